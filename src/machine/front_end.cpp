@@ -1,0 +1,16 @@
+#include "machine/front_end.h"
+
+namespace {
+void quiet_present() {}
+void quiet_status() {}
+void quiet_warning(int) {}
+void quiet_refresh(FrontEndView) {}
+int answer_no(int, const char*) { return 0; }
+} // namespace
+
+FrontEnd front_end = {quiet_present, quiet_status, quiet_warning, quiet_refresh, answer_no};
+
+void front_end_reset()
+{
+    front_end = {quiet_present, quiet_status, quiet_warning, quiet_refresh, answer_no};
+}
