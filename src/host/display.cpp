@@ -1,0 +1,3 @@
+#include "host/display.h"
+
+Display display;
