@@ -2,7 +2,7 @@
 // counters (EF9345 busy countdown, maskable interrupt, row rendering with a presentation after
 // each frame, blink flip-flop). RunState says whether the front end runs the machine at all.
 //
-// Functions: run_cycles, set_pause.
+// Functions: run_cycles, set_pause, scheduler_line_period, scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
 //   set_pause(1);        // no effect while the debugger is open
@@ -10,6 +10,13 @@
 #pragma once
 
 #include <cstdint>
+
+constexpr int32_t kIrqPeriod = 80000;       // cycles between maskable interrupts
+constexpr int32_t kBlinkPeriod = 2000000;   // cycles between toggles of the blink flip-flop
+constexpr int32_t kRowSteps = 31;           // row steps per frame: rows 0-24, then 25-30 blank
+constexpr int32_t kIrqVector = 0xFF;        // data byte of the periodic interrupt
+constexpr int32_t kMinKhz = 400;            // accepted processor frequencies, in kHz
+constexpr int32_t kMaxKhz = 40000;
 
 struct RunState {
     int32_t paused;          // 1 while the machine is paused; only set_pause writes it
@@ -19,7 +26,14 @@ struct RunState {
 
 extern RunState run_state;
 
-// Runs n cycles of emulated time; returns 0.
+// Runs n cycles of emulated time; returns 0. The counters advance by exactly n, whatever the
+// last instruction overran; each event fires at most once per call. n <= 0 does nothing.
+// Callers pass the cycles of one audio sample or 1: a step longer than the row period would
+// let the counters run ahead of their events.
 int32_t run_cycles(int32_t n);
 // on == 1 pauses, anything else runs; ignored while the debugger is open.
 void set_pause(int32_t on);
+// Cycles per row step at `khz`: khz * 20 / 31, khz taken into 400-40000 first.
+int32_t scheduler_line_period(int32_t khz);
+// Machine.line_period from Settings.cpu_khz (start-up, hard reset, frequency change).
+void scheduler_apply_frequency();

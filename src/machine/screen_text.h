@@ -1,0 +1,24 @@
+// The text the EF9345 displays, decoded from its video memory and registers as the row
+// renderer reads them: for each of the 25 display rows (service row first) the characters
+// of the displayed page. Used by the headless runner and by tests.
+//
+// Functions: screen_text_rows, screen_text_char.
+//
+//   std::vector<std::string> rows = screen_text_rows();   // 25 rows of 40 (80) characters
+//   bool ready = rows[2].find("Ok") != std::string::npos;
+//   char c = screen_text_char(0x41);                       // 'A'
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kTextRows = 25;   // service row + 24 rows
+
+// What a character code of the built-in alphanumeric set shows as text: codes 0x20-0x7A as
+// ASCII, every other code (accented letters, arrows, block and line glyphs) as '.'.
+char screen_text_char(uint8_t code);
+// 25 rows; 40 characters each in the 40-column modes, 80 in the 80-column mode. A row that
+// the display blanks (PAT) is all spaces; mosaics, delimiters, quadrichrome and user-defined
+// characters show as '.'.
+std::vector<std::string> screen_text_rows();
