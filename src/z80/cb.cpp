@@ -1,0 +1,40 @@
+// Z80 CB page: rotates and shifts, BIT, RES and SET on the eight register operands. Every one
+// of the 256 codes is an instruction.
+#include "z80/dispatch.h"
+#include "z80/ops.h"
+
+using namespace z80_ops;
+
+namespace {
+
+template <unsigned Op>
+inline void cb_op(Z80Cpu& z)
+{
+    constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7;
+    const uint8_t v = get_r<R>(z);
+    if constexpr (X == 0)
+        set_r<R>(z, rotate_shift<Y>(z, v));
+    else if constexpr (X == 1)
+        bit_test(z, Y, v);
+    else if constexpr (X == 2)
+        set_r<R>(z, uint8_t(v & ~(1 << Y)));
+    else
+        set_r<R>(z, uint8_t(v | 1 << Y));
+}
+
+}  // namespace
+
+void z80_step_cb(Z80Cpu& z)
+{
+    const uint8_t op = mem_read(z.PC);
+    z.PC = uint16_t(z.PC + 1);
+    z.cycles -= timing_cb[op];
+    switch (op) {
+#define Z80_CB_CASE(n) \
+    case n:            \
+        cb_op<n>(z);   \
+        break;
+        Z80_CASES_256(Z80_CB_CASE)
+#undef Z80_CB_CASE
+    }
+}

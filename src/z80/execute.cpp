@@ -1,0 +1,54 @@
+// Z80 execution loop: runs whole instructions against the cycle budget, ends the one-
+// instruction delay of EI, and puts the processor in its power-on state.
+#include "z80/base_ops.h"
+#include "z80/dispatch.h"
+#include "z80/z80.h"
+
+using namespace z80_ops;
+
+void z80_reset(Z80Cpu& z)
+{
+    z.AF = z.BC = z.DE = z.HL = 0;
+    z.AF_alt = z.BC_alt = z.DE_alt = z.HL_alt = 0;
+    z.IX = z.IY = 0;
+    z.PC = 0x0000;
+    z.SP = 0xF000;
+    z.I = 0;
+    z.R = 0;
+    z.iff = 0;
+    z.cycles = z.cycle_reload;
+    z.ei_saved_cycles = 0;
+    z.pending_vector = Z80_NO_VECTOR;
+}
+
+int32_t z80_execute(Z80Cpu& z, int32_t budget)
+{
+    Exec x{z, z.PC, budget};
+    for (;;) {
+        while (x.cycles > 0) {
+            const uint8_t op = fetch8(x);
+            x.cycles -= timing_base[op];
+            switch (op) {
+#define Z80_BASE_CASE(n) \
+    case n:              \
+        base_op<n>(x);   \
+        break;
+                Z80_CASES_256(Z80_BASE_CASE)
+#undef Z80_BASE_CASE
+            }
+        }
+        if (!(z.iff & EI_PENDING))
+            break;
+        // The instruction after EI is done: interrupts are accepted from here on, and the
+        // budget parked by EI comes back (less the 1 the delay ran on).
+        z.iff = uint8_t((z.iff & ~EI_PENDING) | IFF1);
+        x.cycles += z.ei_saved_cycles - 1;
+        if (z.pending_vector != Z80_NO_VECTOR && z.pending_vector != 0xFFFE) {
+            store_state(x);
+            z80_interrupt(z, z.pending_vector);
+            load_state(x);
+        }
+    }
+    store_state(x);
+    return x.cycles;
+}

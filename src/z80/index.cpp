@@ -1,0 +1,201 @@
+// Z80 DD and FD pages: the instructions that use IX or IY in place of HL (with (I+d) for
+// (HL), and the halves Ih / Il for H and L), the index CB page, prefix chains, and every
+// other opcode, which runs as its unprefixed instruction at the index page's cost. The two
+// pages are one implementation, instantiated for IX and for IY.
+#include <cstdio>
+
+#include "z80/base_ops.h"
+#include "z80/dispatch.h"
+#include "z80/ops.h"
+
+using namespace z80_ops;
+
+namespace {
+
+template <bool UseIY>
+inline uint16_t& index_reg(Z80Cpu& z)
+{
+    if constexpr (UseIY)
+        return z.IY;
+    else
+        return z.IX;
+}
+
+// Operand r with H and L replaced by the halves of the index register (codes 4 and 5).
+template <int R, bool UseIY>
+inline uint8_t get_half(Z80Cpu& z)
+{
+    if constexpr (R == 4) return uint8_t(index_reg<UseIY>(z) >> 8);
+    else if constexpr (R == 5) return uint8_t(index_reg<UseIY>(z));
+    else return get_r<R>(z);
+}
+
+template <int R, bool UseIY>
+inline void set_half(Z80Cpu& z, uint8_t v)
+{
+    uint16_t& reg = index_reg<UseIY>(z);
+    if constexpr (R == 4) reg = uint16_t((reg & 0x00FF) | v << 8);
+    else if constexpr (R == 5) reg = uint16_t((reg & 0xFF00) | v);
+    else set_r<R>(z, v);
+}
+
+// Reads the displacement d at PC and returns the effective address I + d.
+template <bool UseIY>
+inline uint16_t displaced(Z80Cpu& z)
+{
+    const int8_t d = int8_t(mem_read(z.PC));
+    z.PC = uint16_t(z.PC + 1);
+    return uint16_t(index_reg<UseIY>(z) + d);
+}
+
+// An opcode without index use: runs as the unprefixed instruction, costing only what the
+// index page already charged (plus the extras of a taken condition, which it adds itself).
+template <unsigned Op>
+inline void unprefixed(Z80Cpu& z)
+{
+    Exec x{z, z.PC, z.cycles};
+    base_op<Op>(x);
+    store_state(x);
+}
+
+// DD CB d op / FD CB d op, entered with PC on d.
+template <bool UseIY>
+void index_cb(Z80Cpu& z, uint16_t at)
+{
+    const uint8_t d = mem_read(z.PC);
+    const uint8_t op = mem_read(uint16_t(z.PC + 1));
+    z.PC = uint16_t(z.PC + 2);
+    z.cycles -= timing_index_cb[op];
+    const uint16_t address = uint16_t(index_reg<UseIY>(z) + int8_t(d));
+    const int kind = op >> 6, b = (op >> 3) & 7;
+    if (kind == 1) {
+        bit_test(z, b, mem_read(address));  // BIT b,(I+d), whatever the low 3 bits
+    } else if ((op & 7) != 6) {
+        if (z.report_unrecognized)
+            std::printf("[Z80 %lX] Unrecognized instruction: %s CB %02X %02X at PC=%04X\n",
+                        static_cast<unsigned long>(z.tag), UseIY ? "FD" : "DD", d, op, at);
+    } else {
+        const uint8_t v = mem_read(address);
+        if (kind == 0)
+            mem_write(address, rotate_shift(z, b, v));
+        else if (kind == 2)
+            mem_write(address, uint8_t(v & ~(1 << b)));
+        else
+            mem_write(address, uint8_t(v | 1 << b));
+    }
+}
+
+template <unsigned Op, bool UseIY>
+inline void index_op(Z80Cpu& z, uint16_t at)
+{
+    constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7, P = Y >> 1;
+    uint16_t& reg = index_reg<UseIY>(z);
+
+    if constexpr (X == 0 && (Op & 0x0F) == 0x09) {  // ADD I,BC/DE/I/SP
+        const uint16_t operand = P == 2 ? reg : pair_sp<P>(z);
+        reg = add16(z, reg, operand);
+    } else if constexpr (Op == 0x21) {
+        reg = read16(z.PC);
+        z.PC = uint16_t(z.PC + 2);
+    } else if constexpr (Op == 0x22 || Op == 0x2A) {
+        const uint16_t address = read16(z.PC);
+        z.PC = uint16_t(z.PC + 2);
+        if constexpr (Op == 0x22)
+            write16(address, reg);
+        else
+            reg = read16(address);
+    } else if constexpr (Op == 0x23) {
+        reg = uint16_t(reg + 1);
+    } else if constexpr (Op == 0x2B) {
+        reg = uint16_t(reg - 1);
+    } else if constexpr (X == 0 && (Y == 4 || Y == 5) && R >= 4 && R <= 6) {  // Ih / Il
+        if constexpr (R == 4) {
+            set_half<Y, UseIY>(z, inc8(z, get_half<Y, UseIY>(z)));
+        } else if constexpr (R == 5) {
+            set_half<Y, UseIY>(z, dec8(z, get_half<Y, UseIY>(z)));
+        } else {
+            set_half<Y, UseIY>(z, mem_read(z.PC));
+            z.PC = uint16_t(z.PC + 1);
+        }
+    } else if constexpr (Op == 0x34 || Op == 0x35) {
+        const uint16_t address = displaced<UseIY>(z);
+        const uint8_t v = mem_read(address);
+        mem_write(address, Op == 0x34 ? inc8(z, v) : dec8(z, v));
+    } else if constexpr (Op == 0x36) {  // LD (I+d),n: displacement first, then n
+        const uint16_t address = displaced<UseIY>(z);
+        const uint8_t n = mem_read(z.PC);
+        z.PC = uint16_t(z.PC + 1);
+        mem_write(address, n);
+    } else if constexpr (X == 1 && Op != 0x76 && Y == 6) {  // LD (I+d),r with the plain H, L
+        const uint16_t address = displaced<UseIY>(z);
+        mem_write(address, get_r<R>(z));
+    } else if constexpr (X == 1 && Op != 0x76 && R == 6) {  // LD r,(I+d) with the plain H, L
+        const uint16_t address = displaced<UseIY>(z);
+        set_r<Y>(z, mem_read(address));
+    } else if constexpr (X == 1 && (Y == 4 || Y == 5 || R == 4 || R == 5)) {
+        set_half<Y, UseIY>(z, get_half<R, UseIY>(z));
+    } else if constexpr (X == 2 && R == 6) {
+        alu_op<Y>(z, mem_read(displaced<UseIY>(z)));
+    } else if constexpr (X == 2 && (R == 4 || R == 5)) {
+        alu_op<Y>(z, get_half<R, UseIY>(z));
+    } else if constexpr (Op == 0xE1) {
+        reg = pop16(z);
+    } else if constexpr (Op == 0xE5) {
+        push16(z, reg);
+    } else if constexpr (Op == 0xE3) {  // EX (SP),I in the order of EX (SP),HL
+        const uint8_t lo = mem_read(z.SP);
+        mem_write(z.SP, uint8_t(reg));
+        const uint16_t high_address = uint16_t(z.SP + 1);
+        const uint8_t hi = mem_read(high_address);
+        mem_write(high_address, uint8_t(reg >> 8));
+        reg = uint16_t(hi << 8 | lo);
+    } else if constexpr (Op == 0xE9) {
+        z.PC = reg;
+    } else if constexpr (Op == 0xF9) {
+        z.SP = reg;
+    } else if constexpr (Op == 0xCB) {
+        index_cb<UseIY>(z, at);
+    } else if constexpr (Op == 0xDD || Op == 0xFD) {
+        z.PC = uint16_t(z.PC - 1);  // the later prefix starts the instruction again
+    } else if constexpr (Op == 0xED) {
+        // The two bytes are a no-op; the byte after ED starts the next instruction.
+        if (z.report_unrecognized) {
+            if constexpr (UseIY)
+                std::printf("Unrecognized instruction: FD %02X at PC=%04X\n", 0xED, at);
+            else
+                std::printf("[Z80 %lX] Unrecognized instruction: DD %02X at PC=%04X\n",
+                            static_cast<unsigned long>(z.tag), 0xED, at);
+        }
+    } else {
+        unprefixed<Op>(z);  // includes HALT, DI and EI
+    }
+}
+
+template <bool UseIY>
+inline void index_step(Z80Cpu& z)
+{
+    const uint16_t at = uint16_t(z.PC - 1);
+    const uint8_t op = mem_read(z.PC);
+    z.PC = uint16_t(z.PC + 1);
+    z.cycles -= timing_index[op];
+    switch (op) {
+#define Z80_INDEX_CASE(n)           \
+    case n:                         \
+        index_op<n, UseIY>(z, at);  \
+        break;
+        Z80_CASES_256(Z80_INDEX_CASE)
+#undef Z80_INDEX_CASE
+    }
+}
+
+}  // namespace
+
+void z80_step_dd(Z80Cpu& z)
+{
+    index_step<false>(z);
+}
+
+void z80_step_fd(Z80Cpu& z)
+{
+    index_step<true>(z);
+}

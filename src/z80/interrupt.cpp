@@ -1,0 +1,36 @@
+// Z80 interrupt requests: HALT release, the non-maskable interrupt and the maskable one in
+// modes 0, 1 and 2. Accepting a request costs no cycles and leaves R alone.
+#include "z80/ops.h"
+#include "z80/z80.h"
+
+using namespace z80_ops;
+
+void z80_interrupt(Z80Cpu& z, uint16_t vector)
+{
+    if (z.iff & HALTED) {
+        // Any request, accepted or not, ends the HALT: PC moves past the 0x76 byte.
+        z.PC = uint16_t(z.PC + 1);
+        z.iff &= uint8_t(~HALTED);
+    }
+    if (!(z.iff & IFF1) && vector != Z80_NMI)
+        return;  // masked: the request is dropped, not remembered
+    push16(z, z.PC);
+    if (z.auto_clear != 0 && z.pending_vector == vector)
+        z.pending_vector = Z80_NO_VECTOR;
+    if (vector == Z80_NMI) {
+        z.iff &= uint8_t(~(IFF1 | EI_PENDING));  // IFF2 keeps the state RETN restores
+        z.PC = 0x0066;
+        return;
+    }
+    z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
+    if (z.iff & IM2) {
+        const uint16_t table = uint16_t(z.I << 8 | (vector & 0xFF));
+        z.PC = read16(table);
+    } else if (z.iff & IM1) {
+        z.PC = 0x0038;
+    } else {
+        // Mode 0: the data byte is executed as RST n (0xC7 | n); only its n bits count, so a
+        // byte that is not an RST still enters at one of the eight restart addresses.
+        z.PC = uint16_t(vector & 0x38);
+    }
+}

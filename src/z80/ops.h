@@ -1,0 +1,260 @@
+// Z80 arithmetic and flag helpers shared by the instruction pages (unprefixed, CB, ED and
+// index): 8-bit ALU operations, increments, 16-bit additions, rotates and shifts, BIT, stack
+// pushes and pops, and the entry points of the prefixed pages.
+//
+// Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
+// condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, and the page steps z80_step_cb,
+// z80_step_ed, z80_step_dd and z80_step_fd.
+//
+//   alu_add(z, z.B);                  // ADD A,B with its flags
+//   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
+//   z.B = rotate_shift<2>(z, z.B);    // RL B
+#pragma once
+
+#include <cstdint>
+
+#include "z80/tables.h"
+#include "z80/z80.h"
+
+namespace z80_ops {
+
+inline constexpr uint8_t FS = Z80_FLAG_S;
+inline constexpr uint8_t FZ = Z80_FLAG_Z;
+inline constexpr uint8_t F5 = Z80_FLAG_5;
+inline constexpr uint8_t FH = Z80_FLAG_H;
+inline constexpr uint8_t F3 = Z80_FLAG_3;
+inline constexpr uint8_t FPV = Z80_FLAG_PV;
+inline constexpr uint8_t FN = Z80_FLAG_N;
+inline constexpr uint8_t FC = Z80_FLAG_C;
+// Flags that the 16-bit ADD, SCF, CCF and the accumulator rotates leave untouched.
+inline constexpr uint8_t KEEP_SZ53P = FS | FZ | F5 | F3 | FPV;
+// Flags that the block transfers (LDI, LDD and their repeats) leave untouched.
+inline constexpr uint8_t KEEP_SZ53C = FS | FZ | F5 | F3 | FC;
+
+// Register r of the opcode encoding: B, C, D, E, H, L, (HL), A for codes 0-7.
+template <int R>
+inline uint8_t get_r(Z80Cpu& z)
+{
+    if constexpr (R == 0) return z.B;
+    else if constexpr (R == 1) return z.C;
+    else if constexpr (R == 2) return z.D;
+    else if constexpr (R == 3) return z.E;
+    else if constexpr (R == 4) return z.H;
+    else if constexpr (R == 5) return z.L;
+    else if constexpr (R == 6) return mem_read(z.HL);
+    else return z.A;
+}
+
+template <int R>
+inline void set_r(Z80Cpu& z, uint8_t v)
+{
+    if constexpr (R == 0) z.B = v;
+    else if constexpr (R == 1) z.C = v;
+    else if constexpr (R == 2) z.D = v;
+    else if constexpr (R == 3) z.E = v;
+    else if constexpr (R == 4) z.H = v;
+    else if constexpr (R == 5) z.L = v;
+    else if constexpr (R == 6) mem_write(z.HL, v);
+    else z.A = v;
+}
+
+// Register pair of the encoding: BC, DE, HL, then SP (loads, arithmetic) or AF (PUSH, POP).
+template <int P>
+inline uint16_t& pair_sp(Z80Cpu& z)
+{
+    if constexpr (P == 0) return z.BC;
+    else if constexpr (P == 1) return z.DE;
+    else if constexpr (P == 2) return z.HL;
+    else return z.SP;
+}
+
+template <int P>
+inline uint16_t& pair_af(Z80Cpu& z)
+{
+    if constexpr (P == 3) return z.AF;
+    else return pair_sp<P>(z);
+}
+
+inline uint16_t read16(uint16_t address)
+{
+    const uint8_t lo = mem_read(address);
+    return uint16_t(lo | mem_read(uint16_t(address + 1)) << 8);
+}
+
+inline void write16(uint16_t address, uint16_t value)
+{
+    mem_write(address, uint8_t(value));
+    mem_write(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+inline void push16(Z80Cpu& z, uint16_t value)
+{
+    z.SP = uint16_t(z.SP - 1);
+    mem_write(z.SP, uint8_t(value >> 8));
+    z.SP = uint16_t(z.SP - 1);
+    mem_write(z.SP, uint8_t(value));
+}
+
+inline uint16_t pop16(Z80Cpu& z)
+{
+    const uint8_t lo = mem_read(z.SP);
+    z.SP = uint16_t(z.SP + 1);
+    const uint8_t hi = mem_read(z.SP);
+    z.SP = uint16_t(z.SP + 1);
+    return uint16_t(hi << 8 | lo);
+}
+
+// Condition cc of JP, JR, CALL and RET: NZ, Z, NC, C, PO, PE, P, M.
+template <int Cc>
+inline bool condition(const Z80Cpu& z)
+{
+    constexpr uint8_t masks[4] = {FZ, FC, FPV, FS};
+    const bool set = (z.F & masks[Cc >> 1]) != 0;
+    return (Cc & 1) ? set : !set;
+}
+
+inline void alu_add(Z80Cpu& z, uint8_t s)
+{
+    const unsigned a = z.A, r = a + s;
+    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.A = uint8_t(r);
+}
+
+inline void alu_adc(Z80Cpu& z, uint8_t s)
+{
+    const unsigned a = z.A, r = a + s + (z.F & FC);
+    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.A = uint8_t(r);
+}
+
+// A - s - borrow with the flags of SUB/SBC/CP; returns the 8-bit result.
+inline uint8_t subtract(Z80Cpu& z, uint8_t s, int borrow)
+{
+    const int a = z.A, r = a - s - borrow;
+    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
+                  | ((r >> 8) & FC));
+    return uint8_t(r);
+}
+
+inline void alu_sub(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, 0); }
+inline void alu_sbc(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, z.F & FC); }
+inline void alu_cp(Z80Cpu& z, uint8_t s) { subtract(z, s, 0); }
+
+inline void alu_and(Z80Cpu& z, uint8_t s)
+{
+    z.A &= s;
+    z.F = uint8_t(flags_szp[z.A] | FH);
+}
+
+inline void alu_xor(Z80Cpu& z, uint8_t s)
+{
+    z.A ^= s;
+    z.F = flags_szp[z.A];
+}
+
+inline void alu_or(Z80Cpu& z, uint8_t s)
+{
+    z.A |= s;
+    z.F = flags_szp[z.A];
+}
+
+// The eight accumulator operations by their 3-bit code: ADD ADC SUB SBC AND XOR OR CP.
+template <int Op>
+inline void alu_op(Z80Cpu& z, uint8_t s)
+{
+    if constexpr (Op == 0) alu_add(z, s);
+    else if constexpr (Op == 1) alu_adc(z, s);
+    else if constexpr (Op == 2) alu_sub(z, s);
+    else if constexpr (Op == 3) alu_sbc(z, s);
+    else if constexpr (Op == 4) alu_and(z, s);
+    else if constexpr (Op == 5) alu_xor(z, s);
+    else if constexpr (Op == 6) alu_or(z, s);
+    else alu_cp(z, s);
+}
+
+inline uint8_t inc8(Z80Cpu& z, uint8_t v)
+{
+    const uint8_t r = uint8_t(v + 1);
+    z.F = uint8_t((z.F & FC) | flags_sz[r] | ((v & 0x0F) == 0x0F ? FH : 0) | (v == 0x7F ? FPV : 0));
+    return r;
+}
+
+inline uint8_t dec8(Z80Cpu& z, uint8_t v)
+{
+    const uint8_t r = uint8_t(v - 1);
+    z.F = uint8_t((z.F & FC) | flags_sz[r] | ((v & 0x0F) == 0 ? FH : 0) | (v == 0x80 ? FPV : 0) | FN);
+    return r;
+}
+
+// ADD HL,rr (also ADD IX,rr / ADD IY,rr).
+inline uint16_t add16(Z80Cpu& z, uint16_t a, uint16_t b)
+{
+    const unsigned r = unsigned(a) + b;
+    z.F = uint8_t((z.F & KEEP_SZ53P) | (((a ^ b ^ r) >> 8) & FH) | (r >> 16));
+    return uint16_t(r);
+}
+
+inline uint16_t adc16(Z80Cpu& z, uint16_t a, uint16_t b)
+{
+    const unsigned r = unsigned(a) + b + (z.F & FC);
+    z.F = uint8_t(((r >> 8) & FS) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
+                  | (((a ^ r) & (b ^ r) & 0x8000) >> 13) | (r >> 16));
+    return uint16_t(r);
+}
+
+inline uint16_t sbc16(Z80Cpu& z, uint16_t a, uint16_t b)
+{
+    const int r = int(a) - b - (z.F & FC);
+    z.F = uint8_t(((r >> 8) & FS) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
+                  | (((a ^ b) & (a ^ r) & 0x8000) >> 13) | FN | ((r >> 16) & FC));
+    return uint16_t(r);
+}
+
+// CB rotates and shifts by their 3-bit code: RLC RRC RL RR SLA SRA SLL SRL.
+template <int Op>
+inline uint8_t rotate_shift(Z80Cpu& z, uint8_t v)
+{
+    unsigned r, carry;
+    if constexpr (Op == 0) { r = v << 1 | v >> 7; carry = v >> 7; }
+    else if constexpr (Op == 1) { r = v >> 1 | v << 7; carry = v & 1; }
+    else if constexpr (Op == 2) { r = v << 1 | (z.F & FC); carry = v >> 7; }
+    else if constexpr (Op == 3) { r = v >> 1 | (z.F & FC) << 7; carry = v & 1; }
+    else if constexpr (Op == 4) { r = v << 1; carry = v >> 7; }
+    else if constexpr (Op == 5) { r = (v & 0x80) | v >> 1; carry = v & 1; }
+    else if constexpr (Op == 6) { r = v << 1 | 1; carry = v >> 7; }
+    else { r = v >> 1; carry = v & 1; }
+    const uint8_t result = uint8_t(r);
+    z.F = uint8_t(flags_szp[result] | carry);
+    return result;
+}
+
+// The same by a code known only at run time (index CB page).
+inline uint8_t rotate_shift(Z80Cpu& z, int op, uint8_t v)
+{
+    switch (op & 7) {
+    case 0: return rotate_shift<0>(z, v);
+    case 1: return rotate_shift<1>(z, v);
+    case 2: return rotate_shift<2>(z, v);
+    case 3: return rotate_shift<3>(z, v);
+    case 4: return rotate_shift<4>(z, v);
+    case 5: return rotate_shift<5>(z, v);
+    case 6: return rotate_shift<6>(z, v);
+    default: return rotate_shift<7>(z, v);
+    }
+}
+
+// BIT b,v: C kept, H set, S/Z/P from the tested bit alone.
+inline void bit_test(Z80Cpu& z, int b, uint8_t v)
+{
+    z.F = uint8_t((z.F & FC) | FH | flags_szp[v & (1 << b)]);
+}
+
+}  // namespace z80_ops
+
+// The prefixed pages. Each is entered with PC on the byte after its prefix and with
+// Z80Cpu::cycles holding the current budget; it leaves both up to date.
+void z80_step_cb(Z80Cpu& z);
+void z80_step_ed(Z80Cpu& z);
+void z80_step_dd(Z80Cpu& z);
+void z80_step_fd(Z80Cpu& z);

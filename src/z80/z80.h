@@ -1,0 +1,138 @@
+// Z80 processor: the register record, the execution loop that runs whole instructions against
+// a budget of clock cycles, interrupt requests (maskable in modes 0, 1 and 2, and the
+// non-maskable one), HALT, the refresh register and the trap opcode ED FE.
+//
+// Functions: z80_reset, z80_execute, z80_interrupt. The processor reaches the machine only
+// through five callbacks that the program linking this library defines: mem_read, mem_write,
+// port_in, port_out and rom_trap.
+//
+//   z80_reset(cpu);                 // PC = 0, SP = 0xF000, interrupts off, mode 0
+//   z80_execute(cpu, 181);          // whole instructions until 181 cycles are used up
+//   z80_interrupt(cpu, 0xFF);       // maskable request, data byte 0xFF on the bus
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Bits of Z80Cpu::iff. Bits 4 and 6 are always 0; IM1 and IM2 are never set together.
+inline constexpr uint8_t IFF1 = 0x01;        // maskable interrupts are accepted
+inline constexpr uint8_t IM1 = 0x02;         // interrupt mode 1
+inline constexpr uint8_t IM2 = 0x04;         // interrupt mode 2 (neither bit: mode 0)
+inline constexpr uint8_t IFF2 = 0x08;        // second flip-flop, copied by LD A,I/R, RETN, RETI
+inline constexpr uint8_t EI_PENDING = 0x20;  // an EI waits for the end of the next instruction
+inline constexpr uint8_t HALTED = 0x80;      // HALT executed, no interrupt request since
+
+// Bits of the flag register F.
+inline constexpr uint8_t Z80_FLAG_S = 0x80;   // sign: bit 7 of the result
+inline constexpr uint8_t Z80_FLAG_Z = 0x40;   // zero
+inline constexpr uint8_t Z80_FLAG_5 = 0x20;   // bit 5: set only by DAA, otherwise kept or cleared
+inline constexpr uint8_t Z80_FLAG_H = 0x10;   // half carry
+inline constexpr uint8_t Z80_FLAG_3 = 0x08;   // bit 3: as bit 5
+inline constexpr uint8_t Z80_FLAG_PV = 0x04;  // parity or overflow
+inline constexpr uint8_t Z80_FLAG_N = 0x02;   // subtract
+inline constexpr uint8_t Z80_FLAG_C = 0x01;   // carry
+
+// Vector value of z80_interrupt that requests the non-maskable interrupt.
+inline constexpr uint16_t Z80_NMI = 0xFFFD;
+// Value of Z80Cpu::pending_vector meaning "no request held" (0xFFFE is also read as none).
+inline constexpr uint16_t Z80_NO_VECTOR = 0xFFFF;
+
+// Number of bytes at the head of Z80Cpu that form the processor block of a snapshot.
+inline constexpr size_t Z80_SNAPSHOT_BYTES = 27;
+
+// The processor state. Register pairs are readable and writable both as 16-bit values (AF, BC,
+// ...) and as bytes (A, F, B, C, ...); each pair is stored low byte first (little-endian host).
+struct Z80Cpu {
+    union {
+        uint16_t AF;                // accumulator (high byte) and flags (low byte)
+        struct {
+            uint8_t F;              // flag register: S Z 5 H 3 P/V N C from bit 7 down
+            uint8_t A;              // accumulator
+        };
+    };
+    union {
+        uint16_t BC;                // register pair BC
+        struct {
+            uint8_t C;              // low byte of BC
+            uint8_t B;              // high byte of BC
+        };
+    };
+    union {
+        uint16_t DE;                // register pair DE
+        struct {
+            uint8_t E;              // low byte of DE
+            uint8_t D;              // high byte of DE
+        };
+    };
+    union {
+        uint16_t HL;                // register pair HL
+        struct {
+            uint8_t L;              // low byte of HL
+            uint8_t H;              // high byte of HL
+        };
+    };
+    union {
+        uint16_t IX;                // index register IX
+        struct {
+            uint8_t IXl;            // low byte of IX
+            uint8_t IXh;            // high byte of IX
+        };
+    };
+    union {
+        uint16_t IY;                // index register IY
+        struct {
+            uint8_t IYl;            // low byte of IY
+            uint8_t IYh;            // high byte of IY
+        };
+    };
+    uint16_t PC;                    // program counter
+    uint16_t SP;                    // stack pointer
+    uint16_t AF_alt;                // AF', exchanged with AF by EX AF,AF'
+    uint16_t BC_alt;                // BC', exchanged with BC by EXX
+    uint16_t DE_alt;                // DE', exchanged with DE by EXX
+    uint16_t HL_alt;                // HL', exchanged with HL by EXX
+    uint8_t iff;                    // interrupt and halt state: IFF1, IM1, IM2, IFF2, EI_PENDING, HALTED
+    uint8_t I;                      // interrupt vector register (high byte of the mode 2 table)
+    uint8_t R;                      // refresh register; bit 7 as LD R,A left it
+    // --- end of the snapshot block (Z80_SNAPSHOT_BYTES) ---
+    int32_t cycle_reload;           // copied into cycles by z80_reset; stays 0 in this system
+    int32_t cycles;                 // budget left in the current z80_execute call
+    int32_t ei_saved_cycles;        // budget left when an EI started its one-instruction delay
+    uint16_t pending_vector;        // request held for the end of an EI delay; Z80_NO_VECTOR = none
+    uint8_t auto_clear;             // non-zero: accepting pending_vector's request clears it
+    uint8_t report_unrecognized;    // non-zero: unrecognized opcodes print a line on stdout
+    uint32_t tag;                   // number printed in hexadecimal at the head of each report
+};
+
+static_assert(offsetof(Z80Cpu, F) == 0 && offsetof(Z80Cpu, A) == 1);
+static_assert(offsetof(Z80Cpu, C) == 2 && offsetof(Z80Cpu, B) == 3);
+static_assert(offsetof(Z80Cpu, E) == 4 && offsetof(Z80Cpu, D) == 5);
+static_assert(offsetof(Z80Cpu, L) == 6 && offsetof(Z80Cpu, H) == 7);
+static_assert(offsetof(Z80Cpu, IX) == 8 && offsetof(Z80Cpu, IY) == 10);
+static_assert(offsetof(Z80Cpu, PC) == 12 && offsetof(Z80Cpu, SP) == 14);
+static_assert(offsetof(Z80Cpu, AF_alt) == 16 && offsetof(Z80Cpu, BC_alt) == 18);
+static_assert(offsetof(Z80Cpu, DE_alt) == 20 && offsetof(Z80Cpu, HL_alt) == 22);
+static_assert(offsetof(Z80Cpu, iff) == 24 && offsetof(Z80Cpu, I) == 25);
+static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, cycle_reload) >= Z80_SNAPSHOT_BYTES);
+
+// The program's one processor (defined by the machine).
+extern Z80Cpu cpu;
+
+// Puts the registers in their power-on state; cycle_reload, auto_clear, report_unrecognized
+// and tag keep their values.
+void z80_reset(Z80Cpu& z);
+
+// Runs whole instructions until the budget is used up (cycles <= 0) and returns what is left,
+// which is <= 0 and above minus the cost of the last instruction. A budget <= 0 runs nothing.
+int32_t z80_execute(Z80Cpu& z, int32_t budget);
+
+// Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one
+// whose low byte is the byte the device puts on the data bus. Releases a HALT in any case.
+void z80_interrupt(Z80Cpu& z, uint16_t vector);
+
+// Callbacks, defined by the program that links the processor.
+uint8_t mem_read(uint16_t address);               // every opcode, operand, data and stack read
+void mem_write(uint16_t address, uint8_t value);  // every data and stack write
+uint8_t port_in(uint16_t port);                   // IN instructions (BC, or A * 256 + n)
+void port_out(uint16_t port, uint8_t value);      // OUT instructions (port formed as for IN)
+void rom_trap(Z80Cpu& z);                         // ED FE; PC points after the two bytes
