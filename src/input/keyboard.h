@@ -2,25 +2,60 @@
 // joystick bytes, the editable map from PC key codes to VG5000 keys and its file "tarvik.key".
 // DELTA is not in the matrix: it raises the non-maskable interrupt.
 //
-// Functions: keymap_load, key_event, pc_key_event, joystick_move, joystick_button.
+// Functions: keymap_load, keymap_save, keymap_delete_file, keymap_is_default, key_event,
+// pc_key_event, joystick_move, joystick_button.
 //
 //   keymap_load();                   // all keys up, defaults, then tarvik.key over them
 //   pc_key_event(0x010, 0);          // PC key "A" (scan code 0x10) down: row 1 bit 7 cleared
 //   pc_key_event(0x010, 1);          // and up again
+//
+// The row bytes are Machine.ports[0x80 + row]; the joystick bytes are Machine.ports[0x07]
+// (joystick 0) and [0x08] (joystick 1), bits 0 north, 1 east, 2 south, 3 west, 4 button 1,
+// 5 button 2; bits 6 and 7 stay 1.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kKeyCount = 75;   // 63 VG5000 keys, then 12 joystick directions and buttons
+constexpr int kKeyCount = 75;        // 63 VG5000 keys, then 12 joystick directions and buttons
+constexpr int kMatrixKeyCount = 63;  // key indexes 0-62 are the VG5000 keyboard
+constexpr int kDeltaKey = 11;        // key index of DELTA, the non-maskable interrupt key
+constexpr int kKeyFileSize = kKeyCount * 4;   // bytes in tarvik.key: 75 little-endian int32
+constexpr uint8_t kNoMatrixPosition = 255;    // matrix code of DELTA
 
 struct KeyMap {
     int32_t codes[kKeyCount];   // PC key code (scan code | extended flag 0x100) per key index; 0 none
+    int32_t delta_down;         // 1 between a DELTA press and its release: repeated presses of a
+                                // held DELTA raise no further interrupt
 };
 
 extern KeyMap key_map;
 
+// The name shown for each key index, Windows-1252 ("\xD7" is the times sign, "\xF7" divide).
+extern const char* const kKeyNames[kKeyCount];
+// Row * 16 + bit for the keys 0-62 (DELTA: kNoMatrixPosition); 0x80-0x8B for the joystick
+// entries 63-74, which are only shown, never used as matrix positions.
+extern const uint8_t kKeyMatrixCodes[kKeyCount];
+// PC key codes of the default map, laid out for a French AZERTY keyboard.
+extern const int32_t kDefaultKeyCodes[kKeyCount];
+
+// Releases every key and joystick input (ten bytes to 0xFF), copies the default map into
+// KeyMap, then reads "tarvik.key" from the current directory over it, at most 300 bytes.
 void keymap_load();
+// Writes KeyMap to "tarvik.key" through a temporary file and a rename, so that a failed write
+// leaves the previous file as it was. Returns 1 when written, 0 on failure.
+int keymap_save();
+// Removes "tarvik.key". Returns 1 when it is gone (also when there was none), 0 otherwise.
+int keymap_delete_file();
+// 1 when all 75 KeyMap codes equal the default map.
+int keymap_is_default();
+
+// Presses (released = 0) or releases (released != 0) the key of that index; other indexes are
+// ignored.
 void key_event(int index, int released);
+// The key whose KeyMap code equals the low 9 bits of code (lowest index first) gets key_event;
+// code 0 and unmapped codes do nothing.
 void pc_key_event(unsigned code, int released);
+// n = host joystick 1 or 2 (joystick byte 0x07 or 0x08); x, y = position 0-65535.
 void joystick_move(int n, unsigned x, unsigned y);
+// n as for joystick_move; any host button presses or releases button 1.
 void joystick_button(int n, int released);
