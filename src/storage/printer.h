@@ -1,7 +1,9 @@
 // The printer port: every byte written to port 0x11 is appended to start_dir +
-// "tarvik-printer.txt"; the file is closed after each carriage return.
+// "tarvik-printer.txt" exactly as sent; the file stays open between carriage returns and is
+// closed after each one, so every completed line is on disk. Bytes are dropped while the file
+// cannot be opened; each later byte tries again.
 //
-// Functions: printer_write_byte, printer_close.
+// Functions: printer_open, printer_write_byte, printer_close.
 //
 //   printer_write_byte('A');
 //   printer_write_byte(0x0D);   // closes the file
@@ -10,5 +12,10 @@
 
 #include <cstdint>
 
+constexpr char kPrinterFileName[] = "tarvik-printer.txt";   // in start_dir
+
+// Opens the printer file for appending (created when missing); nothing when it is open already.
+void printer_open();
 void printer_write_byte(uint8_t value);
+// Closes the printer file if it is open (the end of the program).
 void printer_close();
