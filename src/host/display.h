@@ -1,5 +1,11 @@
-// What the core knows of the presentation: whether the picture is shown full screen. The
-// front end owns the window and keeps this flag up to date; snapshots store it.
+// What the core knows of the presentation: whether the picture is shown full screen (the front
+// end owns the window and keeps this flag up to date; snapshots store it), and the redraw of
+// the whole picture outside the scheduler's row steps.
+//
+// Functions: screen_redraw.
+//
+//   hard_reset();
+//   screen_redraw();   // rows 0-24 drawn now, then presented
 #pragma once
 
 #include <cstdint>
@@ -9,3 +15,7 @@ struct Display {
 };
 
 extern Display display;
+
+// Draws display rows 0-24 from the chip's current state and presents the picture: used where
+// the picture must follow a change made between row steps (debugger, snapshot, typing).
+void screen_redraw();
