@@ -1,8 +1,10 @@
 // The K7 tape: a file of the raw bytes the ROM's cassette routines write, held in memory while
-// mounted. The ROM traps read and write it a byte at a time.
+// mounted. The ROM traps read and write it a byte at a time; the user mounts, unmounts and
+// moves it; the file is rewritten (through a temporary file) only when the tape is flushed.
 //
 // Functions: tape_find_sync, tape_write_byte, tape_read_byte (the traps), tape_load,
-// tape_load_path, tape_unload, tape_flush, tape_set_position, tape_list_files.
+// tape_load_path, tape_unload, tape_flush, tape_set_position, tape_list_files,
+// tape_file_name_part, tape_counter_text, tape_status_counter, tape_status_name.
 //
 //   tape_load_path("/home/me/game.k7");  // mount a chosen file (created empty when missing)
 //   tape_set_position(0);                // rewind
@@ -13,6 +15,15 @@
 #include <string>
 #include <vector>
 
+// Largest tape: a byte that would make the tape longer is refused (message 43), and a longer
+// file is not mounted.
+constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
+
+// Values of TapeImage::write_back.
+constexpr int32_t kWriteBackAllowed = 0;   // a flush may rewrite the file at path
+constexpr int32_t kWriteBackAsk = 1;       // restored from a snapshot: ask the user at the next flush
+constexpr int32_t kWriteBackRefused = 2;   // the user said no: flushes leave the file alone
+
 struct TapeImage {
     int32_t mounted;             // 1 while a tape is in the unit
     char path[260];              // full path of the K7 file; empty when none is mounted
@@ -22,19 +33,45 @@ struct TapeImage {
     int32_t position;            // next byte to read or write, 0 .. length + 1
     int32_t write_protected;     // 1: writing is refused
     int32_t modified;            // 1: data differs from the file
+    int32_t write_back;          // may a flush overwrite the file at path (kWriteBack...)?
+                                 // A snapshot names a file the user never chose: its modified
+                                 // tape is written there only once the user has agreed.
 };
 
 extern TapeImage tape;
 
+// Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();
+// Trap at the ROM's write-byte routine: stores A at the position.
 void tape_write_byte();
+// Trap at the ROM's read-byte routine: A = the byte at the position.
 void tape_read_byte();
-// Re-reads the file named in TapeImage.path (hard reset); interactive 1 is the menu's form,
-// which needs a chosen file: the front end uses tape_load_path instead.
+// Flushes, then mounts the file named in TapeImage.path from its start (the hard reset's 0).
+// A file that cannot be read leaves the unit empty; with interactive 1 warning 20 is posted.
+// When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the file.
 void tape_load(int interactive);
-// The interactive mount once the user has chosen `path`.
-void tape_load_path(const char* path);
-void tape_unload();
-void tape_flush();
+// The interactive mount once the user has chosen `path`: flush, unmount, write protection on,
+// the file created empty when it does not exist, then mounted as by tape_load(1) (warning 20
+// when it cannot be read). Returns false, changing nothing, when the tape in the unit is
+// modified and could not be written back: the caller reports it (message 47 with tape.path).
+bool tape_load_path(const char* path);
+// Flushes, then empties the unit (write protection back on). Returns false, keeping the tape
+// mounted, when its modified bytes could not be written back (the caller reports it as above).
+// A write-back the user declined does not keep it: those bytes are forgotten.
+bool tape_unload();
+// Writes a modified tape back to its file. Returns true when nothing is left unwritten; false
+// when the write failed or was declined (modified stays set and a later flush tries again).
+bool tape_flush();
+// Moves the tape to n, clamped to 0 .. length.
 void tape_set_position(int32_t n);
+// The recordings found on the tape, one line each: "%04d : %s\t%02x" (offset / 500, name, type).
 std::vector<std::string> tape_list_files();
+
+// The part of `path` after its last '/'; empty when there is none.
+std::string tape_file_name_part(const char* path);
+// The tape unit's counter: position / 512 as "%04d".
+std::string tape_counter_text();
+// Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks); empty with no tape.
+std::string tape_status_counter();
+// Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
+std::string tape_status_name();
