@@ -3,7 +3,7 @@
 #include "ef9345/ef9345.h"
 #include "machine/front_end.h"
 
-Display display;
+DisplayState display;
 
 void screen_redraw()
 {

@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
-struct Display {
+// (Named DisplayState because X11, which Qt includes on Linux, already has a type Display.)
+struct DisplayState {
     int32_t full_screen;   // 1 while the picture fills the screen (menu and status bar hidden)
 };
 
-extern Display display;
+extern DisplayState display;
 
 // Draws display rows 0-24 from the chip's current state and presents the picture: used where
 // the picture must follow a change made between row steps (debugger, snapshot, typing).

@@ -1,0 +1,23 @@
+// Command codes of the main window's menu: each menu entry carries its code, and the keyboard
+// shortcuts run the same codes.
+#pragma once
+
+enum Command {
+    cmd_load_tape = 9001,
+    cmd_unload_tape = 9002,
+    cmd_simulate_keyboard = 9003,
+    cmd_save_screenshot = 9010,
+    cmd_save_snapshot = 9011,
+    cmd_restore_snapshot = 9012,
+    cmd_pause = 9020,
+    cmd_init_program = 9021,
+    cmd_hard_reset = 9022,
+    cmd_exit = 9099,
+    cmd_settings = 9101,
+    cmd_keyboard_mapping = 9102,
+    cmd_graphic_keyboard = 9201,
+    cmd_tape_unit = 9202,
+    cmd_debugger = 9203,
+    cmd_help = 9301,
+    cmd_about = 9302,
+};

@@ -1,0 +1,22 @@
+// The desktop program. It takes no arguments: everything it needs comes from its settings
+// file, its key file and the ROM images.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "host/sound_sdl.h"
+#include "input/joystick_sdl.h"
+#include "machine/reset.h"
+#include "shell/main_window.h"
+#include "shell/ui_actions.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("tarvik");
+    QApplication::setWindowIcon(QIcon(":/icons/tarvik.svg"));
+
+    MainWindow window;
+    if (!ui_startup(window))
+        return 1;
+    return app.exec();
+}

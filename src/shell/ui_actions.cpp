@@ -1,0 +1,174 @@
+#include "shell/ui_actions.h"
+
+#include <QMessageBox>
+#include <string>
+
+#include "host/display.h"
+#include "host/screen_view.h"
+#include "host/sound_sdl.h"
+#include "input/joystick_sdl.h"
+#include "machine/reset.h"
+#include "machine/rom_images.h"
+#include "machine/scheduler.h"
+#include "shell/about_box.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "storage/file_box.h"
+#include "storage/file_dialog.h"
+#include "storage/printer.h"
+#include "storage/screenshot.h"
+#include "storage/snapshot.h"
+#include "storage/tape.h"
+
+namespace {
+
+QString text(int n)
+{
+    return QString::fromUtf8(message_text(n));
+}
+
+// The box a file command ends with: no owner, its title and text, an OK button.
+void show_file_box(const FileBox& box)
+{
+    if (!box.show)
+        return;
+    QMessageBox message(QMessageBox::Information, QString::fromStdString(file_box_title(box)),
+                        QString::fromStdString(file_box_text(box)), QMessageBox::Ok);
+    message.exec();
+}
+
+// A failed write-back of the tape in the unit: said with message 47 and the tape's path.
+void report_tape_write_failure()
+{
+    QMessageBox::warning(nullptr, text(10), QString::asprintf(message_text(47), tape.path));
+}
+
+} // namespace
+
+bool ui_startup(MainWindow& window)
+{
+    const bool settings_read = settings_startup();
+    window.apply_language();
+    snapshot_find_last();
+
+    if (!sound_device_open()) {
+        // The emulation is then paced by the clock at the device's rate.
+        QMessageBox::warning(nullptr, QStringLiteral("Erreur"),
+                             QStringLiteral("The audio output could not be opened."));
+    }
+    joystick_capture();
+
+    window.show();
+    window.resize_main_window();
+    if (!settings_read)
+        about_show(&window);
+
+    RomLoadReport roms = rom_load_images(nullptr);
+    if (!roms.usable[0] && !roms.usable[1]) {
+        QMessageBox::critical(nullptr, text(11),
+                              QString::asprintf(message_text(45), roms.message.c_str()));
+        return false;
+    }
+    if (!roms.message.empty()) {
+        const int usable = roms.usable[1] ? 1 : 0;
+        QMessageBox::warning(nullptr, text(10),
+                             QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str()));
+    }
+    if (!roms.usable[settings.rom_version != 0 ? 1 : 0])
+        settings.rom_version = roms.usable[1] ? 1 : 0;
+
+    window.start_timer();
+    hard_reset();
+    window.update_tape_menu();
+    window.update_pause_mark();
+    window.status_update();
+    return true;
+}
+
+void ui_load_tape()
+{
+    std::string name = tape.path;
+    tape_flush();
+    if (tape.mounted && !tape_unload()) {
+        report_tape_write_failure();
+        return;
+    }
+    if (file_dialog(FileKind::tape, name) != 0)
+        return;   // cancelled: the unit stays empty
+    if (!tape_load_path(name.c_str()))
+        report_tape_write_failure();
+}
+
+void ui_save_screenshot()
+{
+    std::string name = start_dir + "tarvik.bmp";
+    if (file_dialog(FileKind::screenshot, name) != 0)
+        return;
+    FileBox box {1, 132, -1, name};
+    if (!screenshot_write(name.c_str()))
+        box = FileBox {1, 134, 47, name};
+    show_file_box(box);
+}
+
+void ui_save_snapshot()
+{
+    std::string name = start_dir + "tarvik.mrx";
+    if (file_dialog(FileKind::snapshot, name) != 0)
+        return;
+    show_file_box(snapshot_save_as_path(name.c_str()));
+}
+
+void ui_restore_snapshot()
+{
+    std::string name = start_dir + "tarvik.mrx";
+    if (file_dialog(FileKind::snapshot, name) != 0)
+        return;
+    FileBox box = snapshot_open_path(name.c_str());
+    screen_redraw();
+    show_file_box(box);
+}
+
+void ui_quick_load()
+{
+    FileBox box = snapshot_quick_load();
+    screen_redraw();
+    show_file_box(box);
+}
+
+void ui_quick_save()
+{
+    show_file_box(snapshot_quick_save());
+}
+
+void ui_quick_screenshot()
+{
+    show_file_box(screenshot_quick_save());
+}
+
+void ui_enable_dialog_commands(MainWindow& window)
+{
+    for (int id : {cmd_simulate_keyboard, cmd_settings, cmd_keyboard_mapping, cmd_graphic_keyboard,
+                   cmd_tape_unit, cmd_debugger})
+        window.action(id)->setEnabled(false);
+}
+
+void ui_open_dialog(MainWindow&, int) {}
+
+void ui_refresh_dialog(FrontEndView) {}
+
+void ui_close_dialogs() {}
+
+void settings_save_from_window(MainWindow& window)
+{
+    window.zoom_from_window();
+    settings_save();
+}
+
+void ui_release_devices()
+{
+    printer_close();
+    sound_device_close();
+    joystick_release();
+}
