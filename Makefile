@@ -29,6 +29,7 @@ build-asan: deps $(ASAN)/build.ninja
 
 # The desktop program once it is built; until then the processor's conformance run.
 run: build
+	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
 	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
 	 else $(BUILD)/tests/z80/zexdoc "$(SHARED)/z80-tests/zexdoc.com"; fi
 
