@@ -1,0 +1,418 @@
+// z80-conformance [-v] DIR: runs every single-instruction case file (*.txt) in DIR on the
+// processor and compares the outcome with the recorded one. Prints, per file,
+// "<file>: N passed, M failed, K skipped" (and, with -v, why cases were skipped); exits 1 on
+// any failure or unreadable file, 77 (test skipped) when DIR is missing outside CI.
+//
+// A case file holds blocks of seven lines: T name, I state, M memory, P port access, F state,
+// N memory, C cycles; a state is 21 decimal numbers: pc sp a f b c d e h l i r iff1 iff2 im ix
+// iy af' bc' de' hl'.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "z80/tables.h"
+#include "z80/z80.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Comparison rules. The recorded cases come from a model of the real chip; this processor is
+// a documented Z80 with fixed simplifications, so some cases are not compared or compared in
+// part. Every rule is derived from the processor's own tables.
+// ---------------------------------------------------------------------------------------------
+
+bool is_repeating_block(uint8_t ed_op)
+{
+    return (ed_op & 0xF4) == 0xB0;  // B0-B3, B8-BB
+}
+
+// Why a case is not compared at all, or nullptr. b = the instruction's bytes.
+const char* skip_reason(const uint8_t* b)
+{
+    if (b[0] == 0x76) return "HALT stays on its byte and drops the budget";
+    if (b[0] == 0xFB) return "EI runs the next instruction in the same budget";
+    if (b[0] == 0xED) {
+        if (b[1] == 0x5F) return "LD A,R derives R from the budget";
+        if (timing_ed[b[1]] == 0 && !is_repeating_block(b[1]))
+            return "ED code that costs 0 cycles here (unrecognized, ED ED or the trap)";
+    }
+    if (b[0] == 0xDD || b[0] == 0xFD) {
+        if (b[1] == 0x76) return "HALT stays on its byte and drops the budget";
+        if (b[1] == 0xFB) return "EI runs the next instruction in the same budget";
+        if (b[1] == 0xCB) {
+            if (timing_index_cb[b[3]] == 0) return "index CB code that is unrecognized here (0 cycles)";
+        } else if (timing_index[b[1]] == 0) {
+            return "index prefix on an opcode without index use (0 cycles here)";
+        }
+    }
+    if (b[0] != 0xCB && b[0] != 0xED && b[0] != 0xDD && b[0] != 0xFD && timing_base[b[0]] == 0)
+        return "prefix byte alone";
+    return nullptr;
+}
+
+// Flag bits compared: bits 5 and 3 are not modelled, except by DAA; the block input and
+// output instructions keep only the flags this processor defines for them.
+uint8_t flag_mask(const uint8_t* b)
+{
+    if (b[0] == 0x27) return 0xFF;                                        // DAA
+    if (b[0] == 0xED) {
+        switch (b[1]) {
+        case 0xA2: case 0xAA: case 0xB2: case 0xBA: return Z80_FLAG_Z;   // INI IND INIR INDR
+        case 0xA3: case 0xAB: return Z80_FLAG_Z | Z80_FLAG_H | Z80_FLAG_C;  // OUTI OUTD
+        case 0xB3: case 0xBB: return Z80_FLAG_Z | Z80_FLAG_C;             // OTIR OTDR
+        default: break;
+        }
+    }
+    return uint8_t(~(Z80_FLAG_5 | Z80_FLAG_3));
+}
+
+// The forms with IXh, IXl, IYh or IYl are the 9-cycle entries of the index timing table;
+// the chip takes 8 or 11 for them.
+bool cycles_compared(const uint8_t* b)
+{
+    return !((b[0] == 0xDD || b[0] == 0xFD) && b[1] != 0xCB && timing_index[b[1]] == 9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Case files.
+// ---------------------------------------------------------------------------------------------
+
+enum Field { PC, SP, A, F, B, C, D, E, H, L, I, R, IFF1_, IFF2_, IM, IX, IY, AF2, BC2, DE2, HL2, FIELDS };
+const char* const field_names[FIELDS] = {"pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i",
+                                         "r", "iff1", "iff2", "im", "ix", "iy", "af'", "bc'", "de'", "hl'"};
+
+struct PortAccess {
+    uint16_t port;  // port address
+    uint8_t value;  // value read or written
+    char kind;      // 'r' or 'w'
+};
+
+struct Case {
+    std::string name;
+    long before[FIELDS];
+    long after[FIELDS];
+    std::vector<std::pair<uint16_t, uint8_t>> memory_before;
+    std::vector<std::pair<uint16_t, uint8_t>> memory_after;
+    std::vector<PortAccess> ports;
+    long cycles;
+};
+
+bool parse_numbers(std::istringstream& in, long* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!(in >> out[i]))
+            return false;
+    return true;
+}
+
+bool parse_memory(std::istringstream& in, std::vector<std::pair<uint16_t, uint8_t>>& out)
+{
+    long address, value;
+    while (in >> address) {
+        if (!(in >> value) || address < 0 || address > 0xFFFF || value < 0 || value > 0xFF)
+            return false;
+        out.emplace_back(uint16_t(address), uint8_t(value));
+    }
+    return in.eof();
+}
+
+bool parse_ports(std::istringstream& in, std::vector<PortAccess>& out)
+{
+    long port, value;
+    std::string kind;
+    while (in >> port) {
+        if (!(in >> value >> kind) || port < 0 || port > 0xFFFF || value < 0 || value > 0xFF
+            || (kind != "r" && kind != "w"))
+            return false;
+        out.push_back({uint16_t(port), uint8_t(value), kind[0]});
+    }
+    return in.eof();
+}
+
+bool state_in_range(const long* s)
+{
+    for (int i = 0; i < FIELDS; ++i) {
+        const long max = (i == PC || i == SP || i == IX || i == IY || i >= AF2) ? 0xFFFF
+                         : (i == IFF1_ || i == IFF2_) ? 1 : i == IM ? 2 : 0xFF;
+        if (s[i] < 0 || s[i] > max)
+            return false;
+    }
+    return true;
+}
+
+// Reads the next case; false at the end of the file or on a malformed case (error set).
+bool read_case(std::istream& file, Case& c, int& line_number, std::string& error)
+{
+    std::string line;
+    do {
+        if (!std::getline(file, line))
+            return false;
+        ++line_number;
+    } while (line.empty());
+    const char tags[7] = {'T', 'I', 'M', 'P', 'F', 'N', 'C'};
+    c = Case{};
+    for (int k = 0; k < 7; ++k) {
+        if (k > 0) {
+            if (!std::getline(file, line)) {
+                error = "case cut short";
+                return false;
+            }
+            ++line_number;
+        }
+        if (line.empty() || line[0] != tags[k] || (line.size() > 1 && line[1] != ' ')) {
+            error = std::string("expected a line starting with ") + tags[k];
+            return false;
+        }
+        std::istringstream in(line.substr(1));
+        bool ok = true;
+        switch (tags[k]) {
+        case 'T': ok = bool(in >> c.name); break;
+        case 'I': ok = parse_numbers(in, c.before, FIELDS) && state_in_range(c.before); break;
+        case 'M': ok = parse_memory(in, c.memory_before); break;
+        case 'P': ok = parse_ports(in, c.ports); break;
+        case 'F': ok = parse_numbers(in, c.after, FIELDS) && state_in_range(c.after); break;
+        case 'N': ok = parse_memory(in, c.memory_after); break;
+        case 'C': ok = bool(in >> c.cycles); break;
+        }
+        if (!ok) {
+            error = std::string("malformed ") + tags[k] + " line";
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The machine the cases run on: flat memory, ports answering from the case.
+// ---------------------------------------------------------------------------------------------
+
+uint8_t memory[65536];
+std::vector<uint16_t> written;        // addresses written, to clear them after the case
+std::vector<PortAccess> port_log;     // accesses the instruction made
+const std::vector<PortAccess>* port_script = nullptr;
+
+void load_state(Z80Cpu& z, const long* s)
+{
+    z = Z80Cpu{};
+    z.PC = uint16_t(s[PC]); z.SP = uint16_t(s[SP]);
+    z.A = uint8_t(s[A]); z.F = uint8_t(s[F]);
+    z.B = uint8_t(s[B]); z.C = uint8_t(s[C]); z.D = uint8_t(s[D]); z.E = uint8_t(s[E]);
+    z.H = uint8_t(s[H]); z.L = uint8_t(s[L]);
+    z.I = uint8_t(s[I]); z.R = uint8_t(s[R]);
+    z.iff = uint8_t((s[IFF1_] ? IFF1 : 0) | (s[IFF2_] ? IFF2 : 0) | (s[IM] == 1 ? IM1 : s[IM] == 2 ? IM2 : 0));
+    z.IX = uint16_t(s[IX]); z.IY = uint16_t(s[IY]);
+    z.AF_alt = uint16_t(s[AF2]); z.BC_alt = uint16_t(s[BC2]); z.DE_alt = uint16_t(s[DE2]); z.HL_alt = uint16_t(s[HL2]);
+    z.pending_vector = Z80_NO_VECTOR;
+}
+
+void save_state(const Z80Cpu& z, long* s)
+{
+    s[PC] = z.PC; s[SP] = z.SP; s[A] = z.A; s[F] = z.F;
+    s[B] = z.B; s[C] = z.C; s[D] = z.D; s[E] = z.E; s[H] = z.H; s[L] = z.L;
+    s[I] = z.I; s[R] = z.R;
+    s[IFF1_] = (z.iff & IFF1) ? 1 : 0; s[IFF2_] = (z.iff & IFF2) ? 1 : 0;
+    s[IM] = (z.iff & IM2) ? 2 : (z.iff & IM1) ? 1 : 0;
+    s[IX] = z.IX; s[IY] = z.IY;
+    s[AF2] = z.AF_alt; s[BC2] = z.BC_alt; s[DE2] = z.DE_alt; s[HL2] = z.HL_alt;
+}
+
+// Runs one case; returns "" when it matches, else a description of the differences.
+std::string run_case(const Case& c, const char*& skipped)
+{
+    for (const auto& [address, value] : c.memory_before)
+        memory[address] = value;
+    Z80Cpu z;
+    load_state(z, c.before);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = memory[uint16_t(z.PC + i)];
+
+    std::string diff;
+    skipped = skip_reason(bytes);
+    if (skipped == nullptr) {
+        port_log.clear();
+        port_script = &c.ports;
+        const int32_t taken = 1 - z80_execute(z, 1);
+
+        long got[FIELDS];
+        save_state(z, got);
+        char text[160];
+        const uint8_t mask = flag_mask(bytes);
+        for (int i = 0; i < FIELDS; ++i) {
+            if (i == R)
+                continue;  // the refresh register is not counted per fetch
+            const long want = i == F ? (c.after[i] & mask) : c.after[i];
+            const long have = i == F ? (got[i] & mask) : got[i];
+            if (want != have) {
+                std::snprintf(text, sizeof text, " %s %ld (want %ld)", field_names[i], have, want);
+                diff += text;
+            }
+        }
+        for (const auto& [address, value] : c.memory_after) {
+            if (memory[address] != value) {
+                std::snprintf(text, sizeof text, " mem[%u] %u (want %u)", address, memory[address], value);
+                diff += text;
+            }
+        }
+        std::vector<PortAccess> want_writes, got_writes;
+        for (const PortAccess& p : c.ports)
+            if (p.kind == 'w')
+                want_writes.push_back(p);
+        for (const PortAccess& p : port_log) {
+            if (p.kind == 'w') {
+                got_writes.push_back(p);
+            } else {
+                // A read must address the port the case answers for.
+                const bool expected = std::any_of(c.ports.begin(), c.ports.end(), [&](const PortAccess& q) {
+                    return q.kind == 'r' && q.port == p.port;
+                });
+                if (!expected) {
+                    std::snprintf(text, sizeof text, " unexpected read of port %u", p.port);
+                    diff += text;
+                }
+            }
+        }
+        if (want_writes.size() != got_writes.size()) {
+            diff += " port writes differ in number";
+        } else {
+            for (size_t k = 0; k < want_writes.size(); ++k)
+                if (want_writes[k].port != got_writes[k].port || want_writes[k].value != got_writes[k].value) {
+                    std::snprintf(text, sizeof text, " port write %u=%u (want %u=%u)", got_writes[k].port,
+                                  got_writes[k].value, want_writes[k].port, want_writes[k].value);
+                    diff += text;
+                }
+        }
+        if (cycles_compared(bytes) && taken != c.cycles) {
+            std::snprintf(text, sizeof text, " cycles %d (want %ld)", taken, c.cycles);
+            diff += text;
+        }
+    }
+
+    for (const auto& [address, value] : c.memory_before)
+        memory[address] = 0;
+    for (uint16_t address : written)
+        memory[address] = 0;
+    written.clear();
+    return diff;
+}
+
+bool in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+}
+
+// Runs one file; returns false on any failure or if the file cannot be read.
+bool run_file(const std::filesystem::path& path, bool verbose)
+{
+    const std::string name = path.filename().string();
+    std::ifstream file(path);
+    if (!file) {
+        std::printf("%s: cannot be read\n", name.c_str());
+        return false;
+    }
+    int passed = 0, failed = 0, skipped = 0, line_number = 0, shown = 0;
+    std::map<std::string, int> reasons;
+    Case c;
+    std::string error;
+    while (read_case(file, c, line_number, error)) {
+        const char* reason = nullptr;
+        const std::string diff = run_case(c, reason);
+        if (reason != nullptr) {
+            ++skipped;
+            ++reasons[reason];
+        } else if (diff.empty()) {
+            ++passed;
+        } else {
+            ++failed;
+            if (shown++ < 10)
+                std::printf("%s: %s:%s\n", name.c_str(), c.name.c_str(), diff.c_str());
+        }
+    }
+    if (!error.empty()) {
+        std::printf("%s:%d: %s\n", name.c_str(), line_number, error.c_str());
+        ++failed;
+    }
+    std::printf("%s: %d passed, %d failed, %d skipped\n", name.c_str(), passed, failed, skipped);
+    if (verbose)
+        for (const auto& [reason, count] : reasons)
+            std::printf("    %d skipped: %s\n", count, reason.c_str());
+    return failed == 0;
+}
+
+}  // namespace
+
+// The processor's callbacks for the cases.
+uint8_t mem_read(uint16_t address)
+{
+    return memory[address];
+}
+
+void mem_write(uint16_t address, uint8_t value)
+{
+    memory[address] = value;
+    written.push_back(address);
+}
+
+uint8_t port_in(uint16_t port)
+{
+    port_log.push_back({port, 0, 'r'});
+    for (const PortAccess& p : *port_script)
+        if (p.kind == 'r' && p.port == port)
+            return p.value;
+    return 0xFF;
+}
+
+void port_out(uint16_t port, uint8_t value)
+{
+    port_log.push_back({port, value, 'w'});
+}
+
+void rom_trap(Z80Cpu&) {}
+
+int main(int argc, char** argv)
+{
+    bool verbose = false;
+    const char* dir = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0)
+            verbose = true;
+        else if (dir == nullptr)
+            dir = argv[i];
+        else
+            dir = "";
+    }
+    if (dir == nullptr || *dir == '\0') {
+        std::fprintf(stderr, "usage: z80-conformance [-v] DIR\n");
+        return 2;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        if (in_ci()) {
+            std::fprintf(stderr, "z80-conformance: %s is not a directory\n", dir);
+            return 1;
+        }
+        std::printf("z80-conformance: %s is missing, skipped\n", dir);
+        return 77;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "z80-conformance: no case files (*.txt) in %s\n", dir);
+        return 1;
+    }
+    bool ok = true;
+    for (const auto& f : files)
+        ok = run_file(f, verbose) && ok;
+    return ok ? 0 : 1;
+}
