@@ -19,6 +19,7 @@
 #include "storage/file_dialog.h"
 #include "storage/printer.h"
 #include "storage/screenshot.h"
+#include "storage/screenshot_quick.h"
 #include "storage/snapshot.h"
 #include "storage/tape.h"
 

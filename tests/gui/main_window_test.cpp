@@ -1,0 +1,275 @@
+// The real main window on the offscreen platform: menu texts, shortcuts, keys reaching the
+// keyboard matrix, the status bar, warnings, the first-start About box and the zoom arithmetic.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ef9345/ef9345.h"
+#include "host/display.h"
+#include "host/screen_view.h"
+#include "input/keyboard.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/reset.h"
+#include "machine/scheduler.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+#include "shell/ui_actions.h"
+#include "storage/tape.h"
+#include "support/shared_data.h"
+
+namespace {
+
+// What the modal boxes said that opened (and were closed at once) while an action ran.
+struct Boxes {
+    QStringList titles;
+    QStringList texts;
+};
+
+Boxes closing_boxes(const std::function<void()>& action)
+{
+    Boxes seen;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            seen.titles << dialog->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                seen.texts << box->text();
+            dialog->done(0);
+        }
+    });
+    closer.start();
+    action();
+    QTest::qWait(50);
+    return seen;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        saved_cwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        start_dir = dir_.path().toStdString() + "/";
+        settings_defaults();
+        window_ = new MainWindow;
+        window_->apply_language();
+        hard_reset();
+        set_pause(0);
+    }
+    void TearDown() override
+    {
+        if (tape.mounted)
+            tape_unload();
+        delete window_;
+        display.full_screen = 0;
+        QDir::setCurrent(saved_cwd_);
+    }
+    QString menu_text(int id) { return window_->action(id)->text(); }
+
+    QTemporaryDir dir_;
+    QString saved_cwd_;
+    MainWindow* window_ = nullptr;
+};
+
+TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
+{
+    struct Case { int language; const char* file; const char* load; const char* pause; const char* help; };
+    const Case cases[] = {
+        {0, "&Fichier", "Charger cassette...", "Pause processeur        Pause", "&Aide"},
+        {1, "&File", "Load tape...", "Processor pause   Pause", "&Help"},
+    };
+    for (const Case& c : cases) {
+        settings.language = c.language;
+        window_->apply_language();
+        EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
+        EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
+        EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
+        EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
+        EXPECT_TRUE(window_->windowTitle().startsWith(' '));
+    }
+    // File menu order, separators included, and Unload greyed without a tape.
+    QList<int> ids;
+    for (QAction* a : window_->popup(0)->actions())
+        ids << (a->isSeparator() ? 0 : a->data().toInt());
+    EXPECT_EQ(ids, (QList<int> {9001, 9002, 9003, 0, 9010, 9011, 9012, 0, 9020, 9021, 9022, 0, 9099}));
+    EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
+}
+
+TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
+{
+    // PC key A (AZERTY) is VG5000 A: row 1 bit 7.
+    QTest::keyPress(window_, Qt::Key_A);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0);
+    QTest::keyRelease(window_, Qt::Key_A);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
+
+    // An auto-repeated press is dropped; a key press ends a pause, a shortcut does not.
+    set_pause(1);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window_, &repeat);
+    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
+    QTest::keyClick(window_, Qt::Key_PageDown);
+    EXPECT_EQ(run_state.paused, 1);
+    QTest::keyPress(window_, Qt::Key_Z);
+    EXPECT_EQ(run_state.paused, 0);
+    QTest::keyRelease(window_, Qt::Key_Z);
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
+{
+    // Pause toggles, with the menu's check mark.
+    QTest::keyClick(window_, Qt::Key_Pause);
+    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
+    QTest::keyClick(window_, Qt::Key_Pause);
+    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
+
+    // Escape: program reset, PC at the restart vector.
+    cpu.PC = 0x1234;
+    QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_EQ(cpu.PC, 0x0033);
+
+    // F1 holds the mono view until any key is released.
+    QTest::keyPress(window_, Qt::Key_F1);
+    EXPECT_TRUE(ef9345.mono_view);
+    QTest::keyRelease(window_, Qt::Key_F1);
+    EXPECT_FALSE(ef9345.mono_view);
+
+    // Page Up twice enters full screen once; Page Down leaves it.
+    QTest::keyClick(window_, Qt::Key_PageUp);
+    QTest::keyClick(window_, Qt::Key_PageUp);
+    EXPECT_EQ(display.full_screen, 1);
+    QTest::keyClick(window_, Qt::Key_PageDown);
+    EXPECT_EQ(display.full_screen, 0);
+
+    // F12 and F11 write the numbered files; F8 restores the snapshot.
+    Boxes boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.bmp")));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith("tarvik01.bmp"));
+    machine.ram[0x100] = 0x5A;
+    closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.mrx")));
+    machine.ram[0x100] = 0x00;
+    closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
+    EXPECT_EQ(machine.ram[0x100], 0x5A);
+    EXPECT_EQ(run_state.paused, 0);
+}
+
+TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
+{
+    settings.language = 1;
+    window_->status_update();
+    EXPECT_EQ(window_->status_text(0), "VG5000 v1.1  16K  4000kHz");
+    EXPECT_EQ(window_->status_text(1), "");
+    EXPECT_EQ(window_->status_text(3), "4000");
+
+    // 1300 bytes at position 600, write-enabled, from game.k7.
+    QFile k7(dir_.filePath("game.k7"));
+    ASSERT_TRUE(k7.open(QIODevice::WriteOnly));
+    k7.write(QByteArray(1300, '\0'));
+    k7.close();
+    ASSERT_TRUE(tape_load_path(dir_.filePath("game.k7").toUtf8().constData()));
+    tape.write_protected = 0;
+    tape_set_position(600);
+    window_->status_update();
+    EXPECT_EQ(window_->status_text(1), "0001/0002");
+    EXPECT_EQ(window_->status_text(2), "(W) game.k7");
+    EXPECT_TRUE(window_->action(cmd_unload_tape)->isEnabled());
+}
+
+TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
+{
+    settings.language = 1;
+    Boxes seen;
+    QTimer poster;
+    bool posted_second = false;
+    // Once the first box is up, post a second warning; then close the first.
+    QObject::connect(&poster, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.texts << box->text();
+        if (!posted_second) {
+            posted_second = true;
+            front_end.post_warning(24);
+            QTest::qWait(30);
+            EXPECT_TRUE(window_->warning_showing());
+        }
+        box->done(0);
+    });
+    poster.start(10);
+    front_end.post_warning(22);
+    QTest::qWait(300);
+    poster.stop();
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_TRUE(seen.texts[0].startsWith(QString::fromUtf8(message_text(22))));
+    EXPECT_TRUE(seen.texts[0].endsWith(QString::fromUtf8(message_text(16))));
+    EXPECT_FALSE(window_->warning_showing());
+}
+
+TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
+{
+    window_->show();
+    struct Case { int zoom_w, zoom_h, picture_w, picture_h; };
+    const Case cases[] = {{100, 100, 336, 270}, {250, 100, 840, 270}, {100, 101, 336, 273}, {200, 200, 672, 540}};
+    for (const Case& c : cases) {
+        settings.zoom_width = c.zoom_w;
+        settings.zoom_height = c.zoom_h;
+        window_->resize_main_window();
+        QTest::qWait(20);
+        EXPECT_EQ(window_->view()->width(), c.picture_w) << c.zoom_w;
+        EXPECT_EQ(window_->view()->height(), c.picture_h) << c.zoom_h;
+    }
+    // A window resized by hand to a 672 x 540 picture is stored as 200 % x 200 %.
+    settings.zoom_width = settings.zoom_height = 100;
+    window_->resize_main_window();
+    QTest::qWait(20);
+    window_->resize(window_->width() + 336, window_->height() + 270);
+    QTest::qWait(20);
+    window_->zoom_from_window();
+    EXPECT_EQ(settings.zoom_width, 200);
+    EXPECT_EQ(settings.zoom_height, 200);
+}
+
+TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
+{
+    const std::string roms = shared_path("roms/vg5k11.bin");
+    TARVIK_REQUIRE_SHARED(roms);
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
+    auto* window = new MainWindow;
+    bool started = false;
+    Boxes boxes = closing_boxes([&] { started = ui_startup(*window); });
+    EXPECT_TRUE(started);
+    // The About box (French: no settings file yet), then the warning that BASIC 1.0 is missing.
+    ASSERT_GE(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(" A propos de TARVIK"));
+    EXPECT_EQ(settings.rom_version, 1);
+    window->close();
+    delete window;
+    EXPECT_TRUE(QFile::exists(dir.filePath("tarvik.ini")));
+    QDir::setCurrent(saved);
+}
+
+} // namespace
