@@ -1,4 +1,6 @@
 // The numbered texts of the program, each in French and English, and the current language.
+// Every text the program shows comes from here, fetched by number when it is shown, so that a
+// change of Settings.language reaches each text the next time it is built.
 //
 // Functions: message_text.
 //
@@ -8,6 +10,19 @@
 #pragma once
 
 constexpr int kMessageCount = 150;
+constexpr int kLanguageCount = 2;    // 0 French, 1 English
 
-// Message n (0-149) in Settings.language, UTF-8. Out-of-range numbers give "?".
+// The web page shown in the about box (message 4).
+#define TARVIK_WEB_PAGE "https://github.com/tarvik-emulator/tarvik"
+
+struct MessageTable {
+    // UTF-8 texts, entry 2 * n + language for message n; "?" in the slots nothing uses. A text
+    // may hold line breaks and printf fields (%s, %02xh), which the caller fills.
+    const char* texts[kMessageCount * kLanguageCount];
+};
+
+extern const MessageTable message_table;
+
+// Message n (0-149) in Settings.language (any value other than 1 counts as French), UTF-8.
+// Out-of-range numbers give "?".
 const char* message_text(int n);
