@@ -237,8 +237,8 @@ void MainWindow::resize_main_window()
 {
     if (display.full_screen == 1)
         return;
-    const int picture_w = ((settings.zoom_width * 1008) / 3 + 50) / 100;
-    const int picture_h = (settings.zoom_height * 270 + 50) / 100;
+    int picture_w = 0, picture_h = 0;
+    zoom_picture_size(&picture_w, &picture_h);
     const int top = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
     const int bottom = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
     resize(picture_w, top + picture_h + bottom);
