@@ -1,0 +1,804 @@
+// Processor tests for what the recorded cases and the exerciser do not reach: the budget loop
+// and its cycle accounting, EI/DI, HALT, interrupt entry, R, the trap, prefix chains,
+// unrecognized sequences and their report lines, block instructions split across calls, and
+// the flag results worth pinning down.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "z80/z80.h"
+
+namespace {
+
+uint8_t ram[65536];
+std::vector<std::pair<uint16_t, uint8_t>> port_writes;  // (port, value) of each OUT
+std::vector<uint16_t> port_reads;                       // port of each IN
+uint8_t port_answer = 0xFF;                             // what every IN reads
+int memory_writes = 0;
+std::vector<uint16_t> trap_pcs;                         // PC seen by each rom_trap call
+std::function<void(Z80Cpu&)> trap_action;
+
+}  // namespace
+
+uint8_t mem_read(uint16_t address) { return ram[address]; }
+
+void mem_write(uint16_t address, uint8_t value)
+{
+    ram[address] = value;
+    ++memory_writes;
+}
+
+uint8_t port_in(uint16_t port)
+{
+    port_reads.push_back(port);
+    return port_answer;
+}
+
+void port_out(uint16_t port, uint8_t value) { port_writes.emplace_back(port, value); }
+
+void rom_trap(Z80Cpu& z)
+{
+    trap_pcs.push_back(z.PC);
+    if (trap_action)
+        trap_action(z);
+}
+
+namespace {
+
+class Z80Test : public ::testing::Test {
+protected:
+    Z80Cpu z{};
+
+    void SetUp() override
+    {
+        std::memset(ram, 0, sizeof ram);
+        port_writes.clear();
+        port_reads.clear();
+        port_answer = 0xFF;
+        memory_writes = 0;
+        trap_pcs.clear();
+        trap_action = nullptr;
+        z80_reset(z);
+    }
+
+    void load(uint16_t at, std::initializer_list<uint8_t> bytes)
+    {
+        for (uint8_t b : bytes)
+            ram[at++] = b;
+    }
+
+    int32_t run(int32_t budget) { return z80_execute(z, budget); }
+
+    // The 27-byte snapshot block, to check that nothing else changed.
+    std::vector<uint8_t> block() const
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&z);
+        return std::vector<uint8_t>(p, p + Z80_SNAPSHOT_BYTES);
+    }
+};
+
+// ------------------------------------------------------------------------------------------
+// Record, reset and the budget loop
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, ResetStateAndByteLayout)
+{
+    z.AF = 0x1234;
+    z.cycle_reload = 77;
+    z.auto_clear = 1;
+    z.report_unrecognized = 1;
+    z.tag = 9;
+    z.iff = IFF1 | IFF2 | IM2 | HALTED;
+    z.PC = 0x4000;
+    z80_reset(z);
+    EXPECT_EQ(z.PC, 0x0000);
+    EXPECT_EQ(z.SP, 0xF000);
+    EXPECT_EQ(z.AF, 0);
+    EXPECT_EQ(z.iff, 0);
+    EXPECT_EQ(z.cycles, 77);
+    EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
+    EXPECT_EQ(z.auto_clear, 1);
+    EXPECT_EQ(z.report_unrecognized, 1);
+    EXPECT_EQ(z.tag, 9u);
+
+    // Pairs and bytes share storage, low byte first, as the snapshot block stores them.
+    z.BC = 0xB0C0;
+    z.HL = 0x4A5B;
+    z.IX = 0x1122;
+    EXPECT_EQ(z.B, 0xB0);
+    EXPECT_EQ(z.C, 0xC0);
+    EXPECT_EQ(z.IXh, 0x11);
+    const std::vector<uint8_t> b = block();
+    EXPECT_EQ(b[2], 0xC0);
+    EXPECT_EQ(b[3], 0xB0);
+    EXPECT_EQ(b[6], 0x5B);
+    EXPECT_EQ(b[7], 0x4A);
+    EXPECT_EQ(b[8], 0x22);
+    EXPECT_EQ(b[9], 0x11);
+}
+
+TEST_F(Z80Test, BudgetAtOrBelowZeroRunsNothing)
+{
+    load(0, {0x3C});  // INC A
+    for (int32_t budget : {0, -5}) {
+        const std::vector<uint8_t> before = block();
+        EXPECT_EQ(run(budget), budget);
+        EXPECT_EQ(block(), before);
+    }
+}
+
+TEST_F(Z80Test, BudgetOfOneRunsOneInstruction)
+{
+    EXPECT_EQ(run(1), -3);  // NOP
+    EXPECT_EQ(z.PC, 0x0001);
+    // Whole instructions run until the budget is spent; the overrun is below the last cost.
+    load(0x0001, {0x21, 0x34, 0x12});  // LD HL,nn (10)
+    z.PC = 0;
+    EXPECT_EQ(run(5), -9);
+    EXPECT_EQ(z.HL, 0x1234);
+    EXPECT_EQ(z.PC, 0x0004);
+}
+
+TEST_F(Z80Test, ZeroCostSequenceRunsTheNextInstructionToo)
+{
+    load(0, {0xDD, 0x00, 0x3C});  // DD NOP (0 cycles), INC A
+    EXPECT_EQ(run(1), -3);
+    EXPECT_EQ(z.PC, 0x0003);
+    EXPECT_EQ(z.A, 1);
+}
+
+// ------------------------------------------------------------------------------------------
+// EI, DI and HALT
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, EiDelaysAcceptanceByOneInstructionAndChargesItOnce)
+{
+    load(0, {0xFB, 0x00, 0x00});  // EI, NOP, NOP
+    z.iff = IM1;
+    EXPECT_EQ(run(4), -4);  // EI (4) then the NOP (4), though the budget ended with EI
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF1 | IFF2);
+
+    z80_interrupt(z, 0xFF);  // accepted: the delay ended inside the call
+    EXPECT_EQ(z.PC, 0x0038);
+    EXPECT_EQ(ram[0xF000 - 2], 0x02);
+}
+
+TEST_F(Z80Test, EiWithInterruptsEnabledHasNoDelay)
+{
+    load(0, {0xFB, 0x00});
+    z.iff = IFF1 | IFF2;
+    EXPECT_EQ(run(4), 0);
+    EXPECT_EQ(z.PC, 0x0001);
+}
+
+TEST_F(Z80Test, EiThenDiNeverEnablesAndGivesTheBudgetBack)
+{
+    load(0, {0xFB, 0xF3, 0x00});
+    EXPECT_EQ(run(8), 0);  // budget before EI minus 8
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), 0);
+    z.PC = 0;
+    EXPECT_EQ(run(101), -3);  // EI, DI, then 24 NOPs: 101 - 8 - 24 * 4
+}
+
+TEST_F(Z80Test, HaltStaysOnItsByteUntilARequest)
+{
+    load(0x1000, {0x76});
+    z.PC = 0x1000;
+    EXPECT_EQ(run(181), 0);
+    EXPECT_EQ(z.PC, 0x1000);
+    EXPECT_TRUE(z.iff & HALTED);
+    EXPECT_EQ(run(181), 0);
+    EXPECT_EQ(z.PC, 0x1000);
+
+    // A request with interrupts disabled still ends the HALT, and pushes nothing.
+    const uint16_t sp = z.SP;
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z.PC, 0x1001);
+    EXPECT_FALSE(z.iff & HALTED);
+    EXPECT_EQ(z.SP, sp);
+    EXPECT_EQ(memory_writes, 0);
+}
+
+TEST_F(Z80Test, HaltRightAfterEiReturnsMinusOne)
+{
+    load(0, {0xFB, 0x76});
+    EXPECT_EQ(run(100), -1);
+    EXPECT_EQ(z.PC, 0x0001);
+    EXPECT_EQ(z.iff & (IFF1 | HALTED | EI_PENDING), IFF1 | HALTED);
+}
+
+TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
+{
+    load(0x0200, {0xDD, 0x76, 0x3C});
+    z.PC = 0x0200;
+    z.iff = IFF1 | IFF2 | IM1;
+    EXPECT_EQ(run(50), 0);
+    EXPECT_EQ(z.PC, 0x0201);
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z.PC, 0x0038);
+    EXPECT_EQ(ram[uint16_t(z.SP)], 0x02);  // return address 0x0202: the byte after 0x76
+    EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x02);
+}
+
+// ------------------------------------------------------------------------------------------
+// Interrupt entry
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, MaskedRequestIsDropped)
+{
+    z.PC = 0x1234;
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z.PC, 0x1234);
+    EXPECT_EQ(z.SP, 0xF000);
+    EXPECT_EQ(memory_writes, 0);
+}
+
+TEST_F(Z80Test, NmiKeepsIff2AndRetnRestoresIt)
+{
+    load(0x0066, {0xED, 0x45});  // RETN
+    z.iff = IFF1 | IFF2 | IM1;
+    z.PC = 0x4321;
+    z80_interrupt(z, Z80_NMI);
+    EXPECT_EQ(z.PC, 0x0066);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2), IFF2);
+    z80_interrupt(z, 0xFF);  // masked inside the handler
+    EXPECT_EQ(z.PC, 0x0066);
+    EXPECT_EQ(run(1), 1 - 14);
+    EXPECT_EQ(z.PC, 0x4321);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2), IFF1 | IFF2);
+}
+
+TEST_F(Z80Test, NmiIsAcceptedWithInterruptsDisabled)
+{
+    z.PC = 0x0100;
+    z80_interrupt(z, Z80_NMI);
+    EXPECT_EQ(z.PC, 0x0066);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2), 0);
+}
+
+TEST_F(Z80Test, InterruptModes)
+{
+    struct Row {
+        uint8_t mode_bits;
+        uint16_t vector;
+        uint16_t entry;
+    };
+    const Row rows[] = {
+        {0, 0xFF, 0x0038},    // mode 0: RST 38h
+        {0, 0xD7, 0x0010},    // mode 0: RST 10h
+        {0, 0xC7, 0x0000},    // mode 0: RST 00h
+        {IM1, 0xD7, 0x0038},  // mode 1 ignores the data byte
+        {IM2, 0xFF, 0x5634},  // mode 2: table at I * 256 + byte, wrapping to 0x1300
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        ram[0x12FF] = 0x34;
+        ram[0x1300] = 0x56;
+        z.I = 0x12;
+        z.PC = 0xABCD;
+        z.iff = uint8_t(IFF1 | IFF2 | r.mode_bits);
+        z80_interrupt(z, r.vector);
+        EXPECT_EQ(z.PC, r.entry) << "vector " << r.vector;
+        EXPECT_EQ(z.iff & (IFF1 | IFF2 | IM1 | IM2), r.mode_bits);
+        EXPECT_EQ(z.SP, 0xEFFE);
+        EXPECT_EQ(ram[0xEFFE], 0xCD);
+        EXPECT_EQ(ram[0xEFFF], 0xAB);
+    }
+}
+
+TEST_F(Z80Test, PushAtTheBottomOfMemoryWraps)
+{
+    z.SP = 0x0001;
+    z.PC = 0x1234;
+    z.iff = IFF1 | IFF2;
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(ram[0x0000], 0x12);
+    EXPECT_EQ(ram[0xFFFF], 0x34);
+    EXPECT_EQ(z.SP, 0xFFFF);
+}
+
+TEST_F(Z80Test, AcceptingAnInterruptCostsNothing)
+{
+    z.iff = IFF1 | IFF2 | IM1;
+    z.cycles = 123;
+    z.R = 0x45;
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z.cycles, 123);
+    EXPECT_EQ(z.R, 0x45);
+}
+
+TEST_F(Z80Test, PendingRequestIsTakenAtTheEndOfTheEiDelay)
+{
+    load(0, {0xFB, 0x00});
+    z.iff = IM1;
+    z.pending_vector = 0xFF;
+    z.auto_clear = 1;
+    run(8);
+    EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
+    EXPECT_EQ(z.SP, 0xEFFE);
+    EXPECT_EQ(ram[0xEFFE], 0x02);  // entered after the NOP that followed EI
+    EXPECT_EQ(z.PC, 0x0038);
+
+    SetUp();
+    load(0, {0xFB, 0x00});
+    z.pending_vector = 0xFFFE;  // read as "none"
+    run(8);
+    EXPECT_EQ(z.SP, 0xF000);
+}
+
+// ------------------------------------------------------------------------------------------
+// Refresh register, trap, repeated and unrecognized prefixes
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, LdARMovesRBackByTheBudgetLeft)
+{
+    load(0, {0xED, 0x5F, 0x76});
+    z.R = 0x80;
+    z.iff = IFF2;
+    run(109);  // 100 left after LD A,R's 9
+    EXPECT_EQ(z.A, 0x9C);
+    EXPECT_EQ(z.R, 0x9C);
+    EXPECT_EQ(z.F, 0x84);  // S, and P/V from IFF2
+
+    SetUp();
+    load(0, {0xED, 0x5F, 0x76});
+    z.R = 0x05;
+    z.F = 0x01;
+    run(14);  // 5 left
+    EXPECT_EQ(z.A, 0x00);
+    EXPECT_EQ(z.R, 0x00);
+    EXPECT_EQ(z.F, 0x41);  // Z, C kept, P/V clear (IFF2 clear)
+}
+
+TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAtNoCost)
+{
+    load(0x3AA9, {0xED, 0xFE, 0x3C});
+    z.PC = 0x3AA9;
+    EXPECT_EQ(run(1), -3);  // the trap costs 0, then INC A
+    ASSERT_EQ(trap_pcs.size(), 1u);
+    EXPECT_EQ(trap_pcs[0], 0x3AAB);
+    EXPECT_EQ(z.A, 1);
+
+    // The trap may move PC and change registers; execution goes on from there.
+    SetUp();
+    load(0x3AA9, {0xED, 0xFE});
+    load(0x5000, {0x3C});
+    z.PC = 0x3AA9;
+    trap_action = [](Z80Cpu& t) {
+        t.A = 0x40;
+        t.PC = 0x5000;
+    };
+    run(1);
+    EXPECT_EQ(z.A, 0x41);
+    EXPECT_EQ(z.PC, 0x5001);
+}
+
+TEST_F(Z80Test, RepeatedEdPrefixStartsAgainOnTheSecondEd)
+{
+    load(0, {0xED, 0xED, 0x44});  // the second ED begins NEG
+    z.A = 1;
+    EXPECT_EQ(run(1), 1 - 8);
+    EXPECT_EQ(z.A, 0xFF);
+    EXPECT_EQ(z.PC, 0x0003);
+}
+
+TEST_F(Z80Test, PrefixChainsKeepTheLastPrefix)
+{
+    load(0, {0xDD, 0xFD, 0x21, 0x34, 0x12});
+    EXPECT_EQ(run(1), 1 - 14);
+    EXPECT_EQ(z.IY, 0x1234);
+    EXPECT_EQ(z.IX, 0x0000);
+    EXPECT_EQ(z.PC, 0x0005);
+
+    SetUp();
+    load(0, {0xFD, 0xFD, 0xDD, 0x23});
+    run(1);
+    EXPECT_EQ(z.IX, 0x0001);
+    EXPECT_EQ(z.IY, 0x0000);
+}
+
+TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchangedForFree)
+{
+    load(0, {0xDD, 0x01, 0x34, 0x12, 0xDD, 0xEB, 0x00});
+    z.HL = 0x1111;
+    z.DE = 0x2222;
+    z.IX = 0x3333;
+    EXPECT_EQ(run(1), -3);  // LD BC,nn and EX DE,HL cost 0; the NOP ends the call
+    EXPECT_EQ(z.BC, 0x1234);
+    EXPECT_EQ(z.DE, 0x1111);  // DE swapped with HL, not with IX
+    EXPECT_EQ(z.HL, 0x2222);
+    EXPECT_EQ(z.IX, 0x3333);
+
+    // A taken condition adds its extra cycles even there.
+    struct Row {
+        uint8_t f;
+        int32_t left;
+        uint16_t pc;
+    };
+    for (const Row& r : {Row{0x00, 1 - 5, 0x0007}, Row{Z80_FLAG_Z, 1 - 4, 0x0004}}) {
+        SetUp();
+        load(0, {0xDD, 0x20, 0x04});  // JR NZ,+4 under DD
+        z.F = r.f;
+        EXPECT_EQ(run(1), r.left);
+        EXPECT_EQ(z.PC, r.pc);
+    }
+}
+
+TEST_F(Z80Test, DdEdIsATwoByteNoOp)
+{
+    load(0, {0xDD, 0xED, 0xB0});  // B0 then runs as OR B
+    z.A = 0x0F;
+    z.B = 0xF0;
+    EXPECT_EQ(run(1), 1 - 4);
+    EXPECT_EQ(z.A, 0xFF);
+    EXPECT_EQ(z.PC, 0x0003);
+    EXPECT_EQ(memory_writes, 0);
+}
+
+TEST_F(Z80Test, UnrecognizedSequencesCostNothingAndChangeOnlyPc)
+{
+    const std::vector<std::vector<uint8_t>> codes = {
+        {0xED, 0x4C}, {0xED, 0x71}, {0xED, 0xFF}, {0xED, 0x00}, {0xDD, 0xCB, 0x02, 0x00}, {0xFD, 0xCB, 0x7F, 0xC7}};
+    for (const auto& code : codes) {
+        SetUp();
+        for (size_t i = 0; i < code.size(); ++i)
+            ram[0x0100 + i] = code[i];
+        ram[0x0100 + code.size()] = 0x76;  // HALT: ends the call and shows where PC got to
+        z.PC = 0x0100;
+        z.AF = 0x1234;
+        z.BC = 0x5678;
+        z.IX = z.IY = 0x0010;
+        const std::vector<uint8_t> before = block();
+        EXPECT_EQ(run(1), 0);
+        std::vector<uint8_t> after = block();
+        EXPECT_EQ(z.PC, 0x0100 + code.size()) << int(code[1]);
+        after[12] = before[12];  // PC
+        after[13] = before[13];
+        after[24] = before[24];  // HALTED
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(memory_writes, 0);
+        EXPECT_TRUE(port_writes.empty());
+    }
+}
+
+TEST_F(Z80Test, ReportLinesOfUnrecognizedSequences)
+{
+    struct Row {
+        std::vector<uint8_t> code;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{0xED, 0x4C}, "[Z80 2A] Unrecognized instruction: ED 4C at PC=1000\n"},
+        {{0xDD, 0xED}, "[Z80 2A] Unrecognized instruction: DD ED at PC=1000\n"},
+        {{0xFD, 0xED}, "Unrecognized instruction: FD ED at PC=1000\n"},
+        {{0xDD, 0xCB, 0x02, 0x00}, "[Z80 2A] Unrecognized instruction: DD CB 02 00 at PC=1000\n"},
+        {{0xFD, 0xCB, 0xFE, 0x87}, "[Z80 2A] Unrecognized instruction: FD CB FE 87 at PC=1000\n"},
+        {{0xDD, 0xDD, 0xED}, "[Z80 2A] Unrecognized instruction: DD ED at PC=1001\n"},
+    };
+    for (const Row& r : rows) {
+        for (uint8_t report : {1, 0}) {
+            SetUp();
+            for (size_t i = 0; i < r.code.size(); ++i)
+                ram[0x1000 + i] = r.code[i];
+            ram[0x1000 + r.code.size()] = 0x76;
+            z.PC = 0x1000;
+            z.tag = 0x2A;
+            z.report_unrecognized = report;
+            testing::internal::CaptureStdout();
+            run(1);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out, report ? r.line : "");
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// Cycles of conditional instructions
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, ConditionalInstructionsChargeTheirExtraWhenTaken)
+{
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code;
+        uint8_t f;
+        uint8_t b;
+        int32_t cost;
+        uint16_t pc;
+    };
+    const Row rows[] = {
+        {"JR NZ taken", {0x20, 0x10}, 0x00, 0, 12, 0x0112},
+        {"JR NZ not taken", {0x20, 0x10}, Z80_FLAG_Z, 0, 7, 0x0102},
+        {"JR C back", {0x38, 0xFE}, Z80_FLAG_C, 0, 12, 0x0100},
+        {"DJNZ to zero", {0x10, 0x10}, 0x00, 1, 8, 0x0102},
+        {"DJNZ taken", {0x10, 0x10}, 0x00, 2, 13, 0x0112},
+        {"CALL PE taken", {0xEC, 0x00, 0x20}, Z80_FLAG_PV, 0, 17, 0x2000},
+        {"CALL PE not taken", {0xEC, 0x00, 0x20}, 0x00, 0, 10, 0x0103},
+        {"RET M taken", {0xF8}, Z80_FLAG_S, 0, 11, 0x3456},
+        {"RET M not taken", {0xF8}, 0x00, 0, 5, 0x0101},
+        {"JP P taken", {0xF2, 0x00, 0x20}, 0x00, 0, 10, 0x2000},
+        {"JP P not taken", {0xF2, 0x00, 0x20}, Z80_FLAG_S, 0, 10, 0x0103},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        for (size_t i = 0; i < r.code.size(); ++i)
+            ram[0x0100 + i] = r.code[i];
+        ram[0x8000] = 0x56;
+        ram[0x8001] = 0x34;
+        z.SP = 0x8000;
+        z.PC = 0x0100;
+        z.F = r.f;
+        z.B = r.b;
+        EXPECT_EQ(1 - run(1), r.cost) << r.name;
+        EXPECT_EQ(z.PC, r.pc) << r.name;
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// Flag results
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, FlagResults)
+{
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code;
+        uint16_t af, bc, de, hl;  // before
+        uint16_t af_after, bc_after, hl_after;
+    };
+    const Row rows[] = {
+        {"ADD A,B overflow", {0x80}, 0x7F00, 0x0100, 0, 0, 0x8094, 0x0100, 0},
+        {"SUB B overflow", {0x90}, 0x8000, 0x0100, 0, 0, 0x7F16, 0x0100, 0},
+        {"CP B", {0xB8}, 0x0000, 0x0100, 0, 0, 0x0093, 0x0100, 0},
+        {"INC A wraps, C kept", {0x3C}, 0xFF01, 0, 0, 0, 0x0051, 0, 0},
+        {"DEC A to 7F", {0x3D}, 0x8000, 0, 0, 0, 0x7F16, 0, 0},
+        {"ADD then DAA", {0x80, 0x27}, 0x1900, 0x2800, 0, 0, 0x4704, 0x2800, 0},
+        {"SCF keeps 5 and 3", {0x37}, 0x00FF, 0, 0, 0, 0x00ED, 0, 0},
+        {"CCF", {0x3F}, 0x0001, 0, 0, 0, 0x0010, 0, 0},
+        {"CPL", {0x2F}, 0x5A00, 0, 0, 0, 0xA512, 0, 0},
+        {"RLCA", {0x07}, 0x81C4, 0, 0, 0, 0x03C5, 0, 0},
+        {"ADD HL,DE", {0x19}, 0x00FF, 0, 0x0001, 0x0FFF, 0x00FC, 0, 0x1000},
+        {"ADC HL,DE to zero", {0xED, 0x5A}, 0x0001, 0, 0x0000, 0xFFFF, 0x0051, 0, 0x0000},
+        {"SBC HL,DE below zero", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x0000, 0x0093, 0, 0xFFFF},
+        {"SBC HL,DE overflow", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x8000, 0x0016, 0, 0x7FFF},
+        {"BIT 7,A set", {0xCB, 0x7F}, 0x8001, 0, 0, 0, 0x8091, 0, 0},
+        {"BIT 7,A clear", {0xCB, 0x7F}, 0x0000, 0, 0, 0, 0x0054, 0, 0},
+        {"SLL B", {0xCB, 0x30}, 0x0000, 0x8000, 0, 0, 0x0001, 0x0100, 0},
+        {"SRA B", {0xCB, 0x28}, 0x0000, 0x8100, 0, 0, 0x0085, 0xC000, 0},
+        {"RL B out to carry", {0xCB, 0x10}, 0x0000, 0x8000, 0, 0, 0x0045, 0x0000, 0},
+        {"RL B in from carry", {0xCB, 0x10}, 0x0001, 0x4000, 0, 0, 0x0084, 0x8100, 0},
+        {"NEG of 80", {0xED, 0x44}, 0x8000, 0, 0, 0, 0x8087, 0, 0},
+        {"NEG of 0", {0xED, 0x44}, 0x0000, 0, 0, 0, 0x0042, 0, 0},
+        {"SUB A", {0x97}, 0x5500, 0, 0, 0, 0x0042, 0, 0},
+        {"XOR A", {0xAF}, 0x55FF, 0, 0, 0, 0x0044, 0, 0},
+        {"SBC A,A with carry", {0x9F}, 0x5501, 0, 0, 0, 0xFF93, 0, 0},
+        {"SBC A,A without carry", {0x9F}, 0x5500, 0, 0, 0, 0x0042, 0, 0},
+        {"AND A", {0xA7}, 0x0300, 0, 0, 0, 0x0314, 0, 0},
+        {"OR A", {0xB7}, 0x80FF, 0, 0, 0, 0x8080, 0, 0},
+        {"IN F,(C)", {0xED, 0x70}, 0x1201, 0x0010, 0, 0, 0x1245, 0x0010, 0},
+        {"RLD", {0xED, 0x6F}, 0x1201, 0, 0, 0x9000, 0x1301, 0, 0x9000},
+        {"RRD", {0xED, 0x67}, 0x1200, 0, 0, 0x9000, 0x1404, 0, 0x9000},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        for (size_t i = 0; i < r.code.size(); ++i)
+            ram[0x0100 + i] = r.code[i];
+        ram[r.code.size() + 0x0100] = 0x76;
+        ram[0x9000] = 0x34;
+        port_answer = 0x00;
+        z.PC = 0x0100;
+        z.AF = r.af;
+        z.BC = r.bc;
+        z.DE = r.de;
+        z.HL = r.hl;
+        run(1000);
+        EXPECT_EQ(z.AF, r.af_after) << r.name;
+        EXPECT_EQ(z.BC, r.bc_after) << r.name;
+        EXPECT_EQ(z.HL, r.hl_after) << r.name;
+    }
+}
+
+TEST_F(Z80Test, IndexInstructions)
+{
+    // LD A,(IX-1) with IX = 0 reads 0xFFFF and costs 19.
+    load(0, {0xDD, 0x7E, 0xFF});
+    ram[0xFFFF] = 0x5A;
+    EXPECT_EQ(run(1), 1 - 19);
+    EXPECT_EQ(z.A, 0x5A);
+
+    // LD (IY+5),3Eh: displacement first, then the immediate; PC advances by 4.
+    SetUp();
+    load(0, {0xFD, 0x36, 0x05, 0x3E});
+    z.IY = 0x4000;
+    EXPECT_EQ(run(1), 1 - 19);
+    EXPECT_EQ(ram[0x4005], 0x3E);
+    EXPECT_EQ(z.PC, 0x0004);
+
+    // LD H,(IX+0) loads the plain H; LD IXh,B the high byte of IX; LD (IX+2),L stores L.
+    SetUp();
+    load(0, {0xDD, 0x66, 0x00, 0xDD, 0x60, 0xDD, 0x75, 0x02, 0x76});
+    z.IX = 0x5000;
+    z.B = 0x77;
+    z.L = 0x99;
+    ram[0x5000] = 0x42;
+    run(100);
+    EXPECT_EQ(z.H, 0x42);
+    EXPECT_EQ(z.IX, 0x7700);
+    EXPECT_EQ(ram[0x7702], 0x99);
+
+    // ADD IX,IX from 0x8000: 0 with carry; S, Z and P/V kept.
+    SetUp();
+    load(0, {0xDD, 0x29});
+    z.IX = 0x8000;
+    z.F = 0xC4;
+    EXPECT_EQ(run(1), 1 - 15);
+    EXPECT_EQ(z.IX, 0x0000);
+    EXPECT_EQ(z.F, 0xC5);
+
+    // BIT 0,(IX+2) costs 20 whatever the low bits; SET 3,(IY-2) writes back.
+    SetUp();
+    load(0, {0xDD, 0xCB, 0x02, 0x46, 0xDD, 0xCB, 0x02, 0x40, 0xFD, 0xCB, 0xFE, 0xDE});
+    z.IX = 0x3000;
+    z.IY = 0x3002;
+    ram[0x3002] = 0x01;
+    EXPECT_EQ(run(1), 1 - 20);
+    EXPECT_EQ(z.F & Z80_FLAG_Z, 0);
+    EXPECT_EQ(run(1), 1 - 20);
+    EXPECT_EQ(run(1), 1 - 23);
+    EXPECT_EQ(ram[0x3000], 0x08);
+    EXPECT_EQ(z.PC, 0x000C);
+
+    // EX (SP),IY
+    SetUp();
+    load(0, {0xFD, 0xE3});
+    z.SP = 0x8000;
+    z.IY = 0xBEEF;
+    ram[0x8000] = 0x34;
+    ram[0x8001] = 0x12;
+    EXPECT_EQ(run(1), 1 - 23);
+    EXPECT_EQ(z.IY, 0x1234);
+    EXPECT_EQ(ram[0x8000], 0xEF);
+    EXPECT_EQ(ram[0x8001], 0xBE);
+}
+
+// ------------------------------------------------------------------------------------------
+// Block instructions
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, LdirOfOneByteCostsSixteen)
+{
+    load(0, {0xED, 0xB0});
+    z.HL = 0x4000;
+    z.DE = 0x5000;
+    z.BC = 1;
+    z.F = 0xFF;
+    ram[0x4000] = 0xAB;
+    EXPECT_EQ(run(1), 1 - 16);
+    EXPECT_EQ(ram[0x5000], 0xAB);
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(z.F, 0xE9);  // S, Z, 5, 3, C kept; H, P/V, N cleared
+}
+
+TEST_F(Z80Test, LdirSplitAcrossCallsResumesOnTheEdByte)
+{
+    load(0x0100, {0xED, 0xB0});
+    z.PC = 0x0100;
+    z.HL = 0x4000;
+    z.DE = 0x5000;
+    z.BC = 3;
+    ram[0x4000] = 1;
+    ram[0x4001] = 2;
+    ram[0x4002] = 3;
+    EXPECT_EQ(run(30), 30 - 21 - 21);
+    EXPECT_EQ(z.BC, 1);
+    EXPECT_EQ(z.PC, 0x0100);
+    EXPECT_TRUE(z.F & Z80_FLAG_PV);
+    EXPECT_EQ(ram[0x5001], 2);
+    EXPECT_EQ(ram[0x5002], 0);
+
+    // An interrupt between the calls returns to the instruction, which then finishes.
+    z.iff = IFF1 | IFF2 | IM1;
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(ram[uint16_t(z.SP)], 0x00);
+    EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x01);
+    z.PC = 0x0100;  // as the handler's RETI would
+    EXPECT_EQ(run(16), 0);
+    EXPECT_EQ(ram[0x5002], 3);
+    EXPECT_EQ(z.BC, 0);
+    EXPECT_FALSE(z.F & Z80_FLAG_PV);
+    EXPECT_EQ(z.PC, 0x0102);
+}
+
+TEST_F(Z80Test, RepeatingBlockInstructions)
+{
+    // CPIR finding the byte at the first step.
+    load(0, {0xED, 0xB1});
+    z.A = 0x42;
+    z.HL = 0x4000;
+    z.BC = 5;
+    ram[0x4000] = 0x42;
+    EXPECT_EQ(run(1), 1 - 16);
+    EXPECT_EQ(z.F & (Z80_FLAG_Z | Z80_FLAG_PV | Z80_FLAG_N), Z80_FLAG_Z | Z80_FLAG_PV | Z80_FLAG_N);
+    EXPECT_EQ(z.BC, 4);
+    EXPECT_EQ(z.HL, 0x4001);
+
+    // CPDR running out of bytes: P/V clear, no match.
+    SetUp();
+    load(0, {0xED, 0xB9});
+    z.A = 0x42;
+    z.HL = 0x4001;
+    z.BC = 2;
+    EXPECT_EQ(run(100), 100 - 21 - 16 - 16 * 4);  // then NOPs to the end of the budget
+    EXPECT_EQ(z.HL, 0x3FFF);
+    EXPECT_EQ(z.BC, 0);
+    EXPECT_EQ(z.F & (Z80_FLAG_Z | Z80_FLAG_PV), 0);
+
+    // OTIR of one byte: v + L = 0x01 + 0x00 is not above 0xFF.
+    SetUp();
+    load(0, {0xED, 0xB3});
+    z.B = 1;
+    z.C = 0x10;
+    z.HL = 0x40FF;
+    ram[0x40FF] = 0x01;
+    EXPECT_EQ(run(1), 1 - 16);
+    ASSERT_EQ(port_writes.size(), 1u);
+    EXPECT_EQ(port_writes[0], std::make_pair(uint16_t(0x0010), uint8_t(0x01)));
+    EXPECT_EQ(z.B, 0);
+    EXPECT_EQ(z.HL, 0x4100);
+    EXPECT_EQ(z.F, 0x42);
+
+    // INIR split across calls: 0x02 while unfinished, 0x42 at the end; ports use B before
+    // its decrement.
+    SetUp();
+    load(0, {0xED, 0xB2});
+    z.BC = 0x0207;
+    z.HL = 0x6000;
+    port_answer = 0x99;
+    EXPECT_EQ(run(1), 1 - 21);
+    EXPECT_EQ(z.F, 0x02);
+    EXPECT_EQ(z.PC, 0x0000);
+    EXPECT_EQ(run(1), 1 - 16);
+    EXPECT_EQ(z.F, 0x42);
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(port_reads, (std::vector<uint16_t>{0x0207, 0x0107}));
+    EXPECT_EQ(ram[0x6001], 0x99);
+
+    // OUTI: B is decremented before the output; H and C when v + L passes 0xFF.
+    SetUp();
+    load(0, {0xED, 0xA3});
+    z.BC = 0x0510;
+    z.HL = 0x40FF;
+    ram[0x40FF] = 0x80;
+    EXPECT_EQ(run(1), 1 - 16);
+    EXPECT_EQ(port_writes[0].first, 0x0410);
+    EXPECT_EQ(z.F, 0x02);
+    SetUp();
+    load(0, {0xED, 0xA3});
+    z.BC = 0x0110;
+    z.HL = 0x40FE;
+    ram[0x40FE] = 0xFF;
+    run(1);
+    EXPECT_EQ(z.F, 0x53);
+}
+
+TEST_F(Z80Test, PortAddresses)
+{
+    load(0, {0xDB, 0x34, 0xD3, 0x56, 0xED, 0x79});  // IN A,(34h); OUT (56h),A; OUT (C),A
+    z.A = 0x12;
+    z.BC = 0xABCD;
+    port_answer = 0x77;
+    run(1);
+    run(1);
+    run(1);
+    EXPECT_EQ(port_reads, (std::vector<uint16_t>{0x1234}));
+    ASSERT_EQ(port_writes.size(), 2u);
+    EXPECT_EQ(port_writes[0], std::make_pair(uint16_t(0x7756), uint8_t(0x77)));
+    EXPECT_EQ(port_writes[1], std::make_pair(uint16_t(0xABCD), uint8_t(0x77)));
+}
+
+}  // namespace
