@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ef9345/ef9345.h"
+#include "host/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
@@ -36,20 +36,11 @@ constexpr Conversion kConversions[] = {
     {0xFB, 0x16},   // û
 };
 
-constexpr int kDisplayRows = 25;       // character rows the EF9345 displays
 constexpr int kBurstLine = 256;        // characters per step in "after every line" mode
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLastSkipped = 0x10; // bytes 0x01-0x10 (tab, line feed, ...) are not typed
 
 uint8_t& saved_byte_cell() { return machine.ram[kKeySimSavedByte - kRamBase]; }
-
-// Brings the whole picture up to date outside the scheduler's row steps.
-void redraw_screen()
-{
-    for (int r = 0; r < kDisplayRows; ++r)
-        ef9345_render_row(r);
-    front_end.screen_present();
-}
 
 // Ends the typing: no text left, the RAM byte given back.
 void finish(uint8_t kept)
@@ -152,7 +143,7 @@ void key_sim_step()
         if (c >= 0x80)   // negative as a signed byte: no VG5000 character
             continue;
         if (!type_code(c)) {
-            redraw_screen();
+            screen_redraw();
             finish(kept);
             front_end.post_warning(kKeySimWarning);
             return;
@@ -161,7 +152,7 @@ void key_sim_step()
         if (c == kCarriageReturn)
             break;
     }
-    redraw_screen();
+    screen_redraw();
     saved_byte_cell() = kept;
     run_state.key_sim_state = 1;
 }
