@@ -434,6 +434,9 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(box.title, 137);
     EXPECT_EQ(box.text, 47);
     EXPECT_EQ(box.detail, dir + "/missing/tarvik01.mrx");
+    settings.language = 1;
+    EXPECT_EQ(file_box_title(box), "Snapshot error");
+    EXPECT_EQ(file_box_text(box), "File write error:\n" + dir + "/missing/tarvik01.mrx");
     EXPECT_EQ(last_snapshot, last);   // unchanged by a failed save
 }
 
