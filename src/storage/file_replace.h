@@ -6,7 +6,8 @@
 // Functions: file_replace.
 //
 //   const FilePiece pieces[] = {{header, 32}, {data, length}};
-//   if (!file_replace("/home/me/game.k7", pieces, 2)) { the old file is intact }
+//   if (!file_replace("/home/me/game.k7", pieces, 2))
+//       report();   // the old file is intact, no temporary file is left
 #pragma once
 
 #include <cstddef>
