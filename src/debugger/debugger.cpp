@@ -1,9 +1,5 @@
 // The debugger's operations: opening and closing with the pause kept, Exec in its four modes,
 // the run timer, Stop, and the commands of the lower group (Refresh, Modify, the two loads).
-// front_end.h comes first: its enumerator FrontEndView::debugger would otherwise be reported
-// as shadowing the global record.
-#include "machine/front_end.h"
-
 #include "debugger/debugger.h"
 
 #include <algorithm>
@@ -14,6 +10,8 @@
 #include "debugger/fields.h"
 #include "debugger/listing.h"
 #include "ef9345/ef9345.h"
+#include "host/display.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
@@ -46,8 +44,6 @@ namespace {
 constexpr int kPortLineStarts[3] = {0x80, 0xA0, 0xC0};
 // One past the last address the lower lists may start a line at.
 constexpr int32_t kAddressEnd = 0x10000;
-// Text rows of the EF9345 picture redrawn after a step.
-constexpr int32_t kTextRows = 25;
 
 std::string hex4(int32_t value)
 {
@@ -74,15 +70,7 @@ std::string decimal(int32_t value)
 void notify_window()
 {
     if (run_state.debugger_open)
-        front_end.refresh(FrontEndView::debugger);
-}
-
-// Brings the emulated picture up to date outside the scheduler's row steps.
-void redraw_screen()
-{
-    for (int32_t row = 0; row < kTextRows; ++row)
-        ef9345_render_row(row);
-    front_end.screen_present();
+        front_end.refresh(FrontEndView::debugger_window);
 }
 
 } // namespace
@@ -164,7 +152,7 @@ void debugger_step()
     run_cycles(1);
     debugger_show_registers();
     debugger_show_code();
-    redraw_screen();
+    screen_redraw();
 }
 
 int32_t debugger_open()

@@ -25,7 +25,7 @@ int present_calls;
 
 void count_refresh(FrontEndView view)
 {
-    if (view == FrontEndView::debugger)
+    if (view == FrontEndView::debugger_window)
         ++refresh_calls;
 }
 
