@@ -5,7 +5,7 @@
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
-// failures, 30-41 keyboard mapping, 48-69 menu, 70-87 settings, 90-112 debugger, 120-129
+// failures, 30-41 keyboard mapping, 48-69 menu, 70-87 settings, 90-113 debugger, 120-129
 // keyboard simulation, 130 graphic keyboard, 132-138 screenshots and snapshots, 140-143 tape
 // unit, 145 clipboard.
 const MessageTable message_table = {{
@@ -247,8 +247,8 @@ const MessageTable message_table = {{
               "Load 4Kbytes",
     /* 112 */ "Dans les listes déroulantes : double-clic pour copier la sélection dans le presse-papier",
               "In every listboxes : double-clic to copy selected data to clipboard",
-    /* 113 */ "?",
-              "?",
+    /* 113 */ "Fichier illisible :\n%s",
+              "The file cannot be read:\n%s",
     /* 114 */ "?",
               "?",
     /* 115 */ "?",
