@@ -144,10 +144,13 @@ inline void ed_op(Z80Cpu& z, uint16_t at)
             block_step<kind, dir>(z);
     } else if constexpr (Op == 0xED) {
         z.PC = uint16_t(z.PC - 1);  // the second ED starts the next instruction
+        count_free_step(z);
     } else if constexpr (Op == 0xFE) {
         rom_trap(z);
+        count_free_step(z);
     } else {
         report_unrecognized(z, uint8_t(Op), at);
+        count_free_step(z);
     }
 }
 

@@ -19,6 +19,8 @@ void z80_reset(Z80Cpu& z)
     z.cycles = z.cycle_reload;
     z.ei_saved_cycles = 0;
     z.pending_vector = Z80_NO_VECTOR;
+    z.free_run = 0;
+    z.free_mark = 0;
 }
 
 int32_t z80_execute(Z80Cpu& z, int32_t budget)

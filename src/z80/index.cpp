@@ -56,6 +56,8 @@ inline void unprefixed(Z80Cpu& z)
     Exec x{z, z.PC, z.cycles};
     base_op<Op>(x);
     store_state(x);
+    if constexpr (timing_index[Op] == 0)
+        count_free_step(z);
 }
 
 // DD CB d op / FD CB d op, entered with PC on d.
@@ -74,6 +76,7 @@ void index_cb(Z80Cpu& z, uint16_t at)
         if (z.report_unrecognized)
             std::printf("[Z80 %lX] Unrecognized instruction: %s CB %02X %02X at PC=%04X\n",
                         static_cast<unsigned long>(z.tag), UseIY ? "FD" : "DD", d, op, at);
+        count_free_step(z);
     } else {
         const uint8_t v = mem_read(address);
         if (kind == 0)
@@ -157,6 +160,7 @@ inline void index_op(Z80Cpu& z, uint16_t at)
         index_cb<UseIY>(z, at);
     } else if constexpr (Op == 0xDD || Op == 0xFD) {
         z.PC = uint16_t(z.PC - 1);  // the later prefix starts the instruction again
+        count_free_step(z);
     } else if constexpr (Op == 0xED) {
         // The two bytes are a no-op; the byte after ED starts the next instruction.
         if (z.report_unrecognized) {
@@ -166,6 +170,7 @@ inline void index_op(Z80Cpu& z, uint16_t at)
                 std::printf("[Z80 %lX] Unrecognized instruction: DD %02X at PC=%04X\n",
                             static_cast<unsigned long>(z.tag), 0xED, at);
         }
+        count_free_step(z);
     } else {
         unprefixed<Op>(z);  // includes HALT, DI and EI
     }

@@ -4,8 +4,8 @@
 //
 // Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
 // condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
-// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, and the page steps z80_step_cb,
-// z80_step_ed, z80_step_dd and z80_step_fd.
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_free_step, and the page
+// steps z80_step_cb, z80_step_ed, z80_step_dd and z80_step_fd.
 //
 //   alu_add(z, z.B);                  // ADD A,B with its flags
 //   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
@@ -248,6 +248,28 @@ inline uint8_t rotate_shift(Z80Cpu& z, int op, uint8_t v)
 inline void bit_test(Z80Cpu& z, int b, uint8_t v)
 {
     z.F = uint8_t((z.F & FC) | FH | flags_szp[v & (1 << b)]);
+}
+
+// Number of 0-cycle instructions in a row after which each further one costs 4 cycles.
+inline constexpr uint32_t FREE_RUN_LIMIT = 4096;
+
+// Called by every instruction that costs 0 cycles (index prefix on an opcode without index
+// use, prefix chains, unrecognized sequences, ED ED, the trap). Such instructions normally
+// come one or two at a time, but a loop made only of them (DD C3 nn nn jumping to itself, DD
+// CD calling itself, memory full of ED ED) would never use up the budget and z80_execute
+// would never return. The budget only moves down, so an unchanged budget means that nothing
+// else ran since the last 0-cycle instruction; past FREE_RUN_LIMIT of them in a row each
+// costs what a NOP costs, so the call always ends.
+inline void count_free_step(Z80Cpu& z)
+{
+    if (z.cycles != z.free_mark) {
+        z.free_mark = z.cycles;
+        z.free_run = 0;
+    }
+    if (++z.free_run > FREE_RUN_LIMIT) {
+        z.cycles -= 4;
+        z.free_mark = z.cycles;
+    }
 }
 
 }  // namespace z80_ops

@@ -102,6 +102,8 @@ struct Z80Cpu {
     uint8_t auto_clear;             // non-zero: accepting pending_vector's request clears it
     uint8_t report_unrecognized;    // non-zero: unrecognized opcodes print a line on stdout
     uint32_t tag;                   // number printed in hexadecimal at the head of each report
+    uint32_t free_run;              // 0-cycle instructions in a row (see z80_ops::count_free_step)
+    int32_t free_mark;              // the budget when the last of them ran
 };
 
 static_assert(offsetof(Z80Cpu, F) == 0 && offsetof(Z80Cpu, A) == 1);

@@ -150,6 +150,45 @@ TEST_F(Z80Test, ZeroCostSequenceRunsTheNextInstructionToo)
     EXPECT_EQ(z.A, 1);
 }
 
+TEST_F(Z80Test, LoopsOfZeroCostInstructionsStillEndTheCall)
+{
+    // Each program only ever runs 0-cycle instructions; without a guard the call would spin.
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code;  // at 0x0100
+        int fill;                   // byte filling the whole memory first, or -1
+    };
+    const Row rows[] = {
+        {"DD JP to itself", {0xDD, 0xC3, 0x00, 0x01}, -1},
+        {"FD JR to itself", {0xFD, 0x18, 0xFD}, -1},
+        {"DD CALL to itself", {0xDD, 0xCD, 0x00, 0x01}, -1},
+        {"memory full of ED", {}, 0xED},
+        {"memory full of DD", {}, 0xDD},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        if (r.fill >= 0)
+            std::memset(ram, r.fill, sizeof ram);
+        for (size_t i = 0; i < r.code.size(); ++i)
+            ram[0x0100 + i] = r.code[i];
+        z.PC = 0x0100;
+        for (int call = 0; call < 3; ++call) {
+            const int32_t left = run(181);
+            EXPECT_LE(left, 0) << r.name;
+            EXPECT_GT(left, -4) << r.name;
+        }
+    }
+
+    // Ordinary runs of 0-cycle instructions stay free.
+    SetUp();
+    for (int i = 0; i < 2000; ++i) {
+        ram[2 * i] = 0xDD;
+        ram[2 * i + 1] = 0x00;
+    }
+    EXPECT_EQ(run(1), -3);  // 2000 free DD NOPs, then a NOP
+    EXPECT_EQ(z.PC, 4001);
+}
+
 // ------------------------------------------------------------------------------------------
 // EI, DI and HALT
 // ------------------------------------------------------------------------------------------
