@@ -1,10 +1,11 @@
 // The EF9345 video processor: eight direct registers reached through ports 0x8F (register
 // number) and 0xCF (data), five indirect registers that set the display mode, 16 KB of video
 // memory, the commands that read, write and move it, and the row-by-row rendering into
-// ScreenBuffer.
+// ScreenBuffer (40 columns with long or short codes, 80 columns).
 //
 // Functions: ef9345_init, ef9345_write, ef9345_read, ef9345_execute, ef9345_select_mode,
-// ef9345_pointer_address, ef9345_render_row.
+// ef9345_pointer_address, ef9345_rom_address, ef9345_next_column, ef9345_next_row,
+// ef9345_memory_row, ef9345_render_row.
 //
 //   ef9345_init();                     // power-on state (hard reset)
 //   ef9345_write(0x28, 0x81);          // register R0 with execute: run command 0x81
@@ -16,7 +17,14 @@
 // Cell renderer chosen by ef9345_select_mode.
 enum class Ef9345Mode { long40, short40, col80 };
 
-constexpr int kVramSize = 16384;   // bytes of video memory
+constexpr int kVramSize = 16384;      // bytes of video memory
+constexpr int kVramMask = 0x3FFF;     // folds any computed address back into video memory
+constexpr int kEf9345Columns = 40;    // display columns of a character row
+constexpr int kEf9345Rows = 25;       // display rows: the service row and 24 bulk rows
+
+// Which of the two pointers an operation uses.
+constexpr int kMainPointer = 0;       // R6 (row) and R7 (column)
+constexpr int kAuxPointer = 1;        // R4 (row) and R5 (column)
 
 struct Ef9345 {
     uint8_t reg[8];                 // direct registers R0-R7: R0 command, R1-R3 plane data,
@@ -34,17 +42,45 @@ struct Ef9345 {
     int margin_colour;              // border colour 0-7 (MAT bits 0-2)
     const uint8_t* sets[16];        // start of each 2048-byte glyph set: 0-7 in the character
                                     // generator and accented sets, 8-15 inside vram
-    int origin;                     // offset in vram of the displayed page
+    int origin;                     // offset in vram of the displayed page (0 - 0x7000; folded
+                                    // into vram when memory is read)
     bool mono_view;                 // draw white on black (F1 held)
+
+    // Rendering state, kept from row to row and from frame to frame.
+    int column_state[kEf9345Columns + 1]; // double-size quadrant code of display column c in
+                                          // slot c + 1 (slot 0 stays 0)
+    int quadrant;                   // quadrant code of the cell being drawn (0 = normal)
+    int serial_bg;                  // short codes: background colour carried along the row
+    bool serial_conceal;            // short codes: conceal set by the last delimiter
+    bool serial_insert;             // short codes: insert set by the last delimiter (no effect)
+    bool serial_underline;          // short codes: underline set by the last delimiter
+    const uint8_t* glyph;           // line 0 of the current character's glyph
 };
 
 extern Ef9345 ef9345;
 
+// Power-on state: video memory cleared, registers 0, character sets built, long40 mode.
+// Leaves `status`, `busy` and the rendering state alone.
 void ef9345_init();
+// Port 0xCF written with `address` latched from port 0x8F.
 void ef9345_write(uint8_t address, uint8_t value);
+// Port 0xCF read with `address` latched from port 0x8F; updates `status`.
 uint8_t ef9345_read(uint8_t address);
+// Runs one command code (normally R0's content).
 void ef9345_execute(uint8_t code);
+// Derives mode, pixel_repeat, margin_colour, sets 8-15 and origin from the indirect registers.
 void ef9345_select_mode();
-// pointer: 0 = main (R6/R7), 1 = auxiliary (R4/R5). Result 0x0000-0x3FFF.
+// pointer: kMainPointer (R6/R7) or kAuxPointer (R4/R5). Result 0x0000-0x3FFF.
 uint16_t ef9345_pointer_address(int pointer);
+// The main pointer's address without the row register's bit 5: 0x0000-0x1FFF, an offset into
+// the character generator image.
+uint16_t ef9345_rom_address();
+// Column advance of one pointer: 0-38 step by one, 39 goes to 0, 40-63 go to 1-24.
+void ef9345_next_column(int pointer);
+// Row advance of the main pointer: row + 1, 31 goes to 8.
+void ef9345_next_row();
+// Video memory row (0-31) shown as display row `row` (0-24): TGS bit 5 for the service row,
+// row + ROR bits 0-4 - 1 for the bulk, where rows past 31 continue at row 8.
+int ef9345_memory_row(int32_t row);
+// Draws display row `row` (0 service row, 1-24 bulk, 25-30 blank period) into ScreenBuffer.
 void ef9345_render_row(int32_t row);

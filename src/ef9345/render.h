@@ -1,0 +1,52 @@
+// Internals of the EF9345 renderer shared by its files: the cell offset of a display
+// position, the double-size tracking and enlargement, the drawing of one 40-column cell, and
+// the three cell renderers that ef9345_render_row chooses from by mode.
+//
+// Functions: ef9345_vram_at, ef9345_cell_offset, ef9345_track_double_size, ef9345_enlarge,
+// ef9345_draw_cell, ef9345_draw_long, ef9345_draw_quadrichrome, ef9345_draw_short,
+// ef9345_draw_80col, ef9345_draw_80col_char.
+//
+//   int o = ef9345_cell_offset(col, row);                    // offset within the page
+//   uint8_t k = ef9345_vram_at(ef9345.origin + o);           // folded into video memory
+//   ef9345_draw_long(col, row);                              // one cell of a long-code row
+#pragma once
+
+#include <cstdint>
+
+#include "ef9345/ef9345.h"
+
+// Offsets of planes 1 and 2 above plane 0.
+constexpr int kPlane1Offset = 0x800;
+constexpr int kPlane2Offset = 0x1000;
+
+// Quadrant codes of a double-size character: the parts of the enlarged glyph a cell shows.
+constexpr int kQuadTopLeft = 1;
+constexpr int kQuadTopRight = 2;
+constexpr int kQuadBottomLeft = 4;
+constexpr int kQuadBottomRight = 8;
+
+// The byte at a computed address. The displayed page's origin can be 0x4000-0x7000 (ROR bit 7)
+// and plane 2 lies 0x1000 above plane 0, so a page address can pass the end of video memory:
+// it is taken modulo 16 KB.
+inline uint8_t ef9345_vram_at(int address)
+{
+    return ef9345.vram[address & kVramMask];
+}
+
+// Offset within the displayed page of display column col, display row row (0-24).
+int ef9345_cell_offset(int col, int row);
+// Sets `quadrant` and the column state of col from the left neighbour, the row above and the
+// size request t (bit 0 double width, bit 1 double height).
+void ef9345_track_double_size(int col, int t);
+// Enlarges a two-colour 8 x 10 pixel block in place to show quadrant code q (q != 0). The
+// block is held as its 10 line bytes, bit k of a line being pixel k.
+void ef9345_enlarge(uint8_t lines[10], int q);
+// Builds and plots one 40-column cell from `glyph` with background b and foreground f.
+void ef9345_draw_cell(int offset, int col, int row, int b, int f, bool insert, bool flash,
+                      bool conceal, bool negative, bool underline);
+void ef9345_draw_long(int col, int row);
+void ef9345_draw_quadrichrome(uint8_t k, uint8_t t, uint8_t a, int col, int row);
+void ef9345_draw_short(int col, int row);
+void ef9345_draw_80col(int col, int row);
+// One 80-column character: code k, 4-bit attribute a, at half-cell column h of display row row.
+void ef9345_draw_80col_char(uint8_t k, int a, int h, int row);
