@@ -1,0 +1,19 @@
+// Screenshots: the screen buffer as a 32-bit Windows bitmap at the emulated resolution, one
+// buffer pixel of every `Ef9345.pixel_repeat` (336 x 270 in 40 columns, 504 x 270 in 80).
+//
+// Functions: screenshot_bmp, screenshot_write.
+//
+//   std::vector<uint8_t> bmp = screenshot_bmp();     // the whole file in memory
+//   if (!screenshot_write("/home/me/tarvik.bmp"))    // false: nothing written, old file kept
+//       report_failure();
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The bytes of the bitmap file: 14-byte file header, 40-byte information header, then the
+// rows from the bottom line up, 4 bytes per pixel (blue, green, red, 0).
+std::vector<uint8_t> screenshot_bmp();
+// Writes the bitmap to `path` through file_replace: a failed write leaves any existing file as
+// it was and no partial file behind.
+bool screenshot_write(const char* path);
