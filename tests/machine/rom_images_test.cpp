@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "MD5 digest ce338fe6899778aacfc28414f2d9498b instead of "
                                   "3ae782f831cd4501215c70c8aaa5fea2"},
                       BadFileCase{"directory", 0, "not a regular file"}),
-    [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadFileCase>& p) { return std::string(p.param.name); });
 
 TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
 {

@@ -1,0 +1,172 @@
+// tarvik-cli as a program: argument errors, an unusable ROM, and runs on BASIC 1.1 that print
+// the screen, write a screenshot, type a file, use a tape, the printer and snapshots.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/shared_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+    int status;            // exit status, -1 when it did not exit normally
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A scratch working directory per test; tarvik-cli runs inside it.
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("tarvik_cli_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CliResult run(const std::string& args)
+    {
+        const std::string command = "cd '" + dir_.string() + "' && '" TARVIK_CLI "' " + args +
+                                    " >cli.out 2>cli.err";
+        const int raw = std::system(command.c_str());
+        CliResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_file(dir_ / "cli.out");
+        r.err = read_file(dir_ / "cli.err");
+        return r;
+    }
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    std::string roms() const { return "--rom-dir '" + shared_path("roms") + "' "; }
+
+    fs::path dir_;
+};
+
+struct BadArgs {
+    const char* args;
+    const char* problem;   // part of the message before the usage text
+};
+
+class CliBadArgs : public Cli, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(CliBadArgs, ExitWithTheProblemAndTheUsage)
+{
+    const CliResult r = run(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, GetParam().problem)) << r.err;
+    EXPECT_TRUE(contains(r.err, "usage: tarvik-cli")) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBadArgs,
+    ::testing::Values(BadArgs{"--frobnicate", "unknown argument \"--frobnicate\""},
+                      BadArgs{"extra", "unknown argument \"extra\""},
+                      BadArgs{"--basic 2.0", "--basic: \"2.0\" is neither 1.0 nor 1.1"},
+                      BadArgs{"--ram 24", "--ram: \"24\" is not 16, 32 or 48"},
+                      BadArgs{"--khz 399", "--khz: \"399\" is not a whole number from 400 to 40000"},
+                      BadArgs{"--khz 4000x", "--khz: \"4000x\""},
+                      BadArgs{"--khz 99999999999999999999", "--khz: \"99999999999999999999\""},
+                      BadArgs{"--seconds -1", "--seconds: \"-1\" is not a number from 0 to 86400"},
+                      BadArgs{"--seconds nan", "--seconds: \"nan\""},
+                      BadArgs{"--seconds", "option --seconds needs a value"},
+                      BadArgs{"--bench=1", "option --bench takes no value"},
+                      BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
+                      BadArgs{"--printer missing", "--printer: missing is not a directory"},
+                      BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
+                      BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
+                      BadArgs{"--tape-write", "--tape-write needs --tape"}));
+
+TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
+{
+    fs::create_directories(dir_ / "empty");
+    const CliResult r = run("--rom-dir empty --screen-text");
+    if (r.status == 0)
+        GTEST_SKIP() << "ROM images are installed where the runner finds them";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "vg5k10.bin is not usable")) << r.err;
+    EXPECT_TRUE(contains(r.err, "vg5k11.bin is not usable")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Places searched, in order: empty, " + dir_.string() + "/roms"))
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult r = run(roms() + "--screen-text --screenshot shot.bmp --bench --seconds 2.5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, ".13758 octets disponibles")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n.Ok!  ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "x real time\n")) << r.out;
+    EXPECT_TRUE(contains(r.err, "The machine runs on Basic 1.1 only.")) << r.err;
+    EXPECT_EQ(fs::file_size(dir_ / "shot.bmp"), 362934u);
+
+    // Asking for the missing image is an error, not a fallback.
+    const CliResult r10 = run(roms() + "--basic 1.0");
+    EXPECT_EQ(r10.status, 1);
+    EXPECT_TRUE(contains(r10.err, "Basic 1.0 was asked for.")) << r10.err;
+
+    // A screenshot that cannot be written.
+    fs::create_directories(dir_ / "shot_dir.bmp");
+    EXPECT_EQ(run(roms() + "--screenshot shot_dir.bmp --seconds 0").status, 1);
+}
+
+TEST_F(Cli, TypesSavesToTapeAndPrints)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("prog.txt", "10 PRINT \"HELLO\"\r20 LPRINT 6*7\rCSAVE\"PROG\"\r");
+    const CliResult save =
+        run(roms() + "--type prog.txt --tape new.k7 --tape-write --seconds 1 --screen-text");
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_TRUE(contains(save.out, ".CSAVE\"PROG\"")) << save.out;
+    EXPECT_GT(fs::file_size(dir_ / "new.k7"), 20u);
+
+    // A second run loads it back into a fresh machine, keeps it in a snapshot; a third
+    // restores the snapshot and runs the program, printing into another directory.
+    write("load.txt", "CLOAD\"PROG\"\r");
+    const CliResult load = run(roms() + "--type load.txt --tape new.k7 --seconds 1 --save-snapshot s.mrx");
+    ASSERT_EQ(load.status, 0) << load.err;
+    fs::create_directories(dir_ / "printer");
+    write("run.txt", "RUN\r");
+    const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --printer printer "
+                                      "--seconds 1 --screen-text");
+    ASSERT_EQ(go.status, 0) << go.err;
+    EXPECT_TRUE(contains(go.out, "\n.HELLO ")) << go.out;
+    EXPECT_EQ(read_file(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
+}
+
+TEST_F(Cli, RefusesADamagedSnapshot)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("short.mrx", std::string(100, '\0'));
+    const CliResult r = run(roms() + "--load-snapshot short.mrx");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "--load-snapshot: short.mrx refused: ")) << r.err;
+}
+
+} // namespace
