@@ -95,13 +95,13 @@ struct PortAccess {
 };
 
 struct Case {
-    std::string name;
-    long before[FIELDS];
-    long after[FIELDS];
-    std::vector<std::pair<uint16_t, uint8_t>> memory_before;
-    std::vector<std::pair<uint16_t, uint8_t>> memory_after;
-    std::vector<PortAccess> ports;
-    long cycles;
+    std::string name;                                         // T: opcode bytes and case number
+    long before[FIELDS];                                      // I: initial state
+    long after[FIELDS];                                       // F: final state
+    std::vector<std::pair<uint16_t, uint8_t>> memory_before;  // M: initial bytes (address, value)
+    std::vector<std::pair<uint16_t, uint8_t>> memory_after;   // N: final bytes
+    std::vector<PortAccess> ports;                            // P: the port accesses
+    long cycles;                                              // C: cycles on the chip
 };
 
 bool parse_numbers(std::istringstream& in, long* out, int count)
