@@ -19,38 +19,45 @@ using namespace storage_test;
 
 namespace {
 
-void append(std::vector<uint8_t>& out, const void* p, size_t n)
+// Everything a snapshot holds, and the tape's bytes, in named parts (the names say what differs).
+using State = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+std::vector<uint8_t> bytes_of(const void* p, size_t n)
 {
     const auto* b = static_cast<const uint8_t*>(p);
-    out.insert(out.end(), b, b + n);
+    return {b, b + n};
 }
 
-void append_i32(std::vector<uint8_t>& out, int32_t v)
+State machine_state()
 {
-    append(out, &v, sizeof v);
-}
-
-// Everything a snapshot holds, and the tape's bytes, as one byte string.
-std::vector<uint8_t> machine_state()
-{
-    std::vector<uint8_t> s;
-    append(s, machine.ram, kRamSize);
-    append_i32(s, machine.ram_top);
-    append(s, ef9345.vram, kVramSize);
-    append(s, &cpu, Z80_SNAPSHOT_BYTES);
-    append(s, ef9345.reg, 8);
-    const uint8_t indirect[] = {ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status};
-    append(s, indirect, sizeof indirect);
-    append(s, screen.palette, sizeof screen.palette);
-    for (int32_t v : {settings.language, settings.rom_version, settings.ram_expansion, settings.cpu_khz,
-                      settings.tape_audible, settings.zoom_width, settings.zoom_height, display.full_screen,
-                      tape.mounted, tape.length, tape.position, tape.write_protected, tape.modified})
-        append_i32(s, v);
-    append(s, tape.path, std::strlen(tape.path) + 1);
-    if (tape.data != nullptr)
-        append(s, tape.data, size_t(tape.length));
-    append(s, key_sim.text_path, std::strlen(key_sim.text_path) + 1);
+    State s;
+    s.emplace_back("ram", bytes_of(machine.ram, kRamSize));
+    s.emplace_back("ram_top", bytes_of(&machine.ram_top, 4));
+    s.emplace_back("vram", bytes_of(ef9345.vram, kVramSize));
+    s.emplace_back("cpu", bytes_of(&cpu, Z80_SNAPSHOT_BYTES));
+    s.emplace_back("ef9345 registers", std::vector<uint8_t>{ef9345.reg, ef9345.reg + 8});
+    s.emplace_back("ef9345 indirect and status",
+                   std::vector<uint8_t>{ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status});
+    s.emplace_back("palette", bytes_of(screen.palette, sizeof screen.palette));
+    const int32_t values[] = {settings.language, settings.rom_version, settings.ram_expansion, settings.cpu_khz,
+                              settings.tape_audible, settings.zoom_width, settings.zoom_height, display.full_screen};
+    s.emplace_back("settings and full screen", bytes_of(values, sizeof values));
+    const int32_t unit[] = {tape.mounted, tape.length, tape.position, tape.write_protected, tape.modified};
+    s.emplace_back("tape fields", bytes_of(unit, sizeof unit));
+    s.emplace_back("tape path", bytes_of(tape.path, std::strlen(tape.path)));
+    s.emplace_back("tape bytes", bytes_of(tape.data, tape.data != nullptr ? size_t(tape.length) : 0));
+    s.emplace_back("text path", bytes_of(key_sim.text_path, std::strlen(key_sim.text_path)));
     return s;
+}
+
+// The names of the parts that differ; empty when the states are the same.
+std::vector<std::string> differences(const State& a, const State& b)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].second != b[i].second)
+            names.push_back(a[i].first);
+    return names;
 }
 
 // Fills every field a snapshot holds with values depending on `seed`.
@@ -117,6 +124,9 @@ protected:
         last_snapshot.clear();
         run_state.paused = 0;
         key_sim.text_path[0] = '\0';
+        // No image counts as loaded, so that a reset keeps the ROM version a snapshot holds
+        // (with only one image loaded, the machine switches to it).
+        machine.rom_usable[0] = machine.rom_usable[1] = 0;
     }
 
     // A snapshot of pattern 1 with a modified 1000-byte tape read from "snap.k7".
@@ -185,7 +195,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
 TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
 {
     make_snapshot("round.mrx");
-    const std::vector<uint8_t> saved = machine_state();
+    const State saved = machine_state();
 
     drop_tape();
     set_pattern(2);
@@ -194,7 +204,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
-    EXPECT_TRUE(machine_state() == saved);
+    EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(settings.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
     EXPECT_GE(tape.capacity, tape.length + 1);
@@ -271,17 +281,17 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     set_pattern(4);
     mount("current.k7", {9, 8, 7});
     cpu_write_tape(6);   // a modified current tape: a refused file must not write it back either
-    const std::vector<uint8_t> before = machine_state();
+    const State before = machine_state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(file("bad.mrx"), c.bytes);
         EXPECT_EQ(snapshot_load(file("bad.mrx").c_str()), c.expect);
-        EXPECT_TRUE(machine_state() == before);
+        EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
         EXPECT_EQ(tape.modified, 1);
     }
     EXPECT_EQ(snapshot_load(file("missing.mrx").c_str()), kSnapshotUnreadable);
     EXPECT_EQ(snapshot_load(dir.c_str()), kSnapshotUnreadable);
-    EXPECT_TRUE(machine_state() == before);
+    EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
     EXPECT_EQ(read_file(file("current.k7")), (std::vector<uint8_t>{9, 8, 7}));
     EXPECT_EQ(read_file(file("snap.k7")), k7_bytes);
     EXPECT_TRUE(seen.asked.empty());
@@ -389,12 +399,12 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     EXPECT_EQ(box.detail, numbered_path(2, ".mrx"));
     EXPECT_EQ(file_box_text(box), numbered_path(2, ".mrx"));
     EXPECT_EQ(last_snapshot, numbered_path(2, ".mrx"));
-    const std::vector<uint8_t> saved = machine_state();
+    const State saved = machine_state();
 
     set_pattern(2);
     box = snapshot_quick_load();
     EXPECT_EQ(box.show, 0);
-    EXPECT_TRUE(machine_state() == saved);
+    EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
 
     // In full screen the file is written and nothing is shown.
     display.full_screen = 1;
@@ -408,9 +418,9 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     snapshot_find_last();
     EXPECT_EQ(last_snapshot, "");
     set_pattern(3);
-    const std::vector<uint8_t> before = machine_state();
+    const State before = machine_state();
     EXPECT_EQ(snapshot_quick_load().show, 0);   // nothing to restore: nothing happens
-    EXPECT_TRUE(machine_state() == before);
+    EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     for (int n = 1; n <= 99; n++)
         write_file(numbered_path(n, ".mrx"), {});
@@ -427,7 +437,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.text, 26);
     EXPECT_EQ(box.detail, last);
-    EXPECT_TRUE(machine_state() == before);
+    EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     start_dir = dir + "/missing/";   // nowhere to write
     box = snapshot_quick_save();
