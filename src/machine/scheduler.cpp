@@ -53,10 +53,10 @@ void set_pause(int32_t on)
 
 int32_t scheduler_line_period(int32_t khz)
 {
-    if (khz < kMinKhz)
-        khz = kMinKhz;
-    if (khz > kMaxKhz)
-        khz = kMaxKhz;
+    if (khz < kCpuKhzMin)
+        khz = kCpuKhzMin;
+    if (khz > kCpuKhzMax)
+        khz = kCpuKhzMax;
     return khz * 20 / kRowSteps;
 }
 

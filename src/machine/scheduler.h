@@ -15,8 +15,6 @@ constexpr int32_t kIrqPeriod = 80000;       // cycles between maskable interrupt
 constexpr int32_t kBlinkPeriod = 2000000;   // cycles between toggles of the blink flip-flop
 constexpr int32_t kRowSteps = 31;           // row steps per frame: rows 0-24, then 25-30 blank
 constexpr int32_t kIrqVector = 0xFF;        // data byte of the periodic interrupt
-constexpr int32_t kMinKhz = 400;            // accepted processor frequencies, in kHz
-constexpr int32_t kMaxKhz = 40000;
 
 struct RunState {
     int32_t paused;          // 1 while the machine is paused; only set_pause writes it
@@ -33,7 +31,8 @@ extern RunState run_state;
 int32_t run_cycles(int32_t n);
 // on == 1 pauses, anything else runs; ignored while the debugger is open.
 void set_pause(int32_t on);
-// Cycles per row step at `khz`: khz * 20 / 31, khz taken into 400-40000 first.
+// Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
+// (kCpuKhzMin-kCpuKhzMax) first.
 int32_t scheduler_line_period(int32_t khz);
 // Machine.line_period from Settings.cpu_khz (start-up, hard reset, frequency change).
 void scheduler_apply_frequency();

@@ -166,9 +166,9 @@ Options parse_arguments(int argc, char** argv)
                 usage_error("--ram: \"" + v + "\" is not 16, 32 or 48");
         } else if (name == "--khz") {
             const char* v = take();
-            if (!parse_int(v, kMinKhz, kMaxKhz, o.khz))
+            if (!parse_int(v, kCpuKhzMin, kCpuKhzMax, o.khz))
                 usage_error(std::string("--khz: \"") + v + "\" is not a whole number from " +
-                            std::to_string(kMinKhz) + " to " + std::to_string(kMaxKhz));
+                            std::to_string(kCpuKhzMin) + " to " + std::to_string(kCpuKhzMax));
         } else if (name == "--seconds") {
             const char* v = take();
             char* end = nullptr;

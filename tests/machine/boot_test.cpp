@@ -12,6 +12,8 @@
 #include "machine/screen_text.h"
 #include "machine_fixture.h"
 #include "shell/settings.h"
+#include "storage/screenshot.h"
+#include "storage/tape.h"
 #include "support/shared_data.h"
 
 namespace {
@@ -32,10 +34,11 @@ std::string screen_dump()
     return s;
 }
 
-int find_row(const std::string& text)
+// The first row at or below `from` that holds `text`, or -1.
+int find_row(const std::string& text, int from = 0)
 {
     const std::vector<std::string> rows = screen_text_rows();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+    for (int i = from; i < static_cast<int>(rows.size()); ++i)
         if (rows[i].find(text) != std::string::npos)
             return i;
     return -1;
@@ -51,7 +54,8 @@ struct MatrixKey {
 constexpr MatrixKey kKeys[] = {
     {'P', 4, 7}, {'R', 6, 2}, {'I', 4, 5}, {'N', 7, 2}, {'T', 6, 3}, {' ', 1, 2},
     {'2', 3, 6}, {'3', 3, 2}, {'+', 6, 1}, {'\r', 1, 5}, {'0', 5, 1}, {'1', 2, 5},
-    {'G', 4, 3}, {'O', 4, 6}, {'U', 4, 4},
+    {'G', 4, 3}, {'O', 4, 6}, {'U', 4, 4}, {'L', 7, 6}, {'S', 3, 0}, {'C', 2, 2},
+    {'A', 1, 7}, {'D', 6, 7},
 };
 
 // Holds the key down for 60 ms and lets it go for 60 ms: three interrupts each way, enough
@@ -132,6 +136,19 @@ TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
         for (int x = 24 * 40; x < 24 * 41; ++x)
             blank_pixels += pixel(x, y) != background;
     EXPECT_EQ(blank_pixels, 0);
+
+    // The screenshot keeps one buffer pixel of three and stores the rows bottom-up.
+    const std::vector<uint8_t> bmp = screenshot_bmp();
+    ASSERT_EQ(bmp.size(), 54u + 336u * 270u * 4u);
+    auto bmp_pixel = [&](int x, int y) {
+        const size_t at = 54 + (static_cast<size_t>(269 - y) * 336 + x) * 4;
+        return static_cast<uint32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16);
+    };
+    EXPECT_EQ(bmp_pixel(0, 0), border);
+    EXPECT_EQ(bmp_pixel(x0 / 3, y0), background);
+    for (int y = y0; y < y0 + 10; ++y)
+        for (int x = x0; x < x0 + 24; x += 3)
+            EXPECT_EQ(bmp_pixel(x / 3, y), pixel(x, y));
 }
 
 TEST_F(Basic11, AnswersALineTypedOnTheKeyboard)
@@ -145,6 +162,39 @@ TEST_F(Basic11, AnswersALineTypedOnTheKeyboard)
     // The row below holds the result (after the attribute cell of column 0), then the prompt.
     EXPECT_EQ(rows[row + 1].substr(1), " 5" + std::string(37, ' ')) << screen_dump();
     EXPECT_EQ(rows[row + 2].substr(1, 3), "Ok!") << screen_dump();
+}
+
+TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
+{
+    type("10 GOTO 10\rRUN\r");
+    run_ms(300);
+    ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump();   // the loop is running
+    program_reset();
+    run_ms(500);
+    type("LIST\r");
+    run_ms(300);
+    const int list = find_row("LIST");   // the warm start cleared the screen
+    ASSERT_GE(list, 0) << screen_dump();
+    EXPECT_EQ(screen_text_rows()[list + 1].substr(1, 10), "10 GOTO 10") << screen_dump();
+}
+
+TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
+{
+    tape_unload();
+    type("CLOAD\r");
+    run_ms(500);
+    // The sync trap succeeded; the ROM's own bit reader polls port 0xAF, which reads 0.
+    // Apart from the interrupt handler, the processor stays in the ROM's cassette code from
+    // the read-byte routine on, and no prompt comes back.
+    int in_reader = 0;
+    for (int i = 0; i < 22050; ++i) {
+        run_cycles(kCyclesPerSample);
+        in_reader += cpu.PC >= 0x3B4A && cpu.PC < 0x3D00;
+    }
+    EXPECT_GT(in_reader, 22050 * 9 / 10);
+    const int load = find_row("CLOAD");
+    ASSERT_GE(load, 0) << screen_dump();
+    EXPECT_EQ(find_row("Ok!", load), -1) << screen_dump();
 }
 
 } // namespace
