@@ -17,8 +17,6 @@
 #define TARVIK_DATADIR "/usr/local/share/tarvik"
 #endif
 
-static_assert(kRomImageBytes == kRomSize);
-
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
 const char* const kRomFiles[2] = {"vg5k10.bin", "vg5k11.bin"};
 const char* const kRomDigests[2] = {"cd7257a7a7076c78b91da416fe78122a",
@@ -59,25 +57,25 @@ std::string try_image(const std::string& path, int index, uint8_t* out, bool& mi
     }
     if (!S_ISREG(st.st_mode))
         return path + ": not a regular file";
-    if (st.st_size != kRomImageBytes)
+    if (st.st_size != kRomSize)
         return path + ": " + std::to_string(static_cast<long long>(st.st_size)) +
-               " bytes instead of " + std::to_string(kRomImageBytes);
+               " bytes instead of " + std::to_string(kRomSize);
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return path + ": cannot be opened (" + std::strerror(errno) + ")";
     // One byte more than expected, to notice a file that grew since stat.
-    static uint8_t buffer[kRomImageBytes + 1];
+    static uint8_t buffer[kRomSize + 1];
     const size_t got = std::fread(buffer, 1, sizeof buffer, f);
     std::fclose(f);
-    if (got != static_cast<size_t>(kRomImageBytes))
+    if (got != static_cast<size_t>(kRomSize))
         return path + ": " + std::to_string(got) + " bytes read instead of " +
-               std::to_string(kRomImageBytes);
+               std::to_string(kRomSize);
     char digest[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(buffer, kRomImageBytes, digest);
+    MD5Data(buffer, kRomSize, digest);
     if (std::strcmp(digest, kRomDigests[index]) != 0)
         return path + ": MD5 digest " + digest + " instead of " + kRomDigests[index] +
                " (another or a damaged image)";
-    std::memcpy(out, buffer, kRomImageBytes);
+    std::memcpy(out, buffer, kRomSize);
     return std::string();
 }
 
@@ -145,7 +143,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             continue;
         std::memset(slot, 0, kRomSize);
         report.message += std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
-                          " is not usable (expected " + std::to_string(kRomImageBytes) +
+                          " is not usable (expected " + std::to_string(kRomSize) +
                           " bytes with MD5 digest " + kRomDigests[index] + "):\n";
         for (const std::string& p : problems)
             report.message += "  " + p + "\n";

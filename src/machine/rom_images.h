@@ -1,5 +1,6 @@
 // Finding and checking the two BASIC ROM images. The repository carries no ROM bytes: the
-// images are read from "vg5k10.bin" and "vg5k11.bin" and checked by size and MD5 digest.
+// images are read from "vg5k10.bin" and "vg5k11.bin" and checked by size (kRomSize, 16,384
+// bytes) and MD5 digest.
 //
 // Functions: rom_load_images, rom_search_dirs.
 //
@@ -10,8 +11,6 @@
 
 #include <string>
 #include <vector>
-
-constexpr int kRomImageBytes = 16384;   // size of each image file
 
 struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified

@@ -10,7 +10,7 @@ constexpr int kPlane = 0x800;   // distance between the planes of one character
 
 uint8_t vram_at(int offset)
 {
-    return ef9345.vram[offset & (kVramSize - 1)];
+    return ef9345.vram[offset & kVramMask];
 }
 
 // Whether display row `row` is shown (PAT bits 0, 1, 2) or drawn in the margin colour.
