@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kColumns = 40;
+constexpr int kColumns = kEf9345Columns;
 constexpr int kPlane = 0x800;   // distance between the planes of one character
 
 uint8_t vram_at(int offset)

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-constexpr int kTextRows = 25;   // service row + 24 rows
+#include "ef9345/ef9345.h"
+
+constexpr int kTextRows = kEf9345Rows;   // service row + 24 rows
 
 // What a character code of the built-in alphanumeric set shows as text: codes 0x20-0x7A as
 // ASCII, every other code (accented letters, arrows, block and line glyphs) as '.'.
