@@ -61,12 +61,9 @@ constexpr int32_t kMsgOutOfRange = 27;
 constexpr int32_t kMsgNoTerminator = 28;
 constexpr int32_t kMsgTapeLength = 29;
 
-// Accepted values of the fields that the rest of the program relies on.
-constexpr int32_t kCpuKhzMin = 400;
-constexpr int32_t kCpuKhzMax = 40000;
-constexpr int32_t kZoomMin = 1;
-constexpr int32_t kZoomMax = 999;
-constexpr int32_t kRamTops[] = {0x7FFF, 0xBFFF, 0xFFFF};
+// The highest RAM addresses a machine can have: standard, +16 KB, +32 KB (the frequency and
+// zoom ranges are the settings' own).
+constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
 
 void put_i32(uint8_t* at, int32_t value)
 {
@@ -179,7 +176,7 @@ void apply_snapshot(const Restored& r)
     settings.zoom_width = get_i32(h + kOffZoomWidth);
     settings.zoom_height = get_i32(h + kOffZoomHeight);
     machine.ram_top = get_i32(h + kOffRamTop);
-    settings.ram_expansion = (machine.ram_top - 0x7FFF) / 0x4000;
+    settings.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset();

@@ -67,7 +67,7 @@ void tape_set_position(int32_t n);
 // The recordings found on the tape, one line each: "%04d : %s\t%02x" (offset / 500, name, type).
 std::vector<std::string> tape_list_files();
 
-// The part of `path` after its last '/'; empty when there is none.
+// The part of `path` after its last separator ('/'); empty when there is none.
 std::string tape_file_name_part(const char* path);
 // The tape unit's counter: position / 512 as "%04d".
 std::string tape_counter_text();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/settings.h"
 #include "storage/tape.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::vector<std::string> tape_list_files()
 
 std::string tape_file_name_part(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = std::strrchr(path, kPathSeparator);
     return slash != nullptr ? std::string(slash + 1) : std::string();
 }
 
