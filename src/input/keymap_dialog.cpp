@@ -194,8 +194,8 @@ KeymapDialog::KeymapDialog(QWidget* parent) : QDialog(parent)
         keys_[i] = b;
     }
 
-    add_label(id_help_line1, dialog_rect(5, 116, 375, 8), Qt::AlignLeft);
-    add_label(id_help_line2, dialog_rect(5, 126, 375, 8), Qt::AlignLeft);
+    add_label(id_help_line1, dialog_rect(5, 116, 370, 8), Qt::AlignLeft);
+    add_label(id_help_line2, dialog_rect(5, 126, 370, 8), Qt::AlignLeft);
     add_label(id_scancode_label, dialog_rect(2, 141, 65, 8), Qt::AlignRight);
     add_label(0, dialog_rect(88, 141, 11, 8), Qt::AlignLeft)->setText(QStringLiteral("PC"));
     fields_[0] = add_edit(id_matrix_code, dialog_rect(70, 140, 13, 10));
