@@ -23,6 +23,7 @@
 #include "input/pc_keys_qt.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
+#include "shell/ui_actions.h"
 #include "shell/messages.h"
 
 namespace {
@@ -116,9 +117,13 @@ void set_menu_commands_enabled(bool enabled)
 {
     if (main_window == nullptr)
         return;
-    for (int id : {cmd_settings, cmd_keyboard_mapping})
-        if (QAction* a = main_window->action(id))
-            a->setEnabled(enabled);
+    if (!enabled) {
+        for (int id : {cmd_settings, cmd_keyboard_mapping})
+            if (QAction* a = main_window->action(id))
+                a->setEnabled(false);
+    }
+    // Enabling depends on the other dialogs that grey these commands too.
+    ui_dialog_commands_changed();
 }
 
 class KeymapDialog : public QDialog {

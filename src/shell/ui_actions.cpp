@@ -1,12 +1,16 @@
 #include "shell/ui_actions.h"
 
 #include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
 #include <string>
 
 #include "host/display.h"
 #include "host/screen_view.h"
 #include "host/sound_sdl.h"
+#include "input/graphic_keyboard.h"
 #include "input/joystick_sdl.h"
+#include "input/keymap_dialog.h"
 #include "machine/reset.h"
 #include "machine/rom_images.h"
 #include "machine/scheduler.h"
@@ -72,13 +76,18 @@ bool ui_startup(MainWindow& window)
                               QString::asprintf(message_text(45), roms.message.c_str()));
         return false;
     }
-    if (!roms.message.empty()) {
-        const int usable = roms.usable[1] ? 1 : 0;
-        QMessageBox::warning(nullptr, text(10),
-                             QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str()));
+    // One image missing: said on the standard error always, and in a box when the machine
+    // cannot run the ROM the settings ask for. The box comes from the event loop, so the
+    // emulation already runs behind it.
+    const int wanted = settings.rom_version != 0 ? 1 : 0;
+    if (!roms.message.empty())
+        std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
+    if (!roms.usable[wanted]) {
+        const int usable = 1 - wanted;
+        settings.rom_version = usable;
+        const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
+        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
     }
-    if (!roms.usable[settings.rom_version != 0 ? 1 : 0])
-        settings.rom_version = roms.usable[1] ? 1 : 0;
 
     window.start_timer();
     hard_reset();
@@ -131,35 +140,65 @@ void ui_restore_snapshot()
     show_file_box(box);
 }
 
-void ui_quick_load()
+// F8, F11 and F12 keep the machine stopped until their box is closed.
+void ui_quick(FileBox (*operation)())
 {
-    FileBox box = snapshot_quick_load();
+    const int32_t paused = run_state.paused;
+    set_pause(1);
+    FileBox box = operation();
     screen_redraw();
     show_file_box(box);
+    set_pause(paused);
+}
+
+void ui_quick_load()
+{
+    ui_quick(snapshot_quick_load);
 }
 
 void ui_quick_save()
 {
-    show_file_box(snapshot_quick_save());
+    ui_quick(snapshot_quick_save);
 }
 
 void ui_quick_screenshot()
 {
-    show_file_box(screenshot_quick_save());
+    ui_quick(screenshot_quick_save);
 }
 
 void ui_enable_dialog_commands(MainWindow& window)
 {
-    for (int id : {cmd_simulate_keyboard, cmd_settings, cmd_keyboard_mapping, cmd_graphic_keyboard,
-                   cmd_tape_unit, cmd_debugger})
+    // Commands whose dialogs are not built yet.
+    for (int id : {cmd_simulate_keyboard, cmd_settings, cmd_tape_unit, cmd_debugger})
         window.action(id)->setEnabled(false);
+    window.action(cmd_keyboard_mapping)->setEnabled(!keymap_dialog_is_open());
 }
 
-void ui_open_dialog(MainWindow&, int) {}
+void ui_dialog_commands_changed()
+{
+    // Later, once the dialog that opened or closed has finished doing so.
+    QTimer::singleShot(0, [] {
+        if (main_window)
+            ui_enable_dialog_commands(*main_window);
+    });
+}
+
+void ui_open_dialog(MainWindow& window, int id)
+{
+    switch (id) {
+    case cmd_keyboard_mapping: keymap_dialog_open(&window); break;
+    case cmd_graphic_keyboard: graphic_keyboard_open(&window); break;
+    default: break;
+    }
+}
 
 void ui_refresh_dialog(FrontEndView) {}
 
-void ui_close_dialogs() {}
+void ui_close_dialogs()
+{
+    keymap_dialog_close();
+    graphic_keyboard_close();
+}
 
 void settings_save_from_window(MainWindow& window)
 {

@@ -34,25 +34,46 @@ uint32_t le32(const unsigned char* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// An X window dump of 32 bits per pixel (what Xvfb at depth 24 gives).
+uint16_t be16(const unsigned char* p)
+{
+    return uint16_t((p[0] << 8) | p[1]);
+}
+
+// An X window dump of a 24-bit screen (what Xvfb gives), 24 or 32 bits a pixel, true colour
+// (channels by mask) or direct colour (each channel through the dump's colour map).
 Picture read_xwd(const QByteArray& b)
 {
     Picture p;
-    if (b.size() < 100 || be32(b, 4) != 7 || be32(b, 44) != 32)
+    const auto* u = reinterpret_cast<const unsigned char*>(b.constData());
+    if (b.size() < 100 || be32(b, 4) != 7 || be32(b, 8) != 2)
         return p;
     const uint32_t header = be32(b, 0), width = be32(b, 16), height = be32(b, 20);
-    const uint32_t line = be32(b, 48), colours = be32(b, 76), lsb_first = be32(b, 28) == 0;
+    const bool lsb_first = be32(b, 28) == 0;
+    const uint32_t bytes = be32(b, 44) / 8, line = be32(b, 48), visual = be32(b, 52);
+    const uint32_t masks[3] = {be32(b, 56), be32(b, 60), be32(b, 64)};
+    const uint32_t colours = be32(b, 76);
     const size_t data = header + size_t(colours) * 12;
-    if (data + size_t(line) * height > size_t(b.size()))
+    if ((bytes != 3 && bytes != 4) || line < width * bytes || data + size_t(line) * height > size_t(b.size()))
         return p;
     p.width = int(width);
     p.height = int(height);
     p.pixels.resize(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            const auto* q = reinterpret_cast<const unsigned char*>(b.constData()) + data + y * line + x * 4;
-            uint32_t v = lsb_first ? le32(q) : be32(b, int(data + y * line + x * 4));
-            p.pixels[size_t(y) * width + x] = v & 0xFFFFFF;
+            const unsigned char* q = u + data + size_t(y) * line + size_t(x) * bytes;
+            uint32_t v = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                v |= uint32_t(q[i]) << (lsb_first ? 8 * i : 8 * (bytes - 1 - i));
+            uint32_t rgb = 0;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t value = v & masks[c];
+                for (uint32_t m = masks[c]; m && !(m & 1); m >>= 1)
+                    value >>= 1;
+                if (visual == 5 && value < colours)   // direct colour: 16-bit map entries
+                    value = be16(u + header + value * 12 + 4 + 2 * c) >> 8;
+                rgb = (rgb << 8) | (value & 0xFF);
+            }
+            p.pixels[size_t(y) * width + x] = rgb;
         }
     return p;
 }
@@ -149,14 +170,18 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     QThread::msleep((seconds + 3) * 1000);
 
     QProcess dump;
-    dump.start(xwd, {"-root", "-silent", "-display", display});
+    dump.start(xwd, {"-root", "-silent", "-display", display, "-out", dir.filePath("capture.xwd")});
     ASSERT_TRUE(dump.waitForFinished(20000));
-    const Picture capture = read_xwd(dump.readAllStandardOutput());
+    QFile capture_file(dir.filePath("capture.xwd"));
+    ASSERT_TRUE(capture_file.open(QIODevice::ReadOnly))
+        << dump.readAllStandardError().toStdString() << server.readAllStandardError().toStdString();
+    const Picture capture = read_xwd(capture_file.readAll());
     program.terminate();
     program.waitForFinished(5000);
     server.terminate();
     server.waitForFinished(5000);
-    ASSERT_GT(capture.width, 0);
+    if (capture.width == 0) dir.setAutoRemove(false);
+    ASSERT_GT(capture.width, 0) << "capture of " << capture_file.size() << " bytes in " << dir.path().toStdString();
 
     // Without a window manager the window sits at the top left; the picture starts below the
     // menu bar. Find it and compare it with the runner's screenshot shown at 200 %.
@@ -164,7 +189,10 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     for (int top = 0; top < 120; ++top)
         for (int left = 0; left < 16; ++left)
             best = std::max(best, match(capture, reference, left, top));
-    EXPECT_GT(best, 0.97) << "the window does not show the BASIC screen";
+    EXPECT_GT(best, 0.97) << "the window does not show the BASIC screen; capture kept in "
+                          << dir.path().toStdString();
+    if (best <= 0.97)
+        dir.setAutoRemove(false);
 }
 
 } // namespace
