@@ -23,11 +23,11 @@ bool row_shown(int row)
     return (ef9345.pat & 0x04) != 0;
 }
 
-// Offset in vram of display column `col` of display row `row`, origin included.
+// Offset in vram of display column `col` of display row `row`, origin included, with the
+// renderer's own choice of memory row.
 int cell_address(int col, int row)
 {
-    const int y = row == 0 ? (ef9345.tgs >> 5) & 1 : row + (ef9345.ror & 0x1F) - 1;
-    return ef9345.origin + col + 64 * y;
+    return ef9345.origin + col + 64 * ef9345_memory_row(row);
 }
 
 char short_code_char(int m)
