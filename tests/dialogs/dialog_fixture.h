@@ -1,0 +1,140 @@
+// What the dialog tests share: a main window in a temporary current directory (start_dir
+// there too), the settings at their defaults, warnings kept instead of shown, the tape
+// dialog's refreshes routed as the desktop program routes them, and helpers that answer the
+// modal boxes an action opens.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "input/key_sim_dialog.h"
+#include "machine/front_end.h"
+#include "machine/reset.h"
+#include "machine/scheduler.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/settings_dialog.h"
+#include "storage/tape.h"
+#include "storage/tape_dialog.h"
+
+// Texts in test failures as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        saved_cwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        start_dir = dir_.path().toStdString() + "/";
+        settings_defaults();
+        window_ = new MainWindow;
+        window_->apply_language();
+        window_->show();
+        window_->resize_main_window();
+        QTest::qWait(20);
+        warnings.clear();
+        front_end.post_warning = [](int n) { warnings.push_back(n); };
+        front_end.refresh = [](FrontEndView v) {
+            switch (v) {
+            case FrontEndView::tape_counter: tape_show_counter(); break;
+            case FrontEndView::tape_files: tape_show_files(); break;
+            case FrontEndView::tape_protection: tape_show_protection(); break;
+            case FrontEndView::tape_menu: main_window->update_tape_menu(); break;
+            case FrontEndView::pause_mark: main_window->update_pause_mark(); break;
+            default: break;
+            }
+        };
+        hard_reset();
+        set_pause(0);
+    }
+    void TearDown() override
+    {
+        tape_dialog_close();
+        key_sim_dialog_close();
+        if (tape.mounted)
+            tape_unload();
+        delete window_;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(saved_cwd_);
+    }
+
+    template <class T = QAbstractButton> static T* control(QWidget* dialog, int id)
+    {
+        T* w = dialog->findChild<T*>(QString::number(id));
+        EXPECT_NE(w, nullptr) << "control " << id;
+        return w;
+    }
+    static QString line(QWidget* dialog, int list, int row = 0)
+    {
+        QListWidget* l = control<QListWidget>(dialog, list);
+        return l && row < l->count() ? l->item(row)->text() : QString();
+    }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    void write_file(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read_file(const char* name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline std::vector<int> warnings;   // messages posted by the core
+    QTemporaryDir dir_;
+    QString saved_cwd_;
+    MainWindow* window_ = nullptr;
+};
+
+// What the modal boxes said that an action opened.
+struct BoxAnswers {
+    QStringList titles;
+    QStringList texts;
+    std::vector<int> paused;   // RunState.paused while each box was up
+};
+
+// Runs `action` while every message box it opens is answered with `answer`, and every file
+// chooser with the file `chosen`.
+inline BoxAnswers answering(QMessageBox::StandardButton answer, const std::function<void()>& action,
+                            const QString& chosen = QString())
+{
+    BoxAnswers seen;
+    QTimer t;
+    t.setInterval(5);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen.titles << box->windowTitle();
+            seen.texts << box->text();
+            seen.paused.push_back(run_state.paused);
+            box->button(answer)->click();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
+            seen.titles << chooser->windowTitle();
+            chooser->selectFile(chosen);
+            static_cast<QDialog*>(chooser)->accept();   // QFileDialog's own is protected
+        }
+    });
+    t.start();
+    action();
+    return seen;
+}
