@@ -1,0 +1,518 @@
+// Every file the program writes, with each step of the write made to fail in turn: the K7
+// write-back, snapshots, screenshots, the settings file and the key file.
+//
+// The test runs as root, so permissions cannot make a write fail; instead this program
+// defines the libc calls that create, write, sync, close and rename files, and forwards them
+// to the real ones (dlsym RTLD_NEXT) except for the one call, counted from arming, that is to
+// fail. A failing write stores half of its bytes and leaves the disk "full" (later writes fail
+// too), as a full file system would. For each writer and each step N: the Nth call fails, the
+// writer must say so, the old file must be intact with no temporary file left beside it, and
+// the next attempt, without a fault, must write what an undisturbed write writes.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ef9345/ef9345.h"
+#include "host/screen_buffer.h"
+#include "input/key_sim.h"
+#include "input/keyboard.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "shell/settings.h"
+#include "storage/file_box.h"
+#include "storage/screenshot.h"
+#include "storage/screenshot_quick.h"
+#include "storage/snapshot.h"
+#include "storage/tape.h"
+
+// ---- The fault switch ----------------------------------------------------------------------
+
+namespace fault {
+
+int fail_at = 0;                  // the counted call that fails (1 = the first); 0: no fault
+int counted = 0;                  // calls counted since arming
+bool injected = false;            // the call fail_at was reached and made to fail
+bool disk_full = false;           // after a failed write, every write fails
+std::vector<std::string> steps;   // the counted calls, in order
+std::set<int> fds;                // descriptors opened for writing since arming
+std::set<FILE*> files;            // streams opened for writing since arming
+
+void arm(int n)
+{
+    fail_at = n;
+    counted = 0;
+    injected = false;
+    disk_full = false;
+    steps.clear();
+    fds.clear();
+    files.clear();
+}
+
+void disarm() { fail_at = 0; }
+
+// Counts one call of kind `step`; true when this one is to fail.
+bool hit(const char* step)
+{
+    if (fail_at == 0)
+        return false;
+    steps.emplace_back(step);
+    if (++counted != fail_at)
+        return false;
+    injected = true;
+    return true;
+}
+
+template <typename F>
+F real(const char* name)
+{
+    void* f = dlsym(RTLD_NEXT, name);
+    if (f == nullptr)
+        std::abort();
+    return reinterpret_cast<F>(f);
+}
+
+bool opens_for_writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0; }
+
+bool mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+mode_t mode_of(int flags, va_list args)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+int opened(int fd, int flags)
+{
+    if (fd >= 0 && fail_at != 0 && opens_for_writing(flags))
+        fds.insert(fd);
+    return fd;
+}
+
+FILE* opened(FILE* f, const char* mode)
+{
+    if (f != nullptr && fail_at != 0 && mode_writes(mode))
+        files.insert(f);
+    return f;
+}
+
+} // namespace fault
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = fault::mode_of(flags, args);
+    va_end(args);
+    if (fault::opens_for_writing(flags) && fault::hit("create")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static auto next = fault::real<int (*)(const char*, int, ...)>("open");
+    return fault::opened(next(path, flags, mode), flags);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = fault::mode_of(flags, args);
+    va_end(args);
+    if (fault::opens_for_writing(flags) && fault::hit("create")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static auto next = fault::real<int (*)(const char*, int, ...)>("open64");
+    return fault::opened(next(path, flags, mode), flags);
+}
+
+int openat(int dir, const char* path, int flags, ...)
+{
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = fault::mode_of(flags, args);
+    va_end(args);
+    if (fault::opens_for_writing(flags) && fault::hit("create")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    static auto next = fault::real<int (*)(int, const char*, int, ...)>("openat");
+    return fault::opened(next(dir, path, flags, mode), flags);
+}
+
+int creat(const char* path, mode_t mode)
+{
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+}
+
+FILE* fopen(const char* path, const char* mode)
+{
+    if (fault::mode_writes(mode) && fault::hit("create")) {
+        errno = ENOSPC;
+        return nullptr;
+    }
+    static auto next = fault::real<FILE* (*)(const char*, const char*)>("fopen");
+    return fault::opened(next(path, mode), mode);
+}
+
+FILE* fopen64(const char* path, const char* mode)
+{
+    if (fault::mode_writes(mode) && fault::hit("create")) {
+        errno = ENOSPC;
+        return nullptr;
+    }
+    static auto next = fault::real<FILE* (*)(const char*, const char*)>("fopen64");
+    return fault::opened(next(path, mode), mode);
+}
+
+ssize_t write(int fd, const void* bytes, size_t size)
+{
+    static auto next = fault::real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fault::fds.count(fd) != 0 && (fault::hit("write") || fault::disk_full)) {
+        if (fault::disk_full || size < 2) {
+            errno = ENOSPC;
+            return -1;
+        }
+        fault::disk_full = true;
+        return next(fd, bytes, size / 2);
+    }
+    return next(fd, bytes, size);
+}
+
+size_t fwrite(const void* bytes, size_t size, size_t count, FILE* f)
+{
+    static auto next = fault::real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
+    if (fault::files.count(f) != 0 && (fault::hit("write") || fault::disk_full)) {
+        const bool first = !fault::disk_full;
+        fault::disk_full = true;
+        errno = ENOSPC;
+        return first && count >= 2 ? next(bytes, size, count / 2, f) : 0;
+    }
+    return next(bytes, size, count, f);
+}
+
+int fsync(int fd)
+{
+    static auto next = fault::real<int (*)(int)>("fsync");
+    if (fault::fds.count(fd) != 0 && fault::hit("sync")) {
+        errno = EIO;
+        return -1;
+    }
+    return next(fd);
+}
+
+int fdatasync(int fd)
+{
+    static auto next = fault::real<int (*)(int)>("fdatasync");
+    if (fault::fds.count(fd) != 0 && fault::hit("sync")) {
+        errno = EIO;
+        return -1;
+    }
+    return next(fd);
+}
+
+int fchmod(int fd, mode_t mode) noexcept
+{
+    static auto next = fault::real<int (*)(int, mode_t)>("fchmod");
+    if (fault::fds.count(fd) != 0 && fault::hit("chmod")) {
+        errno = EPERM;
+        return -1;
+    }
+    return next(fd, mode);
+}
+
+// A failing close still closes (as the kernel does); it reports the error of a late write.
+int close(int fd)
+{
+    static auto next = fault::real<int (*)(int)>("close");
+    const bool tracked = fault::fds.erase(fd) != 0;
+    const int result = next(fd);
+    if (tracked && fault::hit("close")) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+int fclose(FILE* f)
+{
+    static auto next = fault::real<int (*)(FILE*)>("fclose");
+    const bool tracked = fault::files.erase(f) != 0;
+    const int result = next(f);
+    if (tracked && fault::hit("close")) {
+        errno = EIO;
+        return EOF;
+    }
+    return result;
+}
+
+int rename(const char* from, const char* to) noexcept
+{
+    static auto next = fault::real<int (*)(const char*, const char*)>("rename");
+    if (fault::hit("rename")) {
+        errno = EIO;
+        return -1;
+    }
+    return next(from, to);
+}
+
+int renameat(int from_dir, const char* from, int to_dir, const char* to) noexcept
+{
+    static auto next = fault::real<int (*)(int, const char*, int, const char*)>("renameat");
+    if (fault::hit("rename")) {
+        errno = EIO;
+        return -1;
+    }
+    return next(from_dir, from, to_dir, to);
+}
+
+} // extern "C"
+
+// ---- The writers -----------------------------------------------------------------------------
+
+namespace {
+
+std::string dir;   // the test's directory, also start_dir and the current directory
+
+std::string in_dir(const char* name) { return dir + "/" + name; }
+
+std::vector<uint8_t> read_file(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(std::fclose(f), 0);
+}
+
+std::vector<std::string> entries()
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The K7 tape in memory: a mounted, modified tape of 3000 bytes whose file is "game.k7".
+void prepare_tape()
+{
+    std::free(tape.data);
+    tape = TapeImage{};
+    tape.capacity = 4096;
+    tape.data = static_cast<uint8_t*>(std::calloc(size_t(tape.capacity), 1));
+    for (int i = 0; i < 3000; i++)
+        tape.data[i] = static_cast<uint8_t>(i * 11);
+    tape.length = 3000;
+    tape.position = 1500;
+    tape.mounted = 1;
+    tape.modified = 1;
+    tape.write_protected = 0;
+    tape.write_back = kWriteBackAllowed;
+    std::snprintf(tape.path, sizeof tape.path, "%s", in_dir("game.k7").c_str());
+}
+
+void forget_tape()
+{
+    std::free(tape.data);
+    tape = TapeImage{};
+    tape.write_protected = 1;
+}
+
+void prepare_machine()
+{
+    forget_tape();
+    settings_defaults();
+    settings.cpu_khz = 8000;
+    settings.language = 1;
+    machine.ram_top = kRamTopStandard;
+    for (int i = 0; i < kRamSize; i++)
+        machine.ram[i] = static_cast<uint8_t>(i);
+    cpu.PC = 0x4321;
+    std::strcpy(key_sim.text_path, "listing.txt");
+}
+
+void prepare_screen()
+{
+    ef9345.pixel_repeat = 3;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
+        screen.pixels[i] = (i % 7) * 0x00102030u;
+}
+
+void prepare_keys()
+{
+    std::memcpy(key_map.codes, kDefaultKeyCodes, sizeof key_map.codes);
+    key_map.codes[0] = 0x1234;
+    key_map.codes[74] = 0x0147;
+}
+
+bool flush_tape() { return tape_flush(); }
+bool unload_tape() { return tape_unload(); }
+bool save_snapshot() { return snapshot_save(in_dir("state.mrx").c_str()); }
+bool save_snapshot_as()
+{
+    const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
+    const bool written = box.title == 135;
+    // A failure is told: message 47 with the path, under "Snapshot error".
+    if (!written) {
+        EXPECT_EQ(box.title, 137);
+        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.detail, in_dir("state.mrx"));
+    }
+    return written;
+}
+bool save_screenshot() { return screenshot_write(in_dir("picture.bmp").c_str()); }
+bool save_settings() { return settings_save(); }
+bool save_keys() { return keymap_save() == 1; }
+
+// After a failed write-back or unload, the tape is still there to be written.
+void tape_kept()
+{
+    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_EQ(tape.modified, 1);
+    EXPECT_EQ(tape.length, 3000);
+    EXPECT_EQ(tape.data[2999], static_cast<uint8_t>(2999 * 11));
+}
+
+struct Writer {
+    const char* name;
+    const char* file;          // the file it replaces, in the test directory
+    void (*prepare)();         // the state it writes
+    bool (*write)();           // true when it reports success
+    void (*after_failure)();   // further checks after a failed attempt (or null)
+};
+
+const Writer kWriters[] = {
+    {"tape_flush", "game.k7", prepare_tape, flush_tape, tape_kept},
+    {"tape_unload", "game.k7", prepare_tape, unload_tape, tape_kept},
+    {"snapshot_save", "state.mrx", prepare_machine, save_snapshot, nullptr},
+    {"snapshot_save_as", "state.mrx", prepare_machine, save_snapshot_as, nullptr},
+    {"screenshot_write", "picture.bmp", prepare_screen, save_screenshot, nullptr},
+    {"settings_save", "tarvik.ini", prepare_machine, save_settings, nullptr},
+    {"keymap_save", "tarvik.key", prepare_keys, save_keys, nullptr},
+};
+
+class WriteFaults : public ::testing::TestWithParam<Writer> {
+protected:
+    std::string previous_dir;
+
+    void SetUp() override
+    {
+        char name[] = "/tmp/tarvik-faults-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        start_dir = dir + "/";
+        previous_dir = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir);   // the key file lives in the current directory
+        front_end_reset();
+    }
+
+    void TearDown() override
+    {
+        fault::disarm();
+        forget_tape();
+        std::filesystem::current_path(previous_dir);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
+{
+    const Writer& w = GetParam();
+    const std::string target = in_dir(w.file);
+    const std::vector<uint8_t> old_content = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', 0, 0xFF};
+
+    // What an undisturbed write produces, and the steps it takes.
+    write_file(target, old_content);
+    w.prepare();
+    fault::arm(1 << 30);
+    ASSERT_TRUE(w.write());
+    fault::disarm();
+    const std::vector<uint8_t> expected = read_file(target);
+    const std::vector<std::string> steps = fault::steps;
+    ASSERT_GT(expected.size(), old_content.size());
+    for (const char* kind : {"create", "write", "close", "rename"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), kind), steps.end()) << w.name << " never does: " << kind;
+
+    for (int n = 1;; n++) {
+        SCOPED_TRACE(std::string(w.name) + ": failing step " + std::to_string(n));
+        write_file(target, old_content);
+        w.prepare();
+        fault::arm(n);
+        const bool written = w.write();
+        fault::disarm();
+        if (!fault::injected) {
+            // Past the last step: nothing failed.
+            EXPECT_TRUE(written);
+            EXPECT_EQ(read_file(target), expected);
+            EXPECT_EQ(n, int(steps.size()) + 1);
+            break;
+        }
+        const std::string step = fault::steps[size_t(n) - 1];
+        EXPECT_FALSE(written) << "a failed " << step << " was not reported";
+        EXPECT_EQ(read_file(target), old_content) << "the old file was changed by a failed " << step;
+        EXPECT_EQ(entries(), std::vector<std::string>{w.file}) << "left behind after a failed " << step;
+        if (w.after_failure != nullptr)
+            w.after_failure();
+
+        // Without the fault the same write goes through.
+        EXPECT_TRUE(w.write());
+        EXPECT_EQ(read_file(target), expected);
+        EXPECT_EQ(entries(), std::vector<std::string>{w.file});
+        ASSERT_LT(n, 64) << "more steps than any writer takes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriteFaults, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& p) { return std::string(p.param.name); });
+
+// F12's numbered screenshot has no old file: a failure leaves no file and tells the user
+// (message 47 with the name, under "Screenshot error"); the next F12 writes tarvik01.bmp.
+TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
+{
+    prepare_screen();
+    for (int n = 1;; n++) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        fault::arm(n);
+        const FileBox box = screenshot_quick_save();
+        fault::disarm();
+        if (!fault::injected) {
+            EXPECT_EQ(box.title, 132);
+            break;
+        }
+        EXPECT_EQ(box.title, 134);
+        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.detail, in_dir("tarvik01.bmp"));
+        EXPECT_TRUE(entries().empty());
+        ASSERT_LT(n, 64);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"tarvik01.bmp"});
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Helpers shared by the fuzz targets: a private scratch directory made the current directory
+// (the core reads tarvik.key from there and the targets write their inputs there), whole-file
+// reading and writing, and a check that stops the run with a message when a property fails.
+//
+//   const std::string& dir = fuzz_scratch_dir();          // once, from LLVMFuzzerInitialize
+//   fuzz_write_file(dir + "/input", data, size);
+//   FUZZ_CHECK(tape.position <= tape.length + 1);          // prints and aborts when false
+//   FUZZ_CHECK(fuzz_same_bytes(tape.data, expected.data(), expected.size()));
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Aborts (libFuzzer then saves the input as a crash) when `cond` is false.
+#define FUZZ_CHECK(cond)                                                                    \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                                   \
+        }                                                                                   \
+    } while (0)
+
+// A directory of this process under the temporary directory (/dev/shm unless TMPDIR is set), created on first use, made the
+// current directory and removed at exit. Its name holds the process id, so parallel runs
+// never share one.
+inline const std::string& fuzz_scratch_dir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        // A memory file system where there is one: the targets write and sync files at
+        // every input.
+        const char* tmp = std::getenv("TMPDIR");
+        std::error_code ec;
+        const char* base = tmp != nullptr && *tmp != '\0' ? tmp
+                           : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/tarvik-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+            std::perror("tarvik fuzz: scratch directory");
+            std::abort();
+        }
+        dir = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
+    }
+    return dir;
+}
+
+// memcmp that also takes the null pointers of empty buffers.
+inline bool fuzz_same_bytes(const void* a, const void* b, size_t size)
+{
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
+inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+}
+
+// The whole file, or an empty vector when it cannot be read.
+inline std::vector<uint8_t> fuzz_read_file(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t chunk[65536];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(f);
+    }
+    return bytes;
+}

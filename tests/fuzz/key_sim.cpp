@@ -1,0 +1,158 @@
+// Fuzz target: the keyboard simulation typing an arbitrary text.
+//
+// A small program stands in for the ROM: it calls the keyboard scan at 0x02A7 (which spins
+// until the simulation makes it return through its RET at 0x02EE) and stores each key it gets
+// from 0x5000 on, with interrupts enabled. After every step the keys stored must be exactly
+// those a model of the conversion and burst rules expects for that step, the RAM byte at
+// 0x47FE must be back, and the run state must say whether text remains. The text comes from
+// memory or, now and then, from a file; the burst size changes from step to step.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "input/key_sim.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+
+namespace {
+
+uint8_t stand_in_rom[kRomSize];
+constexpr uint8_t kProgram[] = {
+    0x31, 0x00, 0x7F,   // 0000 LD SP,7F00h
+    0xED, 0x56,         // 0003 IM 1
+    0xFB,               // 0005 EI
+    0x21, 0x00, 0x50,   // 0006 LD HL,5000h
+    0xCD, 0xA7, 0x02,   // 0009 CALL 02A7h
+    0x77,               // 000C LD (HL),A
+    0x23,               // 000D INC HL
+    0x18, 0xF9,         // 000E JR 0009h
+};
+constexpr uint16_t kKeys = 0x5000;    // where the program stores the keys
+constexpr uint8_t kKeptByte = 0xA5;   // what 0x47FE holds between steps
+constexpr int kMaxSteps = 4096;
+
+std::string text_file;
+
+uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
+
+// Runs the stand-in until it waits in the keyboard scan again, so that the key it got last
+// is stored.
+void settle()
+{
+    for (int i = 0; i < 64 && cpu.PC != kKeyScanEntry; i++)
+        run_cycles(1);
+    FUZZ_CHECK(cpu.PC == kKeyScanEntry);
+}
+
+// What the simulation types of `text`, step by step, as the rules say.
+struct Model {
+    std::vector<uint8_t> text;   // converted, zero bytes as spaces
+    size_t next = 0;
+    bool done = false;
+
+    // The keys of one step with `burst` characters.
+    std::vector<uint8_t> step(int burst)
+    {
+        std::vector<uint8_t> keys;
+        while (static_cast<int>(keys.size()) < burst) {
+            if (next >= text.size()) {
+                done = true;
+                break;
+            }
+            const uint8_t c = text[next++];
+            if ((c >= 0x01 && c <= 0x10 && c != 0x0D) || c >= 0x80)
+                continue;
+            keys.push_back(c);
+            if (c == 0x0D)
+                break;
+        }
+        // The end of the text found right after a full burst is the next step's business.
+        return keys;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    text_file = fuzz_scratch_dir() + "/text.txt";
+    front_end_reset();
+    std::memcpy(stand_in_rom, kProgram, sizeof kProgram);
+    stand_in_rom[0x0038] = 0xFB;   // EI
+    stand_in_rom[0x0039] = 0xED;   // RETI
+    stand_in_rom[0x003A] = 0x4D;
+    stand_in_rom[kKeyScanEntry] = 0x18;       // JR $
+    stand_in_rom[kKeyScanEntry + 1] = 0xFE;
+    stand_in_rom[kKeyScanReturn] = 0xC9;      // RET
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t bursts = data[0];      // bit i: step i (mod 8, of the first 16) types one character
+    const uint8_t how = data[1];         // bit 0: from a file; bits 1-7: stop after that many steps
+    const uint8_t* text = data + 2;
+    const size_t length = size - 2;
+
+    machine.rom = stand_in_rom;
+    machine.ram_top = kRamTopStandard;
+    std::memset(machine.ram, 0, sizeof machine.ram);
+    machine.irq_period = kIrqPeriod;
+    machine.line_period = 2580;
+    machine.blink_period = kBlinkPeriod;
+    machine.irq_cycles = machine.line_cycles = machine.line_number = machine.blink_cycles = 0;
+    z80_reset(cpu);
+    ram_at(kKeySimSavedByte) = kKeptByte;
+    run_state = RunState{};
+
+    if (how & 1) {
+        fuzz_write_file(text_file, text, length);
+        std::strcpy(key_sim.text_path, text_file.c_str());
+        key_sim_from_file();
+    } else {
+        key_sim_from_text(text, static_cast<int32_t>(length));
+    }
+    FUZZ_CHECK(run_state.key_sim_state == 1);
+    Model model;
+    for (size_t i = 0; i < length; i++) {
+        const uint8_t c = key_sim_convert(text[i]);
+        model.text.push_back(c == 0 ? ' ' : c);
+    }
+
+    const int stop_after = how >> 1;
+    for (int step = 0; run_state.key_sim_state == 1; step++) {
+        FUZZ_CHECK(step < kMaxSteps);
+        if (stop_after != 0 && step == stop_after) {
+            key_sim_stop();
+            FUZZ_CHECK(run_state.key_sim_state == 0 && key_sim.text.empty());
+            break;
+        }
+        key_sim.burst = step < 16 && ((bursts >> (step % 8)) & 1) ? 1 : 256;
+        cpu.HL = kKeys;
+        key_sim_step();
+        FUZZ_CHECK(ram_at(kKeySimSavedByte) == kKeptByte);
+        settle();
+        const std::vector<uint8_t> expected = model.step(key_sim.burst);
+        const size_t stored = cpu.HL - kKeys;
+        FUZZ_CHECK(stored == expected.size());
+        FUZZ_CHECK(fuzz_same_bytes(&ram_at(kKeys), expected.data(), stored));
+        FUZZ_CHECK(run_state.key_sim_state == 0 || run_state.key_sim_state == 1);
+        if (run_state.key_sim_state == 0) {
+            FUZZ_CHECK(key_sim.text.empty());
+            FUZZ_CHECK(model.done || expected.empty());
+        }
+        std::memset(&ram_at(kKeys), 0, 512);
+    }
+    // Every character the model has is typed once the simulation has ended on its own.
+    if (stop_after == 0) {
+        FUZZ_CHECK(model.step(1 << 30).empty());
+    }
+    FUZZ_CHECK(key_sim.text.empty() && run_state.key_sim_state == 0);
+    return 0;
+}

@@ -1,0 +1,230 @@
+// Fuzz target: snapshot_load on arbitrary file contents.
+//
+// Every input starts from the same machine: a mounted tape, patterned RAM and video memory,
+// set registers. A refused file must leave every record exactly as it was (settings, machine,
+// processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
+// a machine within the ranges the rest of the program relies on, save back to the same bytes
+// (apart from the fields the reader skips), and survive a few frames of running, rendering and
+// tape traffic.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ef9345/ef9345.h"
+#include "fuzz/fuzz_support.h"
+#include "host/display.h"
+#include "host/screen_buffer.h"
+#include "input/key_sim.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/reset.h"
+#include "machine/scheduler.h"
+#include "shell/settings.h"
+#include "storage/snapshot.h"
+#include "storage/tape.h"
+
+namespace {
+
+// Byte ranges of a snapshot that the reader skips or does not apply, so a saved copy of a
+// restored file may differ there: the stamp, the 128 bytes after the palette, the full-screen
+// flag (kept as the window is) and the reserved word.
+struct Skipped {
+    size_t at, size;
+};
+constexpr size_t kPalette = 65605;
+constexpr size_t kTapePath = 65829;
+constexpr size_t kTextPath = 66089;
+constexpr size_t kPathField = 260;
+constexpr Skipped kSkipped[] = {{0, 4}, {kPalette + 64, 128}, {65797, 4}, {65801, 4}};
+
+// The records a refused file must not touch, as bytes.
+struct State {
+    Settings settings;
+    Machine machine;
+    Z80Cpu cpu;
+    Ef9345 ef9345;
+    uint32_t palette[16];
+    TapeImage tape;
+    std::vector<uint8_t> tape_bytes;
+    char text_path[sizeof key_sim.text_path];
+    DisplayState display;
+};
+
+State baseline;
+std::string input_path;
+std::string output_path;
+
+void capture(State& s)
+{
+    std::memcpy(&s.settings, &settings, sizeof settings);
+    std::memcpy(&s.machine, &machine, sizeof machine);
+    std::memcpy(&s.cpu, &cpu, sizeof cpu);
+    std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
+    std::memcpy(s.palette, screen.palette, sizeof s.palette);
+    std::memcpy(&s.tape, &tape, sizeof tape);
+    s.tape_bytes.assign(tape.data, tape.data + tape.capacity);
+    std::memcpy(s.text_path, key_sim.text_path, sizeof s.text_path);
+    std::memcpy(&s.display, &display, sizeof display);
+}
+
+void restore(const State& s)
+{
+    std::free(tape.data);
+    std::memcpy(&settings, &s.settings, sizeof settings);
+    std::memcpy(&machine, &s.machine, sizeof machine);
+    std::memcpy(&cpu, &s.cpu, sizeof cpu);
+    std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
+    std::memcpy(screen.palette, s.palette, sizeof s.palette);
+    std::memcpy(&tape, &s.tape, sizeof tape);
+    tape.data = static_cast<uint8_t*>(std::malloc(s.tape_bytes.size()));
+    std::memcpy(tape.data, s.tape_bytes.data(), s.tape_bytes.size());
+    std::memcpy(key_sim.text_path, s.text_path, sizeof s.text_path);
+    std::memcpy(&display, &s.display, sizeof display);
+}
+
+void check_unchanged()
+{
+    FUZZ_CHECK(std::memcmp(&settings, &baseline.settings, sizeof settings) == 0);
+    FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
+    FUZZ_CHECK(std::memcmp(&cpu, &baseline.cpu, sizeof cpu) == 0);
+    FUZZ_CHECK(std::memcmp(&ef9345, &baseline.ef9345, sizeof ef9345) == 0);
+    FUZZ_CHECK(std::memcmp(screen.palette, baseline.palette, sizeof screen.palette) == 0);
+    TapeImage t = tape;
+    t.data = baseline.tape.data;   // a fresh copy of the same bytes
+    FUZZ_CHECK(std::memcmp(&t, &baseline.tape, sizeof t) == 0);
+    FUZZ_CHECK(std::memcmp(tape.data, baseline.tape_bytes.data(), baseline.tape_bytes.size()) == 0);
+    FUZZ_CHECK(std::memcmp(key_sim.text_path, baseline.text_path, sizeof key_sim.text_path) == 0);
+    FUZZ_CHECK(std::memcmp(&display, &baseline.display, sizeof display) == 0);
+}
+
+bool terminated(const char* field, size_t size)
+{
+    return std::memchr(field, 0, size) != nullptr;
+}
+
+void check_machine_in_range()
+{
+    FUZZ_CHECK(settings.language == 0 || settings.language == 1);
+    FUZZ_CHECK(settings.rom_version == 0 || settings.rom_version == 1);
+    FUZZ_CHECK(settings.cpu_khz >= 400 && settings.cpu_khz <= 40000);
+    FUZZ_CHECK(machine.ram_top == 0x7FFF || machine.ram_top == 0xBFFF || machine.ram_top == 0xFFFF);
+    FUZZ_CHECK(settings.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
+    FUZZ_CHECK((cpu.iff & 0x50) == 0 && (cpu.iff & (IM1 | IM2)) != (IM1 | IM2));
+    FUZZ_CHECK(tape.mounted == 0 || tape.mounted == 1);
+    FUZZ_CHECK(tape.modified == 0 || tape.modified == 1);
+    FUZZ_CHECK(tape.write_protected == 0 || tape.write_protected == 1);
+    if (tape.mounted) {
+        FUZZ_CHECK(tape.data != nullptr);
+        FUZZ_CHECK(tape.length >= 0 && tape.position >= 0);
+        FUZZ_CHECK(tape.position <= tape.length + 1 && tape.length + 1 <= tape.capacity);
+        FUZZ_CHECK(tape.path[0] != '\0');
+    } else {
+        FUZZ_CHECK(tape.data == nullptr && tape.length == 0 && tape.position == 0 && tape.modified == 0);
+    }
+    FUZZ_CHECK(terminated(tape.path, sizeof tape.path));
+    FUZZ_CHECK(terminated(key_sim.text_path, sizeof key_sim.text_path));
+}
+
+// Saving the restored machine gives the file back, apart from what the reader skips.
+void check_round_trip(const uint8_t* data, size_t size)
+{
+    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    std::vector<uint8_t> saved = fuzz_read_file(output_path);
+    std::vector<uint8_t> given(data, data + size);
+    FUZZ_CHECK(saved.size() == given.size());
+    for (const Skipped& s : kSkipped) {
+        std::memset(saved.data() + s.at, 0, s.size);
+        std::memset(given.data() + s.at, 0, s.size);
+    }
+    for (size_t field : {kTapePath, kTextPath}) {
+        const size_t used = strnlen(reinterpret_cast<const char*>(given.data() + field), kPathField);
+        std::memset(saved.data() + field + used, 0, kPathField - used);
+        std::memset(given.data() + field + used, 0, kPathField - used);
+    }
+    FUZZ_CHECK(saved == given);
+}
+
+// The restored machine runs: tape traffic through the traps, a frame of rows, some cycles.
+void exercise()
+{
+    tape_list_files();
+    for (int i = 0; i < 3; i++) {
+        const uint16_t pc = cpu.PC;
+        tape_read_byte();
+        cpu.A = static_cast<uint8_t>(0x41 + i);
+        tape_write_byte();
+        cpu.PC = pc;
+        check_machine_in_range();
+    }
+    tape_set_position(tape.length + 7);
+    FUZZ_CHECK(tape.position == tape.length);
+    for (int row = 0; row < 31; row++)
+        ef9345_render_row(row);
+    for (int i = 0; i < 40; i++)
+        run_cycles(181);
+    // Nothing may write the restored tape to the file its snapshot names.
+    tape.modified = 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string& dir = fuzz_scratch_dir();
+    start_dir = dir + "/";
+    input_path = dir + "/input.mrx";
+    output_path = dir + "/saved.mrx";
+    front_end_reset();   // every question answered "no": no restored tape is written back
+
+    // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
+    // hard reset everywhere a partial restore would show.
+    settings_defaults();
+    settings.language = 1;
+    settings.ram_expansion = 2;
+    settings.zoom_width = 150;
+    machine_select_ram();
+    const std::string k7 = dir + "/baseline.k7";
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = static_cast<uint8_t>(i * 13);
+    fuzz_write_file(k7, bytes.data(), bytes.size());
+    std::strcpy(tape.path, k7.c_str());
+    hard_reset();
+    FUZZ_CHECK(tape.mounted == 1);
+    tape.position = 123;
+    tape.write_protected = 0;
+    for (int i = 0; i < kRamSize; i++)
+        machine.ram[i] = static_cast<uint8_t>(i * 3 + 1);
+    for (int i = 0; i < kVramSize; i++)
+        ef9345.vram[i] = static_cast<uint8_t>(i * 5 + 2);
+    cpu.BC = 0x1122;
+    cpu.PC = 0x4567;
+    cpu.iff = IFF1 | IFF2 | IM1;
+    ef9345.reg[6] = 0x08;
+    ef9345.pat = 0xF7;
+    ef9345.ror = 0x08;
+    ef9345_select_mode();
+    std::strcpy(key_sim.text_path, "listing.txt");
+    capture(baseline);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    restore(baseline);
+    fuzz_write_file(input_path, data, size);
+    const int32_t result = snapshot_load(input_path.c_str());
+    if (result != kSnapshotLoaded) {
+        FUZZ_CHECK(result == 26 || result == 27 || result == 28 || result == 29);
+        check_unchanged();
+        return 0;
+    }
+    FUZZ_CHECK(size >= size_t(kSnapshotHeaderSize));
+    check_machine_in_range();
+    check_round_trip(data, size);
+    exercise();
+    return 0;
+}
