@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
@@ -407,7 +408,10 @@ TEST_F(DebuggerTest, LoadFourKilobytesWraps)
 
 class DebuggerFileTest : public DebuggerTest {
 protected:
-    std::string path = ::testing::TempDir() + "debugger_load_test.bin";
+    // One file per test and process: CTest runs the tests of this program in parallel.
+    std::string path = ::testing::TempDir() + "debugger_load_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid()) + ".bin";
 
     void write_file(const std::vector<uint8_t>& bytes)
     {
