@@ -87,7 +87,10 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
         return;
     key_sim.text.resize(static_cast<size_t>(length) + 1);
     for (int32_t i = 0; i < length; ++i) {
-        const uint8_t c = key_sim_convert(bytes[i]);
+        uint8_t c = key_sim_convert(bytes[i]);
+        // A line ended by a line feed alone (Unix text, Qt's clipboard) still ends with RETURN.
+        if (bytes[i] == 0x0A && (i == 0 || bytes[i - 1] != kCarriageReturn))
+            c = kCarriageReturn;
         key_sim.text[i] = c == 0 ? ' ' : c;   // a zero would end the typing
     }
     key_sim.text[length] = 0;

@@ -309,16 +309,12 @@ std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
-    char32_t previous = 0;
     for (char32_t c : text.toUcs4()) {
         if (c == 0)
             break;   // the text ends at its first NUL, as the system's text format does
-        if (c == '\n' && previous != '\r')
-            bytes.push_back('\r');
         const int b = cp1252_byte(c);
         if (b >= 0)
             bytes.push_back(static_cast<uint8_t>(b));
-        previous = c;
     }
     return bytes;
 }

@@ -288,7 +288,7 @@ void MainWindow::run_command(int id)
 {
     switch (id) {
     case cmd_load_tape: ui_load_tape(); break;
-    case cmd_unload_tape: tape_unload(); break;
+    case cmd_unload_tape: ui_unload_tape(); break;
     case cmd_save_screenshot: ui_save_screenshot(); break;
     case cmd_save_snapshot: ui_save_snapshot(); break;
     case cmd_restore_snapshot: ui_restore_snapshot(); break;

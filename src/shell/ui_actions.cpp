@@ -10,6 +10,7 @@
 #include "host/sound_sdl.h"
 #include "input/graphic_keyboard.h"
 #include "input/joystick_sdl.h"
+#include "input/key_sim_dialog.h"
 #include "input/keymap_dialog.h"
 #include "machine/reset.h"
 #include "machine/rom_images.h"
@@ -19,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "shell/settings_dialog.h"
 #include "storage/file_box.h"
 #include "storage/file_dialog.h"
 #include "storage/printer.h"
@@ -26,6 +28,7 @@
 #include "storage/screenshot_quick.h"
 #include "storage/snapshot.h"
 #include "storage/tape.h"
+#include "storage/tape_dialog.h"
 
 namespace {
 
@@ -111,6 +114,12 @@ void ui_load_tape()
         report_tape_write_failure();
 }
 
+void ui_unload_tape()
+{
+    if (!tape_unload())
+        report_tape_write_failure();
+}
+
 void ui_save_screenshot()
 {
     std::string name = start_dir + "tarvik.bmp";
@@ -169,9 +178,11 @@ void ui_quick_screenshot()
 void ui_enable_dialog_commands(MainWindow& window)
 {
     // Commands whose dialogs are not built yet.
-    for (int id : {cmd_simulate_keyboard, cmd_settings, cmd_tape_unit, cmd_debugger})
-        window.action(id)->setEnabled(false);
-    window.action(cmd_keyboard_mapping)->setEnabled(!keymap_dialog_is_open());
+    window.action(cmd_debugger)->setEnabled(false);
+    // Settings and Keyboard mapping stay greyed while either keyboard dialog is open.
+    const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
+    window.action(cmd_settings)->setEnabled(keyboard_free);
+    window.action(cmd_keyboard_mapping)->setEnabled(keyboard_free);
 }
 
 void ui_dialog_commands_changed()
@@ -186,18 +197,31 @@ void ui_dialog_commands_changed()
 void ui_open_dialog(MainWindow& window, int id)
 {
     switch (id) {
+    case cmd_simulate_keyboard: key_sim_dialog_open(&window); break;
+    case cmd_settings: settings_dialog_run(&window); break;
     case cmd_keyboard_mapping: keymap_dialog_open(&window); break;
     case cmd_graphic_keyboard: graphic_keyboard_open(&window); break;
+    case cmd_tape_unit: tape_dialog_open(&window); break;
     default: break;
     }
 }
 
-void ui_refresh_dialog(FrontEndView) {}
+void ui_refresh_dialog(FrontEndView view)
+{
+    switch (view) {
+    case FrontEndView::tape_counter: tape_show_counter(); break;
+    case FrontEndView::tape_files: tape_show_files(); break;
+    case FrontEndView::tape_protection: tape_show_protection(); break;
+    default: break;
+    }
+}
 
 void ui_close_dialogs()
 {
     keymap_dialog_close();
     graphic_keyboard_close();
+    key_sim_dialog_close();
+    tape_dialog_close();
 }
 
 void settings_save_from_window(MainWindow& window)

@@ -15,6 +15,8 @@ class MainWindow;
 bool ui_startup(MainWindow& window);
 
 void ui_load_tape();
+// Unload tape; a failed write-back keeps the tape and says so.
+void ui_unload_tape();
 void ui_save_screenshot();
 void ui_save_snapshot();
 void ui_restore_snapshot();

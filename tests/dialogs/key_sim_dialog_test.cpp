@@ -104,7 +104,7 @@ TEST_F(KeySimDialogTest, ClipboardTextBecomesWindows1252Bytes)
     struct Case { const char* utf8; int length; QByteArray bytes; };
     const Case cases[] = {
         {"AB\r\nC", -1, "AB\r\nC"},
-        {"A\nB\n", -1, "A\r\nB\r\n"},
+        {"A\nB\n", -1, "A\nB\n"},   // the typing engine turns a lone line feed into RETURN
         {"\xE2\x82\xAC\xC2\xA3\xC3\xA9\xC3\xBF", -1, "\x80\xA3\xE9\xFF"},   // € £ é ÿ
         {"x\xE6\xBC\xA2y\xF0\x9F\x98\x80z", -1, "xyz"},                       // CJK, emoji left out
         {"ab\0cd", 5, "ab"},                                                  // up to the NUL

@@ -127,6 +127,14 @@ TEST_F(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
     EXPECT_TRUE(warnings.empty());
 }
 
+TEST_F(KeySimLoop, LineFeedAloneEndsALine)
+{
+    type({'A', 0x0A, 'B', 0x0A, 0x0A});   // Unix line ends, one empty line
+    while (run_state.key_sim_state == 1)
+        key_sim_step();
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
+}
+
 TEST_F(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
 {
     key_sim.burst = 1;

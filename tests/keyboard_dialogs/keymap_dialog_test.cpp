@@ -240,6 +240,7 @@ TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
     EXPECT_FALSE(window.action(cmd_keyboard_mapping)->isEnabled());
     keymap_dialog_close();
     EXPECT_FALSE(keymap_dialog_is_open());
+    QCoreApplication::processEvents();   // the commands are brought up to date after the close
     EXPECT_TRUE(window.action(cmd_settings)->isEnabled());
     EXPECT_TRUE(window.action(cmd_keyboard_mapping)->isEnabled());
 }
