@@ -321,6 +321,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F12: ui_quick_screenshot(); return;
     default: break;
     }
+    // Keys pressed with Alt belong to the window system (menus), not to the machine.
+    if (event->modifiers() & Qt::AltModifier)
+        return;
     set_pause(0);
     pc_key_event(pc_key_code(*event), 0);
 }
