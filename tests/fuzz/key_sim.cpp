@@ -121,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(run_state.key_sim_state == 1);
     Model model;
     for (size_t i = 0; i < length; i++) {
-        const uint8_t c = key_sim_convert(text[i]);
+        uint8_t c = key_sim_convert(text[i]);
+        // A line feed that no carriage return precedes (Unix text) ends its line as RETURN.
+        if (text[i] == 0x0A && (i == 0 || text[i - 1] != 0x0D))
+            c = 0x0D;
         model.text.push_back(c == 0 ? ' ' : c);
     }
 
