@@ -1,0 +1,2 @@
+# The debugger window.
+target_sources(tarvik_ui PRIVATE ${CMAKE_SOURCE_DIR}/src/debugger/debugger_window.cpp)
