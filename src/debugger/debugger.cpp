@@ -218,6 +218,7 @@ void debugger_timer_tick()
         if (debugger.mode >= DEBUGGER_STATIC && (cpu.PC & 0xFFFF) == (debugger.stop_address & 0xFFFF)) {
             debugger.timer_running = 0;
             debugger_show_code();
+            screen_redraw();   // the picture as the machine stands at the breakpoint
             break;
         }
     }
@@ -231,6 +232,7 @@ void debugger_stop()
         return;
     debugger.timer_running = 0;
     debugger_show_code();
+    screen_redraw();   // the picture as the machine stands, not the frame last completed
     notify_window();
 }
 

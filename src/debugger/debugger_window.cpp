@@ -35,7 +35,6 @@
 #include "debugger/clipboard.h"
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
-#include "host/display.h"
 #include "machine/scheduler.h"
 #include "shell/messages.h"
 #include "storage/file_dialog.h"
@@ -567,10 +566,7 @@ void DebuggerWindow::refresh()
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
-        // Running has ended (breakpoint, Stop or a step): the picture shows the machine as
-        // it stands, not the frame last completed.
-        run_timer_.stop();
-        screen_redraw();
+        run_timer_.stop();   // running has ended: breakpoint, Stop or a step
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "debugger/debugger_window.h"
 #include "host/display.h"
 #include "host/screen_view.h"
 #include "host/sound_sdl.h"
@@ -177,8 +178,6 @@ void ui_quick_screenshot()
 
 void ui_enable_dialog_commands(MainWindow& window)
 {
-    // Commands whose dialogs are not built yet.
-    window.action(cmd_debugger)->setEnabled(false);
     // Settings and Keyboard mapping stay greyed while either keyboard dialog is open.
     const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
     window.action(cmd_settings)->setEnabled(keyboard_free);
@@ -202,6 +201,7 @@ void ui_open_dialog(MainWindow& window, int id)
     case cmd_keyboard_mapping: keymap_dialog_open(&window); break;
     case cmd_graphic_keyboard: graphic_keyboard_open(&window); break;
     case cmd_tape_unit: tape_dialog_open(&window); break;
+    case cmd_debugger: debugger_window_open(&window); break;
     default: break;
     }
 }
@@ -212,6 +212,7 @@ void ui_refresh_dialog(FrontEndView view)
     case FrontEndView::tape_counter: tape_show_counter(); break;
     case FrontEndView::tape_files: tape_show_files(); break;
     case FrontEndView::tape_protection: tape_show_protection(); break;
+    case FrontEndView::debugger_window: debugger_window_refresh(); break;
     default: break;
     }
 }
@@ -222,6 +223,7 @@ void ui_close_dialogs()
     graphic_keyboard_close();
     key_sim_dialog_close();
     tape_dialog_close();
+    debugger_window_close();
 }
 
 void settings_save_from_window(MainWindow& window)

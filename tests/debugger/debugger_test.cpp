@@ -312,8 +312,10 @@ TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
     EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS);
     EXPECT_EQ(debugger.timer_running, 1);
     EXPECT_EQ(debugger.view.registers[0], "5000");
+    const int presents = present_calls;
     debugger_stop();
     EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at Stop";
     debugger_timer_tick();
     EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS) << "no run after Stop";
 }
@@ -324,10 +326,12 @@ TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
     open_at(0x5000);
     // Static from PC = breakpoint runs the loop once round before stopping there.
     debugger_exec(DEBUGGER_STATIC, "5000");
+    const int presents = present_calls;
     debugger_timer_tick();
     EXPECT_EQ(cpu.PC, 0x5000);
     EXPECT_EQ(machine.irq_cycles, 2);
     EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at the breakpoint";
 
     // Inactive ignores the breakpoint.
     debugger_exec(DEBUGGER_INACTIVE, "5000");
