@@ -32,6 +32,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "support/modal_boxes.h"
 #include "support/shared_data.h"
 
 namespace {
@@ -49,43 +50,6 @@ void install_front_end()
             debugger_window_refresh();
     };
     present_calls = 0;
-}
-
-// What the modal dialogs showed that opened while an action ran; `answer` closes each.
-struct Modals {
-    QStringList titles;
-    QStringList texts;
-};
-
-Modals answering_modals(const std::function<void(QDialog*)>& answer, const std::function<void()>& action)
-{
-    Modals seen;
-    QTimer poller;
-    poller.setInterval(10);
-    QObject::connect(&poller, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
-            return;
-        seen.titles << dialog->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(dialog))
-            seen.texts << box->text();
-        answer(dialog);
-    });
-    poller.start();
-    action();
-    QTest::qWait(30);
-    return seen;
-}
-
-// Clicks one button of a message box.
-std::function<void(QDialog*)> pressing(QMessageBox::StandardButton button)
-{
-    return [button](QDialog* d) {
-        if (auto* box = qobject_cast<QMessageBox*>(d))
-            box->button(button)->click();
-        else
-            d->reject();
-    };
 }
 
 void place(uint16_t address, const std::string& bytes)
@@ -349,14 +313,14 @@ TEST_F(DebuggerWindowTest, CopiesTheSelectedLinesAfterAsking)
 
     // Rows 2 to 4: a click, then a double click with Shift.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row_centre(2));
-    Modals asked = answering_modals(pressing(QMessageBox::Cancel), [&] { double_click(4); });
+    Modals asked = answering_modals(replying(QMessageBox::Cancel, QString(), true), [&] { double_click(4); });
     ASSERT_EQ(asked.texts.size(), 1);
     EXPECT_EQ(asked.titles[0], " TARVIK - Acknowledgment");
     EXPECT_EQ(asked.texts[0], "Copy selected lines to the clipboard ?");
     EXPECT_EQ(QApplication::clipboard()->text(), "before") << "Cancel copies nothing";
     EXPECT_EQ(selected_rows(942), (QList<int> {2, 3, 4}));
 
-    answering_modals(pressing(QMessageBox::Ok), [&] { double_click(4); });
+    answering_modals(replying(QMessageBox::Ok, QString(), true), [&] { double_click(4); });
     QString zeros;
     for (int i = 0; i < 16; ++i)
         zeros += " 00";
@@ -378,24 +342,7 @@ TEST_F(DebuggerWindowTest, LoadsABinaryFileAndSaysWhenItCannotBeRead)
     const QString missing = dir.filePath("missing.bin");
 
     // Chooses `path` in the file chooser, says yes to creating it, and closes later boxes.
-    auto choosing = [](const QString& path) {
-        return [path](QDialog* d) {
-            if (auto* chooser = qobject_cast<QFileDialog*>(d)) {
-                // The name is typed into the chooser's name field: selectFile leaves that field
-                // alone once it has the focus, and the chooser would then only open the folder.
-                auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (name == nullptr) {
-                    ADD_FAILURE() << "the file chooser has no name field";
-                    d->reject();
-                    return;
-                }
-                name->setText(path);
-                static_cast<QDialog*>(chooser)->accept();   // public as a QDialog
-            } else if (auto* box = qobject_cast<QMessageBox*>(d)) {
-                box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
-            }
-        };
-    };
+    auto choosing = [](const QString& path) { return replying(QMessageBox::Yes, path, true); };
 
     open_at(0x5000);
     set_field(950, "4100");

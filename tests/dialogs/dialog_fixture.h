@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modal_boxes.h"
+
 #include "input/key_sim_dialog.h"
 #include "machine/front_end.h"
 #include "machine/reset.h"
@@ -29,12 +31,6 @@
 #include "shell/settings_dialog.h"
 #include "storage/tape.h"
 #include "storage/tape_dialog.h"
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -106,35 +102,10 @@ protected:
     MainWindow* window_ = nullptr;
 };
 
-// What the modal boxes said that an action opened.
-struct BoxAnswers {
-    QStringList titles;
-    QStringList texts;
-    std::vector<int> paused;   // RunState.paused while each box was up
-};
-
 // Runs `action` while every message box it opens is answered with `answer`, and every file
-// chooser with the file `chosen`.
-inline BoxAnswers answering(QMessageBox::StandardButton answer, const std::function<void()>& action,
-                            const QString& chosen = QString())
+// chooser with the file `chosen`; the dialog under test is left alone.
+inline Modals answering(QMessageBox::StandardButton answer, const std::function<void()>& action,
+                        const QString& chosen = QString())
 {
-    BoxAnswers seen;
-    QTimer t;
-    t.setInterval(5);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            seen.titles << box->windowTitle();
-            seen.texts << box->text();
-            seen.paused.push_back(run_state.paused);
-            box->button(answer)->click();
-        } else if (auto* chooser = qobject_cast<QFileDialog*>(w)) {
-            seen.titles << chooser->windowTitle();
-            chooser->selectFile(chosen);
-            static_cast<QDialog*>(chooser)->accept();   // QFileDialog's own is protected
-        }
-    });
-    t.start();
-    action();
-    return seen;
+    return answering_modals(replying(answer, chosen), action);
 }

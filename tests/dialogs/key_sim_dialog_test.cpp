@@ -121,7 +121,7 @@ TEST_F(KeySimDialogTest, TextFileChosenWithBrowseIsTyped)
 {
     write_file("listing.txt", QByteArray("PRINT \xE9\tX\0Y\r\n", 13));
     QWidget* d = open();
-    BoxAnswers boxes = answering(QMessageBox::Yes, [&] { control(d, 751)->click(); }, path("listing.txt"));
+    Modals boxes = answering(QMessageBox::Yes, [&] { control(d, 751)->click(); }, path("listing.txt"));
     EXPECT_EQ(boxes.titles.size(), 1);
     EXPECT_EQ(QString::fromUtf8(key_sim.text_path), path("listing.txt"));
     EXPECT_EQ(control<QLineEdit>(d, 752)->text(), path("listing.txt"));

@@ -22,9 +22,9 @@ class SettingsDialogTest : public DialogTest {
 protected:
     // Opens the dialog, runs `steps` on it from the event loop (boxes answered with `answer`)
     // and closes it with Cancel unless the steps closed it.
-    BoxAnswers run(QMessageBox::StandardButton answer, const std::function<void(QWidget*)>& steps)
+    Modals run(QMessageBox::StandardButton answer, const std::function<void(QWidget*)>& steps)
     {
-        BoxAnswers seen;
+        Modals seen;
         QTimer::singleShot(0, [&] {
             QWidget* dialog = settings_dialog_window();
             ASSERT_NE(dialog, nullptr);
@@ -103,7 +103,7 @@ TEST_F(SettingsDialogTest, FrequencyFieldIsReadAsAnUnsignedNumber)
 TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQuestion)
 {
     ASSERT_EQ(settings.language, 0);
-    BoxAnswers boxes = run(QMessageBox::Ok, [&](QWidget* d) {
+    Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8(" TARVIK - Paramètres"));
         EXPECT_EQ(control(d, 6)->text(), QString::fromUtf8("Appliquer"));
         click(d, 612);
@@ -135,7 +135,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         machine_select_ram();
         machine.ram[0x10] = 0x55;   // cleared only by a hard reset
         tape_dialog_open(window_);
-        BoxAnswers boxes = run(c.answer, [&](QWidget* d) {
+        Modals boxes = run(c.answer, [&](QWidget* d) {
             click(d, 618);
             type(d, 661, "8000");
             click(d, 673);
@@ -180,7 +180,7 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     QTest::qWait(20);
     const Settings before = settings;
 
-    BoxAnswers boxes = run(QMessageBox::Ok, [&](QWidget* d) {
+    Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
         EXPECT_FALSE(control(d, 621)->isEnabled());
         EXPECT_TRUE(control(d, 622)->isEnabled());
         EXPECT_TRUE(checked(d, 617));
@@ -237,14 +237,14 @@ TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)
     EXPECT_EQ(settings.zoom_height, 999);   // Cancel after the last Apply
 }
 
-TEST_F(SettingsDialogTest, ConfirmBoxAnswersAndGivesThePauseStateBack)
+TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
 {
     settings.language = 1;
     for (int paused : {0, 1}) {
         set_pause(paused);
         for (auto [answer, result] : {std::pair {QMessageBox::Ok, 1}, std::pair {QMessageBox::Cancel, 0}}) {
             int got = -1;
-            BoxAnswers boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
+            Modals boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
             EXPECT_EQ(got, result);
             ASSERT_EQ(boxes.titles.size(), 1);
             EXPECT_EQ(boxes.titles[0], " TARVIK - Acknowledgment");

@@ -28,35 +28,10 @@
 #include "shell/settings.h"
 #include "shell/ui_actions.h"
 #include "storage/tape.h"
+#include "support/modal_boxes.h"
 #include "support/shared_data.h"
 
 namespace {
-
-// What the modal boxes said that opened (and were closed at once) while an action ran.
-struct Boxes {
-    QStringList titles;
-    QStringList texts;
-};
-
-Boxes closing_boxes(const std::function<void()>& action)
-{
-    Boxes seen;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&seen] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            seen.titles << dialog->windowTitle();
-            if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                seen.texts << box->text();
-            dialog->done(0);
-        }
-    });
-    closer.start();
-    action();
-    QTest::qWait(50);
-    return seen;
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -161,7 +136,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     EXPECT_EQ(display.full_screen, 0);
 
     // F12 and F11 write the numbered files; F8 restores the snapshot.
-    Boxes boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
+    Modals boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.bmp")));
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].endsWith("tarvik01.bmp"));
@@ -199,7 +174,7 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
 TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
 {
     settings.language = 1;
-    Boxes seen;
+    Modals seen;
     QTimer poster;
     bool posted_second = false;
     // Once the first box is up, post a second warning; then close the first.
@@ -260,7 +235,7 @@ TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     auto* window = new MainWindow;
     bool started = false;
-    Boxes boxes = closing_boxes([&] { started = ui_startup(*window); });
+    Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);
     // The About box (French: no settings file yet), then the warning that BASIC 1.0 is missing.
     ASSERT_GE(boxes.titles.size(), 1);

@@ -20,15 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/modal_boxes.h"
+
 #include "input/keyboard.h"
 #include "machine/machine.h"
 #include "shell/settings.h"
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class DialogTest : public ::testing::Test {
 protected:

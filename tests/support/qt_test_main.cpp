@@ -1,11 +1,12 @@
-// GoogleTest entry for the desktop tests: one QApplication for the whole run.
+// GoogleTest entry for the desktop tests: one QApplication for the whole run, on the offscreen
+// platform unless another one is asked for, with SDL's sound going nowhere.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    // No sound card is needed: SDL plays into nothing.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qgetenv("SDL_AUDIODRIVER").isEmpty())
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
