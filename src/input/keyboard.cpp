@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "storage/file_replace.h"
 
 KeyMap key_map;
 
 namespace {
 
 constexpr char kKeyFileName[] = "tarvik.key";
-constexpr char kKeyFileTemp[] = "tarvik.key.tmp";
 
 constexpr int kRowPort = 0x80;        // port (and latch index) of matrix row 0
 constexpr int kRowCount = 8;          // matrix rows, ports 0x80-0x87
@@ -112,16 +112,8 @@ int keymap_save()
 {
     uint8_t bytes[kKeyFileSize];
     encode_key_file(key_map.codes, bytes);
-    std::FILE* f = std::fopen(kKeyFileTemp, "wb");
-    if (f == nullptr)
-        return 0;
-    const bool written = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(kKeyFileTemp, kKeyFileName) != 0) {
-        std::remove(kKeyFileTemp);
-        return 0;
-    }
-    return 1;
+    const FilePiece content[] = {{bytes, sizeof bytes}};
+    return file_replace(kKeyFileName, content, 1) ? 1 : 0;
 }
 
 int keymap_delete_file()

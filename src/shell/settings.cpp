@@ -1,10 +1,6 @@
 // The settings record, its defaults and the file "tarvik.ini".
 #include "shell/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include "debugger/debugger.h"
 #include "input/key_sim.h"
 #include "machine/machine.h"
+#include "storage/file_replace.h"
 #include "storage/tape.h"
 
 Settings settings = {0, 1, 0, 4000, 1, 200, 200, 4};
@@ -96,36 +93,6 @@ int put_path(uint8_t* out, const char* path)
     return static_cast<int>(n) + 1;
 }
 
-// Writes size bytes to a fresh temporary file beside path, then renames it over path. Any
-// failure removes the temporary file and leaves path as it was.
-bool write_replacing(const std::string& path, const std::string& temp, const uint8_t* bytes,
-                     int size)
-{
-    // A leftover of an interrupted save goes first; O_EXCL then makes sure the bytes land in a
-    // new regular file and never through a link planted under that name.
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    int done = 0;
-    while (ok && done < size) {
-        ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n > 0)
-            done += static_cast<int>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 }  // namespace
 
 void settings_defaults()
@@ -202,8 +169,8 @@ bool settings_save()
     int size = kSettingsHeaderSize;
     size += put_path(bytes + size, tape.path);
     size += put_path(bytes + size, key_sim.text_path);
-    return write_replacing(start_dir + kSettingsFileName, start_dir + kSettingsTempName, bytes,
-                           size);
+    const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
+    return file_replace((start_dir + kSettingsFileName).c_str(), content, 1);
 }
 
 bool settings_startup()

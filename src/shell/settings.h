@@ -38,7 +38,6 @@ extern Settings settings;
 extern std::string start_dir;
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
-constexpr const char* kSettingsTempName = "tarvik.ini.tmp";   // written first, then renamed
 constexpr int kSettingsHeaderSize = 32;      // bytes before the two paths
 constexpr uint8_t kSettingsFormatMark = 4;   // byte 0 of every settings file
 constexpr int kSettingsPathSize = 260;       // most bytes of one path in the file, terminator

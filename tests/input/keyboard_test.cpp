@@ -198,12 +198,16 @@ TEST_F(Keyboard, KeyFileWriteAndDelete)
     EXPECT_EQ(key_map.codes[0], 0x147);
     EXPECT_EQ(key_map.codes[74], -2);
 
-    // A write that cannot complete leaves the previous file as it was.
-    std::filesystem::create_directory("tarvik.key.tmp");
+    // A write that cannot complete (the key file's name is taken by a directory) fails and
+    // leaves that directory as it was.
+    std::filesystem::rename("tarvik.key", "tarvik.key.saved");
+    std::filesystem::create_directory("tarvik.key");
     key_map.codes[0] = 0x001;
     EXPECT_EQ(keymap_save(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory("tarvik.key"));
+    std::filesystem::remove("tarvik.key");
+    std::filesystem::rename("tarvik.key.saved", "tarvik.key");
     EXPECT_EQ(read_file("tarvik.key"), saved);
-    std::filesystem::remove("tarvik.key.tmp");
 
     EXPECT_EQ(keymap_delete_file(), 1);
     EXPECT_FALSE(std::filesystem::exists("tarvik.key"));

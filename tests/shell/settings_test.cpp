@@ -98,14 +98,12 @@ protected:
         dir = name;
         start_dir = dir + "/";
         ini = start_dir + kSettingsFileName;
-        temp = start_dir + kSettingsTempName;
         settings_defaults();
     }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string dir;    // the test's own start directory, without separator
     std::string ini;    // its tarvik.ini
-    std::string temp;   // its tarvik.ini.tmp
 };
 
 TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
@@ -119,7 +117,8 @@ TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
 
     ASSERT_TRUE(settings_save());
     EXPECT_EQ(read_file(ini), kDefaultFile);
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F(SettingsFile, LoadThenSaveGivesTheSameBytes)
@@ -321,20 +320,14 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileIntact)
     write_file(ini, custom_file());
     settings.language = 1;
 
-    // The temporary file cannot be created: its name is taken by a directory.
-    fs::create_directory(temp);
-    EXPECT_FALSE(settings_save());
-    EXPECT_EQ(read_file(ini), custom_file());
-    EXPECT_TRUE(fs::is_directory(temp));
-    fs::remove(temp);
-
     // The settings file's name is taken by a directory: the rename fails.
     fs::remove(ini);
     fs::create_directory(ini);
     write_file(ini + "/inside", {1, 2, 3});
     EXPECT_FALSE(settings_save());
     EXPECT_EQ(read_file(ini + "/inside"), Bytes({1, 2, 3}));
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
 
     // The start directory does not exist.
     start_dir = dir + "/missing/";
@@ -342,15 +335,14 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileIntact)
     EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
 
-TEST_F(SettingsFile, LeftoverTemporaryFileIsReplacedNeverWrittenThrough)
+TEST_F(SettingsFile, LinkPlantedAtATemporaryNameIsNeverWrittenThrough)
 {
     const std::string victim = dir + "/user-file";
     write_file(victim, {9, 9, 9});
-    fs::create_symlink(victim, temp);
+    fs::create_symlink(victim, ini + ".tmp");
     ASSERT_TRUE(settings_save());
     EXPECT_EQ(read_file(victim), Bytes({9, 9, 9}));
     EXPECT_EQ(read_file(ini), kDefaultFile);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
 }
 
 TEST_F(SettingsFile, StartupReadsTheFileInTheCurrentDirectory)
