@@ -4,10 +4,13 @@
 SHARED    ?= $(abspath ../shared)
 BUILD     ?= build
 ASAN      ?= build-asan
+FUZZ      ?= build-fuzz
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build build-asan run test test-release test-asan bench fuzz install clean
+.PHONY: all deps build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz install clean
 
 all: build
 
@@ -21,13 +24,21 @@ $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON \
 	      -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
 
+$(FUZZ)/build.ninja:
+	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_SANITIZE=ON \
+	      -DTARVIK_FUZZ=ON -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
-# The desktop program once it is built; until then the processor's conformance run.
+build-fuzz: deps $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+
+# The desktop program (without Qt, the processor's conformance run instead).
 run: build
 	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
 	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
@@ -40,7 +51,15 @@ test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE long --timeout 1800
 
-test: test-asan test-release
+# The fuzz targets, about 20 seconds each from the repository's seeds.
+test-fuzz: build-fuzz
+	cd $(FUZZ) && ctest -j $(JOBS) -L fuzz --output-on-failure
+
+test: test-asan test-fuzz test-release
+
+# The fuzz targets for longer (FUZZ_TIME seconds each, FUZZ_JOBS at once), corpora kept.
+fuzz: build-fuzz
+	tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -50,4 +69,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

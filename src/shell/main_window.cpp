@@ -339,6 +339,20 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!shut_down_) {
+        // Recordings that cannot be written to their file are not dropped without a word:
+        // retry, quit without them, or stay.
+        while (!tape_flush() && tape.write_back != kWriteBackRefused) {
+            QMessageBox box(QMessageBox::Warning, text(10),
+                            QString::asprintf(message_text(47), tape.path),
+                            QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
+            const int answer = box.exec();
+            if (answer == QMessageBox::Ignore)
+                break;
+            if (answer == QMessageBox::Cancel) {
+                event->ignore();
+                return;
+            }
+        }
         shut_down_ = true;
         timer_.stop();
         if (display.full_screen)

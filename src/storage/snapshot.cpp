@@ -209,9 +209,9 @@ void apply_snapshot(const Restored& r)
     tape.modified = get_i32(h + kOffTapeModified);
     tape.capacity = tape.mounted ? tape.length + kRestoreSpare : 0;
     std::memcpy(tape.path, h + kOffTapePath, kPathField);
-    // The file named in the snapshot was never chosen by this user: its modified bytes are
-    // written there only once the user has agreed.
-    tape.write_back = tape.mounted && tape.modified ? kWriteBackAsk : kWriteBackAllowed;
+    // The file named in the snapshot was never chosen by this user: bytes are written there
+    // (restored ones or recorded later) only once the user has agreed.
+    tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
     front_end.refresh(FrontEndView::tape_counter);
@@ -263,7 +263,16 @@ int32_t snapshot_load(const char* path)
 {
     static Restored restored;   // 65 KB: kept off the stack
     const int32_t result = read_snapshot(path, restored);
-    if (result == kSnapshotLoaded)
-        apply_snapshot(restored);
-    return result;
+    if (result != kSnapshotLoaded)
+        return result;
+    // The restore replaces the tape in the unit: its recordings go to their file first. When
+    // that fails they stay, and so does the whole machine (a write-back the user declined
+    // does not hold the restore up).
+    if (!tape_flush() && tape.write_back != kWriteBackRefused) {
+        std::free(restored.tape_data);
+        restored.tape_data = nullptr;
+        return kSnapshotTapeUnsaved;
+    }
+    apply_snapshot(restored);
+    return kSnapshotLoaded;
 }

@@ -24,6 +24,9 @@ constexpr int32_t kSnapshotStamp = 20111206;
 // Results of snapshot_load besides a refusal's message number (26 to 29).
 constexpr int32_t kSnapshotLoaded = 0;       // the machine now is the snapshot's
 constexpr int32_t kSnapshotUnreadable = -1;  // the file cannot be opened; nothing changed
+// Refused because the tape in the unit holds recordings that could not be written to their
+// file (message 114, with the tape's path); nothing changed.
+constexpr int32_t kSnapshotTapeUnsaved = 114;
 
 // The snapshot F8 restores: the last one F11 saved, else the highest-numbered one found at
 // start-up; empty when there is none.
@@ -35,8 +38,9 @@ bool snapshot_save(const char* path);
 // Restores the machine from `path`. Returns kSnapshotLoaded, kSnapshotUnreadable, or the
 // message number of the refusal when the file is damaged — 26 shorter than its blocks, 27 a
 // value out of range, 28 a path without its terminator, 29 a tape length that does not match
-// the bytes that follow — in which case nothing has changed. A restored modified tape is not
-// written back before the user has confirmed its file (TapeImage::write_back).
+// the bytes that follow — or kSnapshotTapeUnsaved, in which case nothing has changed. A
+// restored mounted tape is not written back before the user has confirmed its file
+// (TapeImage::write_back).
 int32_t snapshot_load(const char* path);
 // Sets last_snapshot to the highest-numbered tarvikNN.mrx in start_dir that can be opened.
 void snapshot_find_last();

@@ -7,6 +7,7 @@
 #include "machine/scheduler.h"
 #include "storage/numbered_name.h"
 #include "storage/snapshot.h"
+#include "storage/tape.h"
 
 std::string last_snapshot;
 
@@ -29,6 +30,13 @@ FileBox box(int32_t show, int32_t title, int32_t text, const std::string& detail
 FileBox saved_box(bool written, const std::string& path)
 {
     return written ? box(1, kMsgSaved, -1, path) : box(1, kMsgSnapshotError, kMsgWriteError, path);
+}
+
+// What a refusal's text names: the tape's file when its recordings held the restore up, else
+// the snapshot.
+std::string refusal_detail(int32_t result, const std::string& snapshot)
+{
+    return result == kSnapshotTapeUnsaved ? std::string(tape.path) : snapshot;
 }
 
 } // namespace
@@ -76,7 +84,7 @@ FileBox snapshot_quick_load()
     set_pause(was_paused);
     // A restore says nothing; a damaged file says why it was refused.
     if (result > 0)
-        return box(1, kMsgSnapshotError, result, last_snapshot);
+        return box(1, kMsgSnapshotError, result, refusal_detail(result, last_snapshot));
     return box(0, 0, -1, "");
 }
 
@@ -91,6 +99,6 @@ FileBox snapshot_open_path(const char* path)
     if (result == kSnapshotLoaded)
         return box(1, kMsgLoaded, -1, path);
     if (result > 0)
-        return box(1, kMsgSnapshotError, result, path);
+        return box(1, kMsgSnapshotError, result, refusal_detail(result, path));
     return box(0, 0, -1, "");
 }

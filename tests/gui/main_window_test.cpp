@@ -201,6 +201,31 @@ TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
     EXPECT_FALSE(window_->warning_showing());
 }
 
+TEST_F(MainWindowTest, QuittingWithRecordingsThatCannotBeWrittenAsks)
+{
+    // A tape recorded on, whose file lies in a directory that no longer exists.
+    const QString k7 = dir_.filePath("gone/game.k7");
+    QDir(dir_.path()).mkdir("gone");
+    QFile f(k7);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    QDir(dir_.filePath("gone")).removeRecursively();
+    tape.modified = 1;
+    window_->show();
+
+    Modals asked = answering_modals(replying(QMessageBox::Cancel), [&] { window_->close(); });
+    ASSERT_EQ(asked.texts.size(), 1);
+    EXPECT_TRUE(asked.texts[0].endsWith(k7));
+    EXPECT_TRUE(window_->isVisible()) << "Cancel keeps the program running";
+    EXPECT_EQ(tape.modified, 1);
+
+    asked = answering_modals(replying(QMessageBox::Ignore), [&] { window_->close(); });
+    EXPECT_EQ(asked.texts.size(), 1);
+    EXPECT_FALSE(window_->isVisible());
+    tape.modified = 0;
+}
+
 TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
 {
     window_->show();

@@ -58,8 +58,8 @@ TEST(Messages, SampleInBothLanguages)
         {140, " TARVIK - Magn\u00e9tophone", " TARVIK - Tape unit"},
         {29, "Snapshot refus\u00e9 : la longueur de la cassette ne correspond pas au fichier.\n%s",
          "Snapshot refused: the tape length does not match the file.\n%s"},
-        {42, "Le snapshot contient une cassette modifi\u00e9e.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
-         "The snapshot holds a modified tape.\nWrite its bytes to this file?\n%s"},
+        {42, "Cette cassette vient d'un snapshot.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
+         "This tape comes from a snapshot.\nWrite its bytes to this file?\n%s"},
         {47, "Erreur d'\u00e9criture du fichier :\n%s", "File write error:\n%s"},
         {7, "?", "?"},
         {149, "?", "?"},
@@ -72,7 +72,7 @@ TEST(Messages, SampleInBothLanguages)
 
 TEST(Messages, OnlyTheFreeSlotsHoldTheQuestionMark)
 {
-    const std::set<int> free_slots = {7, 88, 89, 114, 115, 116, 117, 118, 119, 126, 131, 139,
+    const std::set<int> free_slots = {7, 88, 89, 115, 116, 117, 118, 119, 126, 131, 139,
                                       144, 146, 147, 148, 149};
     for (int n = 0; n < kMessageCount; ++n)
         for (int language = 0; language < kLanguageCount; ++language) {

@@ -343,7 +343,7 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
     }
 }
 
-TEST_F(SnapshotTest, RestoredCleanTapeNeedsNoQuestion)
+TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
 {
     make_snapshot("clean.mrx");
     ASSERT_TRUE(tape_flush());
@@ -351,9 +351,13 @@ TEST_F(SnapshotTest, RestoredCleanTapeNeedsNoQuestion)
     drop_tape();
     ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(tape.modified, 0);
-    EXPECT_EQ(tape.write_back, kWriteBackAllowed);
-    EXPECT_TRUE(tape_flush());
+    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    EXPECT_TRUE(tape_flush());   // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
+    // A recording made after the restore would go to the file the snapshot names: asked first.
+    tape.modified = 1;
+    EXPECT_FALSE(tape_flush());
+    EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
 }
 
 TEST_F(SnapshotTest, NumberedNameTakesTheFirstFreeNumber)

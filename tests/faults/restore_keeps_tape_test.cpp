@@ -1,0 +1,62 @@
+// Restoring a snapshot while the tape in the unit holds recordings that cannot be written back
+// (its directory is gone, the disk is full): the recordings must not be thrown away with the
+// machine. The restore is refused and the tape stays as it was, to be written back later.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "machine/front_end.h"
+#include "shell/settings.h"
+#include "storage/snapshot.h"
+#include "storage/tape.h"
+
+namespace {
+
+TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
+{
+    char name[] = "/tmp/tarvik-restore-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string dir = name;
+    start_dir = dir + "/";
+    front_end_reset();
+    settings_defaults();
+
+    // A snapshot of a machine without a tape.
+    std::free(tape.data);
+    tape = TapeImage{};
+    tape.write_protected = 1;
+    const std::string snapshot = dir + "/state.mrx";
+    ASSERT_TRUE(snapshot_save(snapshot.c_str()));
+
+    // Then a tape recorded on, whose file lies in a directory that no longer exists.
+    tape.capacity = 4096;
+    tape.data = static_cast<uint8_t*>(std::calloc(size_t(tape.capacity), 1));
+    std::memset(tape.data, 0x5A, 1000);
+    tape.length = 1000;
+    tape.position = 1000;
+    tape.mounted = 1;
+    tape.modified = 1;
+    tape.write_protected = 0;
+    tape.write_back = kWriteBackAllowed;
+    std::snprintf(tape.path, sizeof tape.path, "%s/gone/game.k7", dir.c_str());
+
+    EXPECT_NE(snapshot_load(snapshot.c_str()), kSnapshotLoaded);
+    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_EQ(tape.modified, 1);
+    ASSERT_EQ(tape.length, 1000);
+    ASSERT_NE(tape.data, nullptr);
+    EXPECT_EQ(tape.data[999], 0x5A);
+    EXPECT_EQ(std::string(tape.path), dir + "/gone/game.k7");
+
+    std::free(tape.data);
+    tape = TapeImage{};
+    tape.write_protected = 1;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
