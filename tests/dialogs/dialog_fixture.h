@@ -1,7 +1,6 @@
-// What the dialog tests share: a main window in a temporary current directory (start_dir
-// there too), the settings at their defaults, warnings kept instead of shown, the tape
-// dialog's refreshes routed as the desktop program routes them, and helpers that answer the
-// modal boxes an action opens.
+// What the dialog tests share: a shown main window in a temporary current directory (start_dir
+// there too), warnings kept instead of shown, and helpers that answer the modal boxes an
+// action opens.
 #pragma once
 
 #include <QAbstractButton>
@@ -20,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 
 #include "input/key_sim_dialog.h"
@@ -32,44 +32,23 @@
 #include "storage/tape.h"
 #include "storage/tape_dialog.h"
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public DesktopTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        saved_cwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        start_dir = dir_.path().toStdString() + "/";
-        settings_defaults();
-        window_ = new MainWindow;
-        window_->apply_language();
+        DesktopTest::SetUp();
         window_->show();
         window_->resize_main_window();
         QTest::qWait(20);
         warnings.clear();
         front_end.post_warning = [](int n) { warnings.push_back(n); };
-        front_end.refresh = [](FrontEndView v) {
-            switch (v) {
-            case FrontEndView::tape_counter: tape_show_counter(); break;
-            case FrontEndView::tape_files: tape_show_files(); break;
-            case FrontEndView::tape_protection: tape_show_protection(); break;
-            case FrontEndView::tape_menu: main_window->update_tape_menu(); break;
-            case FrontEndView::pause_mark: main_window->update_pause_mark(); break;
-            default: break;
-            }
-        };
-        hard_reset();
-        set_pause(0);
+        start_machine();
     }
     void TearDown() override
     {
         tape_dialog_close();
         key_sim_dialog_close();
-        if (tape.mounted)
-            tape_unload();
-        delete window_;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(saved_cwd_);
+        DesktopTest::TearDown();
     }
 
     template <class T = QAbstractButton> static T* control(QWidget* dialog, int id)
@@ -97,9 +76,6 @@ protected:
     }
 
     static inline std::vector<int> warnings;   // messages posted by the core
-    QTemporaryDir dir_;
-    QString saved_cwd_;
-    MainWindow* window_ = nullptr;
 };
 
 // Runs `action` while every message box it opens is answered with `answer`, and every file

@@ -28,38 +28,20 @@
 #include "shell/settings.h"
 #include "shell/ui_actions.h"
 #include "storage/tape.h"
+#include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/shared_data.h"
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public DesktopTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        saved_cwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        start_dir = dir_.path().toStdString() + "/";
-        settings_defaults();
-        window_ = new MainWindow;
-        window_->apply_language();
-        hard_reset();
-        set_pause(0);
-    }
-    void TearDown() override
-    {
-        if (tape.mounted)
-            tape_unload();
-        delete window_;
-        display.full_screen = 0;
-        QDir::setCurrent(saved_cwd_);
+        DesktopTest::SetUp();
+        start_machine();
     }
     QString menu_text(int id) { return window_->action(id)->text(); }
-
-    QTemporaryDir dir_;
-    QString saved_cwd_;
-    MainWindow* window_ = nullptr;
 };
 
 TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)

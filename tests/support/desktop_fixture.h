@@ -1,0 +1,53 @@
+// A desktop test's ground: a temporary current directory that is also start_dir, the
+// settings at their defaults, a real main window labelled in the language, and the machine
+// hard-reset and running. Derived fixtures add what their windows need.
+//
+//   class MyTest : public DesktopTest {};
+//   TEST_F(MyTest, ...) { window_->run_command(cmd_pause); QFile::exists(dir_.filePath("x")); }
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "host/display.h"
+#include "machine/reset.h"
+#include "machine/scheduler.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "storage/tape.h"
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        saved_cwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        start_dir = dir_.path().toStdString() + "/";
+        settings_defaults();
+        window_ = new MainWindow;
+        window_->apply_language();
+    }
+    // Called by SetUp of the fixtures once their own hooks are in place.
+    void start_machine()
+    {
+        hard_reset();
+        set_pause(0);
+    }
+    void TearDown() override
+    {
+        if (tape.mounted)
+            tape_unload();
+        delete window_;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        display.full_screen = 0;
+        QDir::setCurrent(saved_cwd_);
+    }
+
+    QTemporaryDir dir_;          // the test's start and current directory
+    QString saved_cwd_;          // current directory before the test
+    MainWindow* window_ = nullptr;
+};
