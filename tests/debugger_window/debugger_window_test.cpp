@@ -33,7 +33,7 @@
 #include "shell/messages.h"
 #include "shell/settings.h"
 #include "support/modal_boxes.h"
-#include "support/shared_data.h"
+#include "support/basic_boot.h"
 
 namespace {
 
@@ -263,15 +263,7 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
 
 TEST_F(DebuggerWindowTest, RunsToABreakpointInBasic)
 {
-    const std::string rom = shared_path("roms/vg5k11.bin");
-    TARVIK_REQUIRE_SHARED(rom);
-    const RomLoadReport r = rom_load_images(shared_path("roms").c_str());
-    ASSERT_TRUE(r.usable[1]) << r.message;
-    settings.rom_version = 1;
-    hard_reset();
-    const int32_t sample = settings.cpu_khz * 1000 / 22050;
-    for (int i = 0; i < 3 * 22050; ++i)   // three seconds: BASIC waits for a key
-        run_cycles(sample);
+    TARVIK_BOOT_BASIC();   // BASIC waits for a key
 
     open_at(cpu.PC);
     set_field(932, "02a7");

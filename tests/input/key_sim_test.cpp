@@ -18,7 +18,7 @@
 #include "machine/screen_text.h"
 #include "shell/settings.h"
 #include "storage/printer.h"
-#include "support/shared_data.h"
+#include "support/basic_boot.h"
 
 namespace {
 
@@ -226,19 +226,6 @@ protected:
         front_end_reset();
     }
 
-    // Loads the ROM images, hard-resets on Basic 1.1 and runs until the prompt is up.
-    bool boot()
-    {
-        const RomLoadReport report = rom_load_images(shared_path("roms").c_str());
-        if (!report.usable[1])
-            return false;
-        settings.rom_version = 1;
-        settings.cpu_khz = 4000;
-        hard_reset();
-        run_seconds(3);
-        return true;
-    }
-
     static void run_seconds(int seconds)
     {
         for (int i = 0; i < seconds * 22050; ++i)
@@ -289,16 +276,9 @@ protected:
     }
 };
 
-#define BOOT_BASIC()                                                    \
-    do {                                                                \
-        const std::string rom = shared_path("roms/vg5k11.bin");         \
-        TARVIK_REQUIRE_SHARED(rom);                                     \
-        ASSERT_TRUE(boot()) << rom_load_images(shared_path("roms").c_str()).message; \
-    } while (0)
-
 TEST_F(KeySimBasic, TypedProgramListsAndRuns)
 {
-    BOOT_BASIC();
+    TARVIK_BOOT_BASIC();
     type_text("10 FOR I=1 TO 3\r\n20 PRINT I*7\r\n30 NEXT I\r\nLIST\r\n", 1);
     EXPECT_TRUE(shows({"LIST", "10 FOR I=1 TO 3", "20 PRINT I*7", "30 NEXT I", "Ok!"})) << screen();
     type_text("RUN\r", 2);
@@ -308,7 +288,7 @@ TEST_F(KeySimBasic, TypedProgramListsAndRuns)
 
 TEST_F(KeySimBasic, AccentedBytesArriveAsTheirCodes)
 {
-    BOOT_BASIC();
+    TARVIK_BOOT_BASIC();
     key_sim.burst = 1;
     type_text("PRINT ASC(\"\xE9\");ASC(\"\xF9\")\r", 1);
     EXPECT_TRUE(shows({" 18 19", "Ok!"})) << screen();
@@ -316,7 +296,7 @@ TEST_F(KeySimBasic, AccentedBytesArriveAsTheirCodes)
 
 TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
 {
-    BOOT_BASIC();
+    TARVIK_BOOT_BASIC();
     const uint16_t loop = 0x7000;   // DI, then JR $ in RAM
     machine.ram[loop - kRamBase] = 0xF3;
     machine.ram[loop + 1 - kRamBase] = 0x18;
@@ -335,7 +315,7 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
 
 TEST_F(KeySimBasic, LprintGoesToThePrinterFile)
 {
-    BOOT_BASIC();
+    TARVIK_BOOT_BASIC();
     start_dir = dir.path + "/";
     type_text("LPRINT \"HELLO\";12\r", 1);
     const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");

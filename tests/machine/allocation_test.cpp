@@ -8,7 +8,7 @@
 #include "machine/scheduler.h"
 #include "machine_fixture.h"
 #include "shell/settings.h"
-#include "support/shared_data.h"
+#include "support/basic_boot.h"
 
 namespace {
 int allocations = 0;   // operator new calls since the test last cleared the count
@@ -36,8 +36,7 @@ namespace {
 
 TEST_F(MachineTest, RunningTheMachineAllocatesNothing)
 {
-    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
+    TARVIK_LOAD_BASIC_ROM();
     settings.rom_version = 1;
     hard_reset();
     allocations = 0;

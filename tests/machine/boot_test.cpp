@@ -14,17 +14,10 @@
 #include "shell/settings.h"
 #include "storage/screenshot.h"
 #include "storage/tape.h"
-#include "support/shared_data.h"
+#include "support/basic_boot.h"
 
 namespace {
 
-constexpr int kCyclesPerSample = 4000 * 1000 / 22050;   // 181
-
-void run_ms(int ms)
-{
-    for (int i = 0; i < ms * 22050 / 1000; ++i)
-        run_cycles(kCyclesPerSample);
-}
 
 std::string screen_dump()
 {
@@ -65,9 +58,9 @@ void press(char ch)
     for (const MatrixKey& k : kKeys) {
         if (k.ch == ch) {
             machine.ports[0x80 + k.row] &= static_cast<uint8_t>(~(1u << k.bit));
-            run_ms(60);
+            run_emulated_ms(60);
             machine.ports[0x80 + k.row] |= static_cast<uint8_t>(1u << k.bit);
-            run_ms(60);
+            run_emulated_ms(60);
             return;
         }
     }
@@ -85,13 +78,7 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        const std::string rom = shared_path("roms/vg5k11.bin");
-        TARVIK_REQUIRE_SHARED(rom);
-        const RomLoadReport r = rom_load_images(shared_path("roms").c_str());
-        ASSERT_TRUE(r.usable[1]) << r.message;
-        settings.rom_version = 1;
-        hard_reset();
-        run_ms(3000);
+        TARVIK_BOOT_BASIC();
     }
 };
 
@@ -154,7 +141,7 @@ TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
 TEST_F(Basic11, AnswersALineTypedOnTheKeyboard)
 {
     type("PRINT 2+3\r");
-    run_ms(500);
+    run_emulated_ms(500);
     const int row = find_row("PRINT 2+3");
     ASSERT_GE(row, 0) << screen_dump();
     const std::vector<std::string> rows = screen_text_rows();
@@ -167,12 +154,12 @@ TEST_F(Basic11, AnswersALineTypedOnTheKeyboard)
 TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
 {
     type("10 GOTO 10\rRUN\r");
-    run_ms(300);
+    run_emulated_ms(300);
     ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump();   // the loop is running
     program_reset();
-    run_ms(500);
+    run_emulated_ms(500);
     type("LIST\r");
-    run_ms(300);
+    run_emulated_ms(300);
     const int list = find_row("LIST");   // the warm start cleared the screen
     ASSERT_GE(list, 0) << screen_dump();
     EXPECT_EQ(screen_text_rows()[list + 1].substr(1, 10), "10 GOTO 10") << screen_dump();
@@ -182,13 +169,13 @@ TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
 {
     tape_unload();
     type("CLOAD\r");
-    run_ms(500);
+    run_emulated_ms(500);
     // The sync trap succeeded; the ROM's own bit reader polls port 0xAF, which reads 0.
     // Apart from the interrupt handler, the processor stays in the ROM's cassette code from
     // the read-byte routine on, and no prompt comes back.
     int in_reader = 0;
     for (int i = 0; i < 22050; ++i) {
-        run_cycles(kCyclesPerSample);
+        run_cycles(181);   // one sound sample at 4000 kHz
         in_reader += cpu.PC >= 0x3B4A && cpu.PC < 0x3D00;
     }
     EXPECT_GT(in_reader, 22050 * 9 / 10);

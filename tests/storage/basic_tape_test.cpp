@@ -12,20 +12,12 @@
 #include "machine/screen_text.h"
 #include "storage/snapshot.h"
 #include "storage_fixture.h"
-#include "support/shared_data.h"
+#include "support/basic_boot.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
 
 namespace {
-
-constexpr int kCyclesPerSample = 4000 * 1000 / 22050;   // one sound sample at 4000 kHz
-
-void run_ms(int ms)
-{
-    for (int i = 0; i < ms * 22050 / 1000; i++)
-        run_cycles(kCyclesPerSample);
-}
 
 std::string screen()
 {
@@ -82,14 +74,6 @@ protected:
         StorageTest::TearDown();
     }
 
-    // Hard reset on Basic 1.1 and the boot up to the prompt.
-    static void boot()
-    {
-        settings.rom_version = 1;
-        hard_reset();
-        run_ms(3000);
-    }
-
     // Types `text` to its end, as the main timer would, then lets the machine run on.
     static void type(const std::string& text, int ms_after)
     {
@@ -97,21 +81,14 @@ protected:
         for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; steps++)
             key_sim_step();
         ASSERT_EQ(run_state.key_sim_state, 0);
-        run_ms(ms_after);
+        run_emulated_ms(ms_after);
     }
 };
 
-#define LOAD_BASIC_ROM()                                                              \
-    do {                                                                              \
-        TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                        \
-        const RomLoadReport report = rom_load_images(shared_path("roms").c_str());    \
-        ASSERT_TRUE(report.usable[1]) << report.message;                              \
-    } while (0)
-
 TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
 {
-    LOAD_BASIC_ROM();
-    boot();
+    TARVIK_LOAD_BASIC_ROM();
+    boot_basic();
     ASSERT_TRUE(tape_load_path(file("prog.k7").c_str()));
     tape.write_protected = 0;
     type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\rRUN\r", 1000);
@@ -124,7 +101,7 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
     EXPECT_EQ(files[0].substr(0, 12), "0000 : PROG\t");
 
     // The reset writes the tape back and mounts it again from the start, with RAM cleared.
-    boot();
+    boot_basic();
     EXPECT_EQ(read_file(file("prog.k7")).size(), size_t(tape.length));
     EXPECT_EQ(tape.modified, 0);
     EXPECT_EQ(tape.position, 0);
@@ -140,10 +117,10 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
 
 TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
 {
-    LOAD_BASIC_ROM();
+    TARVIK_LOAD_BASIC_ROM();
     const std::string k7 = shared_path("tapes/mabool.k7");
     TARVIK_REQUIRE_SHARED(k7);
-    boot();
+    boot_basic();
     ASSERT_TRUE(tape_load_path(k7.c_str()));
     EXPECT_EQ(tape_list_files(), (std::vector<std::string>{"0000 : MABOOL\t20", "0014 : MAIN\t20"}));
     type("CLOAD\"MABOOL\"\r", 3000);
@@ -151,7 +128,7 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
     type("RUN\r", 0);
     bool title = false;
     for (int half_seconds = 0; half_seconds < 60 && !title; half_seconds++) {
-        run_ms(500);
+        run_emulated_ms(500);
         title = in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022.");
     }
     EXPECT_TRUE(title) << screen();
@@ -160,8 +137,8 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
 
 TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
 {
-    LOAD_BASIC_ROM();
-    boot();
+    TARVIK_LOAD_BASIC_ROM();
+    boot_basic();
     mount("running.k7", {1, 2, 3, 4});
     tape_set_position(2);
     type("10 I=I+1\r20 PRINT I\r30 GOTO 10\rRUN\r", 1000);
@@ -177,7 +154,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
                                        ef9345.tgs,    ef9345.mat,    ef9345.pat,    ef9345.dor,
                                        ef9345.ror,    ef9345.status};
 
-    run_ms(1000);   // the machine moves on, then is put back
+    run_emulated_ms(1000);   // the machine moves on, then is put back
     tape_set_position(0);
     ASSERT_EQ(snapshot_load(file("running.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(std::vector<uint8_t>(machine.ram, machine.ram + kRamSize) == ram);
@@ -191,7 +168,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
     EXPECT_EQ(tape.position, 2);
     EXPECT_EQ(largest_number_shown(), before);
 
-    run_ms(1000);
+    run_emulated_ms(1000);
     EXPECT_GT(largest_number_shown(), before) << screen();
     EXPECT_FALSE(on_screen("Ok!")) << screen();   // still running, not back at the prompt
 }

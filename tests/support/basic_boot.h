@@ -1,0 +1,49 @@
+// Tests that run the real BASIC 1.1 ROM from the shared data: load the images (the test is
+// skipped here and fails in CI when they are missing), boot, and run emulated time in the
+// sound output's steps.
+//
+//   TARVIK_BOOT_BASIC();           // in a test or SetUp: ROM loaded, hard reset, prompt up
+//   run_emulated_ms(500);
+//   EXPECT_NE(screen_text_rows()[4].find("Ok!"), std::string::npos);
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "machine/reset.h"
+#include "machine/rom_images.h"
+#include "machine/scheduler.h"
+#include "shell/settings.h"
+#include "support/shared_data.h"
+
+// Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
+inline void run_emulated_ms(int ms)
+{
+    const int32_t cycles_per_sample = settings.cpu_khz * 1000 / 22050;
+    for (int i = 0; i < ms * 22050 / 1000; ++i)
+        run_cycles(cycles_per_sample);
+}
+
+// Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.
+inline void boot_basic(int ms = 3000)
+{
+    settings.rom_version = 1;
+    hard_reset();
+    run_emulated_ms(ms);
+}
+
+// Loads the shared ROM images, or skips (fails in CI) the calling test when they are missing.
+#define TARVIK_LOAD_BASIC_ROM()                                                             \
+    do {                                                                                    \
+        TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                              \
+        const RomLoadReport tarvik_roms = rom_load_images(shared_path("roms").c_str());     \
+        ASSERT_TRUE(tarvik_roms.usable[1]) << tarvik_roms.message;                          \
+    } while (0)
+
+// Loads the ROM and boots BASIC to its prompt.
+#define TARVIK_BOOT_BASIC()       \
+    do {                          \
+        TARVIK_LOAD_BASIC_ROM();  \
+        boot_basic();             \
+    } while (0)
