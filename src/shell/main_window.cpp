@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -83,6 +84,10 @@ int hook_ask(int n, const char* detail)
 
 MainWindow::MainWindow()
 {
+    // The help texts and the icon are compiled into the desktop library: a static library's
+    // resources are registered only when asked.
+    Q_INIT_RESOURCE(tarvik);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvik.svg")));
     main_window = this;
     view_ = new ScreenView(this);
     setCentralWidget(view_);

@@ -13,7 +13,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tarvik");
-    QApplication::setWindowIcon(QIcon(":/icons/tarvik.svg"));
 
     MainWindow window;
     if (!ui_startup(window))

@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform: menu texts, shortcuts, keys reaching the
 // keyboard matrix, the status bar, warnings, the first-start About box and the zoom arithmetic.
 #include <QAction>
+#include <QListWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,13 @@
 #include "machine/machine.h"
 #include "machine/reset.h"
 #include "machine/scheduler.h"
+#include "debugger/debugger_window.h"
+#include "input/graphic_keyboard.h"
+#include "input/key_sim_dialog.h"
+#include "input/keymap_dialog.h"
 #include "shell/commands.h"
+#include "shell/help_window.h"
+#include "storage/tape_dialog.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
@@ -129,6 +136,45 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
     EXPECT_EQ(machine.ram[0x100], 0x5A);
     EXPECT_EQ(run_state.paused, 0);
+}
+
+TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
+{
+    settings.language = 1;
+    window_->apply_language();
+    // The modeless ones, once each however often their command runs.
+    struct Modeless { int id; bool (*is_open)(); void (*close)(); };
+    const Modeless modeless[] = {
+        {cmd_simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
+        {cmd_keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
+        {cmd_graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
+        {cmd_tape_unit, tape_dialog_is_open, tape_dialog_close},
+        {cmd_debugger, debugger_window_is_open, debugger_window_close},
+    };
+    for (const Modeless& m : modeless) {
+        window_->run_command(m.id);
+        window_->run_command(m.id);
+        EXPECT_TRUE(m.is_open()) << m.id;
+        m.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m.is_open()) << m.id;
+    }
+    // F9 opens the debugger as its command does.
+    QTest::keyClick(window_, Qt::Key_F9);
+    EXPECT_TRUE(debugger_window_is_open());
+    debugger_window_close();
+
+    // The modal ones, and the help window.
+    Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
+    EXPECT_EQ(settings_box.titles, QStringList {" TARVIK - Settings"});
+    Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
+    EXPECT_EQ(about.titles, QStringList {" About TARVIK"});
+    window_->run_command(cmd_help);
+    window_->run_command(cmd_help);
+    const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->list()->count(), 154);   // the English help, line by line
+    EXPECT_EQ(help[0]->windowTitle(), " TARVIK - Help");
 }
 
 TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
