@@ -1,11 +1,7 @@
 // The desktop program. It takes no arguments: everything it needs comes from its settings
 // file, its key file and the ROM images.
 #include <QApplication>
-#include <QMessageBox>
 
-#include "host/sound_sdl.h"
-#include "input/joystick_sdl.h"
-#include "machine/reset.h"
 #include "shell/main_window.h"
 #include "shell/ui_actions.h"
 
