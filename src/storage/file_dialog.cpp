@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "shell/messages.h"
+
 namespace {
 
 struct FileKindInfo {
@@ -19,6 +21,9 @@ constexpr FileKindInfo kFileKinds[] = {
     {"Listings (*.txt);;All Files (*.*)", "txt"},
     {"Binary files (*.bin);;All Files (*.*)", "bin"},
 };
+
+// "%s\nThis file does not exist. Create it?"
+constexpr int kMsgCreateFile = 115;
 
 } // namespace
 
@@ -40,9 +45,9 @@ int file_dialog(FileKind kind, std::string& name)
             return -1;
         QString chosen = dialog.selectedFiles().first();
         if (!QFileInfo::exists(chosen)) {
+            const QByteArray name = chosen.toUtf8();
             QMessageBox::StandardButton answer = QMessageBox::question(
-                nullptr, dialog.windowTitle(),
-                QStringLiteral("%1\n%2").arg(chosen, QObject::tr("This file does not exist. Create it?")));
+                nullptr, dialog.windowTitle(), QString::asprintf(message_text(kMsgCreateFile), name.constData()));
             if (answer != QMessageBox::Yes)
                 continue;   // back to the dialog
         }

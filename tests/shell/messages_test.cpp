@@ -72,7 +72,7 @@ TEST(Messages, SampleInBothLanguages)
 
 TEST(Messages, OnlyTheFreeSlotsHoldTheQuestionMark)
 {
-    const std::set<int> free_slots = {7, 88, 89, 115, 116, 117, 118, 119, 126, 131, 139,
+    const std::set<int> free_slots = {7, 88, 89, 116, 117, 118, 119, 126, 131, 139,
                                       144, 146, 147, 148, 149};
     for (int n = 0; n < kMessageCount; ++n)
         for (int language = 0; language < kLanguageCount; ++language) {
