@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "host/sound_out.h"
+#include "devices/sound_out.h"
 #include "machine/machine.h"
-#include "machine/reset.h"
-#include "machine/rom_images.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
 #include "machine/scheduler.h"
-#include "machine/screen_text.h"
-#include "shell/settings.h"
+#include "ef9345/screen_text.h"
+#include "media/settings.h"
 
 namespace {
 

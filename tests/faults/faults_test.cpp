@@ -27,17 +27,17 @@
 #include <gtest/gtest.h>
 
 #include "ef9345/ef9345.h"
-#include "host/screen_buffer.h"
-#include "input/key_sim.h"
-#include "input/keyboard.h"
+#include "devices/screen_buffer.h"
+#include "devices/key_sim.h"
+#include "devices/keyboard.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "shell/settings.h"
-#include "storage/file_box.h"
-#include "storage/screenshot.h"
-#include "storage/screenshot_quick.h"
-#include "storage/snapshot.h"
-#include "storage/tape.h"
+#include "media/settings.h"
+#include "media/file_box.h"
+#include "media/screenshot.h"
+#include "media/screenshot_quick.h"
+#include "media/snapshot.h"
+#include "media/tape.h"
 
 // ---- The fault switch ----------------------------------------------------------------------
 

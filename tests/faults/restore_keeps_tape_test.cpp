@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "machine/front_end.h"
-#include "shell/settings.h"
-#include "storage/snapshot.h"
-#include "storage/tape.h"
+#include "media/settings.h"
+#include "media/snapshot.h"
+#include "media/tape.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "ef9345/ef9345.h"
-#include "host/screen_buffer.h"
-#include "input/key_sim.h"
+#include "devices/screen_buffer.h"
+#include "devices/key_sim.h"
 #include "machine/machine.h"
-#include "shell/settings.h"
-#include "storage/snapshot.h"
-#include "storage/tape.h"
+#include "media/settings.h"
+#include "media/snapshot.h"
+#include "media/tape.h"
 
 namespace {
 

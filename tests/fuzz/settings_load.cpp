@@ -11,9 +11,9 @@
 
 #include "debugger/debugger.h"
 #include "fuzz/fuzz_support.h"
-#include "input/key_sim.h"
-#include "shell/settings.h"
-#include "storage/tape.h"
+#include "devices/key_sim.h"
+#include "media/settings.h"
+#include "media/tape.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
-#include "host/display.h"
-#include "host/screen_buffer.h"
-#include "input/key_sim.h"
+#include "devices/display.h"
+#include "devices/screen_buffer.h"
+#include "devices/key_sim.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/reset.h"
+#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "shell/settings.h"
-#include "storage/snapshot.h"
-#include "storage/tape.h"
+#include "media/settings.h"
+#include "media/snapshot.h"
+#include "media/tape.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/reset.h"
+#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "shell/settings.h"
-#include "storage/tape.h"
+#include "media/settings.h"
+#include "media/tape.h"
 
 namespace {
 

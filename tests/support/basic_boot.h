@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/reset.h"
-#include "machine/rom_images.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
 #include "machine/scheduler.h"
-#include "shell/settings.h"
+#include "media/settings.h"
 #include "support/shared_data.h"
 
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
