@@ -9,7 +9,7 @@
 //   std::printf(message_text(0), version_string());
 #pragma once
 
-constexpr int kMessageCount = 150;
+constexpr int kMessageCount = 240;
 constexpr int kLanguageCount = 2;    // 0 French, 1 English
 
 // The web page shown in the about box (message 4).

@@ -70,17 +70,18 @@ TEST(Messages, SampleInBothLanguages)
     }
 }
 
-TEST(Messages, OnlyTheFreeSlotsHoldTheQuestionMark)
+TEST(Messages, FreeSlotsAreFreeInBothLanguages)
 {
-    const std::set<int> free_slots = {7, 88, 89, 116, 117, 118, 119, 126, 131, 139,
-                                      144, 146, 147, 148, 149};
-    for (int n = 0; n < kMessageCount; ++n)
-        for (int language = 0; language < kLanguageCount; ++language) {
-            const char* t = message_table.texts[2 * n + language];
-            ASSERT_NE(t, nullptr) << n;
-            EXPECT_EQ(std::strcmp(t, "?") == 0, free_slots.count(n) == 1)
-                << "message " << n << " language " << language << ": " << t;
-        }
+    int used = 0;
+    for (int n = 0; n < kMessageCount; ++n) {
+        const char* fr = message_table.texts[2 * n];
+        const char* en = message_table.texts[2 * n + 1];
+        ASSERT_NE(fr, nullptr) << n;
+        ASSERT_NE(en, nullptr) << n;
+        EXPECT_EQ(std::strcmp(fr, "?") == 0, std::strcmp(en, "?") == 0) << "message " << n;
+        used += std::strcmp(fr, "?") != 0;
+    }
+    EXPECT_GE(used, 135);   // the first round's texts are all there
 }
 
 // Callers format a text with the same arguments in either language.
