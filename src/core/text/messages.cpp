@@ -1,7 +1,6 @@
 // The message table: every text of the program in French and in English.
 #include "text/messages.h"
 
-#include "media/settings.h"
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
@@ -10,6 +9,8 @@
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
 // fast-forward, 220-239 file safety and the headless runner's refusals.
+int32_t text_language = 0;
+
 const MessageTable message_table = {{
     /*   0 */ " TARVIK %s - Emulateur VG5000µ Philips/Radiola/Schneider",
               " TARVIK %s - Philips/Radiola/Schneider VG5000µ emulator",
@@ -511,5 +512,5 @@ const char* message_text(int n)
 {
     if (n < 0 || n >= kMessageCount)
         return "?";
-    return message_table.texts[2 * n + (settings.language == 1 ? 1 : 0)];
+    return message_table.texts[2 * n + (text_language == 1 ? 1 : 0)];
 }

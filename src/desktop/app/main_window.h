@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <map>
 
+#include "devices/display.h"
+
 class QAction;
 class QLabel;
 class QMenu;

@@ -16,7 +16,7 @@
 #include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "devices/printer.h"
 #include "support/basic_boot.h"
 

@@ -11,7 +11,7 @@
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
 #include "support/machine_fixture.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
