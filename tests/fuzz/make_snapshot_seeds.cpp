@@ -9,7 +9,7 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/machine.h"

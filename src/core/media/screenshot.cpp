@@ -2,7 +2,7 @@
 #include "media/screenshot.h"
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "devices/keyboard.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"

@@ -21,7 +21,7 @@
 #include "machine/scheduler.h"
 #include "media/file_box.h"
 #include "media/screenshot.h"
-#include "media/screenshot_quick.h"
+#include "system/screenshot_quick.h"
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"

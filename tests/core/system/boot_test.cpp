@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
