@@ -229,16 +229,6 @@ void MainWindow::show_warning(int n)
     warning_showing_ = false;
 }
 
-void MainWindow::fatal_error(int n)
-{
-    const int error = errno;
-    QString message = QString::asprintf("%s\nError #%i", message_text(n), error);
-    QMessageBox box(QMessageBox::Critical, text(11), message, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
 void MainWindow::resize_main_window()
 {
     if (display.full_screen == 1)
