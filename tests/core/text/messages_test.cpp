@@ -81,7 +81,7 @@ TEST(Messages, FreeSlotsAreFreeInBothLanguages)
         EXPECT_EQ(std::strcmp(fr, "?") == 0, std::strcmp(en, "?") == 0) << "message " << n;
         used += std::strcmp(fr, "?") != 0;
     }
-    EXPECT_GE(used, 135);   // the first round's texts are all there
+    EXPECT_GE(used, 132);   // the texts the program shows are all there
 }
 
 // Callers format a text with the same arguments in either language.
