@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/printer.h"
 #include "dialogs/about_box.h"
@@ -60,6 +61,7 @@ void report_tape_write_failure()
 bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
+    preferences_load();
     window.apply_language();
     snapshot_find_last();
 
@@ -231,6 +233,7 @@ void settings_save_from_window(MainWindow& window)
 {
     window.zoom_from_window();
     settings_save();
+    preferences_save();
 }
 
 void ui_release_devices()
