@@ -83,9 +83,6 @@ constexpr const char* kRomTexts[2] = {"Basic 1.0", "Basic 1.1"};
 constexpr const char* kFrequencyTexts[5] = {"<<", "<", "100%", ">", ">>"};
 constexpr int kZoomSteps[4] = {100, 200, 300, 400};
 
-constexpr int32_t kDefaultKhz = 4000;
-constexpr int32_t kDefaultZoom = 200;
-constexpr int32_t kDefaultVolume = 4;
 constexpr int32_t kHalvingFloor = 800;     // "<<" below this gives the lowest frequency
 constexpr int kBarsPerVolumeStep = 8;      // "|" characters of the volume bar per step
 constexpr int32_t kLargestRead = 999999999;
@@ -249,7 +246,7 @@ QWidget* SettingsDialog::build_frequency()
     static constexpr Step kSteps[5] = {
         [](int32_t k) { return k < kHalvingFloor ? kCpuKhzMin : k / 2; },
         [](int32_t k) { return k - 1; },
-        [](int32_t) { return kDefaultKhz; },
+        [](int32_t) { return kMachineConfigDefaults.cpu_khz; },
         [](int32_t k) { return k + 1; },
         [](int32_t k) { return k * 2; },
     };
@@ -418,10 +415,10 @@ void SettingsDialog::restore_defaults()
         rom_[1]->setChecked(true);
     audible_->setChecked(true);
     write_enabled_->setChecked(false);
-    set_khz_field(kDefaultKhz);
-    zoom_width_->setText(QString::number(kDefaultZoom));
-    zoom_height_->setText(QString::number(kDefaultZoom));
-    volume_ = kDefaultVolume;
+    set_khz_field(kMachineConfigDefaults.cpu_khz);
+    zoom_width_->setText(QString::number(kZoomDefault));
+    zoom_height_->setText(QString::number(kZoomDefault));
+    volume_ = kVolumeDefault;
     draw_volume();
 }
 
