@@ -57,7 +57,7 @@ void hook_status()
     if (main_window)
         main_window->status_update();
 }
-void hook_warning(int n)
+void hook_warning(Msg n)
 {
     if (main_window)
         main_window->post_warning(n);
@@ -73,11 +73,9 @@ void hook_refresh(FrontEndView v)
     default: ui_refresh_dialog(v); break;
     }
 }
-int hook_ask(int n, const char* detail)
+int hook_ask(MsgWith n, const char* detail)
 {
-    QString question = text(n);
-    if (detail)
-        question = QString::asprintf(message_text(n), detail);
+    const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
     return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
 }
 
@@ -167,7 +165,7 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
-    setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
@@ -212,17 +210,18 @@ void MainWindow::status_update()
     parts_[3]->setText(QString::number(config.cpu_khz));
 }
 
-void MainWindow::post_warning(int n)
+void MainWindow::post_warning(Msg n)
 {
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
-void MainWindow::show_warning(int n)
+void MainWindow::show_warning(Msg n)
 {
     if (warning_showing_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, text(10), text(static_cast<int>(n)) + "\n\n" + text(16),
+                    QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();   // the timer keeps running the emulation behind the box
     status_update();
@@ -339,7 +338,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // retry, quit without them, or stay.
         while (!tape_flush() && tape.write_back != kWriteBackRefused) {
             QMessageBox box(QMessageBox::Warning, text(10),
-                            QString::asprintf(message_text(47), tape.path),
+                            QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();
             if (answer == QMessageBox::Ignore)

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "devices/display.h"
+#include "text/message_id.h"
 
 class QAction;
 class QLabel;
@@ -37,7 +38,7 @@ public:
     // The four status-bar texts (not while full screen).
     void status_update();
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
-    void post_warning(int n);
+    void post_warning(Msg n);
     // The fatal error box: message n and the system error number, then the window closes.
     // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
     void resize_main_window();
@@ -62,7 +63,7 @@ protected:
 
 private:
     void tick();
-    void show_warning(int n);
+    void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
 

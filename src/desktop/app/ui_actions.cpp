@@ -53,7 +53,7 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, text(10), QString::asprintf(message_text(47), tape.path));
+    QMessageBox::warning(nullptr, text(10), QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
 
 } // namespace
@@ -80,7 +80,7 @@ bool ui_startup(MainWindow& window)
     RomLoadReport roms = rom_load_images(nullptr);
     if (!roms.usable[0] && !roms.usable[1]) {
         QMessageBox::critical(nullptr, text(11),
-                              QString::asprintf(message_text(45), roms.message.c_str()));
+                              QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)));
         return false;
     }
     // One image missing: said on the standard error always, and in a box when the machine
@@ -92,7 +92,7 @@ bool ui_startup(MainWindow& window)
     if (!roms.usable[wanted]) {
         const int usable = 1 - wanted;
         config.rom_version = usable;
-        const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
+        const QString notice = QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
         QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
     }
 
@@ -129,9 +129,9 @@ void ui_save_screenshot()
     std::string name = start_dir + "tarvik.bmp";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
-    FileBox box {1, 132, -1, name};
+    FileBox box = file_box_detail(Msg::screenshot_saved, name);
     if (!screenshot_write(name.c_str()))
-        box = FileBox {1, 134, 47, name};
+        box = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
     show_file_box(box);
 }
 

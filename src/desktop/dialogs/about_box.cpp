@@ -24,7 +24,7 @@ void about_show(QWidget* parent)
     dialog.setWindowTitle(text(1));
     auto* layout = new QVBoxLayout(&dialog);
 
-    auto* version = new QGroupBox(QString::asprintf(message_text(2), version_string()), &dialog);
+    auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
     for (int n : {3, 4}) {
         auto* line = new QLabel(text(n), version);

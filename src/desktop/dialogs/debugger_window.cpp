@@ -89,7 +89,6 @@ constexpr int kTitleMessage = 90;
 constexpr int kWarningTitleMessage = 10;
 constexpr int kConfirmTitleMessage = 12;
 constexpr int kCopyQuestionMessage = 25;
-constexpr int kUnreadableFileMessage = 113;
 
 // Tab stops of the lists, in quarters of the list font's character width (the dump lists one
 // stop every 2.5 characters, the port list every 2.75, the disassembly lists every 8).
@@ -593,7 +592,7 @@ void DebuggerWindow::load_binary_pressed()
         return;   // closed meanwhile: the debugger is closed and loads nothing
     if (debugger_load_binary(address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
-    const QString message = QString::asprintf(message_text(kUnreadableFileMessage), name.c_str());
+    const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::Warning, text(kWarningTitleMessage), message, QMessageBox::Ok, this);
     box->exec();

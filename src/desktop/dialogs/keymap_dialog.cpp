@@ -370,7 +370,7 @@ void KeymapDialog::assign(unsigned code)
             continue;
         const QByteArray name = key_name_utf8(i);
         QMessageBox box(QMessageBox::Warning, text(10),
-                        QString::asprintf(message_text(39), kKeyMatrixCodes[i], name.constData()),
+                        QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Ok);
         QPointer<KeymapDialog> alive(this);

@@ -68,7 +68,7 @@ QRect place(int id)
 void report_write_failure()
 {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(10)),
-                    QString::asprintf(message_text(47), tape.path), QMessageBox::Ok, open_dialog);
+                    QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)), QMessageBox::Ok, open_dialog);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
