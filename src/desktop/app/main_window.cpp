@@ -26,6 +26,7 @@
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
+#include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
@@ -40,11 +41,6 @@ namespace {
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
 // Timer ticks between two joystick polls.
 constexpr int kJoystickPollTicks = 10;
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The front-end operations the core calls, routed to the main window.
 void hook_present()
@@ -76,7 +72,7 @@ void hook_refresh(FrontEndView v)
 int hook_ask(MsgWith n, const char* detail)
 {
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
-    return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) == QMessageBox::Yes ? 1 : 0;
 }
 
 } // namespace
@@ -169,7 +165,7 @@ void MainWindow::apply_language()
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
-        popups_[i]->setTitle(text(popup_messages[i]));
+        popups_[i]->setTitle(ui_text(popup_messages[i]));
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
@@ -178,7 +174,7 @@ void MainWindow::apply_language()
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
-        actions_[id]->setText(text(message));
+        actions_[id]->setText(ui_text(message));
 }
 
 void MainWindow::update_tape_menu()
@@ -220,7 +216,7 @@ void MainWindow::show_warning(Msg n)
     if (warning_showing_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, text(10), text(static_cast<int>(n)) + "\n\n" + text(16),
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
                     QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();   // the timer keeps running the emulation behind the box
@@ -337,7 +333,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay.
         while (!tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(QMessageBox::Warning, text(10),
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();

@@ -22,23 +22,19 @@
 #include "machine/scheduler.h"
 #include "media/file_box.h"
 #include "media/screenshot.h"
-#include "system/screenshot_quick.h"
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
+#include "platform/qt_text.h"
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
 namespace {
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The box a file command ends with: no owner, its title and text, an OK button.
 void show_file_box(const FileBox& box)
@@ -53,7 +49,7 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, text(10), QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
+    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
 
 } // namespace
@@ -79,7 +75,7 @@ bool ui_startup(MainWindow& window)
 
     RomLoadReport roms = rom_load_images(nullptr);
     if (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox::critical(nullptr, text(11),
+        QMessageBox::critical(nullptr, ui_text(Msg::fatal_error_caption),
                               QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)));
         return false;
     }
@@ -93,7 +89,7 @@ bool ui_startup(MainWindow& window)
         const int usable = 1 - wanted;
         config.rom_version = usable;
         const QString notice = QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
-        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
+        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), notice); });
     }
 
     window.start_timer();

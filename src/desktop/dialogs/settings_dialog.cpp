@@ -25,6 +25,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
+#include "platform/qt_text.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ void SettingsDialog::show_machine_choice()
 void SettingsDialog::set_texts()
 {
     for (const ControlText& c : kSettingsTexts) {
-        const QString t = QString::fromUtf8(message_text(c.message));
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
