@@ -32,10 +32,14 @@
 #include "text/messages.h"
 #include "text/version.h"
 #include "widgets/screen_view.h"
-
-MainWindow* main_window = nullptr;
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
+
+// The window the core's front-end operations reach (the core calls plain functions).
+MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
@@ -106,6 +110,16 @@ MainWindow::MainWindow()
 
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
 
+    DialogEvents& events = dialog_events();
+    connect(&events, &DialogEvents::dialog_commands_changed, this,
+            &MainWindow::update_dialog_commands);
+    connect(&events, &DialogEvents::status_changed, this, &MainWindow::status_update);
+    connect(&events, &DialogEvents::language_changed, this, &MainWindow::apply_language);
+    connect(&events, &DialogEvents::zoom_changed, this, &MainWindow::resize_main_window);
+    connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
+    connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
+    connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
+
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
     connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
@@ -150,7 +164,19 @@ void MainWindow::build_menu()
     add_command(popups_[3], cmd_about);
     actions_[cmd_pause]->setCheckable(true);
     actions_[cmd_unload_tape]->setEnabled(false);
-    ui_enable_dialog_commands(*this);
+    update_dialog_commands();
+}
+
+void MainWindow::update_dialog_commands()
+{
+    const auto apply = [this] {
+        const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
+        for (int id : {cmd_settings, cmd_keyboard_mapping})
+            if (QAction* a = action(id))
+                a->setEnabled(keyboard_free);
+    };
+    apply();
+    QTimer::singleShot(0, this, apply);
 }
 
 QAction* MainWindow::action(int id) const

@@ -17,15 +17,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/ui_actions.h"
 #include "devices/keyboard.h"
 #include "devices/pc_key_names.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -109,17 +107,11 @@ QByteArray key_name_utf8(int index)
     return QString::fromLatin1(kKeyNames[index]).toUtf8();
 }
 
-void set_menu_commands_enabled(bool enabled)
+// The dialog opened or closed: the main window greys or enables the commands it shares with
+// the keyboard simulation dialog.
+void set_menu_commands_enabled(bool)
 {
-    if (main_window == nullptr)
-        return;
-    if (!enabled) {
-        for (int id : {cmd_settings, cmd_keyboard_mapping})
-            if (QAction* a = main_window->action(id))
-                a->setEnabled(false);
-    }
-    // Enabling depends on the other dialogs that grey these commands too.
-    ui_dialog_commands_changed();
+    emit dialog_events().dialog_commands_changed();
 }
 
 class KeymapDialog : public QDialog {

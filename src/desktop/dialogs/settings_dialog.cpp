@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "devices/display.h"
 #include "devices/sound_out.h"
 #include "dialogs/confirm_box.h"
@@ -26,6 +25,7 @@
 #include "system/settings_file.h"
 #include "text/messages.h"
 #include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -356,8 +356,7 @@ QWidget* SettingsDialog::build_buttons()
 // The opening steps: the zoom of the window as it is now, then every control from the records.
 void SettingsDialog::fill()
 {
-    if (main_window)
-        main_window->zoom_from_window();
+    emit dialog_events().zoom_wanted();
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
     audible_->setChecked(config.tape_audible != 0);
@@ -465,13 +464,11 @@ void SettingsDialog::apply()
     set_khz_field(config.cpu_khz);
 
     text_language = language_[0]->isChecked() ? 0 : 1;
-    if (main_window)
-        main_window->apply_language();
+    emit dialog_events().language_changed();
 
     apply_zoom_field(zoom_width_, &display.zoom_width);
     apply_zoom_field(zoom_height_, &display.zoom_height);
-    if (main_window)
-        main_window->resize_main_window();
+    emit dialog_events().zoom_changed();
 
     config.tape_audible = audible_->isChecked() ? 1 : 0;
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
@@ -480,11 +477,9 @@ void SettingsDialog::apply()
     apply_machine_choice();
 
     scheduler_apply_frequency();
-    if (main_window)
-        main_window->update_tape_menu();
+    emit dialog_events().tape_menu_changed();
     tape_show_protection();
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 } // namespace

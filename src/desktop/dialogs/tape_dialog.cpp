@@ -11,12 +11,11 @@
 #include <string>
 
 #include "widgets/key_pictures.h"
-#include "app/main_window.h"
 #include "text/messages.h"
-#include "app/ui_actions.h"
 #include "media/tape.h"
 #include "widgets/tape_picture.h"
 #include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -155,7 +154,7 @@ void TapeDialog::command(int id)
     case id_tape_end: tape_set_position(tape.length); break;
     case id_tape_back: tape_set_position(tape.position - kMoveStep); break;
     case id_tape_forward: tape_set_position(tape.position + kMoveStep); break;
-    case id_tape_load: ui_load_tape(); break;
+    case id_tape_load: emit dialog_events().load_tape_wanted(); break;
     case id_tape_unload:
         if (!tape_unload())
             report_write_failure();
@@ -169,8 +168,7 @@ void TapeDialog::command(int id)
         open_dialog->show_counter();
         open_dialog->show_protection();
     }
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 void TapeDialog::show_counter()
