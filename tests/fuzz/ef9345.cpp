@@ -1,13 +1,15 @@
-// Fuzz target: the EF9345 driven by arbitrary port traffic, then a whole frame rendered.
+// Fuzz target: the EF9345 driven by arbitrary port traffic, with row steps in between.
 //
 // The input is a sequence of operations: register writes (with or without execute), status
-// and register reads, the busy countdown, the blink phase and the F1 view, single row steps.
-// After every operation the chip's derived state must stay in its documented ranges and every
-// glyph location must lie inside a glyph set; after the final frame (rows 0-30 twice, in both
-// blink phases) the renderer must have changed nothing but its own rendering state, and every
-// pixel of the screen buffer must be one of the eight colours of the palette. Any access
-// outside video memory, the glyph sets or the screen buffer is caught by the sanitizers; the
-// checks of palette and record catch those that stay inside the records' neighbouring fields.
+// and register reads, the busy countdown, the blink phase and the F1 view, single row steps
+// and (when asked, twice at most) whole frames. After every operation the chip's derived state
+// must stay in its documented ranges and every glyph location must lie inside a glyph set.
+// Every row step is made twice from the same state, with the renderer's change tracking and as
+// a full redraw: the pixels and the chip record must be the same, the step must have changed
+// nothing but the rendering state, and every pixel it drew must be one of the eight colours of
+// the palette. Any access outside video memory, the glyph sets or the screen buffer is caught
+// by the sanitizers; the checks of palette and record catch those that stay inside the
+// records' neighbouring fields.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,9 +18,10 @@
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
 #include "devices/screen_buffer.h"
-#include "machine/machine.h"
 
 namespace {
+
+constexpr int kFramesPerInput = 2;   // whole frames an input may ask for
 
 uint32_t palette_built[16];
 
@@ -66,7 +69,7 @@ void check_rendering_state()
                    || inside(ef9345.glyph, ef9345.vram, kVramSize));
 }
 
-// The record with the fields the renderer may change cleared: what a frame must leave alone.
+// The record with the fields the renderer may change cleared: what a row step must leave alone.
 Ef9345 without_rendering_state(const Ef9345& e)
 {
     Ef9345 c;
@@ -81,23 +84,54 @@ Ef9345 without_rendering_state(const Ef9345& e)
     return c;
 }
 
-void render_frame()
+// Buffer lines a row step draws: its cell row, with the top border for row 0 and the bottom
+// border for row 24.
+int first_line(int row)
 {
-    static Ef9345 before_copy, after_copy;
-    before_copy = without_rendering_state(ef9345);
-    for (int phase = 0; phase < 2; phase++) {
-        machine.blink_phase = phase;
-        for (int row = 0; row < 31; row++)
-            ef9345_render_row(row);
-        check_rendering_state();
-    }
-    after_copy = without_rendering_state(ef9345);
-    FUZZ_CHECK(std::memcmp(&before_copy, &after_copy, sizeof before_copy) == 0);
+    return row == 0 ? 0 : (row + 1) * kCellHeight;
+}
+
+int end_line(int row)
+{
+    return row == kEf9345Rows - 1 ? kScreenHeight : (row + 2) * kCellHeight;
+}
+
+// One row step as the scheduler makes it (change tracking on), then the same step from the
+// same chip state drawn in full: pixels and chip record must be the same both ways, and the
+// step must have changed nothing but the rendering state.
+void compared_row_step(int row, int blink)
+{
+    static Ef9345 before, tracked, skeleton_before, skeleton_after;
+    static uint32_t tracked_pixels[kScreenWidth * kScreenHeight];
+    std::memcpy(&before, &ef9345, sizeof before);
+    ef9345_render_row(row, blink);
+    check_rendering_state();
+    std::memcpy(&tracked, &ef9345, sizeof tracked);
+    if (row < 0 || row >= kEf9345Rows)
+        return;   // blank period: nothing drawn either way
+
+    const int from = first_line(row) * kScreenWidth;
+    const int count = (end_line(row) - first_line(row)) * kScreenWidth;
+    std::memcpy(tracked_pixels + from, screen.pixels + from, count * sizeof(uint32_t));
+
+    std::memcpy(&ef9345, &before, sizeof before);
+    ef9345_set_change_tracking(false);
+    ef9345_render_row(row, blink);
+    ef9345_set_change_tracking(true);
+    FUZZ_CHECK(std::memcmp(tracked_pixels + from, screen.pixels + from,
+                           count * sizeof(uint32_t)) == 0);
+    FUZZ_CHECK(std::memcmp(&tracked, &ef9345, sizeof tracked) == 0);
+
+    skeleton_before = without_rendering_state(before);
+    skeleton_after = without_rendering_state(ef9345);
+    FUZZ_CHECK(std::memcmp(&skeleton_before, &skeleton_after, sizeof skeleton_before) == 0);
     FUZZ_CHECK(std::memcmp(screen.palette, palette_built, sizeof palette_built) == 0);
     // The palette's colours have each component 0x00 or 0xFF and nothing in the top byte: in
     // such a pixel the bits of each byte are all equal.
-    for (uint32_t p : screen.pixels)
+    for (int i = from; i < from + count; i++) {
+        const uint32_t p = screen.pixels[i];
         FUZZ_CHECK((p & 0xFF000000) == 0 && ((p ^ (p >> 1)) & 0x007F7F7F) == 0);
+    }
 }
 
 } // namespace
@@ -116,9 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ef9345_init();
     ef9345.busy = 0;
     std::memset(ef9345.column_state, 0, sizeof ef9345.column_state);
-    machine.blink_phase = 0;
-    for (uint32_t& p : screen.pixels)
-        p = palette_built[0];
+    int blink = 0;
+    int frames = 0;
     // Video memory: a pattern from the first bytes, so renders see varied cells at once.
     const uint8_t seed = data[0];
     for (int i = 0; i < kVramSize; i++)
@@ -141,14 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:
             ef9345.busy -= value;
-            if ((op & 0x18) == 0) {   // now and then a row step between the accesses
-                ef9345_render_row(op % 31);
-                check_rendering_state();
-            }
+            if ((op & 0x18) == 0)   // now and then a row step between the accesses
+                compared_row_step(op % 31, blink);
             break;
         case 6:
-            machine.blink_phase = op & 1;
+            blink = op & 1;
             ef9345.mono_view = (op & 2) != 0;
+            // A whole frame of row steps when asked, a few per input at most.
+            if ((op & 0x1C) == 0x1C && frames < kFramesPerInput) {
+                ++frames;
+                for (int row = 0; row < 31; row++)
+                    compared_row_step(row, blink);
+            }
             break;
         default:
             ef9345_execute(value);
@@ -156,6 +193,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         check_chip();
     }
-    render_frame();
     return 0;
 }
