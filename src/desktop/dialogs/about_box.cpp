@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "system/rom_images.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -26,7 +27,7 @@ void about_show(QWidget* parent)
 
     auto* version = new QGroupBox(QString::asprintf(message_text(2), version_string()), &dialog);
     auto* version_layout = new QVBoxLayout(version);
-    for (int n : {3, 4}) {
+    for (int n : {3, 4, rom_charset_message()}) {
         auto* line = new QLabel(text(n), version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -15,6 +15,7 @@
 
 #include "machine/machine.h"
 #include "system/reset.h"
+#include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "dialogs/confirm_box.h"
 #include "app/main_window.h"
@@ -213,6 +214,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
+    mv->addWidget(new QLabel(QString::fromUtf8(message_text(rom_charset_message())), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
