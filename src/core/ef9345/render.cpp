@@ -59,11 +59,16 @@ struct RowKey {
 struct RowRecord {
     bool valid;                          // the row's pixels in ScreenBuffer follow from key
     bool reads_blink;                    // the last drawing read the blink phase
+    bool set_columns;                    // the drawing set column_state (long and short codes)
+    bool set_glyph;                      // ... quadrant and glyph (a cell of either)
+    bool set_serial;                     // ... the serial attributes (short codes)
     RowKey key;
     int vram_glyphs;                     // glyphs read from video memory, and their lines
     uint16_t vram_glyph_at[kEf9345Columns];
     uint8_t vram_glyph_lines[kEf9345Columns][kGlyphLines];
-    int column_state[kEf9345Columns + 1];   // rendering state after the row
+    // Rendering state after the row, for the parts that the drawing sets: the others pass
+    // through a row unchanged, whatever it shows.
+    int column_state[kEf9345Columns + 1];
     int quadrant;
     int serial_bg;
     bool serial_conceal, serial_insert, serial_underline;
@@ -126,21 +131,30 @@ bool vram_glyphs_unchanged(const RowRecord& r)
 void restore_state_after(const RowRecord& r)
 {
     Ef9345& e = ef9345;
-    std::memcpy(e.column_state, r.column_state, sizeof e.column_state);
-    e.quadrant = r.quadrant;
-    e.serial_bg = r.serial_bg;
-    e.serial_conceal = r.serial_conceal;
-    e.serial_insert = r.serial_insert;
-    e.serial_underline = r.serial_underline;
-    e.glyph = r.glyph;
+    if (r.set_columns)
+        std::memcpy(e.column_state, r.column_state, sizeof e.column_state);
+    if (r.set_glyph) {
+        e.quadrant = r.quadrant;
+        e.glyph = r.glyph;
+    }
+    if (r.set_serial) {
+        e.serial_bg = r.serial_bg;
+        e.serial_conceal = r.serial_conceal;
+        e.serial_insert = r.serial_insert;
+        e.serial_underline = r.serial_underline;
+    }
 }
 
-void keep_record(RowRecord& r, const RowKey& key, int32_t blink_phase)
+void keep_record(RowRecord& r, int row, const RowKey& key, int32_t blink_phase)
 {
     const Ef9345& e = ef9345;
     const Ef9345RowReads& reads = ef9345_row_reads;
     r.valid = !reads.too_many;
     r.reads_blink = reads.blink;
+    const bool cells_drawn = row_enabled(row);
+    r.set_columns = cells_drawn && e.mode != Ef9345Mode::col80;
+    r.set_glyph = reads.set_glyph;
+    r.set_serial = cells_drawn && e.mode == Ef9345Mode::short40;
     r.key = key;
     r.key.blink = reads.blink ? static_cast<uint8_t>(blink_phase) : 0xFF;
     r.vram_glyphs = reads.vram_glyphs;
@@ -212,10 +226,11 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     Ef9345RowReads& reads = ef9345_row_reads;
     reads.blink = false;
     reads.too_many = false;
+    reads.set_glyph = false;
     reads.blink_on = blink_phase == 1 ? 1 : 0;
     reads.vram_glyphs = 0;
     draw_row(row);
-    keep_record(record, key, blink_phase);
+    keep_record(record, row, key, blink_phase);
     tracking.drawn |= 1u << row;
 }
 
@@ -290,6 +305,7 @@ void ef9345_track_double_size(int col, int t)
         q = kFromRequest[t & 3];
     e.quadrant = q;
     e.column_state[col + 1] = q;
+    ef9345_row_reads.set_glyph = true;   // the caller sets the glyph next
 }
 
 // Each of the four bits of a nibble doubled: bit j goes to bits 2j and 2j + 1.
