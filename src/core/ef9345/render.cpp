@@ -44,10 +44,9 @@ int cursor_offset()
 }
 
 // Everything a display row's pixels follow from, apart from glyphs read from video memory.
-// Bytes only, so that two keys compare with memcmp.
 struct RowKey {
+    int column_state[kEf9345Columns + 1];   // double-size state the row starts from
     uint8_t cells[3][kEf9345Columns];    // planes 0-2 of the row's 40 slots in video memory
-    uint8_t column_state[kEf9345Columns + 1];   // double-size state the row starts from
     uint8_t tgs, mat, pat, dor, ror;
     uint8_t mode;                        // Ef9345Mode: kept when TGS/PAT name no renderer
     uint8_t mono_view;
@@ -97,7 +96,9 @@ uint8_t cursor_column(int row)
     return static_cast<uint8_t>(x);
 }
 
-void make_key(RowKey& k, int row, bool reads_blink, int32_t blink_phase)
+// The key of the row as it is now; `blink` is set once the drawing tells whether it read the
+// phase (keep_record).
+void make_key(RowKey& k, int row, int32_t blink_phase)
 {
     const Ef9345& e = ef9345;
     // The row's 40 slots of a plane are consecutive: the page origin and the plane offsets
@@ -106,8 +107,7 @@ void make_key(RowKey& k, int row, bool reads_blink, int32_t blink_phase)
     for (int plane = 0; plane < 3; ++plane)
         std::memcpy(k.cells[plane], e.vram + ((base + plane * kPlane1Offset) & kVramMask),
                     kEf9345Columns);
-    for (int i = 0; i <= kEf9345Columns; ++i)
-        k.column_state[i] = static_cast<uint8_t>(e.column_state[i]);
+    std::memcpy(k.column_state, e.column_state, sizeof k.column_state);
     k.tgs = e.tgs;
     k.mat = e.mat;
     k.pat = e.pat;
@@ -116,7 +116,28 @@ void make_key(RowKey& k, int row, bool reads_blink, int32_t blink_phase)
     k.mode = static_cast<uint8_t>(e.mode);
     k.mono_view = e.mono_view ? 1 : 0;
     k.cursor_column = cursor_column(row);
-    k.blink = reads_blink ? static_cast<uint8_t>(blink_phase) : 0xFF;
+    k.blink = static_cast<uint8_t>(blink_phase);
+}
+
+// Whether the row's inputs are those of its record: compared in place, the common case of a
+// row step being a row that did not change.
+bool inputs_unchanged(const RowRecord& r, int row, int32_t blink_phase)
+{
+    const Ef9345& e = ef9345;
+    const RowKey& k = r.key;
+    if (k.tgs != e.tgs || k.mat != e.mat || k.pat != e.pat || k.dor != e.dor || k.ror != e.ror ||
+        k.mode != static_cast<uint8_t>(e.mode) || k.mono_view != (e.mono_view ? 1 : 0) ||
+        k.blink != (r.reads_blink ? static_cast<uint8_t>(blink_phase) : 0xFF) ||
+        k.cursor_column != cursor_column(row))
+        return false;
+    if (std::memcmp(k.column_state, e.column_state, sizeof k.column_state) != 0)
+        return false;
+    const int base = e.origin + 64 * ef9345_memory_row(row);
+    for (int plane = 0; plane < 3; ++plane)
+        if (std::memcmp(k.cells[plane], e.vram + ((base + plane * kPlane1Offset) & kVramMask),
+                        kEf9345Columns) != 0)
+            return false;
+    return true;
 }
 
 bool vram_glyphs_unchanged(const RowRecord& r)
@@ -215,13 +236,13 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     e.busy = kBusyDuringRow;
 
     RowRecord& record = tracking.rows[row];
-    static RowKey key;
-    make_key(key, row, record.reads_blink, blink_phase);
-    if (tracking.on && record.valid && std::memcmp(&key, &record.key, sizeof key) == 0 &&
+    if (tracking.on && record.valid && inputs_unchanged(record, row, blink_phase) &&
         vram_glyphs_unchanged(record)) {
         restore_state_after(record);
         return;
     }
+    static RowKey key;
+    make_key(key, row, blink_phase);
 
     Ef9345RowReads& reads = ef9345_row_reads;
     reads.blink = false;
