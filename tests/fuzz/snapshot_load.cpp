@@ -165,7 +165,7 @@ void exercise()
     tape_set_position(tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
     for (int row = 0; row < 31; row++)
-        ef9345_render_row(row);
+        ef9345_render_row(row, 0);
     for (int i = 0; i < 40; i++)
         run_cycles(181);
     // Nothing may write the restored tape to the file its snapshot names.

@@ -180,6 +180,7 @@ void apply_snapshot(const Restored& r)
     ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
         screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
+    ef9345_invalidate();   // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);

@@ -146,6 +146,8 @@ enum class Msg : int32_t {
     tape_load_button = 142,
     tape_unload_button = 143,
     clipboard_error = 145,
+    charset_rom = 208,
+    charset_built_in = 209,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
