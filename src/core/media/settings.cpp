@@ -8,6 +8,7 @@
 
 #include "debugger/debugger.h"
 #include "devices/key_sim.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
@@ -31,6 +32,9 @@ constexpr int kAtBreakpoint = 16;
 constexpr int kAtDumpAddress = 18;
 constexpr int kAtLoadAddress = 20;
 constexpr int kAtFillByte = 22;
+
+// Posted when the settings file may not be written.
+constexpr int kMsgSettingsReadOnly = 222;   // "The settings file is read-only: ..."
 
 // Bits of the tape flags byte.
 constexpr uint8_t kFlagWriteProtected = 0x01;
@@ -155,7 +159,10 @@ bool settings_save()
     h[kAtRomVersion] = fit8(settings.rom_version);
     h[kAtRamExpansion] = fit8(settings.ram_expansion);
     put16(h + kAtCpuKhz, fit16(settings.cpu_khz));
-    h[kAtTapeFlags] = static_cast<uint8_t>((tape.write_protected ? kFlagWriteProtected : 0) |
+    // A tape whose file the user has not agreed to write (one restored from a snapshot) is
+    // remembered as protected: the next start must not write to that file without a question.
+    const bool protect = tape.write_protected != 0 || tape.write_back != kWriteBackAllowed;
+    h[kAtTapeFlags] = static_cast<uint8_t>((protect ? kFlagWriteProtected : 0) |
                                            (settings.tape_audible ? kFlagTapeAudible : 0));
     put16(h + kAtZoomWidth, fit16(settings.zoom_width));
     put16(h + kAtZoomHeight, fit16(settings.zoom_height));
@@ -170,7 +177,10 @@ bool settings_save()
     size += put_path(bytes + size, tape.path);
     size += put_path(bytes + size, key_sim.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
-    return file_replace((start_dir + kSettingsFileName).c_str(), content, 1);
+    const FileReplaced result = file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
+    if (result == FileReplaced::read_only)
+        front_end.post_warning(kMsgSettingsReadOnly);
+    return result == FileReplaced::replaced || result == FileReplaced::in_place;
 }
 
 bool settings_startup()
