@@ -1,4 +1,5 @@
-// Fuzz target: snapshot_load on arbitrary file contents.
+// Fuzz target: snapshot_load on arbitrary file contents, given whole (short, damaged files) or
+// in the compact form of snapshot_compact.h (the checked fields over a template file).
 //
 // Every input starts from the same machine: a mounted tape, patterned RAM and video memory,
 // set registers. A refused file must leave every record exactly as it was (settings, machine,
@@ -15,6 +16,7 @@
 
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/snapshot_compact.h"
 #include "devices/display.h"
 #include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
@@ -54,6 +56,7 @@ struct State {
 };
 
 State baseline;
+std::vector<uint8_t> template_header;   // the baseline machine's snapshot, for compact inputs
 std::string input_path;
 std::string output_path;
 
@@ -147,8 +150,11 @@ void check_round_trip(const uint8_t* data, size_t size)
     FUZZ_CHECK(saved == given);
 }
 
-// The restored machine runs: tape traffic through the traps, a frame of rows, some cycles.
-void exercise()
+// The restored machine runs: tape traffic through the traps, rows of the picture, some
+// cycles. A whole frame is drawn and run only when the file asks for it (the stamp's first
+// byte, which the reader skips, is 'F'); 'R' there draws the one row its second byte picks;
+// other files run a few lines. Drawing rows for every input would take nearly all the time.
+void exercise(const uint8_t* file)
 {
     tape_list_files();
     for (int i = 0; i < 3; i++) {
@@ -161,9 +167,14 @@ void exercise()
     }
     tape_set_position(tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
-    for (int row = 0; row < 31; row++)
-        ef9345_render_row(row);
-    for (int i = 0; i < 40; i++)
+    const bool whole_frame = file[0] == 'F';
+    if (whole_frame) {
+        for (int row = 0; row < 31; row++)
+            ef9345_render_row(row);
+    } else if (file[0] == 'R') {
+        ef9345_render_row(file[1] % 31);
+    }
+    for (int i = 0; i < (whole_frame ? 40 : 4); i++)
         run_cycles(181);
     // Nothing may write the restored tape to the file its snapshot names.
     tape.modified = 0;
@@ -209,22 +220,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345_select_mode();
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
+    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    template_header = fuzz_read_file(output_path);
+    FUZZ_CHECK(template_header.size() >= kCompactHeaderSize && kCompactHeaderSize == size_t(kSnapshotHeaderSize));
+    template_header.resize(kCompactHeaderSize);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     restore(baseline);
-    fuzz_write_file(input_path, data, size);
+    const std::vector<uint8_t> file = snapshot_expand(data, size, template_header);
+    fuzz_write_file(input_path, file.data(), file.size());
     const int32_t result = snapshot_load(input_path.c_str());
     if (result != kSnapshotLoaded) {
         FUZZ_CHECK(result == 26 || result == 27 || result == 28 || result == 29);
         check_unchanged();
         return 0;
     }
-    FUZZ_CHECK(size >= size_t(kSnapshotHeaderSize));
+    FUZZ_CHECK(file.size() >= size_t(kSnapshotHeaderSize));
     check_machine_in_range();
-    check_round_trip(data, size);
-    exercise();
+    check_round_trip(file.data(), file.size());
+    exercise(file.data());
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "machine/scheduler.h"
 #include "media/settings.h"
 #include "media/tape.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -73,13 +74,15 @@ void check_invariants()
     FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 && tape.length + 1 <= tape.capacity);
 }
 
-// Runs the loader from the start until it halts; returns the bytes it stored.
+// Runs the loader from the start until it halts; returns the bytes it stored. The processor
+// runs alone: the video chip has nothing to do with the tape, and drawing its rows would take
+// most of the time of every input.
 std::vector<uint8_t> cload()
 {
     z80_reset(cpu);
     const auto stopped = [] { return cpu.PC == kHalt || cpu.PC == kHalt + 1; };
     for (int i = 0; i < 40000 && !stopped(); i++)
-        run_cycles(181);
+        z80_execute(cpu, 181);
     FUZZ_CHECK(stopped());
     const size_t n = cpu.HL - kLoaded;
     return {machine.ram + (kLoaded - kRamBase), machine.ram + (kLoaded - kRamBase) + n};
