@@ -27,7 +27,8 @@
 
 #include "machine/front_end.h"
 #include "media/file_replace.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
+#include "system/settings_file.h"
 #include "media/tape.h"
 #include "z80/z80.h"
 
@@ -63,7 +64,7 @@ std::vector<std::string> entries(const std::string& dir)
     return names;
 }
 
-std::vector<int> warnings;
+std::vector<Msg> warnings;
 
 class FileIdentity : public ::testing::Test {
 protected:
@@ -74,7 +75,7 @@ protected:
         dir_ = name;
         front_end_reset();
         warnings.clear();
-        front_end.post_warning = [](int message) { warnings.push_back(message); };
+        front_end.post_warning = [](Msg message) { warnings.push_back(message); };
     }
     void TearDown() override
     {
@@ -220,7 +221,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         check(failures, tape.mounted == 1, "read-only tape not mounted");
         check(failures, tape_status_name() == "(R) game.k7", "status: " + tape_status_name());
         tape_write_byte();
-        check(failures, tape.modified == 0 && warnings == std::vector<int>{24}, "a byte was recorded");
+        check(failures, tape.modified == 0 && warnings == std::vector<Msg>{Msg::tape_write_protected}, "a byte was recorded");
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
@@ -228,7 +229,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         chmod(k7.c_str(), 0444);
         check(failures, tape.modified == 1, "no byte recorded on a writable tape");
         check(failures, !tape_flush() && tape.modified == 1, "flush to a read-only file succeeded");
-        check(failures, warnings == std::vector<int>{220}, "no read-only warning");
+        check(failures, warnings == std::vector<Msg>{Msg::tape_file_read_only}, "no read-only warning");
         check(failures, read_text(k7) == "keep me", "read-only tape file changed");
         tape.modified = 0;
 
@@ -239,7 +240,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         chmod(ini.c_str(), 0444);
         warnings.clear();
         check(failures, !settings_save(), "read-only settings file written");
-        check(failures, warnings == std::vector<int>{222}, "no settings warning");
+        check(failures, warnings == std::vector<Msg>{Msg::settings_read_only}, "no settings warning");
         check(failures, read_text(ini) == "old settings", "settings file changed");
         check(failures, entries(dir) == (std::vector<std::string>{"game.k7", "tarvik.ini"}), "files left");
     });
@@ -261,7 +262,7 @@ TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace
             tape_write_byte();
         }
         check(failures, tape_flush() && tape.modified == 0, "in-place write-back failed");
-        check(failures, warnings == std::vector<int>{221}, "the in-place write was not told");
+        check(failures, warnings == std::vector<Msg>{Msg::tape_written_in_place}, "the in-place write was not told");
         check(failures, read_text(k7) == "NEW tape bytes, a little longer", "content: " + read_text(k7));
         check(failures, entries(dir) == std::vector<std::string>{"game.k7"}, "files left");
         // A new file cannot be made there at all.
@@ -315,7 +316,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);
 
-    front_end.ask_user = [](int, const char*) { return 0; };   // "No"
+    front_end.ask_user = [](MsgWith, const char*) { return 0; };   // "No"
     EXPECT_FALSE(tape_flush());
     ASSERT_TRUE(settings_save());
 

@@ -5,8 +5,8 @@
 // set registers. A refused file must leave every record exactly as it was (settings, machine,
 // processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
 // a machine within the ranges the rest of the program relies on, save back to the same bytes
-// (apart from the fields the reader skips), and survive a few frames of running, rendering and
-// tape traffic.
+// (apart from the fields the reader skips), and survive tape traffic and a few lines of
+// running (a whole frame, with its rows drawn, when the file asks for it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,19 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "devices/display.h"
+#include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
-#include "devices/display.h"
-#include "devices/screen_buffer.h"
-#include "devices/key_sim.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
-#include "media/snapshot.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr Skipped kSkipped[] = {{0, 4}, {kPalette + 64, 128}, {65797, 4}, {65801
 
 // The records a refused file must not touch, as bytes.
 struct State {
-    Settings settings;
+    SettingsFields settings;
     Machine machine;
     Z80Cpu cpu;
     Ef9345 ef9345;
@@ -62,7 +64,7 @@ std::string output_path;
 
 void capture(State& s)
 {
-    std::memcpy(&s.settings, &settings, sizeof settings);
+    s.settings = settings_gather();
     std::memcpy(&s.machine, &machine, sizeof machine);
     std::memcpy(&s.cpu, &cpu, sizeof cpu);
     std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
@@ -76,7 +78,7 @@ void capture(State& s)
 void restore(const State& s)
 {
     std::free(tape.data);
-    std::memcpy(&settings, &s.settings, sizeof settings);
+    settings_scatter(s.settings);
     std::memcpy(&machine, &s.machine, sizeof machine);
     std::memcpy(&cpu, &s.cpu, sizeof cpu);
     std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
@@ -90,7 +92,8 @@ void restore(const State& s)
 
 void check_unchanged()
 {
-    FUZZ_CHECK(std::memcmp(&settings, &baseline.settings, sizeof settings) == 0);
+    const SettingsFields now = settings_gather();
+    FUZZ_CHECK(std::memcmp(&now, &baseline.settings, sizeof now) == 0);
     FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
     FUZZ_CHECK(std::memcmp(&cpu, &baseline.cpu, sizeof cpu) == 0);
     FUZZ_CHECK(std::memcmp(&ef9345, &baseline.ef9345, sizeof ef9345) == 0);
@@ -110,11 +113,11 @@ bool terminated(const char* field, size_t size)
 
 void check_machine_in_range()
 {
-    FUZZ_CHECK(settings.language == 0 || settings.language == 1);
-    FUZZ_CHECK(settings.rom_version == 0 || settings.rom_version == 1);
-    FUZZ_CHECK(settings.cpu_khz >= 400 && settings.cpu_khz <= 40000);
+    FUZZ_CHECK(text_language == 0 || text_language == 1);
+    FUZZ_CHECK(config.rom_version == 0 || config.rom_version == 1);
+    FUZZ_CHECK(config.cpu_khz >= 400 && config.cpu_khz <= 40000);
     FUZZ_CHECK(machine.ram_top == 0x7FFF || machine.ram_top == 0xBFFF || machine.ram_top == 0xFFFF);
-    FUZZ_CHECK(settings.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
+    FUZZ_CHECK(config.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
     FUZZ_CHECK((cpu.iff & 0x50) == 0 && (cpu.iff & (IM1 | IM2)) != (IM1 | IM2));
     FUZZ_CHECK(tape.mounted == 0 || tape.mounted == 1);
     FUZZ_CHECK(tape.modified == 0 || tape.modified == 1);
@@ -150,10 +153,10 @@ void check_round_trip(const uint8_t* data, size_t size)
     FUZZ_CHECK(saved == given);
 }
 
-// The restored machine runs: tape traffic through the traps, rows of the picture, some
-// cycles. A whole frame is drawn and run only when the file asks for it (the stamp's first
-// byte, which the reader skips, is 'F'); 'R' there draws the one row its second byte picks;
-// other files run a few lines. Drawing rows for every input would take nearly all the time.
+// The restored machine runs: tape traffic through the traps, then a few lines of the
+// scheduler, or a whole frame with its rows drawn when the file asks for it (the stamp's first
+// byte, which the reader skips, is 'F'). Drawing the picture of any video memory and
+// registers is the ef9345 target's work; for every input here it would take nearly all the time.
 void exercise(const uint8_t* file)
 {
     tape_list_files();
@@ -167,14 +170,8 @@ void exercise(const uint8_t* file)
     }
     tape_set_position(tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
-    const bool whole_frame = file[0] == 'F';
-    if (whole_frame) {
-        for (int row = 0; row < 31; row++)
-            ef9345_render_row(row);
-    } else if (file[0] == 'R') {
-        ef9345_render_row(file[1] % 31);
-    }
-    for (int i = 0; i < (whole_frame ? 40 : 4); i++)
+    const int lines = file[0] == 'F' ? 320 : 4;
+    for (int i = 0; i < lines; i++)
         run_cycles(181);
     // Nothing may write the restored tape to the file its snapshot names.
     tape.modified = 0;
@@ -193,9 +190,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.
     settings_defaults();
-    settings.language = 1;
-    settings.ram_expansion = 2;
-    settings.zoom_width = 150;
+    text_language = 1;
+    config.ram_expansion = 2;
+    display.zoom_width = 150;
     machine_select_ram();
     const std::string k7 = dir + "/baseline.k7";
     std::vector<uint8_t> bytes(1000);
@@ -232,9 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     restore(baseline);
     const std::vector<uint8_t> file = snapshot_expand(data, size, template_header);
     fuzz_write_file(input_path, file.data(), file.size());
-    const int32_t result = snapshot_load(input_path.c_str());
+    const SnapshotResult result = snapshot_load(input_path.c_str());
     if (result != kSnapshotLoaded) {
-        FUZZ_CHECK(result == 26 || result == 27 || result == 28 || result == 29);
+        FUZZ_CHECK(snapshot_refused(result) && result != kSnapshotTapeUnsaved);
         check_unchanged();
         return 0;
     }

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 #include "z80/z80.h"
 
 namespace {
@@ -42,7 +43,7 @@ constexpr uint16_t kLoaded = 0x4400;
 constexpr int kMaxTape = 0x3800;   // fits below the stack from 0x4400
 
 std::string k7;
-std::vector<int> warnings;
+std::vector<Msg> warnings;
 
 std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 {
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     k7 = dir + "/tape.k7";
     start_dir = dir + "/";
     front_end_reset();
-    front_end.post_warning = [](int message) { warnings.push_back(message); };
+    front_end.post_warning = [](Msg message) { warnings.push_back(message); };
     settings_defaults();
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(loaded.size() == bytes.size() - from);
     FUZZ_CHECK(fuzz_same_bytes(loaded.data(), bytes.data() + from, loaded.size()));
     FUZZ_CHECK(tape.position == tape.length + 1);
-    FUZZ_CHECK(warnings.size() == 1 && warnings[0] == 22);
+    FUZZ_CHECK(warnings.size() == 1 && warnings[0] == Msg::end_of_tape);
     // A second CLOAD past the end reads nothing and stays silent.
     FUZZ_CHECK(cload().empty());
     FUZZ_CHECK(warnings.size() == 1);
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Writes through the trap, from where the reading stopped (one past the end) or a position.
     tape.write_protected = (flags & 2) ? 1 : 0;
-    settings.tape_audible = (flags & 4) ? 1 : 0;
+    config.tape_audible = (flags & 4) ? 1 : 0;
     if (flags & 8)
         tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
     std::vector<uint8_t> expected = bytes;
@@ -163,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(cpu.PC == kTrapWriteByte);
             continue;
         }
-        FUZZ_CHECK(cpu.PC == (settings.tape_audible ? kTrapWriteByte : 0x3ACF));
+        FUZZ_CHECK(cpu.PC == (config.tape_audible ? kTrapWriteByte : 0x3ACF));
         if (size_t(at) >= expected.size())
             expected.resize(size_t(at) + 1, 0);   // the byte skipped past the end is a zero
         expected[size_t(at)] = cpu.A;

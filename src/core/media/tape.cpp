@@ -22,10 +22,10 @@ namespace {
 constexpr int32_t kMountSpare = 4096;
 
 // Message numbers used here.
-constexpr int kMsgOpenError = 20;         // "K7 file open error"
-constexpr int kMsgConfirmWriteBack = 42;  // "The snapshot holds a modified tape. Write ...?"
-constexpr int kMsgReadOnly = 220;         // "The K7 file is read-only: ..."
-constexpr int kMsgWrittenInPlace = 221;   // "... the K7 file was rewritten in place."
+constexpr Msg kMsgOpenError = Msg::tape_open_error;
+constexpr MsgWith kMsgConfirmWriteBack = MsgWith::tape_write_back_question;
+constexpr Msg kMsgReadOnly = Msg::tape_file_read_only;           // "The K7 file is read-only: ..."
+constexpr Msg kMsgWrittenInPlace = Msg::tape_written_in_place;   // "... rewritten in place."
 
 enum class Flush { done, failed, declined };
 

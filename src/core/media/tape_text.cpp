@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "media/file_replace.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 #include "media/tape.h"
 
 namespace {

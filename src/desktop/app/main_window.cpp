@@ -11,25 +11,27 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ef9345/ef9345.h"
+#include "app/commands.h"
+#include "app/ui_actions.h"
 #include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "devices/sound_out.h"
-#include "platform/joystick_sdl.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
-#include "platform/pc_keys_qt.h"
-#include "machine/front_end.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
+#include "devices/sound_out.h"
 #include "dialogs/about_box.h"
-#include "app/commands.h"
 #include "dialogs/help_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "app/ui_actions.h"
-#include "text/version.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/scheduler.h"
 #include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/pc_keys_qt.h"
+#include "platform/qt_text.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "text/version.h"
+#include "widgets/screen_view.h"
 
 MainWindow* main_window = nullptr;
 
@@ -39,11 +41,6 @@ namespace {
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
 // Timer ticks between two joystick polls.
 constexpr int kJoystickPollTicks = 10;
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The front-end operations the core calls, routed to the main window.
 void hook_present()
@@ -56,7 +53,7 @@ void hook_status()
     if (main_window)
         main_window->status_update();
 }
-void hook_warning(int n)
+void hook_warning(Msg n)
 {
     if (main_window)
         main_window->post_warning(n);
@@ -72,12 +69,10 @@ void hook_refresh(FrontEndView v)
     default: ui_refresh_dialog(v); break;
     }
 }
-int hook_ask(int n, const char* detail)
+int hook_ask(MsgWith n, const char* detail)
 {
-    QString question = text(n);
-    if (detail)
-        question = QString::asprintf(message_text(n), detail);
-    return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
+    const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) == QMessageBox::Yes ? 1 : 0;
 }
 
 } // namespace
@@ -166,11 +161,11 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
-    setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
-        popups_[i]->setTitle(text(popup_messages[i]));
+        popups_[i]->setTitle(ui_text(popup_messages[i]));
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
@@ -179,7 +174,7 @@ void MainWindow::apply_language()
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
-        actions_[id]->setText(text(message));
+        actions_[id]->setText(ui_text(message));
 }
 
 void MainWindow::update_tape_menu()
@@ -203,39 +198,30 @@ void MainWindow::status_update()
     if (display.full_screen == 1)
         return;
     char line[300];
-    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", settings.rom_version,
-                  (settings.ram_expansion + 1) * 16, settings.cpu_khz);
+    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
+                  (config.ram_expansion + 1) * 16, config.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
-    parts_[3]->setText(QString::number(settings.cpu_khz));
+    parts_[3]->setText(QString::number(config.cpu_khz));
 }
 
-void MainWindow::post_warning(int n)
+void MainWindow::post_warning(Msg n)
 {
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
-void MainWindow::show_warning(int n)
+void MainWindow::show_warning(Msg n)
 {
     if (warning_showing_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
+                    QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();   // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
-}
-
-void MainWindow::fatal_error(int n)
-{
-    const int error = errno;
-    QString message = QString::asprintf("%s\nError #%i", message_text(n), error);
-    QMessageBox box(QMessageBox::Critical, text(11), message, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void MainWindow::resize_main_window()
@@ -347,8 +333,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay.
         while (!tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(QMessageBox::Warning, text(10),
-                            QString::asprintf(message_text(47), tape.path),
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                            QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();
             if (answer == QMessageBox::Ignore)

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <map>
 
+#include "devices/display.h"
+#include "text/message_id.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -35,9 +38,8 @@ public:
     // The four status-bar texts (not while full screen).
     void status_update();
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
-    void post_warning(int n);
+    void post_warning(Msg n);
     // The fatal error box: message n and the system error number, then the window closes.
-    void fatal_error(int n);
     // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
     void resize_main_window();
     // Page Up / Page Down.
@@ -61,7 +63,7 @@ protected:
 
 private:
     void tick();
-    void show_warning(int n);
+    void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
 

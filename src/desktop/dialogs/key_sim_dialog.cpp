@@ -15,14 +15,15 @@
 #include <cstring>
 #include <string>
 
-#include "widgets/key_pictures.h"
-#include "devices/key_sim.h"
-#include "machine/scheduler.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "text/messages.h"
 #include "app/ui_actions.h"
+#include "devices/key_sim.h"
 #include "dialogs/file_dialog.h"
+#include "machine/scheduler.h"
+#include "platform/qt_text.h"
+#include "text/messages.h"
+#include "widgets/key_pictures.h"
 
 namespace {
 
@@ -85,11 +86,6 @@ int cp1252_byte(char32_t c)
     return -1;
 }
 
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
-
 // `path` cut to what KeySim.text_path holds, at a character boundary of its UTF-8 bytes.
 std::string fit_path(std::string path)
 {
@@ -149,12 +145,12 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
     f.setPixelSize(kFontPixels);
     setFont(f);
     setFixedSize(dialog_rect(0, 0, kDialogUnitsWide, kDialogUnitsHigh).size());
-    setWindowTitle(text(120));
+    setWindowTitle(ui_text(Msg::typing_caption));
 
     QGroupBox* group = nullptr;
     for (const ControlPlace& c : kControls) {
         QWidget* w = nullptr;
-        const QString t = c.message >= 0 ? text(c.message) : QString();
+        const QString t = c.message >= 0 ? ui_text(c.message) : QString();
         switch (c.id) {
         case id_file_group: w = group = new QGroupBox(t, this); break;
         case id_path: w = path_ = new QLineEdit(QString::fromUtf8(key_sim.text_path), this); break;

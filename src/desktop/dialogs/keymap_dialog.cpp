@@ -17,14 +17,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "widgets/key_pictures.h"
-#include "devices/keyboard.h"
-#include "devices/pc_key_names.h"
-#include "platform/pc_keys_qt.h"
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/ui_actions.h"
+#include "devices/keyboard.h"
+#include "devices/pc_key_names.h"
+#include "platform/pc_keys_qt.h"
+#include "platform/qt_text.h"
 #include "text/messages.h"
+#include "widgets/key_pictures.h"
 
 namespace {
 
@@ -100,11 +101,6 @@ constexpr ControlText kControlTexts[] = {
     {id_defaults, 37},
     {id_cancel, 38},
 };
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The key names use only characters that Windows-1252 and Latin-1 share (the times and divide
 // signs), so Latin-1 decodes them.
@@ -256,7 +252,7 @@ QPushButton* KeymapDialog::add_button(int id, QRect place)
 void KeymapDialog::set_texts()
 {
     for (const ControlText& c : kControlTexts) {
-        const QString t = text(c.message);
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -290,12 +286,12 @@ void KeymapDialog::show_key(int index)
     fields_[1]->setText(QString::asprintf("%03x", static_cast<unsigned>(code)));
     QString name;
     if (code == 0) {
-        name = text(40);
+        name = ui_text(Msg::keymap_not_emulated);
     } else if (const char* n = pc_key_name(static_cast<unsigned>(code));
                n != nullptr && (code & ~kPcCodeMask) == 0) {
         name = QString::fromUtf8(n);
     } else {
-        name = text(41);
+        name = ui_text(Msg::keymap_key_unknown);
     }
     fields_[2]->setText(name);
     fields_[2]->setCursorPosition(0);
@@ -369,8 +365,8 @@ void KeymapDialog::assign(unsigned code)
         if (key_map.codes[i] != pc)
             continue;
         const QByteArray name = key_name_utf8(i);
-        QMessageBox box(QMessageBox::Warning, text(10),
-                        QString::asprintf(message_text(39), kKeyMatrixCodes[i], name.constData()),
+        QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                        QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Ok);
         QPointer<KeymapDialog> alive(this);
@@ -431,12 +427,6 @@ void keymap_dialog_texts()
     set_menu_commands_enabled(false);
     state.window->set_texts();
     state.window->clear_selection();
-}
-
-void keymap_show_key(int index)
-{
-    if (state.window != nullptr)
-        state.window->show_key(index);
 }
 
 QWidget* keymap_dialog_window()

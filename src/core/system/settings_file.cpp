@@ -1,5 +1,5 @@
-// The settings record, its defaults and the file "tarvik.ini".
-#include "media/settings.h"
+// The settings file "tarvik.ini": its defaults, reading and writing.
+#include "system/settings_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,13 +7,18 @@
 #include <system_error>
 
 #include "debugger/debugger.h"
+#include "devices/display.h"
 #include "devices/key_sim.h"
+#include "devices/sound_out.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
+#include "media/byte_order.h"
 #include "media/tape.h"
+#include "text/messages.h"
 
-Settings settings = {0, 1, 0, 4000, 1, 200, 200, 4};
+MachineConfig config = kMachineConfigDefaults;
 std::string start_dir;
 
 namespace {
@@ -33,23 +38,12 @@ constexpr int kAtDumpAddress = 18;
 constexpr int kAtLoadAddress = 20;
 constexpr int kAtFillByte = 22;
 
-// Posted when the settings file may not be written.
-constexpr int kMsgSettingsReadOnly = 222;   // "The settings file is read-only: ..."
-
 // Bits of the tape flags byte.
 constexpr uint8_t kFlagWriteProtected = 0x01;
 constexpr uint8_t kFlagTapeAudible = 0x02;
 
 // Largest file settings_save writes: the header and two paths of 259 characters.
 constexpr int kSettingsMaxSize = kSettingsHeaderSize + 2 * kSettingsPathSize;
-
-int32_t get16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-
-void put16(uint8_t* p, int32_t value)
-{
-    p[0] = static_cast<uint8_t>(value >> 8);
-    p[1] = static_cast<uint8_t>(value);
-}
 
 // A record value that does not fit its field is written as all ones, which no ranged field
 // accepts: the next start then gives the default, instead of some wrapped-around value.
@@ -99,90 +93,118 @@ int put_path(uint8_t* out, const char* path)
 
 }  // namespace
 
+SettingsFields settings_gather()
+{
+    SettingsFields f = {};
+    f.language = text_language;
+    f.rom_version = config.rom_version;
+    f.ram_expansion = config.ram_expansion;
+    f.cpu_khz = config.cpu_khz;
+    f.tape_audible = config.tape_audible;
+    f.zoom_width = display.zoom_width;
+    f.zoom_height = display.zoom_height;
+    f.volume = sound_out.volume;
+    f.write_protected = tape.write_protected;
+    f.breakpoint = debugger.breakpoint;
+    f.dump_address = debugger.dump_address;
+    f.load_address = debugger.load_address;
+    f.fill_byte = debugger.fill_byte;
+    std::memcpy(f.tape_path, tape.path, sizeof f.tape_path);
+    std::memcpy(f.text_path, key_sim.text_path, sizeof f.text_path);
+    return f;
+}
+
+void settings_scatter(const SettingsFields& f)
+{
+    text_language = f.language;
+    config.rom_version = f.rom_version;
+    config.ram_expansion = f.ram_expansion;
+    config.cpu_khz = f.cpu_khz;
+    config.tape_audible = f.tape_audible;
+    display.zoom_width = f.zoom_width;
+    display.zoom_height = f.zoom_height;
+    sound_out.volume = f.volume;
+    tape.write_protected = f.write_protected;
+    debugger.breakpoint = f.breakpoint;
+    debugger.dump_address = f.dump_address;
+    debugger.load_address = f.load_address;
+    debugger.fill_byte = f.fill_byte;
+    std::memcpy(tape.path, f.tape_path, sizeof f.tape_path);
+    std::memcpy(key_sim.text_path, f.text_path, sizeof f.text_path);
+}
+
 void settings_defaults()
 {
-    settings.language = 0;
-    settings.rom_version = 1;
-    settings.ram_expansion = 0;
-    settings.cpu_khz = 4000;
-    settings.tape_audible = 1;
-    settings.zoom_width = 200;
-    settings.zoom_height = 200;
-    settings.volume = 4;
-    tape.write_protected = 1;
-    tape.path[0] = 0;
-    key_sim.text_path[0] = 0;
-    debugger.breakpoint = 0;
-    debugger.dump_address = 0;
-    debugger.load_address = 0x4000;
-    debugger.fill_byte = 0xFF;
+    settings_scatter(kSettingsDefaults);
 }
 
 bool settings_load()
 {
     std::string path = start_dir + kSettingsFileName;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
         return false;
     uint8_t h[kSettingsHeaderSize];
-    if (std::fread(h, 1, sizeof h, f) != sizeof h || h[kAtMark] != kSettingsFormatMark) {
-        std::fclose(f);
+    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[kAtMark] != kSettingsFormatMark) {
+        std::fclose(file);
         return false;
     }
 
-    take(settings.language, h[kAtLanguage], 0, 1);
-    take(settings.rom_version, h[kAtRomVersion], 0, 1);
-    take(settings.ram_expansion, h[kAtRamExpansion], 0, 2);
-    take(settings.cpu_khz, get16(h + kAtCpuKhz), kCpuKhzMin, kCpuKhzMax);
-    tape.write_protected = (h[kAtTapeFlags] & kFlagWriteProtected) ? 1 : 0;
-    settings.tape_audible = (h[kAtTapeFlags] & kFlagTapeAudible) ? 1 : 0;
-    take(settings.zoom_width, get16(h + kAtZoomWidth), kZoomMin, kZoomMax);
-    take(settings.zoom_height, get16(h + kAtZoomHeight), kZoomMin, kZoomMax);
-    take(settings.volume, h[kAtVolume], 0, kVolumeMax);
-    debugger.breakpoint = get16(h + kAtBreakpoint);
-    debugger.dump_address = get16(h + kAtDumpAddress);
-    debugger.load_address = get16(h + kAtLoadAddress);
-    debugger.fill_byte = h[kAtFillByte];
+    SettingsFields f = settings_gather();
+    take(f.language, h[kAtLanguage], 0, 1);
+    take(f.rom_version, h[kAtRomVersion], 0, 1);
+    take(f.ram_expansion, h[kAtRamExpansion], 0, 2);
+    take(f.cpu_khz, get_be16(h + kAtCpuKhz), kCpuKhzMin, kCpuKhzMax);
+    f.write_protected = (h[kAtTapeFlags] & kFlagWriteProtected) ? 1 : 0;
+    f.tape_audible = (h[kAtTapeFlags] & kFlagTapeAudible) ? 1 : 0;
+    take(f.zoom_width, get_be16(h + kAtZoomWidth), kZoomMin, kZoomMax);
+    take(f.zoom_height, get_be16(h + kAtZoomHeight), kZoomMin, kZoomMax);
+    take(f.volume, h[kAtVolume], 0, kVolumeMax);
+    f.breakpoint = get_be16(h + kAtBreakpoint);
+    f.dump_address = get_be16(h + kAtDumpAddress);
+    f.load_address = get_be16(h + kAtLoadAddress);
+    f.fill_byte = h[kAtFillByte];
 
-    read_path(f, tape.path);
-    read_path(f, key_sim.text_path);
-    std::fclose(f);
+    read_path(file, f.tape_path);
+    read_path(file, f.text_path);
+    std::fclose(file);
+    settings_scatter(f);
     return true;
 }
 
 bool settings_save()
 {
+    const SettingsFields f = settings_gather();
     uint8_t bytes[kSettingsMaxSize] = {};
     uint8_t* h = bytes;
     h[kAtMark] = kSettingsFormatMark;
-    h[kAtLanguage] = fit8(settings.language);
-    h[kAtRomVersion] = fit8(settings.rom_version);
-    h[kAtRamExpansion] = fit8(settings.ram_expansion);
-    put16(h + kAtCpuKhz, fit16(settings.cpu_khz));
+    h[kAtLanguage] = fit8(f.language);
+    h[kAtRomVersion] = fit8(f.rom_version);
+    h[kAtRamExpansion] = fit8(f.ram_expansion);
+    put_be16(h + kAtCpuKhz, fit16(f.cpu_khz));
     // A tape whose file the user has not agreed to write (one restored from a snapshot) is
     // remembered as protected: the next start must not write to that file without a question.
-    const bool protect = tape.write_protected != 0 || tape.write_back != kWriteBackAllowed;
+    const bool protect = f.write_protected != 0 || tape.write_back != kWriteBackAllowed;
     h[kAtTapeFlags] = static_cast<uint8_t>((protect ? kFlagWriteProtected : 0) |
-                                           (settings.tape_audible ? kFlagTapeAudible : 0));
-    put16(h + kAtZoomWidth, fit16(settings.zoom_width));
-    put16(h + kAtZoomHeight, fit16(settings.zoom_height));
-    h[kAtVolume] = fit8(settings.volume);
+                                           (f.tape_audible ? kFlagTapeAudible : 0));
+    put_be16(h + kAtZoomWidth, fit16(f.zoom_width));
+    put_be16(h + kAtZoomHeight, fit16(f.zoom_height));
+    h[kAtVolume] = fit8(f.volume);
     // Addresses and the fill byte are taken modulo their field, as the debugger wraps them.
-    put16(h + kAtBreakpoint, debugger.breakpoint & 0xFFFF);
-    put16(h + kAtDumpAddress, debugger.dump_address & 0xFFFF);
-    put16(h + kAtLoadAddress, debugger.load_address & 0xFFFF);
-    h[kAtFillByte] = static_cast<uint8_t>(debugger.fill_byte & 0xFF);
+    put_be16(h + kAtBreakpoint, f.breakpoint & 0xFFFF);
+    put_be16(h + kAtDumpAddress, f.dump_address & 0xFFFF);
+    put_be16(h + kAtLoadAddress, f.load_address & 0xFFFF);
+    h[kAtFillByte] = static_cast<uint8_t>(f.fill_byte & 0xFF);
 
     int size = kSettingsHeaderSize;
-    size += put_path(bytes + size, tape.path);
-    size += put_path(bytes + size, key_sim.text_path);
+    size += put_path(bytes + size, f.tape_path);
+    size += put_path(bytes + size, f.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
     const FileReplaced result = file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
     if (result == FileReplaced::read_only)
-        front_end.post_warning(kMsgSettingsReadOnly);
+        front_end.post_warning(Msg::settings_read_only);
     return result == FileReplaced::replaced || result == FileReplaced::in_place;
 }
-
 bool settings_startup()
 {
     std::error_code error;
@@ -195,32 +217,7 @@ bool settings_startup()
 
     settings_defaults();
     bool read = settings_load();
-    machine.line_period = settings.cpu_khz * 20 / 31;
+    machine.line_period = config.cpu_khz * 20 / 31;
     machine_select_ram();
     return read;
-}
-
-namespace {
-
-int32_t clamp_zoom(int64_t zoom)
-{
-    return static_cast<int32_t>(zoom < kZoomMin ? kZoomMin : zoom > kZoomMax ? kZoomMax : zoom);
-}
-
-}  // namespace
-
-void zoom_from_window(int picture_width, int picture_height)
-{
-    if (picture_width <= 0 || picture_height <= 0)
-        return;
-    settings.zoom_width =
-        clamp_zoom((100 * int64_t{picture_width} + kZoomBaseWidth / 2) / kZoomBaseWidth);
-    settings.zoom_height =
-        clamp_zoom((100 * int64_t{picture_height} + kZoomBaseHeight / 2) / kZoomBaseHeight);
-}
-
-void zoom_picture_size(int* picture_width, int* picture_height)
-{
-    *picture_width = (clamp_zoom(settings.zoom_width) * kZoomBaseWidth + 50) / 100;
-    *picture_height = (clamp_zoom(settings.zoom_height) * kZoomBaseHeight + 50) / 100;
 }
