@@ -74,7 +74,7 @@ struct Options {
     int ram_expansion = 0;
     int khz = 4000;
     double seconds = 3.0;
-    double tape_wait = 900.0;      // most extra emulated seconds for a recording in progress
+    double tape_wait = 900.0; // most extra emulated seconds for a recording in progress
     const char* screenshot = nullptr;
     bool screen_text = false;
     bool bench = false;
@@ -193,7 +193,8 @@ Options parse_arguments(int argc, char** argv)
             char* end = nullptr;
             const double s = std::strtod(v, &end);
             if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
-                usage_error(std::string("--tape-wait: \"") + v + "\" is not a number from 0 to 86400");
+                usage_error(std::string("--tape-wait: \"") + v +
+                            "\" is not a number from 0 to 86400");
             o.tape_wait = s;
         } else if (name == "--screenshot") {
             o.screenshot = take();
@@ -255,9 +256,9 @@ void select_rom(const Options& o)
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.rom_version >= 0 && !report.usable[o.rom_version])
-        failure(std::string("--basic: ") + kRomNames[o.rom_version] + " was asked for, and its image " +
-                kRomFiles[o.rom_version] + " is missing or unusable.\n" + report.problems[o.rom_version] +
-                report.searched);
+        failure(std::string("--basic: ") + kRomNames[o.rom_version] +
+                " was asked for, and its image " + kRomFiles[o.rom_version] +
+                " is missing or unusable.\n" + report.problems[o.rom_version] + report.searched);
     if (!report.message.empty())
         std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     int version = o.rom_version >= 0 ? o.rom_version : 1;
@@ -275,8 +276,8 @@ std::string mount_problem(const char* path)
     if (!S_ISREG(st.st_mode))
         return "not a regular file";
     if (st.st_size > kTapeMaxLength)
-        return std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than a tape holds (" +
-               std::to_string(kTapeMaxLength) + ")";
+        return std::to_string(static_cast<long long>(st.st_size)) +
+               " bytes, more than a tape holds (" + std::to_string(kTapeMaxLength) + ")";
     if (std::FILE* f = std::fopen(path, "rb"))
         std::fclose(f);
     else
@@ -302,7 +303,8 @@ void mount_tape(const Options& o)
     if (!tape_load_path(o.tape) || !tape.mounted)
         failure(std::string("--tape: cannot mount ") + o.tape + ": " + mount_problem(o.tape));
     if (o.tape_write && !file_may_write(tape.path))
-        failure(std::string("--tape-write: ") + o.tape + " is read-only: nothing would be written to it");
+        failure(std::string("--tape-write: ") + o.tape +
+                " is read-only: nothing would be written to it");
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
@@ -322,8 +324,8 @@ uint64_t tape_bytes_moved()
 
 // The last byte the tape traps moved during a run.
 struct LastTraffic {
-    int64_t sample = -1;    // the sample after which it moved; -1: none
-    bool written = false;   // it was recorded (else read)
+    int64_t sample = -1;  // the sample after which it moved; -1: none
+    bool written = false; // it was recorded (else read)
 };
 
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
@@ -335,7 +337,8 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
     TapeTraffic seen = tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
         run_cycles(cycles_per_sample);
-        if (tape_traffic.bytes_read != seen.bytes_read || tape_traffic.bytes_written != seen.bytes_written) {
+        if (tape_traffic.bytes_read != seen.bytes_read ||
+            tape_traffic.bytes_written != seen.bytes_written) {
             last.sample = done;
             last.written = tape_traffic.bytes_written != seen.bytes_written;
             seen = tape_traffic;
@@ -369,7 +372,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
                  "(at most %.0f more emulated seconds)\n",
                  writing ? "writing on" : "reading", wait);
     uint64_t moved = tape_bytes_moved();
-    int64_t since = quiet_so_far;   // samples since a byte last moved
+    int64_t since = quiet_so_far; // samples since a byte last moved
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
@@ -381,8 +384,10 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
             if (host >= next_progress) {
-                std::fprintf(stderr, "tarvik-cli: recording: %.0f more emulated seconds, tape at %d of %d bytes\n",
-                             static_cast<double>(done + 1) / kSoundRate, tape.position, tape.length);
+                std::fprintf(
+                    stderr,
+                    "tarvik-cli: recording: %.0f more emulated seconds, tape at %d of %d bytes\n",
+                    static_cast<double>(done + 1) / kSoundRate, tape.position, tape.length);
                 next_progress = host + kProgressEvery;
             }
         }
@@ -397,8 +402,10 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
                  "tarvik-cli: --tape-wait: the ROM was still %s the tape after %.0f more emulated "
                  "seconds; %s\n",
                  writing ? "writing on" : "reading", wait,
-                 writing ? "the last recording on it is incomplete" : "the recording was not read to its end");
-    std::fprintf(stderr, "tarvik-cli: the tape holds %d bytes (position %d):\n", tape.length, tape.position);
+                 writing ? "the last recording on it is incomplete"
+                         : "the recording was not read to its end");
+    std::fprintf(stderr, "tarvik-cli: the tape holds %d bytes (position %d):\n", tape.length,
+                 tape.position);
     for (const std::string& line : tape_list_files())
         std::fprintf(stderr, "  %s\n", line.c_str());
     return false;
@@ -444,8 +451,9 @@ int main(int argc, char** argv)
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
     const double host_seconds = run_samples(samples, cycles_per_sample, last);
-    if (last.sample >= 0 && samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate)
-        && !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
+    if (last.sample >= 0 &&
+        samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
+        !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {

@@ -61,7 +61,6 @@ public:
     static std::string folder_prefix() { return "tarvik_cli_" + std::to_string(::getpid()) + "_"; }
 
 protected:
-
     CliResult run(const std::string& args)
     {
         const std::string command = "cd '" + dir_.string() + "' && '" TARVIK_CLI "' " + args +
@@ -100,23 +99,24 @@ TEST_P(CliBadArgs, ExitWithTheProblemAndTheUsage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadArgs,
-    ::testing::Values(BadArgs{"--frobnicate", "unknown argument \"--frobnicate\""},
-                      BadArgs{"extra", "unknown argument \"extra\""},
-                      BadArgs{"--basic 2.0", "--basic: \"2.0\" is neither 1.0 nor 1.1"},
-                      BadArgs{"--ram 24", "--ram: \"24\" is not 16, 32 or 48"},
-                      BadArgs{"--khz 399", "--khz: \"399\" is not a whole number from 400 to 40000"},
-                      BadArgs{"--khz 4000x", "--khz: \"4000x\""},
-                      BadArgs{"--khz 99999999999999999999", "--khz: \"99999999999999999999\""},
-                      BadArgs{"--seconds -1", "--seconds: \"-1\" is not a number from 0 to 86400"},
-                      BadArgs{"--seconds nan", "--seconds: \"nan\""},
-                      BadArgs{"--seconds", "option --seconds needs a value"},
-                      BadArgs{"--tape-wait 1e9", "--tape-wait: \"1e9\" is not a number from 0 to 86400"},
-                      BadArgs{"--bench=1", "option --bench takes no value"},
-                      BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
-                      BadArgs{"--printer missing", "--printer: missing is not a directory"},
-                      BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
-                      BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
-                      BadArgs{"--tape-write", "--tape-write needs --tape"}));
+    ::testing::Values(
+        BadArgs{"--frobnicate", "unknown argument \"--frobnicate\""},
+        BadArgs{"extra", "unknown argument \"extra\""},
+        BadArgs{"--basic 2.0", "--basic: \"2.0\" is neither 1.0 nor 1.1"},
+        BadArgs{"--ram 24", "--ram: \"24\" is not 16, 32 or 48"},
+        BadArgs{"--khz 399", "--khz: \"399\" is not a whole number from 400 to 40000"},
+        BadArgs{"--khz 4000x", "--khz: \"4000x\""},
+        BadArgs{"--khz 99999999999999999999", "--khz: \"99999999999999999999\""},
+        BadArgs{"--seconds -1", "--seconds: \"-1\" is not a number from 0 to 86400"},
+        BadArgs{"--seconds nan", "--seconds: \"nan\""},
+        BadArgs{"--seconds", "option --seconds needs a value"},
+        BadArgs{"--tape-wait 1e9", "--tape-wait: \"1e9\" is not a number from 0 to 86400"},
+        BadArgs{"--bench=1", "option --bench takes no value"},
+        BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
+        BadArgs{"--printer missing", "--printer: missing is not a directory"},
+        BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
+        BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
+        BadArgs{"--tape-write", "--tape-write needs --tape"}));
 
 TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
 {
@@ -146,7 +146,8 @@ TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
     // Asking for the missing image is an error, not a fallback, and says what is missing.
     const CliResult r10 = run(roms() + "--basic 1.0");
     EXPECT_EQ(r10.status, 1);
-    EXPECT_TRUE(contains(r10.err, "--basic: Basic 1.0 was asked for, and its image vg5k10.bin is missing"))
+    EXPECT_TRUE(
+        contains(r10.err, "--basic: Basic 1.0 was asked for, and its image vg5k10.bin is missing"))
         << r10.err;
     EXPECT_FALSE(contains(r10.err, "runs on Basic 1.1 only")) << r10.err;
 
@@ -200,8 +201,8 @@ TEST_F(Cli, ARomImageInALoopOfLinksIsNotMissing)
 }
 
 struct MountCase {
-    const char* name;       // the file given to --tape
-    const char* problem;    // the reason told after "cannot mount <name>: "
+    const char* name;    // the file given to --tape
+    const char* problem; // the reason told after "cannot mount <name>: "
 };
 
 class CliMount : public Cli, public ::testing::WithParamInterface<MountCase> {};
@@ -213,7 +214,7 @@ TEST_P(CliMount, SaysWhyATapeCannotBeMounted)
     {
         std::ofstream big(dir_ / "big.k7", std::ios::binary);
     }
-    fs::resize_file(dir_ / "big.k7", 64 * 1024 * 1024 + 1);   // sparse: takes no room
+    fs::resize_file(dir_ / "big.k7", 64 * 1024 * 1024 + 1); // sparse: takes no room
     const CliResult r = run(roms() + "--seconds 0 --tape " + GetParam().name);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, std::string("--tape: cannot mount ") + GetParam().name + ": " +
@@ -241,8 +242,8 @@ TEST_F(Cli, SaysATapeCannotBeReadForPermission)
         ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
         as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
-    const std::string command = "cd '" + dir_.string() + "' && " + as_user + "'" TARVIK_CLI "' " + roms() +
-                                "--seconds 0 --tape secret.k7 2>cli.err";
+    const std::string command = "cd '" + dir_.string() + "' && " + as_user + "'" TARVIK_CLI "' " +
+                                roms() + "--seconds 0 --tape secret.k7 2>cli.err";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
     const std::string err = read_file(dir_ / "cli.err");
@@ -257,7 +258,8 @@ TEST_F(Cli, ARecordingInProgressAtTheEndIsFinished)
     for (int line = 1; line <= 5; line++)
         program += std::to_string(line * 10) + " REM ABCDEFGHIJABCDEFGHIJABCDEFGHIJ\r";
     write("save.txt", program + "CSAVE\"P\"\r");
-    const CliResult whole = run(roms() + "--type save.txt --tape whole.k7 --tape-write --seconds 6");
+    const CliResult whole =
+        run(roms() + "--type save.txt --tape whole.k7 --tape-write --seconds 6");
     ASSERT_EQ(whole.status, 0) << whole.err;
     const auto size = fs::file_size(dir_ / "whole.k7");
     ASSERT_GT(size, 200u);
@@ -265,12 +267,15 @@ TEST_F(Cli, ARecordingInProgressAtTheEndIsFinished)
     // Ended half a second into the recording, the run goes on until it is complete.
     const CliResult r = run(roms() + "--type save.txt --tape cut.k7 --tape-write --seconds 0.5");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.err, "the ROM is writing on the tape: going on until the recording ends")) << r.err;
+    EXPECT_TRUE(
+        contains(r.err, "the ROM is writing on the tape: going on until the recording ends"))
+        << r.err;
     EXPECT_TRUE(contains(r.err, "the recording ended after")) << r.err;
     EXPECT_EQ(read_file(dir_ / "cut.k7"), read_file(dir_ / "whole.k7"));
 
     // With too short a bound: exit 1, and what the tape holds.
-    const CliResult bound = run(roms() + "--type save.txt --tape short.k7 --tape-write --seconds 0.5 --tape-wait 0.5");
+    const CliResult bound =
+        run(roms() + "--type save.txt --tape short.k7 --tape-write --seconds 0.5 --tape-wait 0.5");
     EXPECT_EQ(bound.status, 1);
     EXPECT_TRUE(contains(bound.err, "the last recording on it is incomplete")) << bound.err;
     EXPECT_TRUE(contains(bound.err, "the tape holds ")) << bound.err;
@@ -282,7 +287,8 @@ TEST_F(Cli, RefusesToWriteAReadOnlyTape)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     write("kept.k7", "old bytes");
-    fs::permissions(dir_ / "kept.k7", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_ / "kept.k7",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     write("save.txt", "10 REM X\rCSAVE\"P\"\r");
     const CliResult r = run(roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 3");
     EXPECT_EQ(r.status, 1);
@@ -297,12 +303,14 @@ TEST_F(Cli, RefusesToWriteAReadOnlyTape)
 TEST_F(Cli, RecordingsOnARestoredTapeAreToldNotWritten)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    const CliResult first = run(roms() + "--tape named.k7 --tape-write --seconds 1 --save-snapshot s.mrx");
+    const CliResult first =
+        run(roms() + "--tape named.k7 --tape-write --seconds 1 --save-snapshot s.mrx");
     ASSERT_EQ(first.status, 0) << first.err;
     write("save.txt", "10 REM X\rCSAVE\"P\"\r");
     const CliResult r = run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
+    EXPECT_TRUE(
+        contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
         << r.err;
     EXPECT_EQ(fs::file_size(dir_ / "named.k7"), 0u);
 }
@@ -318,6 +326,7 @@ public:
     }
 };
 
-const ::testing::Environment* const kNoFolderLeft = ::testing::AddGlobalTestEnvironment(new NoFolderLeft);
+const ::testing::Environment* const kNoFolderLeft =
+    ::testing::AddGlobalTestEnvironment(new NoFolderLeft);
 
 } // namespace

@@ -11,8 +11,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -536,8 +536,10 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
         // left; the next write removes it once it is a minute old (its process is gone).
         const std::string left = "game.k7.tarvik-" + std::to_string(child) + "-";
         std::vector<std::string> names = entries();
-        if (names.size() == 2 && names[1].rfind(left, 0) == 0 && (step == "close" || step == "rename")) {
-            const struct timespec old_times[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+        if (names.size() == 2 && names[1].rfind(left, 0) == 0 &&
+            (step == "close" || step == "rename")) {
+            const struct timespec old_times[2] = {{std::time(nullptr) - 120, 0},
+                                                  {std::time(nullptr) - 120, 0}};
             ASSERT_EQ(utimensat(AT_FDCWD, in_dir(names[1].c_str()).c_str(), old_times, 0), 0);
             prepare_tape();
             EXPECT_TRUE(tape_flush());

@@ -28,8 +28,8 @@
 #include "machine/front_end.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
-#include "system/settings_file.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
 #include "z80/z80.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +106,8 @@ protected:
         if (child == 0) {
             close(pipe_fds[0]);
             std::string failures;
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            if (geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
                 failures = "cannot become the user nobody\n";
             else
                 body(failures);
@@ -155,7 +156,8 @@ TEST_F(FileIdentity, ModeOwnerHardLinksAndSymbolicLinksAreKept)
         EXPECT_EQ(st.st_uid, kNobody);
         EXPECT_EQ(st.st_gid, kNobody);
     } else {
-        std::printf("[ SKIPPED  ] owner kept: only the super-user can give a file to another user\n");
+        std::printf(
+            "[ SKIPPED  ] owner kept: only the super-user can give a file to another user\n");
     }
 
     // A second hard link sees the new content: the file itself was rewritten.
@@ -221,7 +223,9 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         check(failures, tape.mounted == 1, "read-only tape not mounted");
         check(failures, tape_status_name() == "(R) game.k7", "status: " + tape_status_name());
         tape_write_byte();
-        check(failures, tape.modified == 0 && warnings == std::vector<Msg>{Msg::tape_write_protected}, "a byte was recorded");
+        check(failures,
+              tape.modified == 0 && warnings == std::vector<Msg>{Msg::tape_write_protected},
+              "a byte was recorded");
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
@@ -229,7 +233,8 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         chmod(k7.c_str(), 0444);
         check(failures, tape.modified == 1, "no byte recorded on a writable tape");
         check(failures, !tape_flush() && tape.modified == 1, "flush to a read-only file succeeded");
-        check(failures, warnings == std::vector<Msg>{Msg::tape_file_read_only}, "no read-only warning");
+        check(failures, warnings == std::vector<Msg>{Msg::tape_file_read_only},
+              "no read-only warning");
         check(failures, read_text(k7) == "keep me", "read-only tape file changed");
         tape.modified = 0;
 
@@ -240,9 +245,11 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         chmod(ini.c_str(), 0444);
         warnings.clear();
         check(failures, !settings_save(), "read-only settings file written");
-        check(failures, warnings == std::vector<Msg>{Msg::settings_read_only}, "no settings warning");
+        check(failures, warnings == std::vector<Msg>{Msg::settings_read_only},
+              "no settings warning");
         check(failures, read_text(ini) == "old settings", "settings file changed");
-        check(failures, entries(dir) == (std::vector<std::string>{"game.k7", "tarvik.ini"}), "files left");
+        check(failures, entries(dir) == (std::vector<std::string>{"game.k7", "tarvik.ini"}),
+              "files left");
     });
 }
 
@@ -262,11 +269,14 @@ TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace
             tape_write_byte();
         }
         check(failures, tape_flush() && tape.modified == 0, "in-place write-back failed");
-        check(failures, warnings == std::vector<Msg>{Msg::tape_written_in_place}, "the in-place write was not told");
-        check(failures, read_text(k7) == "NEW tape bytes, a little longer", "content: " + read_text(k7));
+        check(failures, warnings == std::vector<Msg>{Msg::tape_written_in_place},
+              "the in-place write was not told");
+        check(failures, read_text(k7) == "NEW tape bytes, a little longer",
+              "content: " + read_text(k7));
         check(failures, entries(dir) == std::vector<std::string>{"game.k7"}, "files left");
         // A new file cannot be made there at all.
-        check(failures, replace_with(dir + "/other.k7", "x") == FileReplaced::failed, "new file made");
+        check(failures, replace_with(dir + "/other.k7", "x") == FileReplaced::failed,
+              "new file made");
         chmod(dir.c_str(), 0755);
     });
 }
@@ -286,7 +296,8 @@ TEST_F(FileIdentity, TemporaryFilesOfDeadProcessesAreRemoved)
     const std::string other = at("other.k7.tarvik-") + std::to_string(dead) + "-0.tmp";
     for (const std::string* p : {&stale, &fresh, &alive, &other})
         write_text(*p, "left by a kill");
-    const struct timespec old_times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    const struct timespec old_times[2] = {{std::time(nullptr) - 3600, 0},
+                                          {std::time(nullptr) - 3600, 0}};
     for (const std::string* p : {&stale, &alive, &other})
         ASSERT_EQ(utimensat(AT_FDCWD, p->c_str(), old_times, 0), 0);
 
@@ -311,12 +322,12 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape.write_protected = 0;
     tape_load(0);
     ASSERT_EQ(tape.mounted, 1);
-    tape.write_back = kWriteBackAsk;   // as snapshot_load leaves it
+    tape.write_back = kWriteBackAsk; // as snapshot_load leaves it
     cpu.A = 0x55;
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);
 
-    front_end.ask_user = [](MsgWith, const char*) { return 0; };   // "No"
+    front_end.ask_user = [](MsgWith, const char*) { return 0; }; // "No"
     EXPECT_FALSE(tape_flush());
     ASSERT_TRUE(settings_save());
 

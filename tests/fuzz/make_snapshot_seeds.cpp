@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "devices/display.h"
+#include "devices/key_sim.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
-#include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
-#include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"

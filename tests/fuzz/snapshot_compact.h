@@ -20,10 +20,10 @@
 #include <vector>
 
 constexpr char kCompactMark[4] = {'M', 'R', 'X', '!'};
-constexpr size_t kCompactHead = 28;            // file bytes 0-27 come first
-constexpr size_t kCompactMemories = 28;        // the RAM, then the video memory ...
-constexpr size_t kCompactTail = 65564;         // ... up to the processor's block
-constexpr size_t kCompactHeaderSize = 66349;   // the snapshot header; the tape follows
+constexpr size_t kCompactHead = 28;          // file bytes 0-27 come first
+constexpr size_t kCompactMemories = 28;      // the RAM, then the video memory ...
+constexpr size_t kCompactTail = 65564;       // ... up to the processor's block
+constexpr size_t kCompactHeaderSize = 66349; // the snapshot header; the tape follows
 
 inline bool snapshot_is_compact(const uint8_t* data, size_t size)
 {
@@ -31,7 +31,8 @@ inline bool snapshot_is_compact(const uint8_t* data, size_t size)
 }
 
 // The snapshot file an input stands for; `header` is a template of kCompactHeaderSize bytes.
-inline std::vector<uint8_t> snapshot_expand(const uint8_t* data, size_t size, const std::vector<uint8_t>& header)
+inline std::vector<uint8_t> snapshot_expand(const uint8_t* data, size_t size,
+                                            const std::vector<uint8_t>& header)
 {
     if (!snapshot_is_compact(data, size))
         return std::vector<uint8_t>(data, data + size);

@@ -16,8 +16,8 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
 #include "machine/config.h"
@@ -58,7 +58,7 @@ struct State {
 };
 
 State baseline;
-std::vector<uint8_t> template_header;   // the baseline machine's snapshot, for compact inputs
+std::vector<uint8_t> template_header; // the baseline machine's snapshot, for compact inputs
 std::string input_path;
 std::string output_path;
 
@@ -219,7 +219,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     capture(baseline);
     FUZZ_CHECK(snapshot_save(output_path.c_str()));
     template_header = fuzz_read_file(output_path);
-    FUZZ_CHECK(template_header.size() >= kCompactHeaderSize && kCompactHeaderSize == size_t(kSnapshotHeaderSize));
+    FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
+               kCompactHeaderSize == size_t(kSnapshotHeaderSize));
     template_header.resize(kCompactHeaderSize);
     return 0;
 }

@@ -49,7 +49,8 @@ bool resolve_target(const char* path, std::string& target)
             target = link;
         } else {
             const size_t slash = target.rfind('/');
-            target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+            target =
+                (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
         }
     }
     errno = ELOOP;
@@ -114,8 +115,8 @@ size_t total_size(const FilePiece* pieces, int count)
 long temp_owner(const char* entry, const std::string& target_name)
 {
     const size_t mark = std::strlen(kTempMark);
-    if (std::strncmp(entry, target_name.c_str(), target_name.size()) != 0
-        || std::strncmp(entry + target_name.size(), kTempMark, mark) != 0)
+    if (std::strncmp(entry, target_name.c_str(), target_name.size()) != 0 ||
+        std::strncmp(entry + target_name.size(), kTempMark, mark) != 0)
         return 0;
     const char* p = entry + target_name.size() + mark;
     char* end = nullptr;
@@ -142,10 +143,11 @@ void remove_stale_temporaries(const std::string& dir, const std::string& target_
         if (pid == 0 || pid == static_cast<long>(getpid()))
             continue;
         if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;   // alive, or not ours to judge
+            continue; // alive, or not ours to judge
         const std::string path = dir + "/" + e->d_name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleAfterSeconds)
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime >= kStaleAfterSeconds)
             unlink(path.c_str());
     }
     closedir(d);
@@ -155,8 +157,8 @@ std::string temp_name(const std::string& target)
 {
     static unsigned serial = 0;
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "%s%ld-%u%s", kTempMark, static_cast<long>(getpid()), serial++,
-                  kTempEnd);
+    std::snprintf(suffix, sizeof suffix, "%s%ld-%u%s", kTempMark, static_cast<long>(getpid()),
+                  serial++, kTempEnd);
     return target + suffix;
 }
 
@@ -176,7 +178,8 @@ bool write_in_place(const std::string& target, const FilePiece* pieces, int coun
         old.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
         while (ok && got < old.size()) {
-            const ssize_t n = pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+            const ssize_t n =
+                pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
             ok = n > 0 || (n < 0 && errno == EINTR);
             if (n > 0)
                 got += static_cast<size_t>(n);
@@ -191,12 +194,13 @@ bool write_in_place(const std::string& target, const FilePiece* pieces, int coun
         close(fd);
         return false;
     }
-    bool written = lseek(fd, 0, SEEK_SET) == 0 && write_pieces(fd, pieces, count)
-                   && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    bool written = lseek(fd, 0, SEEK_SET) == 0 && write_pieces(fd, pieces, count) &&
+                   ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
     if (!written) {
         size_t put = 0;
         while (put < old.size()) {
-            const ssize_t n = pwrite(fd, old.data() + put, old.size() - put, static_cast<off_t>(put));
+            const ssize_t n =
+                pwrite(fd, old.data() + put, old.size() - put, static_cast<off_t>(put));
             if (n <= 0 && errno != EINTR)
                 break;
             if (n > 0)
@@ -215,7 +219,7 @@ int open_temporary(const std::string& dir, const std::string& target, std::strin
 {
     temp.clear();
 #ifdef O_TMPFILE
-    static const bool proc_fd = access("/proc/self/fd", X_OK) == 0;   // linkat needs it
+    static const bool proc_fd = access("/proc/self/fd", X_OK) == 0; // linkat needs it
     if (proc_fd) {
         const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
@@ -269,14 +273,16 @@ FileReplaced file_replace_result(const char* path, const FilePiece* pieces, int 
 
     // Several names share the file: only writing the file itself keeps them all.
     if (exists && old.st_nlink > 1)
-        return write_in_place(target, pieces, count) ? FileReplaced::replaced : FileReplaced::failed;
+        return write_in_place(target, pieces, count) ? FileReplaced::replaced
+                                                     : FileReplaced::failed;
 
     std::string temp;
     const int fd = open_temporary(dir, target, temp);
     if (fd < 0) {
         // A directory this user may not add to: the writable file itself is rewritten.
         if (exists && (errno == EACCES || errno == EPERM))
-            return write_in_place(target, pieces, count) ? FileReplaced::in_place : FileReplaced::failed;
+            return write_in_place(target, pieces, count) ? FileReplaced::in_place
+                                                         : FileReplaced::failed;
         return FileReplaced::failed;
     }
 

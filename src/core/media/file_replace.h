@@ -30,10 +30,10 @@ struct FilePiece {
 
 // How a replacement ended.
 enum class FileReplaced {
-    replaced,    // the new content is in place
-    in_place,    // the directory takes no new file: the file itself was rewritten and synced
-    read_only,   // the target may not be written by this user: nothing was written
-    failed,      // a step failed (or the target is not a regular file): the old file is intact
+    replaced,  // the new content is in place
+    in_place,  // the directory takes no new file: the file itself was rewritten and synced
+    read_only, // the target may not be written by this user: nothing was written
+    failed,    // a step failed (or the target is not a regular file): the old file is intact
 };
 
 // Writes the pieces, in order, as the new content of `path` (created when missing), keeping

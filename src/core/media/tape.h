@@ -43,8 +43,8 @@ extern TapeImage tape;
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
 struct TapeTraffic {
-    uint64_t bytes_read;      // bytes handed to the ROM's read routine
-    uint64_t bytes_written;   // bytes recorded from the ROM's write routine
+    uint64_t bytes_read;    // bytes handed to the ROM's read routine
+    uint64_t bytes_written; // bytes recorded from the ROM's write routine
 };
 
 extern TapeTraffic tape_traffic;

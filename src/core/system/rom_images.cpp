@@ -149,8 +149,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
         std::memset(slot, 0, kRomSize);
         std::string& problem = report.problems[index];
         problem = std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
-                  " is not usable (expected " + std::to_string(kRomSize) + " bytes with MD5 digest " +
-                  kRomDigests[index] + "):\n";
+                  " is not usable (expected " + std::to_string(kRomSize) +
+                  " bytes with MD5 digest " + kRomDigests[index] + "):\n";
         for (const std::string& p : problems)
             problem += "  " + p + "\n";
         if (!absent_from.empty())

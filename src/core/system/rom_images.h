@@ -16,8 +16,8 @@ struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
     std::string message;   // what went wrong, naming files, expectations and places searched,
                            // and which image the machine runs on; empty when both are usable
-    std::string problems[2];   // the part of message about image 0 / 1; empty when usable
-    std::string searched;      // the part of message listing the places searched (or empty)
+    std::string problems[2]; // the part of message about image 0 / 1; empty when usable
+    std::string searched;    // the part of message listing the places searched (or empty)
 };
 
 // Display names, file names and MD5 digests (lower-case hex) of the two images, by index.

@@ -13,8 +13,8 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/file_replace.h"
 #include "media/byte_order.h"
+#include "media/file_replace.h"
 #include "media/tape.h"
 #include "text/messages.h"
 
@@ -200,7 +200,8 @@ bool settings_save()
     size += put_path(bytes + size, f.tape_path);
     size += put_path(bytes + size, f.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
-    const FileReplaced result = file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
+    const FileReplaced result =
+        file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
     if (result == FileReplaced::read_only)
         front_end.post_warning(Msg::settings_read_only);
     return result == FileReplaced::replaced || result == FileReplaced::in_place;
