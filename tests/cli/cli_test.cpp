@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ protected:
         std::string name = info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         dir_ = fs::temp_directory_path() / (folder_prefix() + name);
+        // What is checked at the end is the folder made in the temporary folder itself.
+        made().push_back(fs::temp_directory_path() / *dir_.lexically_relative(fs::temp_directory_path()).begin());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -59,6 +62,12 @@ protected:
 
 public:
     static std::string folder_prefix() { return "tarvik_cli_" + std::to_string(::getpid()) + "_"; }
+    // The folders this process has made, one per test.
+    static std::vector<fs::path>& made()
+    {
+        static std::vector<fs::path> folders;
+        return folders;
+    }
 
 protected:
     CliResult run(const std::string& args)
@@ -320,9 +329,8 @@ class NoFolderLeft : public ::testing::Environment {
 public:
     void TearDown() override
     {
-        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-            EXPECT_NE(e.path().filename().string().rfind(Cli::folder_prefix(), 0), 0u)
-                << "left behind: " << e.path();
+        for (const fs::path& dir : Cli::made())
+            EXPECT_FALSE(fs::exists(dir)) << "left behind: " << dir;
     }
 };
 
