@@ -49,7 +49,8 @@ protected:
         std::replace(name.begin(), name.end(), '/', '_');
         dir_ = fs::temp_directory_path() / (folder_prefix() + name);
         // What is checked at the end is the folder made in the temporary folder itself.
-        made().push_back(fs::temp_directory_path() / *dir_.lexically_relative(fs::temp_directory_path()).begin());
+        made().push_back(fs::temp_directory_path() /
+                         *dir_.lexically_relative(fs::temp_directory_path()).begin());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
