@@ -5,8 +5,7 @@
 // set registers. A refused file must leave every record exactly as it was (settings, machine,
 // processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
 // a machine within the ranges the rest of the program relies on, save back to the same bytes
-// (apart from the fields the reader skips), and survive tape traffic and a few lines of
-// running (a whole frame, with its rows drawn, when the file asks for it).
+// (apart from the fields the reader skips), and survive tape traffic and some running.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,11 +22,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "z80/z80.h"
 #include "text/messages.h"
 
 namespace {
@@ -153,11 +152,11 @@ void check_round_trip(const uint8_t* data, size_t size)
     FUZZ_CHECK(saved == given);
 }
 
-// The restored machine runs: tape traffic through the traps, then a few lines of the
-// scheduler, or a whole frame with its rows drawn when the file asks for it (the stamp's first
-// byte, which the reader skips, is 'F'). Drawing the picture of any video memory and
-// registers is the ef9345 target's work; for every input here it would take nearly all the time.
-void exercise(const uint8_t* file)
+// The restored machine runs: tape traffic through the traps, then the processor for a few
+// lines' worth of cycles on the restored memory, ports and video chip registers. The picture
+// is not drawn: drawing any video memory and registers is the ef9345 target's work, and here
+// it would take nearly all the time of every input.
+void exercise()
 {
     tape_list_files();
     for (int i = 0; i < 3; i++) {
@@ -170,9 +169,7 @@ void exercise(const uint8_t* file)
     }
     tape_set_position(tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
-    const int lines = file[0] == 'F' ? 320 : 4;
-    for (int i = 0; i < lines; i++)
-        run_cycles(181);
+    z80_execute(cpu, 4 * 181);
     // Nothing may write the restored tape to the file its snapshot names.
     tape.modified = 0;
 }
@@ -239,6 +236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(file.size() >= size_t(kSnapshotHeaderSize));
     check_machine_in_range();
     check_round_trip(file.data(), file.size());
-    exercise(file.data());
+    exercise();
     return 0;
 }

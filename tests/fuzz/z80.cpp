@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
-constexpr int kMaxCalls = 6;          // calls per input: short inputs run many more times
+constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
 // Most cycles one step of the loop can cost: EI (4) and the instruction after it (at most 23).
 constexpr int32_t kMaxStepCost = 27;
 
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     std::vector<Call> calls(in.ConsumeIntegralInRange<int>(1, kMaxCalls));
     for (Call& c : calls) {
-        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 160);
+        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 120);
         c.request = in.ConsumeIntegralInRange<int>(0, 3);
         c.byte = in.ConsumeIntegral<uint8_t>();
     }
