@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr const char* kCannotDrop = "cannot become the user nobody\n";
 
 std::string read_text(const std::string& path)
 {
@@ -108,7 +109,7 @@ protected:
             std::string failures;
             if (geteuid() == 0 &&
                 (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-                failures = "cannot become the user nobody\n";
+                failures = kCannotDrop;
             else
                 body(failures);
             (void)!::write(pipe_fds[1], failures.data(), failures.size());
@@ -124,6 +125,8 @@ protected:
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (failures == kCannotDrop)
+            GTEST_SKIP() << "running as root, but the user nobody cannot be taken on here";
         EXPECT_EQ(failures, "");
     }
 
