@@ -1,5 +1,6 @@
-// Z80 execution loop: runs whole instructions against the cycle budget, ends the one-
-// instruction delay of EI, and puts the processor in its power-on state.
+// Z80 execution loop: runs whole instructions against the cycle budget, counts the opcode
+// fetches in R, ends the one-instruction delay of EI, and puts the processor in its power-on
+// state.
 #include "z80/base_ops.h"
 #include "z80/dispatch.h"
 #include "z80/z80.h"
@@ -16,19 +17,26 @@ void z80_reset(Z80Cpu& z)
     z.I = 0;
     z.R = 0;
     z.iff = 0;
+    z.WZ = 0;
+    z.Q = 0;
     z.cycles = z.cycle_reload;
     z.ei_saved_cycles = 0;
+    z.ld_air_mark = NO_MARK;
     z.pending_vector = Z80_NO_VECTOR;
-    z.free_run = 0;
-    z.free_mark = 0;
 }
 
 int32_t z80_execute(Z80Cpu& z, int32_t budget)
 {
-    Exec x{z, z.PC, budget};
+    // Every instruction costs at least 4 cycles, so within one call the budget goes down
+    // strictly and the value it had right after an LD A,I or LD A,R tells whether that was
+    // the last instruction (z80_interrupt needs to know).
+    z.ld_air_mark = NO_MARK;
+    z.cycles = budget;
+    Exec x{z};
     for (;;) {
         while (x.cycles > 0) {
             const uint8_t op = fetch8(x);
+            ++x.r;
             x.cycles -= timing_base[op];
             switch (op) {
 #define Z80_BASE_CASE(n) \
@@ -44,12 +52,15 @@ int32_t z80_execute(Z80Cpu& z, int32_t budget)
         // The instruction after EI is done: interrupts are accepted from here on, and the
         // budget parked by EI comes back (less the 1 the delay ran on).
         z.iff = uint8_t((z.iff & ~EI_PENDING) | IFF1);
+        const bool after_ld_air = z.ld_air_mark == x.cycles;
         x.cycles += z.ei_saved_cycles - 1;
+        z.ld_air_mark = after_ld_air ? x.cycles : NO_MARK;
         if (z.pending_vector != Z80_NO_VECTOR && z.pending_vector != 0xFFFE) {
             store_state(x);
             z80_interrupt(z, z.pending_vector);
             load_state(x);
         }
+        z.ld_air_mark = NO_MARK;
     }
     store_state(x);
     return x.cycles;
