@@ -1,11 +1,11 @@
 // Z80 unprefixed instructions: one handler per opcode, specialised at compile time from the
-// opcode's fields, acting on a working state that keeps PC, the budget, the refresh counter
-// and Q in locals. Used by the execution loop and by the index pages for the opcodes they run
-// unchanged.
+// opcode's fields, acting on a working state that keeps PC, the budget and the refresh
+// counter in locals. Used by the execution loop and by the index pages for the opcodes they
+// run unchanged.
 //
 // Types and functions: Exec, base_op<opcode>, fetch8, fetch16, load_state, store_state.
 //
-//   Exec x{z};                        // copies PC, cycles, R and Q out of the record
+//   Exec x{z};                        // copies PC, cycles and R out of the record
 //   base_op<0x3E>(x);                 // LD A,n: reads n at x.pc
 //   store_state(x);                   // and back into it
 #pragma once
@@ -18,18 +18,31 @@
 
 namespace z80_ops {
 
-// Working state of the loop: the record, with PC, the budget, R and Q held apart so that the
-// compiler can keep them in registers (memory writes cannot alias them). An Exec never
-// leaves the function that made it; every call out (prefixed page, trap, interrupt) first
-// copies them back into the record.
-struct Exec {
-    Z80Cpu& z;       // the processor; PC, cycles, R and Q in it are stale while an Exec is live
-    uint16_t pc;     // current program counter
-    int32_t cycles;  // budget left
-    uint8_t r;       // R, counting up; only its low 7 bits are stored back
-    uint8_t q;       // Q: F if the last instruction changed it, else 0
+// The budget and the count of opcode fetches as one number: fetches * 2^32 + cycles. An
+// instruction adds 2^32 minus its cost, so one addition both counts the fetch and charges the
+// cycles; the low 32 bits, read as signed, are the budget (it stays within int32).
+inline int64_t clock_of(uint32_t fetches, int32_t cycles)
+{
+    return int64_t(uint64_t(fetches) << 32) + cycles;
+}
 
-    explicit Exec(Z80Cpu& record) : z(record), pc(record.PC), cycles(record.cycles), r(record.R), q(record.Q) {}
+inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
+
+// Working state of the loop: the record, with PC and the clock (budget and fetches) held
+// apart so that the compiler can keep them in registers (memory writes cannot alias them). An
+// Exec never leaves the function that made it; every call out (prefixed page, trap,
+// interrupt) first copies them back into the record.
+struct Exec {
+    Z80Cpu& z;       // the processor; PC, cycles and fetches in it are stale while an Exec is live
+    uint16_t pc;     // current program counter
+    int64_t clock;   // clock_of(fetches, cycles)
+
+    explicit Exec(Z80Cpu& record) : z(record), pc(record.PC), clock(clock_of(record.fetches, record.cycles)) {}
+
+    int32_t cycles() const { return int32_t(uint32_t(uint64_t(clock))); }
+    uint32_t fetches() const { return uint32_t(uint64_t(clock - cycles()) >> 32); }
+    void spend(int32_t n) { clock -= n; }
+    void set_cycles(int32_t n) { clock += int64_t(n) - cycles(); }
 };
 
 // The budget value that no instruction leaves: ld_air_mark when no LD A,I / LD A,R counts.
@@ -49,17 +62,14 @@ inline uint16_t fetch16(Exec& x)
 inline void store_state(Exec& x)
 {
     x.z.PC = x.pc;
-    x.z.cycles = x.cycles;
-    x.z.R = uint8_t((x.z.R & 0x80) | (x.r & 0x7F));
-    x.z.Q = x.q;
+    x.z.cycles = x.cycles();
+    x.z.fetches = x.fetches();
 }
 
 inline void load_state(Exec& x)
 {
     x.pc = x.z.PC;
-    x.cycles = x.z.cycles;
-    x.r = x.z.R;
-    x.q = x.z.Q;
+    x.clock = clock_of(x.z.fetches, x.z.cycles);
 }
 
 // Runs one prefixed page with the record up to date.
@@ -90,10 +100,9 @@ inline void halt(Exec& x)
 {
     x.pc = uint16_t(x.pc - 1);
     x.z.iff |= HALTED;
-    if (x.cycles > 0) {
-        const int32_t nops = (x.cycles + 3) / 4;
-        x.r = uint8_t(x.r + nops);
-        x.cycles -= 4 * nops;
+    if (x.cycles() > 0) {
+        const int32_t nops = (x.cycles() + 3) / 4;
+        x.clock += nops * (ONE_FETCH - 4);
     }
 }
 
@@ -103,23 +112,23 @@ inline void enable_interrupts(Exec& x)
     z.ld_air_mark = NO_MARK;  // the budget may go up again when the delay ends
     if (z.iff & EI_PENDING) {
         // EI after EI: the delay starts again, the budget charged for this one.
-        z.ei_saved_cycles += x.cycles - 1;
-        x.cycles = 1;
+        z.ei_saved_cycles += x.cycles() - 1;
+        x.set_cycles(1);
         return;
     }
     // No interrupt is accepted right after EI, even when they were already enabled. IFF1 is
     // set by the loop once the next instruction is done; until then the budget is parked in
     // ei_saved_cycles and the loop runs on a budget of 1.
     z.iff = uint8_t((z.iff & ~IFF1) | IFF2 | EI_PENDING);
-    z.ei_saved_cycles = x.cycles;
-    x.cycles = 1;
+    z.ei_saved_cycles = x.cycles();
+    x.set_cycles(1);
 }
 
 inline void disable_interrupts(Exec& x)
 {
     Z80Cpu& z = x.z;
     if (z.iff & EI_PENDING) {
-        x.cycles += z.ei_saved_cycles - 1;
+        x.spend(1 - z.ei_saved_cycles);
         z.ld_air_mark = NO_MARK;
     }
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
@@ -127,10 +136,15 @@ inline void disable_interrupts(Exec& x)
 
 // The accumulator group at 0x07-0x3F: RLCA RRCA RLA RRA DAA CPL SCF CCF. Bits 5 and 3 come
 // from the new A, for SCF and CCF from A or'ed with the flags unless the previous instruction
-// set them (q = F then).
-template <int Y>
-inline void accumulator_op(Z80Cpu& z, uint8_t q)
+// set them (Q = F then). Fetches = the opcode fetches of the instruction (2 after a prefix),
+// each of which charged 4 cycles so far.
+template <int Y, int Fetches>
+inline void accumulator_op(Exec& x)
 {
+    Z80Cpu& z = x.z;
+    uint8_t q = 0;
+    if constexpr (Y >= 6)
+        q = z.flags_clock == x.clock - Fetches * (ONE_FETCH - 4) ? z.F : 0;
     const uint8_t a = z.A;
     if constexpr (Y == 0) {
         z.A = uint8_t(a << 1 | a >> 7);
@@ -167,12 +181,8 @@ constexpr bool base_sets_flags(unsigned op)
     return false;
 }
 
-constexpr bool is_prefix(unsigned op)
-{
-    return op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD;
-}
-
-template <unsigned Op>
+// Fetches: the opcode fetches of the instruction, 1, or 2 when it runs after an index prefix.
+template <unsigned Op, int Fetches = 1>
 inline void base_op(Exec& x)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, Z = Op & 7, P = Y >> 1, Q = Y & 1;
@@ -187,7 +197,7 @@ inline void base_op(Exec& x)
             } else if constexpr (Y == 2) {  // DJNZ
                 const uint8_t d = fetch8(x);
                 if (--z.B != 0) {
-                    x.cycles -= 5;
+                    x.spend(5);
                     jump_relative(x, d);
                 }
             } else if constexpr (Y == 3) {  // JR e
@@ -195,7 +205,7 @@ inline void base_op(Exec& x)
             } else {                        // JR cc,e
                 const uint8_t d = fetch8(x);
                 if (condition<Y - 4>(z)) {
-                    x.cycles -= 5;
+                    x.spend(5);
                     jump_relative(x, d);
                 }
             }
@@ -240,7 +250,7 @@ inline void base_op(Exec& x)
         } else if constexpr (Z == 6) {
             set_r<Y>(z, fetch8(x));
         } else {
-            accumulator_op<Y>(z, x.q);
+            accumulator_op<Y, Fetches>(x);
         }
     } else if constexpr (X == 1) {
         if constexpr (Op == 0x76)
@@ -252,7 +262,7 @@ inline void base_op(Exec& x)
     } else {
         if constexpr (Z == 0) {  // RET cc
             if (condition<Y>(z)) {
-                x.cycles -= 6;
+                x.spend(6);
                 x.pc = pop16(z);
                 z.WZ = x.pc;
             }
@@ -305,7 +315,7 @@ inline void base_op(Exec& x)
             const uint16_t target = fetch16(x);
             z.WZ = target;
             if (condition<Y>(z)) {
-                x.cycles -= 7;
+                x.spend(7);
                 call(x, target);
             }
         } else if constexpr (Z == 5) {
@@ -322,9 +332,7 @@ inline void base_op(Exec& x)
     }
 
     if constexpr (base_sets_flags(Op))
-        x.q = z.F;
-    else if constexpr (!is_prefix(Op))
-        x.q = 0;
+        z.flags_clock = x.clock;
 }
 
 }  // namespace z80_ops

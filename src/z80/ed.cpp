@@ -163,9 +163,9 @@ inline void ed_op(Z80Cpu& z)
     } else if constexpr (Op == 0x47) {
         z.I = z.A;
     } else if constexpr (Op == 0x4F) {
-        z.R = z.A;
+        z.r_base = uint8_t(((z.A - z.fetches) & 0x7F) | (z.A & 0x80));
     } else if constexpr (Op == 0x57 || Op == 0x5F) {  // LD A,I; LD A,R
-        z.A = Op == 0x57 ? z.I : z.R;
+        z.A = Op == 0x57 ? z.I : current_r(z);
         z.F = uint8_t((z.F & FC) | flags_sz53[z.A] | ((z.iff & IFF2) ? FPV : 0));
         z.ld_air_mark = z.cycles;
         sets_flags = true;
@@ -195,7 +195,8 @@ inline void ed_op(Z80Cpu& z)
         rom_trap(z);
     }
     // Every other code: a no-op of two opcode fetches.
-    z.Q = sets_flags ? z.F : 0;
+    if (sets_flags)
+        flags_written(z);
 }
 
 }  // namespace

@@ -7,6 +7,21 @@
 
 using namespace z80_ops;
 
+namespace {
+
+// What one pass of the loop adds to the clock: one fetch, less the opcode's cycles.
+constexpr std::array<int64_t, 256> make_fetch_step()
+{
+    std::array<int64_t, 256> t{};
+    for (int op = 0; op < 256; ++op)
+        t[op] = ONE_FETCH - timing_base[op];
+    return t;
+}
+
+constexpr std::array<int64_t, 256> fetch_step = make_fetch_step();
+
+}  // namespace
+
 void z80_reset(Z80Cpu& z)
 {
     z.AF = z.BC = z.DE = z.HL = 0;
@@ -19,6 +34,9 @@ void z80_reset(Z80Cpu& z)
     z.iff = 0;
     z.WZ = 0;
     z.Q = 0;
+    z.r_base = 0;
+    z.fetches = 0;
+    z.flags_clock = 0;
     z.cycles = z.cycle_reload;
     z.ei_saved_cycles = 0;
     z.ld_air_mark = NO_MARK;
@@ -32,12 +50,12 @@ int32_t z80_execute(Z80Cpu& z, int32_t budget)
     // the last instruction (z80_interrupt needs to know).
     z.ld_air_mark = NO_MARK;
     z.cycles = budget;
+    enter_execution(z);
     Exec x{z};
     for (;;) {
-        while (x.cycles > 0) {
+        while (x.cycles() > 0) {
             const uint8_t op = fetch8(x);
-            ++x.r;
-            x.cycles -= timing_base[op];
+            x.clock += fetch_step[op];
             switch (op) {
 #define Z80_BASE_CASE(n) \
     case n:              \
@@ -52,16 +70,22 @@ int32_t z80_execute(Z80Cpu& z, int32_t budget)
         // The instruction after EI is done: interrupts are accepted from here on, and the
         // budget parked by EI comes back (less the 1 the delay ran on).
         z.iff = uint8_t((z.iff & ~EI_PENDING) | IFF1);
-        const bool after_ld_air = z.ld_air_mark == x.cycles;
-        x.cycles += z.ei_saved_cycles - 1;
-        z.ld_air_mark = after_ld_air ? x.cycles : NO_MARK;
+        const bool after_ld_air = z.ld_air_mark == x.cycles();
+        const bool after_flags = z.flags_clock == x.clock;
+        x.spend(1 - z.ei_saved_cycles);
+        z.ld_air_mark = after_ld_air ? x.cycles() : NO_MARK;
+        if (after_flags)
+            z.flags_clock = x.clock;
         if (z.pending_vector != Z80_NO_VECTOR && z.pending_vector != 0xFFFE) {
             store_state(x);
+            leave_execution(z);
             z80_interrupt(z, z.pending_vector);
+            enter_execution(z);
             load_state(x);
         }
         z.ld_air_mark = NO_MARK;
     }
     store_state(x);
-    return x.cycles;
+    leave_execution(z);
+    return z.cycles;
 }

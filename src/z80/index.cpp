@@ -70,7 +70,7 @@ template <unsigned Op>
 inline void unprefixed(Z80Cpu& z)
 {
     Exec x{z};
-    base_op<Op>(x);
+    base_op<Op, 2>(x);
     store_state(x);
 }
 
@@ -89,16 +89,15 @@ void index_cb(Z80Cpu& z)
     const uint8_t v = mem_read(address);
     if (kind == 1) {
         bit_test(z, b, v, uint8_t(address >> 8));  // BIT b,(I+d), whatever the low 3 bits
-        z.Q = z.F;
+        flags_written(z);
         return;
     }
     uint8_t result;
     if (kind == 0) {
         result = rotate_shift(z, b, v);
-        z.Q = z.F;
+        flags_written(z);
     } else {
         result = kind == 2 ? uint8_t(v & ~(1 << b)) : uint8_t(v | 1 << b);
-        z.Q = 0;
     }
     mem_write(address, result);
     copy_to_register(z, op & 7, result);
@@ -117,7 +116,7 @@ inline void index_op(Z80Cpu& z)
     } else if constexpr (Op == 0xDD || Op == 0xED || Op == 0xFD) {
         // The prefix alone: the next byte starts the next instruction and is counted then.
         z.PC = uint16_t(z.PC - 1);
-        z.R = uint8_t((z.R & 0x80) | ((z.R - 1) & 0x7F));
+        --z.fetches;
         return;
     } else if constexpr (!z80_tables_detail::uses_index(Op)) {
         unprefixed<Op>(z);  // includes HALT, DI and EI
@@ -194,7 +193,8 @@ inline void index_op(Z80Cpu& z)
         static_assert(Op == 0xF9);
         z.SP = reg;
     }
-    z.Q = sets_flags ? z.F : 0;
+    if (sets_flags)
+        flags_written(z);
 }
 
 template <bool UseIY>

@@ -16,7 +16,7 @@ void z80_interrupt(Z80Cpu& z, uint16_t vector)
     }
     if (!(z.iff & IFF1) && vector != Z80_NMI)
         return;  // masked: the request is dropped, not remembered
-    count_fetch(z);
+    z.R = uint8_t((z.R & 0x80) | ((z.R + 1) & 0x7F));  // the acknowledge cycle is a fetch
     push16(z, z.PC);
     z.Q = 0;
     if (z.auto_clear != 0 && z.pending_vector == vector)

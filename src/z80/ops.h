@@ -13,6 +13,7 @@
 //   z.B = rotate_shift<2>(z, z.B);    // RL B
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "z80/tables.h"
@@ -261,10 +262,42 @@ inline void bit_test(Z80Cpu& z, int b, uint8_t v, uint8_t xy)
     z.F = uint8_t((z.F & FC) | FH | flags_szp[v & (1 << b)] | (xy & F53));
 }
 
-// One opcode fetch more in R: its low 7 bits count, bit 7 stays.
+// One opcode fetch more, inside z80_execute (R follows from it when the call returns).
 inline void count_fetch(Z80Cpu& z)
 {
-    z.R = uint8_t((z.R & 0x80) | ((z.R + 1) & 0x7F));
+    ++z.fetches;
+}
+
+// The instruction that has just run wrote F (Q = F after it), inside z80_execute: the clock
+// (fetches * 2^32 + cycles, see base_ops.h) at its end is noted.
+inline void flags_written(Z80Cpu& z)
+{
+    z.flags_clock = int64_t(uint64_t(z.fetches) << 32) + z.cycles;
+}
+
+// R as the program sees it, inside z80_execute: the low 7 bits count, bit 7 stays.
+inline uint8_t current_r(const Z80Cpu& z)
+{
+    return uint8_t((z.r_base & 0x80) | ((z.r_base + z.fetches) & 0x7F));
+}
+
+// A clock value that no instruction leaves.
+inline constexpr int64_t NO_CLOCK = INT64_MIN;
+
+// Moves R and Q into the working fields at the start of z80_execute (cycles already holding
+// the budget), and back at its end.
+inline void enter_execution(Z80Cpu& z)
+{
+    z.r_base = z.R;
+    z.fetches = 0;
+    // Q = F means that the last instruction wrote F (or F is 0, where both readings agree).
+    z.flags_clock = z.Q == z.F ? z.cycles : NO_CLOCK;
+}
+
+inline void leave_execution(Z80Cpu& z)
+{
+    z.R = current_r(z);
+    z.Q = z.flags_clock == int64_t(uint64_t(z.fetches) << 32) + z.cycles ? z.F : 0;
 }
 
 }  // namespace z80_ops

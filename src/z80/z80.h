@@ -97,9 +97,15 @@ struct Z80Cpu {
     uint8_t R;                      // refresh register: low 7 bits count opcode fetches, bit 7 kept
     // --- end of the snapshot block (Z80_SNAPSHOT_BYTES) ---
     uint16_t WZ;                    // internal address latch (MEMPTR); shows in flag bits 5 and 3
-                                    // after BIT n,(HL); 0 after loading an old snapshot
+                                    // after BIT n,(HL); 0 after loading a snapshot
     uint8_t Q;                      // F as the last instruction left it if it changed F, else 0;
                                     // SCF and CCF take bits 5 and 3 from it
+    // While z80_execute runs, R and Q are kept in the three fields below and are up to date
+    // only when it returns (and when it calls z80_interrupt at the end of an EI delay).
+    uint8_t r_base;                 // R when fetches was 0 (bit 7 as it stays)
+    uint32_t fetches;               // opcode fetches counted since the call began
+    int64_t flags_clock;            // fetches * 2^32 + cycles at the end of the last instruction
+                                    // that wrote F
     int32_t cycle_reload;           // copied into cycles by z80_reset; stays 0 in this system
     int32_t cycles;                 // budget left in the current z80_execute call
     int32_t ei_saved_cycles;        // budget left when an EI started its one-instruction delay
