@@ -82,8 +82,8 @@ int32_t z80_execute(Z80Cpu& z, int32_t budget)
             z80_interrupt(z, z.pending_vector);
             enter_execution(z);
             load_state(x);
+            z.ld_air_mark = NO_MARK;
         }
-        z.ld_air_mark = NO_MARK;
     }
     store_state(x);
     leave_execution(z);
