@@ -110,12 +110,10 @@ inline void enable_interrupts(Exec& x)
 {
     Z80Cpu& z = x.z;
     z.ld_air_mark = NO_MARK;  // the budget may go up again when the delay ends
-    if (z.iff & EI_PENDING) {
-        // EI after EI: the delay starts again, the budget charged for this one.
-        z.ei_saved_cycles += x.cycles() - 1;
-        x.set_cycles(1);
+    // An EI during the delay of another ends it like any instruction: on the chip a run of
+    // EIs holds interrupts off to its end, but here it must not hold the call.
+    if (z.iff & EI_PENDING)
         return;
-    }
     // No interrupt is accepted right after EI, even when they were already enabled. IFF1 is
     // set by the loop once the next instruction is done; until then the budget is parked in
     // ei_saved_cycles and the loop runs on a budget of 1.

@@ -48,8 +48,10 @@ int32_t z80_execute(Z80Cpu& z, int32_t budget)
     // Every instruction costs at least 4 cycles, so within one call the budget goes down
     // strictly and the value it had right after an LD A,I or LD A,R tells whether that was
     // the last instruction (z80_interrupt needs to know).
-    z.ld_air_mark = NO_MARK;
     z.cycles = budget;
+    if (budget <= 0)
+        return budget;
+    z.ld_air_mark = NO_MARK;
     enter_execution(z);
     Exec x{z};
     for (;;) {

@@ -215,16 +215,23 @@ TEST_F(Z80Test, EiDelaysAcceptanceEvenWithInterruptsEnabled)
     EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF1 | IFF2);
 }
 
-TEST_F(Z80Test, EiAfterEiDelaysAgain)
+TEST_F(Z80Test, EiRightAfterEiEndsTheDelay)
 {
-    load(0, {0xFB, 0xFB, 0x00, 0x00});
+    // Memory full of EI must not hold the call: the second EI ends the first one's delay.
+    load(0, {0xFB, 0xFB, 0x00});
     z.iff = IM1;
     z.pending_vector = 0xFF;
     z.auto_clear = 1;
-    EXPECT_EQ(run(4), -8);  // EI, EI, then the NOP; the request is taken after the NOP
+    EXPECT_EQ(run(4), -4);
     EXPECT_EQ(z.PC, 0x0038);
-    EXPECT_EQ(ram[0xF000 - 2], 0x03);
+    EXPECT_EQ(ram[0xF000 - 2], 0x02);
     EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
+
+    SetUp();
+    std::memset(ram, 0xFB, sizeof ram);
+    const int32_t left = run(181);
+    EXPECT_LE(left, 0);
+    EXPECT_GT(left, -8);
 }
 
 TEST_F(Z80Test, EiThenDiNeverEnablesAndGivesTheBudgetBack)
