@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cpm_shim.h"
+#include "core/z80/cpm_shim.h"
 
 int main(int argc, char** argv)
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "input/key_sim.h"
+#include "devices/key_sim.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"

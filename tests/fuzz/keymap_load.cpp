@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "input/keyboard.h"
+#include "devices/keyboard.h"
 #include "machine/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/display.h"
-#include "machine/reset.h"
+#include "devices/display.h"
+#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "shell/main_window.h"
-#include "shell/settings.h"
-#include "storage/tape.h"
+#include "app/main_window.h"
+#include "system/settings_file.h"
+#include "media/tape.h"
 
 class DesktopTest : public ::testing::Test {
 protected:

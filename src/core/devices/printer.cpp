@@ -1,0 +1,38 @@
+// Printer output appended to the printer file.
+#include "devices/printer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "media/start_dir.h"
+
+namespace {
+std::FILE* printer_file = nullptr;   // open printer file, null while closed
+constexpr uint8_t kCarriageReturn = 0x0D;
+} // namespace
+
+void printer_open()
+{
+    if (printer_file != nullptr)
+        return;
+    const std::string path = start_dir + kPrinterFileName;
+    printer_file = std::fopen(path.c_str(), "ab");
+}
+
+void printer_write_byte(uint8_t value)
+{
+    printer_open();
+    if (printer_file == nullptr)
+        return;
+    std::fputc(value, printer_file);
+    if (value == kCarriageReturn)
+        printer_close();
+}
+
+void printer_close()
+{
+    if (printer_file == nullptr)
+        return;
+    std::fclose(printer_file);
+    printer_file = nullptr;
+}

@@ -1,0 +1,92 @@
+// Decoding the displayed page of the EF9345 into text.
+#include "ef9345/screen_text.h"
+
+#include "ef9345/ef9345.h"
+
+namespace {
+
+constexpr int kColumns = kEf9345Columns;
+constexpr int kPlane = 0x800;   // distance between the planes of one character
+
+uint8_t vram_at(int offset)
+{
+    return ef9345.vram[offset & kVramMask];
+}
+
+// Whether display row `row` is shown (PAT bits 0, 1, 2) or drawn in the margin colour.
+bool row_shown(int row)
+{
+    if (row == 0)
+        return (ef9345.pat & 0x01) != 0;
+    if (row <= 11)
+        return (ef9345.pat & 0x02) != 0;
+    return (ef9345.pat & 0x04) != 0;
+}
+
+// Offset in vram of display column `col` of display row `row`, origin included, with the
+// renderer's own choice of memory row.
+int cell_address(int col, int row)
+{
+    return ef9345.origin + col + 64 * ef9345_memory_row(row);
+}
+
+char short_code_char(int m)
+{
+    const uint8_t attribute = vram_at(m);
+    const uint8_t code = vram_at(m + kPlane);
+    // Mosaic cells (attribute bit 7), delimiters and the sets in video memory (code bit 7).
+    if ((attribute & 0x80) != 0 || (code & 0x80) != 0)
+        return '.';
+    return screen_text_char(code);
+}
+
+char long_code_char(int m)
+{
+    const uint8_t code = vram_at(m);
+    const uint8_t type = vram_at(m + kPlane);
+    const int set = type >> 4;
+    // Quadrichrome (type bits 6-7 both set) and every set but the two built-in alphanumerics.
+    if ((type & 0xC0) == 0xC0 || set > 1)
+        return '.';
+    return screen_text_char(code & 0x7F);
+}
+
+char col80_char(uint8_t code)
+{
+    return (code & 0x80) != 0 ? '.' : screen_text_char(code);
+}
+
+} // namespace
+
+char screen_text_char(uint8_t code)
+{
+    return code >= 0x20 && code <= 0x7A ? static_cast<char>(code) : '.';
+}
+
+std::vector<std::string> screen_text_rows()
+{
+    const bool wide = ef9345.mode == Ef9345Mode::col80;
+    const size_t width = wide ? 2 * kColumns : kColumns;
+    std::vector<std::string> rows(kTextRows, std::string(width, ' '));
+    for (int row = 0; row < kTextRows; ++row) {
+        if (!row_shown(row))
+            continue;
+        std::string& text = rows[row];
+        for (int col = 0; col < kColumns; ++col) {
+            const int m = cell_address(col, row);
+            switch (ef9345.mode) {
+            case Ef9345Mode::short40:
+                text[col] = short_code_char(m);
+                break;
+            case Ef9345Mode::long40:
+                text[col] = long_code_char(m);
+                break;
+            case Ef9345Mode::col80:
+                text[2 * col] = col80_char(vram_at(m));
+                text[2 * col + 1] = col80_char(vram_at(m + kPlane));
+                break;
+            }
+        }
+    }
+    return rows;
+}

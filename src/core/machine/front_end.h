@@ -1,0 +1,42 @@
+// The core's only way to reach the program that shows it.
+//
+// The emulated machine, the file formats and the tape, snapshot and typing code never call a
+// window system. Where they must tell the user something or have something redrawn they call
+// one of the operations in `front_end`. The desktop program installs its own operations at
+// start-up; tests and the headless runner install theirs (or keep the defaults, which do
+// nothing and answer "no").
+//
+//   front_end.post_warning = [](int message) { std::fprintf(stderr, "%s\n", message_text(message)); };
+//   run_cycles(181);            // may call front_end.screen_present() after a whole frame
+//   front_end_reset();          // back to the silent defaults
+#pragma once
+
+// What `FrontEnd::refresh` is asked to bring up to date.
+enum class FrontEndView {
+    pause_mark,       // check mark of the "Processor pause" command (RunState.paused)
+    tape_menu,        // enabled state of the tape commands (TapeImage.mounted)
+    tape_counter,     // the tape unit dialog's counter (TapeImage.position)
+    tape_files,       // the tape unit dialog's list of recordings and file name
+    tape_protection,  // the tape unit dialog's write-enable box (TapeImage.write_protected)
+    debugger_window,  // every field and list of the open debugger window
+    window_size,      // the main window's size follows DisplayState.zoom_width/zoom_height
+};
+
+struct FrontEnd {
+    // A whole emulated frame is in ScreenBuffer.pixels: show it.
+    void (*screen_present)();
+    // The status bar's texts may have changed (tape position, settings).
+    void (*status_update)();
+    // Queue warning `message` (a message number) to be shown from the event loop.
+    void (*post_warning)(int message);
+    // Bring one menu item or open dialog up to date with the core's records.
+    void (*refresh)(FrontEndView view);
+    // Ask a yes/no question: message number and an optional detail text (a path), or null.
+    // Returns 1 for yes, 0 for no.
+    int (*ask_user)(int message, const char* detail);
+};
+
+extern FrontEnd front_end;
+
+// Installs the silent defaults: nothing shown, every question answered "no".
+void front_end_reset();

@@ -1,0 +1,56 @@
+// The VG5000 outside its two chips: the BASIC ROM, up to 48 KB of RAM, the 256 I/O port
+// latches, the one-bit sound output and the scheduler's counters, with the memory map the
+// processor reaches through mem_read and mem_write and the port map behind port_in/port_out.
+//
+// Functions: mem_read, mem_write, port_in, port_out (the processor's callbacks, declared in
+// z80/z80.h; memory map in machine.cpp, port map in ports.cpp), machine_select_ram (ram_top
+// from MachineConfig.ram_expansion).
+//
+//   machine_select_ram();            // after config.ram_expansion has been read or changed
+//   mem_write(0x4000, 0x12);         // RAM answers from 0x4000 up to ram_top
+//   uint8_t b = mem_read(0x8000);    // 0x00 above ram_top with the standard 16 KB
+#pragma once
+
+#include <cstdint>
+
+#include "z80/z80.h"
+
+constexpr int kRomSize = 16384;        // bytes in one BASIC ROM image
+constexpr int kRamSize = 49152;        // bytes of RAM kept, whatever the RAM setting
+constexpr uint16_t kRamBase = 0x4000;  // first RAM address
+constexpr int32_t kRamTopStandard = 0x7FFF;  // ram_top without expansion
+constexpr int32_t kRamTopStep = 0x4000;      // ram_top added by each 16 KB of expansion
+
+// Port latch indexes with a meaning of their own.
+constexpr int kPortJoystick0 = 0x07;   // joystick #0 state byte (also read at port 0x01)
+constexpr int kPortJoystick1 = 0x08;   // joystick #1 state byte (also read at port 0x00)
+constexpr int kPortPrinter = 0x11;     // printer data output
+constexpr int kPortKeyRow0 = 0x80;     // keyboard rows 0-7 at 0x80-0x87, 0 bit = key down
+constexpr int kPortVideoAddress = 0x8F;// EF9345 register number for the next 0xCF access
+constexpr int kPortSound = 0xAF;       // sound and cassette output (bits 0 and 3)
+constexpr int kPortVideoData = 0xCF;   // EF9345 register data
+
+struct Machine {
+    uint8_t rom_images[2][kRomSize];   // 0 = "Basic 1.0", 1 = "Basic 1.1"; patched by every hard reset
+    const uint8_t* rom = rom_images[0];// the image seen at 0x0000-0x3FFF (one of rom_images)
+    uint8_t ram[kRamSize];             // address a is ram[a - 0x4000]
+    int32_t ram_top = kRamTopStandard; // highest RAM address that answers: 0x7FFF, 0xBFFF or 0xFFFF
+    uint8_t ports[256];                // port latches by low address byte; keyboard rows at 0x80-0x87,
+                                       // joystick bytes at 0x07 and 0x08
+    int32_t sound_level;               // one-bit sound output, 0 or 1
+    int32_t irq_cycles;                // cycles counted towards the next maskable interrupt
+    int32_t irq_period;                // cycles between interrupts (80000)
+    int32_t line_cycles;               // cycles counted towards the next row step
+    int32_t line_period;               // cycles per row step: MachineConfig.cpu_khz * 20 / 31
+    int32_t line_number;               // row step counter 0..30
+    int32_t blink_cycles;              // cycles counted towards the next blink toggle
+    int32_t blink_period;              // cycles between blink toggles (2000000)
+    int32_t blink_phase;               // the blink flip-flop, 0 or 1
+    int32_t rom_usable[2];             // 1 when rom_images[i] was loaded and verified
+};
+
+extern Machine machine;
+extern Z80Cpu cpu;
+
+// ram_top = 0x7FFF + 0x4000 * MachineConfig.ram_expansion; a setting outside 0-2 counts as 0.
+void machine_select_ram();

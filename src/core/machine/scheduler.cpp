@@ -1,0 +1,66 @@
+// The scheduler of emulated time and the run state.
+#include "machine/scheduler.h"
+
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+
+RunState run_state;
+
+int32_t run_cycles(int32_t n)
+{
+    if (n <= 0)
+        return 0;
+    z80_execute(cpu, n);
+
+    if (ef9345.busy > 0)
+        ef9345.busy -= n;
+
+    machine.irq_cycles += n;
+    if (machine.irq_cycles > machine.irq_period) {
+        machine.irq_cycles -= machine.irq_period;
+        z80_interrupt(cpu, kIrqVector);
+    }
+
+    machine.line_cycles += n;
+    if (machine.line_cycles > machine.line_period) {
+        machine.line_cycles -= machine.line_period;
+        const int32_t row = machine.line_number;
+        machine.line_number = row + 1;
+        ef9345_render_row(row);
+        if (machine.line_number >= kRowSteps) {
+            machine.line_number = 0;
+            front_end.screen_present();
+        }
+    }
+
+    machine.blink_cycles += n;
+    if (machine.blink_cycles > machine.blink_period) {
+        machine.blink_cycles -= machine.blink_period;
+        machine.blink_phase = 1 - machine.blink_phase;
+    }
+    return 0;
+}
+
+void set_pause(int32_t on)
+{
+    if (run_state.debugger_open)
+        return;
+    run_state.paused = on == 1 ? 1 : 0;
+    front_end.refresh(FrontEndView::pause_mark);
+}
+
+int32_t scheduler_line_period(int32_t khz)
+{
+    if (khz < kCpuKhzMin)
+        khz = kCpuKhzMin;
+    if (khz > kCpuKhzMax)
+        khz = kCpuKhzMax;
+    return khz * 20 / kRowSteps;
+}
+
+void scheduler_apply_frequency()
+{
+    machine.line_period = scheduler_line_period(config.cpu_khz);
+}

@@ -1,0 +1,26 @@
+#include "media/numbered_name.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
+
+#include "media/start_dir.h"
+
+std::string numbered_path(int n, const char* extension)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "tarvik%02i", n);
+    return start_dir + number + extension;
+}
+
+std::string numbered_name(const char* extension)
+{
+    for (int n = 1; n <= kNumberedMax; n++) {
+        std::string name = numbered_path(n, extension);
+        struct stat st {};
+        if (lstat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return name;
+    }
+    return {};
+}

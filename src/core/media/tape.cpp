@@ -1,0 +1,175 @@
+// Mounting, unmounting, writing back and moving the tape.
+#include "media/tape.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "machine/front_end.h"
+#include "media/file_replace.h"
+
+// Unmounted and write-protected until the settings and the first hard reset say otherwise.
+TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed};
+
+namespace {
+
+// Spare bytes allocated after a mounted file's content, room for the first recordings.
+constexpr int32_t kMountSpare = 4096;
+
+// Message numbers used here.
+constexpr int kMsgOpenError = 20;         // "K7 file open error"
+constexpr int kMsgConfirmWriteBack = 42;  // "The snapshot holds a modified tape. Write ...?"
+
+enum class Flush { done, failed, declined };
+
+void show_tape_views()
+{
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.refresh(FrontEndView::tape_files);
+    front_end.refresh(FrontEndView::tape_protection);
+}
+
+// Forgets the bytes and empties the unit's fields (path and write protection excepted).
+void release_data()
+{
+    std::free(tape.data);
+    tape.data = nullptr;
+    tape.mounted = 0;
+    tape.capacity = 0;
+    tape.length = 0;
+    tape.position = 0;
+    tape.modified = 0;
+}
+
+// Reads the whole regular file `path` into a new zero-padded buffer of its size plus
+// kMountSpare bytes. Fails, allocating nothing, for a missing, unreadable, non-regular or
+// too long file.
+bool read_whole_file(const char* path, uint8_t** data, int32_t* length)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kTapeMaxLength)
+        return false;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return false;
+    const int32_t size = static_cast<int32_t>(st.st_size);
+    auto* bytes = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + kMountSpare, 1));
+    bool ok = bytes != nullptr && std::fread(bytes, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)
+              && std::fgetc(f) == EOF;   // the file did not grow while being read
+    std::fclose(f);
+    if (!ok) {
+        std::free(bytes);
+        return false;
+    }
+    *data = bytes;
+    *length = size;
+    return true;
+}
+
+Flush flush_tape()
+{
+    if (!tape.mounted || !tape.modified)
+        return Flush::done;
+    if (tape.write_back == kWriteBackAsk)
+        tape.write_back = front_end.ask_user(kMsgConfirmWriteBack, tape.path) == 1 ? kWriteBackAllowed
+                                                                                   : kWriteBackRefused;
+    if (tape.write_back == kWriteBackRefused)
+        return Flush::declined;
+    const FilePiece content = {tape.data, static_cast<size_t>(tape.length)};
+    if (!file_replace(tape.path, &content, 1))
+        return Flush::failed;
+    tape.modified = 0;
+    return Flush::done;
+}
+
+} // namespace
+
+bool tape_flush()
+{
+    return flush_tape() == Flush::done;
+}
+
+void tape_load(int interactive)
+{
+    if (flush_tape() == Flush::failed) {
+        // The file could not be rewritten: re-reading it would lose the recordings, so the
+        // bytes stay in memory, rewound, and the next flush tries again.
+        tape.position = 0;
+        show_tape_views();
+        front_end.status_update();
+        return;
+    }
+    uint8_t* data = nullptr;
+    int32_t length = 0;
+    if (tape.path[0] != '\0' && read_whole_file(tape.path, &data, &length)) {
+        std::free(tape.data);
+        tape.data = data;
+        tape.length = length;
+        tape.capacity = length + kMountSpare;
+        tape.position = 0;
+        tape.modified = 0;
+        tape.mounted = 1;
+        tape.write_back = kWriteBackAllowed;
+    } else {
+        release_data();
+        tape.path[0] = '\0';
+        tape.write_back = kWriteBackAllowed;
+        if (interactive)
+            front_end.post_warning(kMsgOpenError);
+    }
+    show_tape_views();
+    front_end.refresh(FrontEndView::tape_menu);
+    front_end.status_update();
+}
+
+bool tape_load_path(const char* path)
+{
+    if (flush_tape() == Flush::failed)
+        return false;
+    if (tape.mounted)
+        tape_unload();
+    tape.write_protected = 1;
+
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
+    const std::string chosen = ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
+    if (chosen.empty() || chosen.size() >= sizeof tape.path) {
+        tape.path[0] = '\0';
+    } else {
+        std::memcpy(tape.path, chosen.c_str(), chosen.size() + 1);
+        struct stat st {};
+        if (lstat(tape.path, &st) != 0 && errno == ENOENT) {
+            // A new name makes a new, empty tape; "x" never truncates an existing file.
+            if (std::FILE* f = std::fopen(tape.path, "wbx"))
+                std::fclose(f);
+        }
+    }
+    tape_load(1);
+    return true;
+}
+
+bool tape_unload()
+{
+    if (flush_tape() == Flush::failed)
+        return false;
+    release_data();
+    tape.write_protected = 1;
+    tape.write_back = kWriteBackAllowed;
+    tape.path[0] = '\0';
+    show_tape_views();
+    front_end.status_update();
+    front_end.refresh(FrontEndView::tape_menu);
+    return true;
+}
+
+void tape_set_position(int32_t n)
+{
+    tape.position = n < 0 ? 0 : (n > tape.length ? tape.length : n);
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.status_update();
+}

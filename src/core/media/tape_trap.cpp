@@ -1,0 +1,108 @@
+// The three cassette routines of the ROM, replaced by byte transfers with the tape image. Each
+// runs inside the processor's trap (PC just after ED FE); where it does not handle the call it
+// leaves PC alone and the ROM's own bit-level code runs on.
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "media/tape.h"
+#include "z80/z80.h"
+
+namespace {
+
+// Return instructions that end the three ROM routines.
+constexpr uint16_t kSyncReturn = 0x3B47;
+constexpr uint16_t kWriteReturn = 0x3ACF;
+constexpr uint16_t kReadReturn = 0x3B8D;
+
+// The tape unit's counter and the status bar follow the tape in steps of this many bytes.
+constexpr int32_t kCounterStep = 512;
+
+// Message numbers posted from the traps.
+constexpr int kMsgEndOfTape = 22;       // "End of tape. Please rewind."
+constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
+constexpr int kMsgTapeFull = 43;        // "Tape full: the byte was not recorded."
+
+void show_counter_at_step()
+{
+    if (tape.position % kCounterStep == 0) {
+        front_end.refresh(FrontEndView::tape_counter);
+        front_end.status_update();
+    }
+}
+
+// Makes room for a byte at `position`, keeping room for one more byte after the tape's end.
+// The capacity doubles, bounded by the largest tape; false when the tape may not grow or no
+// memory is left, with the buffer as it was.
+bool room_for_byte_at(int32_t position)
+{
+    if (position >= kTapeMaxLength)
+        return false;
+    const int64_t need = static_cast<int64_t>(position) + 2;
+    if (need <= tape.capacity)
+        return true;
+    int64_t grown = static_cast<int64_t>(tape.capacity) * 2;
+    if (grown < need)
+        grown = need;
+    if (grown > static_cast<int64_t>(kTapeMaxLength) + 1)
+        grown = static_cast<int64_t>(kTapeMaxLength) + 1;
+    auto* bigger = static_cast<uint8_t*>(std::realloc(tape.data, static_cast<size_t>(grown)));
+    if (bigger == nullptr)
+        return false;
+    std::memset(bigger + tape.capacity, 0, static_cast<size_t>(grown - tape.capacity));
+    tape.data = bigger;
+    tape.capacity = static_cast<int32_t>(grown);
+    return true;
+}
+
+} // namespace
+
+void tape_find_sync()
+{
+    cpu.A = 0x00;
+    cpu.F = 0x00;
+    cpu.PC = kSyncReturn;
+}
+
+void tape_write_byte()
+{
+    if (!tape.mounted)
+        return;
+    if (tape.write_protected) {
+        front_end.post_warning(kMsgWriteProtected);
+        return;
+    }
+    if (!room_for_byte_at(tape.position)) {
+        front_end.post_warning(kMsgTapeFull);
+        return;
+    }
+    if (config.tape_audible == 0)
+        cpu.PC = kWriteReturn;
+    // After a read past the end the position is length + 1: the byte skipped over is the
+    // zero the buffer holds there.
+    tape.data[tape.position] = cpu.A;
+    tape.position += 1;
+    if (tape.position > tape.length)
+        tape.length = tape.position;
+    tape.modified = 1;
+    show_counter_at_step();
+}
+
+void tape_read_byte()
+{
+    if (!tape.mounted)
+        return;
+    if (tape.position == tape.length) {
+        tape.position = tape.length + 1;
+        front_end.post_warning(kMsgEndOfTape);
+        return;
+    }
+    if (tape.position > tape.length)
+        return;
+    cpu.A = tape.data[tape.position];
+    cpu.F = 0x00;
+    tape.position += 1;
+    cpu.PC = kReadReturn;
+    show_counter_at_step();
+}

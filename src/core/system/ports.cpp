@@ -1,0 +1,46 @@
+// The I/O port map: only the low byte of the port address is decoded. Every output is kept in
+// its latch; the printer, the EF9345 and the sound output act on theirs. Inputs read the
+// keyboard rows, the joysticks and the EF9345; every other port reads 0x00.
+#include "ef9345/ef9345.h"
+#include "machine/machine.h"
+#include "devices/printer.h"
+
+void port_out(uint16_t port, uint8_t value)
+{
+    const uint8_t p = port & 0xFF;
+    machine.ports[p] = value;
+    switch (p) {
+    case kPortPrinter:
+        printer_write_byte(value);
+        break;
+    case kPortVideoData:
+        ef9345_write(machine.ports[kPortVideoAddress], value);
+        break;
+    case kPortSound:
+        // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
+        machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t port_in(uint16_t port)
+{
+    const uint8_t p = port & 0xFF;
+    switch (p) {
+    case kPortVideoData:
+        return ef9345_read(machine.ports[kPortVideoAddress]);
+    case 0x80: case 0x81: case 0x82: case 0x83:
+    case 0x84: case 0x85: case 0x86: case 0x87:
+        return machine.ports[p];
+    case 0x01:
+    case kPortJoystick0:
+        return machine.ports[kPortJoystick0];
+    case 0x00:
+    case kPortJoystick1:
+        return machine.ports[kPortJoystick1];
+    default:
+        return 0x00;
+    }
+}

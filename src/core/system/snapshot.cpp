@@ -1,0 +1,270 @@
+// The snapshot file format: writing the blocks, and reading, checking and applying them.
+#include "system/snapshot.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "devices/display.h"
+#include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "media/byte_order.h"
+#include "media/file_replace.h"
+#include "media/start_dir.h"
+#include "media/tape.h"
+#include "system/reset.h"
+#include "text/messages.h"
+#include "z80/z80.h"
+
+// The processor block is the head of Z80Cpu copied as it lies in memory.
+static_assert(std::endian::native == std::endian::little, "the processor block is little-endian");
+
+namespace {
+
+// Offsets of the blocks; every integer is a little-endian int32.
+constexpr int kOffStamp = 0;
+constexpr int kOffLanguage = 4;
+constexpr int kOffRomVersion = 8;
+constexpr int kOffCpuKhz = 12;
+constexpr int kOffZoomWidth = 16;
+constexpr int kOffZoomHeight = 20;
+constexpr int kOffRamTop = 24;
+constexpr int kOffRam = 28;
+constexpr int kOffVram = kOffRam + kRamSize;                       // 49180
+constexpr int kOffCpu = kOffVram + kVramSize;                      // 65564
+constexpr int kOffVideoRegs = kOffCpu + int(Z80_SNAPSHOT_BYTES);   // 65591: R0-R7, TGS, MAT, PAT, DOR, ROR
+constexpr int kOffVideoStatus = kOffVideoRegs + 13;                // 65604
+constexpr int kOffPalette = kOffVideoStatus + 1;                   // 65605: 16 colours, then 128 unused bytes
+constexpr int kOffFullScreen = kOffPalette + 192;                  // 65797
+constexpr int kOffReserved = kOffFullScreen + 4;                   // 65801
+constexpr int kOffWriteProtected = kOffReserved + 4;               // 65805
+constexpr int kOffTapeAudible = kOffWriteProtected + 4;            // 65809
+constexpr int kOffTapePosition = kOffTapeAudible + 4;              // 65813
+constexpr int kOffTapeLength = kOffTapePosition + 4;               // 65817
+constexpr int kOffTapeMounted = kOffTapeLength + 4;                // 65821
+constexpr int kOffTapeModified = kOffTapeMounted + 4;              // 65825
+constexpr int kOffTapePath = kOffTapeModified + 4;                 // 65829
+constexpr int kOffTextPath = kOffTapePath + 260;                   // 66089
+constexpr int kPathField = 260;
+static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
+
+// Spare bytes allocated after a restored tape, room for the first bytes written to it.
+constexpr int32_t kRestoreSpare = 256;
+
+// Refusal messages.
+constexpr int32_t kMsgTooShort = 26;
+constexpr int32_t kMsgOutOfRange = 27;
+constexpr int32_t kMsgNoTerminator = 28;
+constexpr int32_t kMsgTapeLength = 29;
+
+// The highest RAM addresses a machine can have: standard, +16 KB, +32 KB (the frequency and
+// zoom ranges are the settings' own).
+constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
+
+void put_i32(uint8_t* at, int32_t value) { put_le32(at, static_cast<uint32_t>(value)); }
+
+int32_t get_i32(const uint8_t* at) { return static_cast<int32_t>(get_le32(at)); }
+
+void put_path(uint8_t* at, const char* path)
+{
+    std::memset(at, 0, kPathField);
+    std::memcpy(at, path, strnlen(path, kPathField - 1));
+}
+
+bool flag(int32_t v)
+{
+    return v == 0 || v == 1;
+}
+
+// The state a snapshot holds, read from a file and checked before any of it is applied.
+struct Restored {
+    uint8_t header[kSnapshotHeaderSize];   // blocks 1 to 23 as read
+    uint8_t* tape_data;                    // block 24 in a buffer of its own (null without a tape)
+};
+
+int32_t check_header(const uint8_t* h, int64_t file_size)
+{
+    const int32_t language = get_i32(h + kOffLanguage);
+    const int32_t rom_version = get_i32(h + kOffRomVersion);
+    const int32_t khz = get_i32(h + kOffCpuKhz);
+    const int32_t zoom_w = get_i32(h + kOffZoomWidth);
+    const int32_t zoom_h = get_i32(h + kOffZoomHeight);
+    const int32_t ram_top = get_i32(h + kOffRamTop);
+    const uint8_t iff = h[kOffCpu + offsetof(Z80Cpu, iff)];
+    const int32_t position = get_i32(h + kOffTapePosition);
+    const int32_t length = get_i32(h + kOffTapeLength);
+    const int32_t mounted = get_i32(h + kOffTapeMounted);
+    const int32_t modified = get_i32(h + kOffTapeModified);
+
+    bool ok = flag(language) && flag(rom_version) && khz >= kCpuKhzMin && khz <= kCpuKhzMax
+              && zoom_w >= kZoomMin && zoom_w <= kZoomMax && zoom_h >= kZoomMin && zoom_h <= kZoomMax
+              && (ram_top == kRamTops[0] || ram_top == kRamTops[1] || ram_top == kRamTops[2])
+              // interrupt byte: bits 4 and 6 clear, never modes 1 and 2 at once
+              && (iff & 0x50) == 0 && (iff & (IM1 | IM2)) != (IM1 | IM2)
+              && flag(get_i32(h + kOffFullScreen)) && flag(get_i32(h + kOffWriteProtected))
+              && flag(get_i32(h + kOffTapeAudible)) && flag(mounted) && flag(modified)
+              && length >= 0 && length <= kTapeMaxLength && position >= 0 && position <= length + 1;
+    // An empty unit holds nothing: no bytes, no position, nothing to write back.
+    ok = ok && (mounted == 1 || (length == 0 && position == 0 && modified == 0));
+    if (!ok)
+        return kMsgOutOfRange;
+    const char* tape_path = reinterpret_cast<const char*>(h + kOffTapePath);
+    const char* text_path = reinterpret_cast<const char*>(h + kOffTextPath);
+    if (std::memchr(tape_path, 0, kPathField) == nullptr || std::memchr(text_path, 0, kPathField) == nullptr)
+        return kMsgNoTerminator;
+    // A mounted tape always names its file; an empty unit names none.
+    if ((mounted == 1) != (tape_path[0] != '\0'))
+        return kMsgOutOfRange;
+    if (file_size - kSnapshotHeaderSize != length)
+        return kMsgTapeLength;
+    return kSnapshotLoaded;
+}
+
+// Reads the whole file and checks it; on success `out` holds everything to apply.
+int32_t read_snapshot(const char* path, Restored& out)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return kSnapshotUnreadable;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return kSnapshotUnreadable;
+    int32_t result = kSnapshotLoaded;
+    out.tape_data = nullptr;
+    if (std::fread(out.header, 1, kSnapshotHeaderSize, f) != size_t(kSnapshotHeaderSize))
+        result = kMsgTooShort;
+    else
+        result = check_header(out.header, st.st_size);
+    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1) {
+        const int32_t length = get_i32(out.header + kOffTapeLength);
+        out.tape_data = static_cast<uint8_t*>(std::calloc(size_t(length) + kRestoreSpare, 1));
+        if (out.tape_data == nullptr)
+            result = kSnapshotUnreadable;
+        // The file must end exactly after the tape (it may have changed since stat).
+        else if (std::fread(out.tape_data, 1, size_t(length), f) != size_t(length) || std::fgetc(f) != EOF)
+            result = kMsgTapeLength;
+    }
+    std::fclose(f);
+    if (result != kSnapshotLoaded) {
+        std::free(out.tape_data);
+        out.tape_data = nullptr;
+    }
+    return result;
+}
+
+void apply_snapshot(const Restored& r)
+{
+    const uint8_t* h = r.header;
+    text_language = get_i32(h + kOffLanguage);
+    config.rom_version = get_i32(h + kOffRomVersion);
+    config.cpu_khz = get_i32(h + kOffCpuKhz);
+    display.zoom_width = get_i32(h + kOffZoomWidth);
+    display.zoom_height = get_i32(h + kOffZoomHeight);
+    machine.ram_top = get_i32(h + kOffRamTop);
+    config.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
+
+    // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
+    hard_reset();
+    front_end.refresh(FrontEndView::window_size);
+
+    std::memcpy(machine.ram, h + kOffRam, kRamSize);
+    std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
+    std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
+    ef9345.tgs = h[kOffVideoRegs + 8];
+    ef9345.mat = h[kOffVideoRegs + 9];
+    ef9345.pat = h[kOffVideoRegs + 10];
+    ef9345.dor = h[kOffVideoRegs + 11];
+    ef9345.ror = h[kOffVideoRegs + 12];
+    ef9345.status = h[kOffVideoStatus];
+    for (int i = 0; i < 16; i++)
+        screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
+    // The full-screen flag (checked when reading) is not applied: the window stays as the
+    // user has it, so the flag and the presentation always agree.
+    tape.write_protected = get_i32(h + kOffWriteProtected);
+    config.tape_audible = get_i32(h + kOffTapeAudible);
+    ef9345_select_mode();
+
+    // The tape, replaced whole; no K7 file is touched.
+    std::free(tape.data);
+    tape.data = r.tape_data;
+    tape.mounted = get_i32(h + kOffTapeMounted);
+    tape.length = get_i32(h + kOffTapeLength);
+    tape.position = get_i32(h + kOffTapePosition);
+    tape.modified = get_i32(h + kOffTapeModified);
+    tape.capacity = tape.mounted ? tape.length + kRestoreSpare : 0;
+    std::memcpy(tape.path, h + kOffTapePath, kPathField);
+    // The file named in the snapshot was never chosen by this user: bytes are written there
+    // (restored ones or recorded later) only once the user has agreed.
+    tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
+    std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
+
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.refresh(FrontEndView::tape_files);
+    front_end.refresh(FrontEndView::tape_protection);
+    front_end.refresh(FrontEndView::tape_menu);
+    front_end.status_update();
+}
+
+} // namespace
+
+bool snapshot_save(const char* path)
+{
+    static uint8_t h[kSnapshotHeaderSize];   // 65 KB: kept off the stack
+    std::memset(h, 0, sizeof h);
+    put_i32(h + kOffStamp, kSnapshotStamp);
+    put_i32(h + kOffLanguage, text_language);
+    put_i32(h + kOffRomVersion, config.rom_version);
+    put_i32(h + kOffCpuKhz, config.cpu_khz);
+    put_i32(h + kOffZoomWidth, display.zoom_width);
+    put_i32(h + kOffZoomHeight, display.zoom_height);
+    put_i32(h + kOffRamTop, machine.ram_top);
+    std::memcpy(h + kOffRam, machine.ram, kRamSize);
+    std::memcpy(h + kOffVram, ef9345.vram, kVramSize);
+    std::memcpy(h + kOffCpu, &cpu, Z80_SNAPSHOT_BYTES);
+    std::memcpy(h + kOffVideoRegs, ef9345.reg, 8);
+    h[kOffVideoRegs + 8] = ef9345.tgs;
+    h[kOffVideoRegs + 9] = ef9345.mat;
+    h[kOffVideoRegs + 10] = ef9345.pat;
+    h[kOffVideoRegs + 11] = ef9345.dor;
+    h[kOffVideoRegs + 12] = ef9345.ror;
+    h[kOffVideoStatus] = ef9345.status;
+    for (int i = 0; i < 16; i++)
+        put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(screen.palette[i]));
+    put_i32(h + kOffFullScreen, display.full_screen);
+    put_i32(h + kOffWriteProtected, tape.write_protected);
+    put_i32(h + kOffTapeAudible, config.tape_audible);
+    put_i32(h + kOffTapePosition, tape.position);
+    put_i32(h + kOffTapeLength, tape.length);
+    put_i32(h + kOffTapeMounted, tape.mounted);
+    put_i32(h + kOffTapeModified, tape.modified);
+    put_path(h + kOffTapePath, tape.path);
+    put_path(h + kOffTextPath, key_sim.text_path);
+    const FilePiece pieces[] = {{h, sizeof h}, {tape.data, size_t(tape.length)}};
+    return file_replace(path, pieces, 2);
+}
+
+int32_t snapshot_load(const char* path)
+{
+    static Restored restored;   // 65 KB: kept off the stack
+    const int32_t result = read_snapshot(path, restored);
+    if (result != kSnapshotLoaded)
+        return result;
+    // The restore replaces the tape in the unit: its recordings go to their file first. When
+    // that fails they stay, and so does the whole machine (a write-back the user declined
+    // does not hold the restore up).
+    if (!tape_flush() && tape.write_back != kWriteBackRefused) {
+        std::free(restored.tape_data);
+        restored.tape_data = nullptr;
+        return kSnapshotTapeUnsaved;
+    }
+    apply_snapshot(restored);
+    return kSnapshotLoaded;
+}

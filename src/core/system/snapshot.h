@@ -1,0 +1,59 @@
+// Snapshots (.mrx): the whole emulated computer in one file — the settings that shape the
+// machine, RAM, the EF9345's video memory and registers, the Z80 registers, the palette, the
+// mounted tape and its bytes — as 23 raw little-endian blocks (66,349 bytes) and the tape.
+// A snapshot is outside input: the whole file is read and checked before anything changes.
+//
+// Functions: snapshot_save, snapshot_load, snapshot_find_last, snapshot_quick_save,
+// snapshot_quick_load, snapshot_save_as_path, snapshot_open_path.
+//
+//   snapshot_find_last();                   // at start-up, once start_dir is known: sets last_snapshot
+//   FileBox box = snapshot_quick_save();    // F11: tarvikNN.mrx in start_dir
+//   box = snapshot_quick_load();            // F8: restores last_snapshot
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "media/file_box.h"
+
+// Bytes of a snapshot before the tape's bytes.
+constexpr int32_t kSnapshotHeaderSize = 66349;
+// The format stamp written in block 1 (not checked when reading).
+constexpr int32_t kSnapshotStamp = 20111206;
+
+// Results of snapshot_load besides a refusal's message number (26 to 29).
+constexpr int32_t kSnapshotLoaded = 0;       // the machine now is the snapshot's
+constexpr int32_t kSnapshotUnreadable = -1;  // the file cannot be opened; nothing changed
+// Refused because the tape in the unit holds recordings that could not be written to their
+// file (message 114, with the tape's path); nothing changed.
+constexpr int32_t kSnapshotTapeUnsaved = 114;
+
+// The snapshot F8 restores: the last one F11 saved, else the highest-numbered one found at
+// start-up; empty when there is none.
+extern std::string last_snapshot;
+
+// Writes the snapshot of the current machine to `path`, through a temporary file renamed over
+// it, so that a failure leaves an existing file intact. Returns true when written.
+bool snapshot_save(const char* path);
+// Restores the machine from `path`. Returns kSnapshotLoaded, kSnapshotUnreadable, or the
+// message number of the refusal when the file is damaged — 26 shorter than its blocks, 27 a
+// value out of range, 28 a path without its terminator, 29 a tape length that does not match
+// the bytes that follow — or kSnapshotTapeUnsaved, in which case nothing has changed. A
+// restored mounted tape is not written back before the user has confirmed its file
+// (TapeImage::write_back).
+int32_t snapshot_load(const char* path);
+// Sets last_snapshot to the highest-numbered tarvikNN.mrx in start_dir that can be opened.
+void snapshot_find_last();
+// F11: saves to the first free numbered name, paused meanwhile. The box: the name under title
+// 135; when all 99 exist, 136 under 137; when the write fails, 47 with the name under 137.
+// Nothing is shown in full screen.
+FileBox snapshot_quick_save();
+// F8: restores last_snapshot, paused meanwhile. No box when it is restored or when there is
+// none; a refused file gives its message with the path under title 137.
+FileBox snapshot_quick_load();
+// Menu "Save snapshot" once the user has chosen `path`: the path under title 135, or 47 with
+// the path under 137 when the write fails.
+FileBox snapshot_save_as_path(const char* path);
+// Menu "Restore snapshot" once the user has chosen `path`: the path under title 138, or the
+// refusal's message with the path under 137. The front end then redraws the screen.
+FileBox snapshot_open_path(const char* path);

@@ -1,0 +1,362 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <cerrno>
+#include <cstdio>
+
+#include "app/commands.h"
+#include "app/ui_actions.h"
+#include "devices/display.h"
+#include "devices/key_sim.h"
+#include "devices/keyboard.h"
+#include "devices/sound_out.h"
+#include "dialogs/about_box.h"
+#include "dialogs/help_window.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/scheduler.h"
+#include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/pc_keys_qt.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "text/version.h"
+#include "widgets/screen_view.h"
+
+MainWindow* main_window = nullptr;
+
+namespace {
+
+// Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
+constexpr int kStatusRightEdges[3] = {180, 270, 650};
+// Timer ticks between two joystick polls.
+constexpr int kJoystickPollTicks = 10;
+
+QString text(int n)
+{
+    return QString::fromUtf8(message_text(n));
+}
+
+// The front-end operations the core calls, routed to the main window.
+void hook_present()
+{
+    if (main_window)
+        main_window->view()->present();
+}
+void hook_status()
+{
+    if (main_window)
+        main_window->status_update();
+}
+void hook_warning(int n)
+{
+    if (main_window)
+        main_window->post_warning(n);
+}
+void hook_refresh(FrontEndView v)
+{
+    if (!main_window)
+        return;
+    switch (v) {
+    case FrontEndView::pause_mark: main_window->update_pause_mark(); break;
+    case FrontEndView::tape_menu: main_window->update_tape_menu(); break;
+    case FrontEndView::window_size: main_window->resize_main_window(); break;
+    default: ui_refresh_dialog(v); break;
+    }
+}
+int hook_ask(int n, const char* detail)
+{
+    QString question = text(n);
+    if (detail)
+        question = QString::asprintf(message_text(n), detail);
+    return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+{
+    // The help texts and the icon are compiled into the desktop library: a static library's
+    // resources are registered only when asked.
+    Q_INIT_RESOURCE(tarvik);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvik.svg")));
+    main_window = this;
+    view_ = new ScreenView(this);
+    setCentralWidget(view_);
+    view_->setFocus();
+    build_menu();
+
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    int left = 0;
+    for (int i = 0; i < 5; ++i) {
+        parts_[i] = new QLabel(bar);
+        parts_[i]->setFrameShape(QFrame::Panel);
+        parts_[i]->setFrameShadow(QFrame::Sunken);
+        if (i < 3) {
+            parts_[i]->setFixedWidth(kStatusRightEdges[i] - left);
+            left = kStatusRightEdges[i];
+        }
+        bar->addWidget(parts_[i], i == 3 ? 1 : 0);
+    }
+    parts_[4]->hide();
+
+    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
+
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
+}
+
+MainWindow::~MainWindow()
+{
+    timer_.stop();
+    front_end_reset();
+    if (main_window == this)
+        main_window = nullptr;
+}
+
+void MainWindow::add_command(QMenu* menu, int id)
+{
+    QAction* a = menu->addAction(QString());
+    a->setData(id);
+    connect(a, &QAction::triggered, this, [this, id] { run_command(id); });
+    actions_[id] = a;
+}
+
+void MainWindow::build_menu()
+{
+    QMenuBar* bar = menuBar();
+    for (QMenu*& p : popups_)
+        p = bar->addMenu(QString());
+    const int file[] = {cmd_load_tape, cmd_unload_tape, cmd_simulate_keyboard, 0,
+                        cmd_save_screenshot, cmd_save_snapshot, cmd_restore_snapshot, 0,
+                        cmd_pause, cmd_init_program, cmd_hard_reset, 0, cmd_exit};
+    for (int id : file) {
+        if (id == 0)
+            popups_[0]->addSeparator();
+        else
+            add_command(popups_[0], id);
+    }
+    add_command(popups_[1], cmd_settings);
+    add_command(popups_[1], cmd_keyboard_mapping);
+    add_command(popups_[2], cmd_graphic_keyboard);
+    add_command(popups_[2], cmd_tape_unit);
+    add_command(popups_[2], cmd_debugger);
+    add_command(popups_[3], cmd_help);
+    add_command(popups_[3], cmd_about);
+    actions_[cmd_pause]->setCheckable(true);
+    actions_[cmd_unload_tape]->setEnabled(false);
+    ui_enable_dialog_commands(*this);
+}
+
+QAction* MainWindow::action(int id) const
+{
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::apply_language()
+{
+    setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    // Popups by position, commands by code: message numbers of the menu.
+    const int popup_messages[4] = {48, 59, 62, 66};
+    for (int i = 0; i < 4; ++i)
+        popups_[i]->setTitle(text(popup_messages[i]));
+    const std::pair<int, int> labels[] = {
+        {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
+        {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
+        {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
+        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_graphic_keyboard, 63},
+        {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
+    };
+    for (const auto& [id, message] : labels)
+        actions_[id]->setText(text(message));
+}
+
+void MainWindow::update_tape_menu()
+{
+    actions_[cmd_load_tape]->setEnabled(true);
+    actions_[cmd_unload_tape]->setEnabled(tape.mounted != 0);
+}
+
+void MainWindow::update_pause_mark()
+{
+    actions_[cmd_pause]->setChecked(run_state.paused == 1);
+}
+
+QString MainWindow::status_text(int part) const
+{
+    return parts_[part]->text();
+}
+
+void MainWindow::status_update()
+{
+    if (display.full_screen == 1)
+        return;
+    char line[300];
+    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
+                  (config.ram_expansion + 1) * 16, config.cpu_khz);
+    parts_[0]->setText(QString::fromLatin1(line));
+    parts_[1]->setText(QString::fromStdString(tape_status_counter()));
+    parts_[2]->setText(QString::fromStdString(tape_status_name()));
+    parts_[3]->setText(QString::number(config.cpu_khz));
+}
+
+void MainWindow::post_warning(int n)
+{
+    QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
+}
+
+void MainWindow::show_warning(int n)
+{
+    if (warning_showing_)
+        return;   // one box at a time: a warning arriving meanwhile is dropped
+    warning_showing_ = true;
+    QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();   // the timer keeps running the emulation behind the box
+    status_update();
+    warning_showing_ = false;
+}
+
+void MainWindow::resize_main_window()
+{
+    if (display.full_screen == 1)
+        return;
+    int picture_w = 0, picture_h = 0;
+    zoom_picture_size(&picture_w, &picture_h);
+    const int top = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
+    const int bottom = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
+    resize(picture_w, top + picture_h + bottom);
+}
+
+void MainWindow::zoom_from_window()
+{
+    ::zoom_from_window(view_->width(), view_->height());
+}
+
+void MainWindow::set_full_screen(int on)
+{
+    if (on == display.full_screen)
+        return;
+    display.full_screen = on;
+    if (on) {
+        menuBar()->hide();
+        statusBar()->hide();
+        showFullScreen();
+    } else {
+        showNormal();
+        menuBar()->show();
+        statusBar()->show();
+        status_update();
+    }
+}
+
+void MainWindow::start_timer()
+{
+    timer_.start();
+}
+
+void MainWindow::tick()
+{
+    static int joystick_ticks = 0;
+    if (++joystick_ticks >= kJoystickPollTicks) {
+        joystick_ticks = 0;
+        joystick_poll();
+    }
+    if (run_state.key_sim_state == 1)
+        key_sim_step();
+    if (run_state.key_sim_state <= 0)
+        sound_tick();
+}
+
+void MainWindow::run_command(int id)
+{
+    switch (id) {
+    case cmd_load_tape: ui_load_tape(); break;
+    case cmd_unload_tape: ui_unload_tape(); break;
+    case cmd_save_screenshot: ui_save_screenshot(); break;
+    case cmd_save_snapshot: ui_save_snapshot(); break;
+    case cmd_restore_snapshot: ui_restore_snapshot(); break;
+    case cmd_pause: set_pause(1 - run_state.paused); break;
+    case cmd_init_program: program_reset(); break;
+    case cmd_hard_reset: hard_reset(); break;
+    case cmd_exit: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); break;
+    case cmd_help:
+        if (!help_)
+            help_ = new HelpWindow(this, &help_);
+        break;
+    case cmd_about: about_show(this); break;
+    default: ui_open_dialog(*this, id); break;
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;   // a held key is one press
+    switch (event->key()) {
+    case Qt::Key_Pause: run_command(cmd_pause); return;
+    case Qt::Key_Escape: program_reset(); return;
+    case Qt::Key_PageUp: set_full_screen(1); return;
+    case Qt::Key_PageDown: set_full_screen(0); return;
+    case Qt::Key_F1: ef9345.mono_view = true; return;
+    case Qt::Key_F8: ui_quick_load(); return;
+    case Qt::Key_F9: run_command(cmd_debugger); return;
+    case Qt::Key_F11: ui_quick_save(); return;
+    case Qt::Key_F12: ui_quick_screenshot(); return;
+    default: break;
+    }
+    // Keys pressed with Alt belong to the window system (menus), not to the machine.
+    if (event->modifiers() & Qt::AltModifier)
+        return;
+    set_pause(0);
+    pc_key_event(pc_key_code(*event), 0);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    pc_key_event(pc_key_code(*event), 1);
+    ef9345.mono_view = false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!shut_down_) {
+        // Recordings that cannot be written to their file are not dropped without a word:
+        // retry, quit without them, or stay.
+        while (!tape_flush() && tape.write_back != kWriteBackRefused) {
+            QMessageBox box(QMessageBox::Warning, text(10),
+                            QString::asprintf(message_text(47), tape.path),
+                            QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
+            const int answer = box.exec();
+            if (answer == QMessageBox::Ignore)
+                break;
+            if (answer == QMessageBox::Cancel) {
+                event->ignore();
+                return;
+            }
+        }
+        shut_down_ = true;
+        timer_.stop();
+        if (display.full_screen)
+            set_full_screen(0);   // leave full screen so that the zoom is the window's
+        ui_close_dialogs();
+        settings_save_from_window(*this);
+        tape_flush();
+        ui_release_devices();
+    }
+    event->accept();
+}

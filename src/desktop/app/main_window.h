@@ -1,0 +1,79 @@
+// The desktop program's main window: the picture between menu and status bar, the four menus
+// whose entries carry their command codes, the status bar, the 1 ms timer that drives the
+// keyboard simulation and the sound-paced emulation, the keyboard shortcuts, and the warning
+// and fatal-error boxes. It turns user actions into core calls and holds no emulation state.
+//
+//   MainWindow w;              // menus, status bar, picture, front-end hooks installed
+//   w.run_command(cmd_pause);  // any menu command by its code
+//   w.status_update();
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <map>
+
+#include "devices/display.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class ScreenView;
+class HelpWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Runs the menu command with this code.
+    void run_command(int id);
+    // Title and menu texts in Settings.language.
+    void apply_language();
+    // Unload tape enabled only while a tape is mounted.
+    void update_tape_menu();
+    // Check mark of Processor pause from RunState.paused.
+    void update_pause_mark();
+    // The four status-bar texts (not while full screen).
+    void status_update();
+    // Queues warning n; shown from the event loop, dropped while another warning is showing.
+    void post_warning(int n);
+    // The fatal error box: message n and the system error number, then the window closes.
+    // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
+    void resize_main_window();
+    // Page Up / Page Down.
+    void set_full_screen(int on);
+    // Settings.zoom_width/zoom_height from the picture's current size.
+    void zoom_from_window();
+    // Starts the 1 ms timer that runs the emulation.
+    void start_timer();
+
+    ScreenView* view() const { return view_; }
+    QAction* action(int id) const;
+    QMenu* popup(int index) const { return popups_[index]; }
+    QString status_text(int part) const;
+    bool warning_showing() const { return warning_showing_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    void tick();
+    void show_warning(int n);
+    void build_menu();
+    void add_command(QMenu* menu, int id);
+
+    ScreenView* view_;
+    QMenu* popups_[4];
+    std::map<int, QAction*> actions_;   // menu entries by command code
+    QLabel* parts_[5];                  // status bar parts 0-4
+    QTimer timer_;
+    bool warning_showing_ = false;
+    bool shut_down_ = false;
+    HelpWindow* help_ = nullptr;
+};
+
+extern MainWindow* main_window;

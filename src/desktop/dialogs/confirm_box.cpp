@@ -1,0 +1,22 @@
+// The confirmation box.
+#include "dialogs/confirm_box.h"
+
+#include <QMessageBox>
+
+#include "machine/scheduler.h"
+#include "text/messages.h"
+
+int confirm_box(QWidget* parent, int message)
+{
+    const int32_t was_paused = run_state.paused;
+    set_pause(1);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(12)),
+                    QString::fromUtf8(message_text(message)), QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::Ok);
+    const bool ok = box.exec() == QMessageBox::Ok;
+    set_pause(was_paused);
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,260 @@
+// The tape unit dialog.
+#include "dialogs/tape_dialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <string>
+
+#include "widgets/key_pictures.h"
+#include "app/main_window.h"
+#include "text/messages.h"
+#include "app/ui_actions.h"
+#include "media/tape.h"
+#include "widgets/tape_picture.h"
+
+namespace {
+
+constexpr int kFontPixels = 11;            // the dialog font, about an 8-point sans serif
+constexpr int kCounterFontPixels = 10;     // the counter's digits
+constexpr int32_t kMoveStep = 512;         // bytes moved by "<<" and ">>"
+constexpr int32_t kListedLength = 32;      // a tape must be longer to hold a recording
+
+// The fixed texts of the moving buttons.
+struct ButtonText {
+    int id;
+    const char* text;
+};
+constexpr ButtonText kMoveButtons[] = {
+    {id_tape_begin, "|<"}, {id_tape_end, ">|"}, {id_tape_back, "<<"}, {id_tape_forward, ">>"},
+};
+
+class TapeDialog : public QDialog {
+public:
+    explicit TapeDialog(QWidget* parent);
+    ~TapeDialog() override;
+    void show_counter();
+    void show_files();
+    void show_protection();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QListWidget* add_list(int id);
+    QPushButton* add_button(int id);
+    void command(int id);
+
+    QListWidget* counter_;
+    QListWidget* name_;
+    QListWidget* files_;
+    QCheckBox* write_enable_;
+};
+
+TapeDialog* open_dialog = nullptr;
+
+QRect place(int id)
+{
+    const TapeControlPlace p = tape_control_place(id);
+    return dialog_rect(p.x, p.y, p.width, p.height);
+}
+
+// A modified tape whose file could not be rewritten stays in the unit: message 47 names it.
+void report_write_failure()
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(10)),
+                    QString::asprintf(message_text(47), tape.path), QMessageBox::Ok, open_dialog);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("tarvikcassette");
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f = font();
+    f.setPixelSize(kFontPixels);
+    setFont(f);
+    setFixedSize(dialog_rect(0, 0, kTapeDialogUnitsWide, kTapeDialogUnitsHigh).size());
+    setWindowTitle(QString::fromUtf8(message_text(140)));
+
+    counter_ = add_list(id_tape_counter);
+    // Four digits in a 22-unit window: a smaller font, and cut rather than elided.
+    QFont digits = font();
+    digits.setPixelSize(kCounterFontPixels);
+    counter_->setFont(digits);
+    counter_->setTextElideMode(Qt::ElideNone);
+    name_ = add_list(id_tape_name);
+    files_ = add_list(id_tape_files);
+    files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    add_button(id_tape_load)->setText(QString::fromUtf8(message_text(142)));
+    add_button(id_tape_unload)->setText(QString::fromUtf8(message_text(143)));
+    for (const ButtonText& b : kMoveButtons) {
+        QPushButton* button = add_button(b.id);
+        button->setText(QString::fromLatin1(b.text));
+        button->setStyleSheet(QStringLiteral("padding: 0px"));
+    }
+
+    write_enable_ = new QCheckBox(this);
+    write_enable_->setObjectName(QString::number(id_tape_write_enable));
+    write_enable_->setGeometry(place(id_tape_write_enable));
+    write_enable_->setFocusPolicy(Qt::NoFocus);
+    connect(write_enable_, &QCheckBox::clicked, this, [this] { command(id_tape_write_enable); });
+
+    open_dialog = this;
+    show_counter();
+    show_files();
+    show_protection();
+}
+
+TapeDialog::~TapeDialog()
+{
+    if (open_dialog == this)
+        open_dialog = nullptr;
+}
+
+// A one-column list that shows lines and takes no selection and no focus.
+QListWidget* TapeDialog::add_list(int id)
+{
+    auto* l = new QListWidget(this);
+    l->setObjectName(QString::number(id));
+    l->setGeometry(place(id));
+    l->setSelectionMode(QAbstractItemView::NoSelection);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setFrameShape(QFrame::Box);
+    l->setLineWidth(1);
+    l->setTextElideMode(Qt::ElideRight);
+    l->setStyleSheet(QStringLiteral("QListWidget { padding: 0px; } QListWidget::item { padding: 0px 1px; }"));
+    return l;
+}
+
+QPushButton* TapeDialog::add_button(int id)
+{
+    auto* b = new QPushButton(this);
+    b->setObjectName(QString::number(id));
+    b->setGeometry(place(id));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
+    return b;
+}
+
+void TapeDialog::command(int id)
+{
+    switch (id) {
+    case id_tape_begin: tape_set_position(0); break;
+    case id_tape_end: tape_set_position(tape.length); break;
+    case id_tape_back: tape_set_position(tape.position - kMoveStep); break;
+    case id_tape_forward: tape_set_position(tape.position + kMoveStep); break;
+    case id_tape_load: ui_load_tape(); break;
+    case id_tape_unload:
+        if (!tape_unload())
+            report_write_failure();
+        break;
+    case id_tape_write_enable: tape.write_protected = write_enable_->isChecked() ? 0 : 1; break;
+    default: return;
+    }
+    // The tape code refreshes the dialog through the front end; this dialog may have been the
+    // one that moved the tape, so it also brings itself up to date here.
+    if (open_dialog) {
+        open_dialog->show_counter();
+        open_dialog->show_protection();
+    }
+    if (main_window)
+        main_window->status_update();
+}
+
+void TapeDialog::show_counter()
+{
+    counter_->clear();
+    counter_->addItem(QString::fromStdString(tape_counter_text()));
+}
+
+void TapeDialog::show_files()
+{
+    name_->clear();
+    files_->clear();
+    name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
+                                : QString::fromUtf8(message_text(21)));
+    if (tape.length > kListedLength) {
+        // Recording names are the tape's own bytes, not UTF-8.
+        for (const std::string& line : tape_list_files())
+            files_->addItem(QString::fromLatin1(line.c_str()));
+    }
+}
+
+void TapeDialog::show_protection()
+{
+    write_enable_->setChecked(tape.write_protected == 0);
+}
+
+void TapeDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(rect(), tape_picture());
+}
+
+// Escape and Enter close the dialog, as its close box does.
+void TapeDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: close(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace
+
+void tape_dialog_open(QWidget* parent)
+{
+    if (open_dialog == nullptr) {
+        open_dialog = new TapeDialog(parent);
+        open_dialog->show();
+    }
+    open_dialog->raise();
+    open_dialog->activateWindow();
+}
+
+bool tape_dialog_is_open()
+{
+    return open_dialog != nullptr;
+}
+
+void tape_dialog_close()
+{
+    if (open_dialog)
+        open_dialog->close();
+}
+
+void tape_show_counter()
+{
+    if (open_dialog)
+        open_dialog->show_counter();
+}
+
+void tape_show_files()
+{
+    if (open_dialog)
+        open_dialog->show_files();
+}
+
+void tape_show_protection()
+{
+    if (open_dialog)
+        open_dialog->show_protection();
+}
+
+QWidget* tape_dialog_window()
+{
+    return open_dialog;
+}

@@ -1,0 +1,49 @@
+#include "platform/sound_sdl.h"
+
+#include <SDL.h>
+
+#include "devices/sound_out.h"
+
+namespace {
+
+SDL_AudioDeviceID audio_device = 0;
+
+// SDL's audio thread: plays the queued buffers and counts the finished ones.
+void SDLCALL fill_audio(void*, Uint8* stream, int length)
+{
+    sound_device_fill(stream, length);
+}
+
+} // namespace
+
+bool sound_device_open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sound_init(false);
+        return false;
+    }
+    SDL_AudioSpec want {};
+    want.freq = kSoundRate;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = kSoundBufferSize;
+    want.callback = fill_audio;
+    SDL_AudioSpec have {};
+    sound_init(true);
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device == 0) {
+        sound_init(false);
+        return false;
+    }
+    SDL_PauseAudioDevice(audio_device, 0);
+    return true;
+}
+
+void sound_device_close()
+{
+    if (audio_device != 0) {
+        SDL_CloseAudioDevice(audio_device);
+        audio_device = 0;
+    }
+    sound_use_clock();
+}

@@ -1,0 +1,328 @@
+// Keyboard simulation: bursts, skipped and converted bytes, the RAM byte at 0x47FE, the wait
+// bound; first against a small program standing in for the ROM, then with the BASIC ROM.
+#include "devices/key_sim.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "machine/scheduler.h"
+#include "ef9345/screen_text.h"
+#include "system/settings_file.h"
+#include "devices/printer.h"
+#include "support/basic_boot.h"
+
+namespace {
+
+int presents;                    // front_end.screen_present calls
+std::vector<int> warnings;       // messages posted through front_end.post_warning
+
+void install_front_end()
+{
+    front_end_reset();
+    presents = 0;
+    warnings.clear();
+    front_end.screen_present = [] { ++presents; };
+    front_end.post_warning = [](int message) { warnings.push_back(message); };
+}
+
+uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
+
+// ---- Against a stand-in ROM --------------------------------------------------------------
+
+// The stand-in: a loop that stores the byte at 0x47FE and then the key returned by the
+// scan routine at 0x02A7, in pairs from 0x5000 on. The scan routine itself spins forever, so
+// only the simulation makes it return.
+uint8_t fake_rom[kRomSize];
+constexpr uint8_t kLoop[] = {
+    0x21, 0x00, 0x50,   // 0000 LD HL,5000h
+    0x3A, 0xFE, 0x47,   // 0003 LD A,(47FEh)
+    0x77,               // 0006 LD (HL),A
+    0x23,               // 0007 INC HL
+    0xCD, 0xA7, 0x02,   // 0008 CALL 02A7h
+    0x77,               // 000B LD (HL),A
+    0x23,               // 000C INC HL
+    0x18, 0xF4,         // 000D JR 0003h
+};
+constexpr uint8_t kKeptByte = 0x5A;   // what 0x47FE holds between steps
+
+class KeySimLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        install_front_end();
+        std::memset(fake_rom, 0, sizeof fake_rom);
+        std::memcpy(fake_rom, kLoop, sizeof kLoop);
+        fake_rom[0x02A7] = 0x18;   // JR $
+        fake_rom[0x02A8] = 0xFE;
+        fake_rom[0x02EE] = 0xC9;   // RET
+        machine.rom = fake_rom;
+        machine.ram_top = kRamTopStandard;
+        std::memset(machine.ram, 0, sizeof machine.ram);
+        machine.irq_period = 80000;
+        machine.line_period = 2580;
+        machine.blink_period = 2000000;
+        machine.irq_cycles = machine.line_cycles = machine.line_number = machine.blink_cycles = 0;
+        z80_reset(cpu);
+        cpu.SP = 0x7000;
+        ram_at(kKeySimSavedByte) = kKeptByte;
+        key_sim_stop();
+        key_sim.burst = 256;
+    }
+    void TearDown() override
+    {
+        key_sim_stop();
+        machine.rom = machine.rom_images[0];
+        front_end_reset();
+    }
+
+    void type(const std::vector<uint8_t>& bytes)
+    {
+        key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+
+    // One step, checking the state it leaves and that 0x47FE got its value back.
+    void step(int expected_state)
+    {
+        key_sim_step();
+        EXPECT_EQ(run_state.key_sim_state, expected_state);
+        EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
+    }
+
+    // The keys the loop received, after letting it store the last one.
+    std::vector<uint8_t> received()
+    {
+        for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
+            run_cycles(1);
+        std::vector<uint8_t> keys;
+        for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
+            EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
+            keys.push_back(ram_at(a + 1));
+        }
+        return keys;
+    }
+};
+
+TEST_F(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
+{
+    type({'A', 'B', 0x0D, 0x0A, 'C', 0x0D, 0x0A});
+    EXPECT_EQ(run_state.key_sim_state, 1);
+    step(1);
+    EXPECT_EQ(presents, 1);
+    step(1);
+    EXPECT_EQ(presents, 2);
+    step(0);                   // finds the end: no redraw
+    EXPECT_EQ(presents, 2);
+    EXPECT_TRUE(key_sim.text.empty());
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C', 0x0D}));
+    step(0);                   // nothing left: nothing runs
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(KeySimLoop, LineFeedAloneEndsALine)
+{
+    type({'A', 0x0A, 'B', 0x0A, 0x0A});   // Unix line ends, one empty line
+    while (run_state.key_sim_state == 1)
+        key_sim_step();
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
+}
+
+TEST_F(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
+{
+    key_sim.burst = 1;
+    type({'1', 0x09, '2', 0x0D});
+    for (int i = 1; i <= 3; ++i) {
+        step(1);
+        EXPECT_EQ(presents, i);
+    }
+    step(0);
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'1', '2', 0x0D}));
+}
+
+TEST_F(KeySimLoop, ConvertedSkippedAndZeroBytes)
+{
+    // The 15 Windows-1252 letters and signs with VG5000 codes, a zero, control bytes and high
+    // bytes without a code; the text has no final carriage return, so no RETURN is typed.
+    type({0xA3, 0xBD, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEE, 0xEF, 0xF4, 0xF6, 0xF9, 0xFB,
+          0x00, 0x01, 0x10, 0x80, 0xC9, 0xFF, 0x11, 'z', 0x7F});
+    step(0);
+    EXPECT_EQ(received(), (std::vector<uint8_t>{0x1C, 0x1D, 0x17, 0x18, 0x15, 0x19, 0x12, 0x1B, 0x65,
+                                                0x11, 0x14, 0x1A, 0x5F, 0x13, 0x16, ' ', 0x11, 'z', 0x7F}));
+}
+
+TEST_F(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
+{
+    key_sim.burst = 1;
+    type({'A', 'B', 'C'});
+    step(1);
+    type({'X', 'Y'});          // replaces what is left; starts at its beginning
+    step(1);
+    key_sim_stop();
+    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_TRUE(key_sim.text.empty());
+    step(0);
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'X'}));
+}
+
+TEST_F(KeySimLoop, TextFile)
+{
+    ScratchDir dir;
+    write_file("listing.txt", {'1', '0', 0x00, 'P', 0x0D, 0x0A});
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "listing.txt");
+    key_sim_from_file();
+    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(key_sim.text, (std::vector<uint8_t>{'1', '0', ' ', 'P', 0x0D, 0x0A, 0x00}));
+    step(1);
+    EXPECT_EQ(received(), (std::vector<uint8_t>{'1', '0', ' ', 'P', 0x0D}));
+
+    // Unreadable: missing, a directory, empty. No text; the next step ends the typing.
+    std::filesystem::create_directory("folder.txt");
+    write_file("empty.txt", {});
+    for (const char* path : {"missing.txt", "folder.txt", "empty.txt", ""}) {
+        SCOPED_TRACE(path);
+        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
+        key_sim_from_file();
+        EXPECT_TRUE(key_sim.text.empty());
+        EXPECT_EQ(run_state.key_sim_state, 1);
+        step(0);
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
+{
+    fake_rom[0] = 0x18;        // JR $: the program never reaches the keyboard scan
+    fake_rom[1] = 0xFE;
+    type({'A', 'B', 0x0D});
+    step(0);
+    EXPECT_EQ(warnings, std::vector<int>{kKeySimWarning});
+    EXPECT_TRUE(key_sim.text.empty());
+    EXPECT_EQ(cpu.PC, 0x0000);
+}
+
+// ---- With the BASIC ROM --------------------------------------------------------------------
+
+class KeySimBasic : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    void SetUp() override
+    {
+        install_front_end();
+        key_sim_stop();
+        key_sim.burst = 256;
+    }
+    void TearDown() override
+    {
+        key_sim_stop();
+        front_end_reset();
+    }
+
+    static void run_seconds(int seconds)
+    {
+        for (int i = 0; i < seconds * 22050; ++i)
+            run_cycles(181);
+    }
+
+    // Types `text` to the end, as the main timer would, then lets the machine run on.
+    void type_text(const std::string& text, int seconds_after)
+    {
+        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+        for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; ++steps) {
+            const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
+            key_sim_step();
+            ASSERT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
+        }
+        ASSERT_EQ(run_state.key_sim_state, 0);
+        run_seconds(seconds_after);
+    }
+
+    static std::string screen()
+    {
+        std::string all;
+        for (const std::string& row : screen_text_rows())
+            all += row + "|\n";
+        return all;
+    }
+
+    // The screen rows without column 0 (the BASIC's margin) and without trailing spaces.
+    static std::vector<std::string> rows()
+    {
+        std::vector<std::string> out;
+        for (std::string row : screen_text_rows()) {
+            row.erase(0, 1);
+            row.erase(row.find_last_not_of(' ') + 1);
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    // True when `lines` are shown on consecutive screen rows.
+    static bool shows(const std::vector<std::string>& lines)
+    {
+        const std::vector<std::string> r = rows();
+        for (size_t top = 0; top + lines.size() <= r.size(); ++top)
+            if (std::equal(lines.begin(), lines.end(), r.begin() + top))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(KeySimBasic, TypedProgramListsAndRuns)
+{
+    TARVIK_BOOT_BASIC();
+    type_text("10 FOR I=1 TO 3\r\n20 PRINT I*7\r\n30 NEXT I\r\nLIST\r\n", 1);
+    EXPECT_TRUE(shows({"LIST", "10 FOR I=1 TO 3", "20 PRINT I*7", "30 NEXT I", "Ok!"})) << screen();
+    type_text("RUN\r", 2);
+    EXPECT_TRUE(shows({"RUN", " 7", " 14", " 21", "Ok!"})) << screen();
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(KeySimBasic, AccentedBytesArriveAsTheirCodes)
+{
+    TARVIK_BOOT_BASIC();
+    key_sim.burst = 1;
+    type_text("PRINT ASC(\"\xE9\");ASC(\"\xF9\")\r", 1);
+    EXPECT_TRUE(shows({" 18 19", "Ok!"})) << screen();
+}
+
+TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
+{
+    TARVIK_BOOT_BASIC();
+    const uint16_t loop = 0x7000;   // DI, then JR $ in RAM
+    machine.ram[loop - kRamBase] = 0xF3;
+    machine.ram[loop + 1 - kRamBase] = 0x18;
+    machine.ram[loop + 2 - kRamBase] = 0xFE;
+    cpu.PC = loop;
+    cpu.iff &= static_cast<uint8_t>(~HALTED);   // leave the ROM's idle HALT for good
+    const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
+    const char text[] = "PRINT 1\r";
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text), 8);
+    key_sim_step();
+    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(warnings, std::vector<int>{kKeySimWarning});
+    EXPECT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
+    EXPECT_EQ(cpu.PC, loop + 1);
+}
+
+TEST_F(KeySimBasic, LprintGoesToThePrinterFile)
+{
+    TARVIK_BOOT_BASIC();
+    start_dir = dir.path + "/";
+    type_text("LPRINT \"HELLO\";12\r", 1);
+    const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
+    const std::string text(printed.begin(), printed.end());
+    EXPECT_EQ(text, "HELLO 12\r");
+    printer_close();
+    start_dir.clear();
+}
+
+} // namespace

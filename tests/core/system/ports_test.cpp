@@ -1,0 +1,111 @@
+// The port map: low-byte decoding, latches, keyboard and joystick reads, sound level, the
+// EF9345 protocol and the printer.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "ef9345/ef9345.h"
+#include "machine/machine.h"
+#include "system/reset.h"
+#include "support/machine_fixture.h"
+#include "system/settings_file.h"
+#include "devices/printer.h"
+
+namespace {
+
+TEST_F(MachineTest, EveryOutputIsLatched)
+{
+    port_out(0x1234, 0x56);
+    EXPECT_EQ(machine.ports[0x34], 0x56);
+    port_out(0xFF8F, 0x21);
+    EXPECT_EQ(machine.ports[0x8F], 0x21);
+}
+
+TEST_F(MachineTest, KeyboardRowWrittenByAProgramStaysUntilProgramReset)
+{
+    port_out(0x80, 0x00);
+    EXPECT_EQ(port_in(0x80), 0x00);
+    EXPECT_EQ(port_in(0x7F80), 0x00);   // high byte ignored
+    EXPECT_EQ(port_in(0x81), 0xFF);
+    program_reset();
+    EXPECT_EQ(port_in(0x80), 0xFF);
+}
+
+TEST_F(MachineTest, JoysticksReadAtTwoPortsEach)
+{
+    machine.ports[0x07] = 0xFE;
+    machine.ports[0x08] = 0xEF;
+    EXPECT_EQ(port_in(0x07), 0xFE);
+    EXPECT_EQ(port_in(0x01), 0xFE);
+    EXPECT_EQ(port_in(0x08), 0xEF);
+    EXPECT_EQ(port_in(0x00), 0xEF);
+}
+
+TEST_F(MachineTest, OutputOnlyAndUnmappedPortsReadZero)
+{
+    for (uint16_t p : {0x8F, 0xAF, 0x12F, 0x02, 0x88, 0xFF}) {
+        port_out(p, 0x5A);
+        EXPECT_EQ(port_in(p), 0x00) << "port " << std::hex << p;
+    }
+    EXPECT_EQ(port_in(0x11), 0x00);   // the printer port (not written here: it opens a file)
+}
+
+struct SoundCase {
+    uint8_t value;
+    int32_t level;
+};
+
+class SoundLevel : public MachineTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(SoundLevel, BitsZeroAndThreeDriveTheLevel)
+{
+    machine.sound_level = 1 - GetParam().level;
+    port_out(0xAF, GetParam().value);
+    EXPECT_EQ(machine.sound_level, GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SoundLevel,
+                         ::testing::Values(SoundCase{0x02, 0}, SoundCase{0x01, 1},
+                                           SoundCase{0x08, 1}, SoundCase{0x09, 1},
+                                           SoundCase{0xF6, 0}, SoundCase{0x00, 0}));
+
+TEST_F(MachineTest, VideoDataPortUsesTheLatchedRegisterNumber)
+{
+    port_out(0x8F, 0x21);             // R1, no execute
+    port_out(0x11CF, 0x9C);           // decodes as 0xCF
+    EXPECT_EQ(ef9345.reg[1], 0x9C);
+    port_out(0xCF, 0x9D);             // the latch keeps its value
+    EXPECT_EQ(ef9345.reg[1], 0x9D);
+    EXPECT_EQ(port_in(0xCF), 0x9D);
+
+    port_out(0x8F, 0x20);             // status
+    ef9345.busy = 5;
+    EXPECT_EQ(port_in(0xCF) & 0x80, 0x80);
+    ef9345.busy = 0;
+    EXPECT_EQ(port_in(0xCF) & 0x80, 0x00);
+}
+
+TEST_F(MachineTest, PrinterPortAppendsToThePrinterFile)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvik_ports_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string saved = start_dir;
+    start_dir = dir.string() + "/";
+    printer_close();
+
+    port_out(0x11, 0x41);
+    port_out(0x11, 0x0D);
+    std::ifstream in(dir / "tarvik-printer.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "A\r");
+
+    printer_close();
+    start_dir = saved;
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The real main window on the offscreen platform: menu texts, shortcuts, keys reaching the
+// keyboard matrix, the status bar, warnings, the first-start About box and the zoom arithmetic.
+#include <QAction>
+#include <QListWidget>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/ui_actions.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "dialogs/debugger_window.h"
+#include "dialogs/graphic_keyboard.h"
+#include "dialogs/help_window.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/tape_dialog.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/tape.h"
+#include "support/desktop_fixture.h"
+#include "support/modal_boxes.h"
+#include "support/shared_data.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
+
+namespace {
+
+class MainWindowTest : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        start_machine();
+    }
+    QString menu_text(int id) { return window_->action(id)->text(); }
+};
+
+TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
+{
+    struct Case { int language; const char* file; const char* load; const char* pause; const char* help; };
+    const Case cases[] = {
+        {0, "&Fichier", "Charger cassette...", "Pause processeur        Pause", "&Aide"},
+        {1, "&File", "Load tape...", "Processor pause   Pause", "&Help"},
+    };
+    for (const Case& c : cases) {
+        text_language = c.language;
+        window_->apply_language();
+        EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
+        EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
+        EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
+        EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
+        EXPECT_TRUE(window_->windowTitle().startsWith(' '));
+    }
+    // File menu order, separators included, and Unload greyed without a tape.
+    QList<int> ids;
+    for (QAction* a : window_->popup(0)->actions())
+        ids << (a->isSeparator() ? 0 : a->data().toInt());
+    EXPECT_EQ(ids, (QList<int> {9001, 9002, 9003, 0, 9010, 9011, 9012, 0, 9020, 9021, 9022, 0, 9099}));
+    EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
+}
+
+TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
+{
+    // PC key A (AZERTY) is VG5000 A: row 1 bit 7.
+    QTest::keyPress(window_, Qt::Key_A);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0);
+    QTest::keyRelease(window_, Qt::Key_A);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
+
+    // An auto-repeated press is dropped; a key press ends a pause, a shortcut does not.
+    set_pause(1);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window_, &repeat);
+    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
+    QTest::keyClick(window_, Qt::Key_PageDown);
+    EXPECT_EQ(run_state.paused, 1);
+    QTest::keyPress(window_, Qt::Key_Z);
+    EXPECT_EQ(run_state.paused, 0);
+    QTest::keyRelease(window_, Qt::Key_Z);
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
+{
+    // Pause toggles, with the menu's check mark.
+    QTest::keyClick(window_, Qt::Key_Pause);
+    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
+    QTest::keyClick(window_, Qt::Key_Pause);
+    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
+
+    // Escape: program reset, PC at the restart vector.
+    cpu.PC = 0x1234;
+    QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_EQ(cpu.PC, 0x0033);
+
+    // F1 holds the mono view until any key is released.
+    QTest::keyPress(window_, Qt::Key_F1);
+    EXPECT_TRUE(ef9345.mono_view);
+    QTest::keyRelease(window_, Qt::Key_F1);
+    EXPECT_FALSE(ef9345.mono_view);
+
+    // Page Up twice enters full screen once; Page Down leaves it.
+    QTest::keyClick(window_, Qt::Key_PageUp);
+    QTest::keyClick(window_, Qt::Key_PageUp);
+    EXPECT_EQ(display.full_screen, 1);
+    QTest::keyClick(window_, Qt::Key_PageDown);
+    EXPECT_EQ(display.full_screen, 0);
+
+    // F12 and F11 write the numbered files; F8 restores the snapshot.
+    Modals boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.bmp")));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith("tarvik01.bmp"));
+    machine.ram[0x100] = 0x5A;
+    closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.mrx")));
+    machine.ram[0x100] = 0x00;
+    closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
+    EXPECT_EQ(machine.ram[0x100], 0x5A);
+    EXPECT_EQ(run_state.paused, 0);
+}
+
+TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
+{
+    text_language = 1;
+    window_->apply_language();
+    // The modeless ones, once each however often their command runs.
+    struct Modeless { int id; bool (*is_open)(); void (*close)(); };
+    const Modeless modeless[] = {
+        {cmd_simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
+        {cmd_keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
+        {cmd_graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
+        {cmd_tape_unit, tape_dialog_is_open, tape_dialog_close},
+        {cmd_debugger, debugger_window_is_open, debugger_window_close},
+    };
+    for (const Modeless& m : modeless) {
+        window_->run_command(m.id);
+        window_->run_command(m.id);
+        EXPECT_TRUE(m.is_open()) << m.id;
+        m.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m.is_open()) << m.id;
+    }
+    // F9 opens the debugger as its command does.
+    QTest::keyClick(window_, Qt::Key_F9);
+    EXPECT_TRUE(debugger_window_is_open());
+    debugger_window_close();
+
+    // The modal ones, and the help window.
+    Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
+    EXPECT_EQ(settings_box.titles, QStringList {" TARVIK - Settings"});
+    Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
+    EXPECT_EQ(about.titles, QStringList {" About TARVIK"});
+    window_->run_command(cmd_help);
+    window_->run_command(cmd_help);
+    const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->list()->count(), 154);   // the English help, line by line
+    EXPECT_EQ(help[0]->windowTitle(), " TARVIK - Help");
+}
+
+TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
+{
+    text_language = 1;
+    window_->status_update();
+    EXPECT_EQ(window_->status_text(0), "VG5000 v1.1  16K  4000kHz");
+    EXPECT_EQ(window_->status_text(1), "");
+    EXPECT_EQ(window_->status_text(3), "4000");
+
+    // 1300 bytes at position 600, write-enabled, from game.k7.
+    QFile k7(dir_.filePath("game.k7"));
+    ASSERT_TRUE(k7.open(QIODevice::WriteOnly));
+    k7.write(QByteArray(1300, '\0'));
+    k7.close();
+    ASSERT_TRUE(tape_load_path(dir_.filePath("game.k7").toUtf8().constData()));
+    tape.write_protected = 0;
+    tape_set_position(600);
+    window_->status_update();
+    EXPECT_EQ(window_->status_text(1), "0001/0002");
+    EXPECT_EQ(window_->status_text(2), "(W) game.k7");
+    EXPECT_TRUE(window_->action(cmd_unload_tape)->isEnabled());
+}
+
+TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
+{
+    text_language = 1;
+    Modals seen;
+    QTimer poster;
+    bool posted_second = false;
+    // Once the first box is up, post a second warning; then close the first.
+    QObject::connect(&poster, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.texts << box->text();
+        if (!posted_second) {
+            posted_second = true;
+            front_end.post_warning(24);
+            QTest::qWait(30);
+            EXPECT_TRUE(window_->warning_showing());
+        }
+        box->done(0);
+    });
+    poster.start(10);
+    front_end.post_warning(22);
+    QTest::qWait(300);
+    poster.stop();
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_TRUE(seen.texts[0].startsWith(QString::fromUtf8(message_text(22))));
+    EXPECT_TRUE(seen.texts[0].endsWith(QString::fromUtf8(message_text(16))));
+    EXPECT_FALSE(window_->warning_showing());
+}
+
+TEST_F(MainWindowTest, QuittingWithRecordingsThatCannotBeWrittenAsks)
+{
+    // A tape recorded on, whose file lies in a directory that no longer exists.
+    const QString k7 = dir_.filePath("gone/game.k7");
+    QDir(dir_.path()).mkdir("gone");
+    QFile f(k7);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    QDir(dir_.filePath("gone")).removeRecursively();
+    tape.modified = 1;
+    window_->show();
+
+    Modals asked = answering_modals(replying(QMessageBox::Cancel), [&] { window_->close(); });
+    ASSERT_EQ(asked.texts.size(), 1);
+    EXPECT_TRUE(asked.texts[0].endsWith(k7));
+    EXPECT_TRUE(window_->isVisible()) << "Cancel keeps the program running";
+    EXPECT_EQ(tape.modified, 1);
+
+    asked = answering_modals(replying(QMessageBox::Ignore), [&] { window_->close(); });
+    EXPECT_EQ(asked.texts.size(), 1);
+    EXPECT_FALSE(window_->isVisible());
+    tape.modified = 0;
+}
+
+TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
+{
+    window_->show();
+    struct Case { int zoom_w, zoom_h, picture_w, picture_h; };
+    const Case cases[] = {{100, 100, 336, 270}, {250, 100, 840, 270}, {100, 101, 336, 273}, {200, 200, 672, 540}};
+    for (const Case& c : cases) {
+        display.zoom_width = c.zoom_w;
+        display.zoom_height = c.zoom_h;
+        window_->resize_main_window();
+        QTest::qWait(20);
+        EXPECT_EQ(window_->view()->width(), c.picture_w) << c.zoom_w;
+        EXPECT_EQ(window_->view()->height(), c.picture_h) << c.zoom_h;
+    }
+    // A window resized by hand to a 672 x 540 picture is stored as 200 % x 200 %.
+    display.zoom_width = display.zoom_height = 100;
+    window_->resize_main_window();
+    QTest::qWait(20);
+    window_->resize(window_->width() + 336, window_->height() + 270);
+    QTest::qWait(20);
+    window_->zoom_from_window();
+    EXPECT_EQ(display.zoom_width, 200);
+    EXPECT_EQ(display.zoom_height, 200);
+}
+
+TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
+{
+    const std::string roms = shared_path("roms/vg5k11.bin");
+    TARVIK_REQUIRE_SHARED(roms);
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
+    auto* window = new MainWindow;
+    bool started = false;
+    Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
+    EXPECT_TRUE(started);
+    // The About box (French: no settings file yet), then the warning that BASIC 1.0 is missing.
+    ASSERT_GE(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(" A propos de TARVIK"));
+    EXPECT_EQ(config.rom_version, 1);
+    window->close();
+    delete window;
+    EXPECT_TRUE(QFile::exists(dir.filePath("tarvik.ini")));
+    QDir::setCurrent(saved);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+// What the dialog tests share: a shown main window in a temporary current directory (start_dir
+// there too), warnings kept instead of shown, and helpers that answer the modal boxes an
+// action opens.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/desktop_fixture.h"
+#include "support/modal_boxes.h"
+
+#include "dialogs/key_sim_dialog.h"
+#include "machine/front_end.h"
+#include "system/reset.h"
+#include "machine/scheduler.h"
+#include "app/main_window.h"
+#include "system/settings_file.h"
+#include "dialogs/settings_dialog.h"
+#include "media/tape.h"
+#include "dialogs/tape_dialog.h"
+
+class DialogTest : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window_->show();
+        window_->resize_main_window();
+        QTest::qWait(20);
+        warnings.clear();
+        front_end.post_warning = [](int n) { warnings.push_back(n); };
+        start_machine();
+    }
+    void TearDown() override
+    {
+        tape_dialog_close();
+        key_sim_dialog_close();
+        DesktopTest::TearDown();
+    }
+
+    template <class T = QAbstractButton> static T* control(QWidget* dialog, int id)
+    {
+        T* w = dialog->findChild<T*>(QString::number(id));
+        EXPECT_NE(w, nullptr) << "control " << id;
+        return w;
+    }
+    static QString line(QWidget* dialog, int list, int row = 0)
+    {
+        QListWidget* l = control<QListWidget>(dialog, list);
+        return l && row < l->count() ? l->item(row)->text() : QString();
+    }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    void write_file(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read_file(const char* name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline std::vector<int> warnings;   // messages posted by the core
+};
+
+// Runs `action` while every message box it opens is answered with `answer`, and every file
+// chooser with the file `chosen`; the dialog under test is left alone.
+inline Modals answering(QMessageBox::StandardButton answer, const std::function<void()>& action,
+                        const QString& chosen = QString())
+{
+    return answering_modals(replying(answer, chosen), action);
+}

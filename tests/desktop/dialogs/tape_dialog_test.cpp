@@ -1,0 +1,167 @@
+// The tape unit dialog: the empty unit, the counter and the moving buttons at both ends, the
+// recordings list, the write-enable box against the write trap, load, unload and closing.
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include "desktop/dialogs/dialog_fixture.h"
+#include "machine/machine.h"
+#include "text/messages.h"
+#include "widgets/tape_picture.h"
+
+namespace {
+
+class TapeDialogTest : public DialogTest {
+protected:
+    // A 1300-byte tape with one recording, "GAME" of type 01, at offset 1000.
+    static QByteArray game_tape()
+    {
+        QByteArray bytes(1300, '\x55');
+        const int at = 1000;
+        for (int i = 0; i < 10; ++i)
+            bytes[at + i] = '\xD3';
+        bytes[at + 10] = '\x01';
+        bytes.replace(at + 11, 6, QByteArray("GAME\0\0", 6));
+        bytes[at + 17] = '\0';
+        bytes[at + 32] = '\xD6';
+        bytes[at + 41] = '\xD6';
+        return bytes;
+    }
+    QWidget* open()
+    {
+        tape_dialog_open(window_);
+        return tape_dialog_window();
+    }
+    static void click(QWidget* d, int id) { control(d, id)->click(); }
+};
+
+TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
+{
+    QWidget* d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8(" TARVIK - Magnétophone"));
+    EXPECT_EQ(d->size(), QSize(300, 440));
+    EXPECT_EQ(tape_picture().size(), QSize(kTapePictureWidth, kTapePictureHeight));
+    EXPECT_EQ(control(d, 880)->text(), "Charger .k7");
+    EXPECT_EQ(control(d, 881)->text(), "Retirer .k7");
+    EXPECT_EQ(line(d, 850), "Pas de cassette");
+    EXPECT_EQ(line(d, 853), "0000");
+    EXPECT_EQ(control<QListWidget>(d, 851)->count(), 0);
+    EXPECT_FALSE(control(d, 852)->isChecked());
+    for (int id : {860, 861, 863, 864}) {
+        click(d, id);
+        EXPECT_EQ(tape.position, 0) << id;
+        EXPECT_EQ(line(d, 853), "0000") << id;
+    }
+    click(d, 881);   // unloading an empty unit changes nothing
+    EXPECT_EQ(line(d, 850), "Pas de cassette");
+
+    // The controls lie where the recorder's picture has them, in pixels.
+    EXPECT_EQ(control<QWidget>(d, 853)->geometry(), QRect(86, 115, 33, 17));
+    EXPECT_EQ(control<QWidget>(d, 864)->geometry(), QRect(162, 418, 20, 14));
+
+    tape_dialog_open(window_);   // one instance
+    EXPECT_EQ(tape_dialog_window(), d);
+    EXPECT_EQ(d->findChildren<QListWidget*>().size(), 3);
+}
+
+TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
+{
+    write_file("game.k7", game_tape());
+    ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
+    QWidget* d = open();
+    EXPECT_EQ(line(d, 850), "game.k7");
+    EXPECT_EQ(line(d, 851), "0002 : GAME\t01");
+
+    struct Step { int button; int32_t position; const char* counter; const char* status; };
+    const Step steps[] = {
+        {864, 512, "0001", "0001/0002"}, {864, 1024, "0002", "0002/0002"},
+        {864, 1300, "0002", "0002/0002"}, {864, 1300, "0002", "0002/0002"},
+        {863, 788, "0001", "0001/0002"}, {860, 0, "0000", "0000/0002"},
+        {863, 0, "0000", "0000/0002"}, {861, 1300, "0002", "0002/0002"},
+    };
+    for (const Step& s : steps) {
+        click(d, s.button);
+        EXPECT_EQ(tape.position, s.position) << s.button;
+        EXPECT_EQ(line(d, 853), s.counter) << s.button;
+        EXPECT_EQ(window_->status_text(1), s.status) << s.button;
+    }
+
+    // At the end the next read gives the end-of-tape message; "|<" makes the tape readable.
+    tape_read_byte();
+    EXPECT_EQ(warnings, std::vector<int> {22});
+    click(d, 860);
+    cpu.PC = 0;
+    tape_read_byte();
+    EXPECT_EQ(cpu.A, 0x55);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
+{
+    write_file("blank.k7", QByteArray());
+    ASSERT_TRUE(tape_load_path(path("blank.k7").toUtf8().constData()));
+    QWidget* d = open();
+    ASSERT_EQ(tape.write_protected, 1);
+    EXPECT_FALSE(control(d, 852)->isChecked());
+
+    // Enabled: a save of 600 bytes goes on the tape, the counter following at 512.
+    click(d, 852);
+    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_EQ(window_->status_text(2), "(W) blank.k7");
+    for (int i = 0; i < 600; ++i) {
+        cpu.A = static_cast<uint8_t>(i);
+        tape_write_byte();
+        if (i == 510) {
+            EXPECT_EQ(line(d, 853), "0000");
+        }
+    }
+    EXPECT_EQ(line(d, 853), "0001");
+    EXPECT_EQ(tape.length, 600);
+    EXPECT_TRUE(warnings.empty());
+
+    // Unchecked while the save goes on: the next byte is refused with message 24.
+    click(d, 852);
+    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
+    cpu.A = 0xAA;
+    tape_write_byte();
+    EXPECT_EQ(warnings, std::vector<int> {24});
+    EXPECT_EQ(tape.length, 600);
+
+    // Unload writes the 600 bytes back and empties the unit.
+    click(d, 881);
+    EXPECT_EQ(tape.mounted, 0);
+    EXPECT_EQ(read_file("blank.k7").size(), 600);
+    EXPECT_EQ(line(d, 850), "Pas de cassette");
+    EXPECT_EQ(line(d, 853), "0000");
+    EXPECT_FALSE(window_->action(9002)->isEnabled());
+}
+
+TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
+{
+    text_language = 1;
+    write_file("game.k7", game_tape());
+    QWidget* d = open();
+    EXPECT_EQ(line(d, 850), "Tape unit is empty");   // the language of the opening
+    answering(QMessageBox::Yes, [&] { click(d, 880); }, path("game.k7"));
+    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_EQ(tape.length, 1300);
+    EXPECT_EQ(line(d, 850), "game.k7");
+    EXPECT_EQ(control<QListWidget>(d, 851)->count(), 1);
+
+    // Escape closes; the tape stays, and a new opening shows it.
+    QTest::keyClick(d, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tape_dialog_is_open());
+    EXPECT_EQ(tape_dialog_window(), nullptr);
+    tape_show_counter();   // nothing while closed
+    EXPECT_EQ(tape.mounted, 1);
+    d = open();
+    EXPECT_EQ(line(d, 850), "game.k7");
+    QTest::keyClick(d, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tape_dialog_is_open());
+}
+
+} // namespace
