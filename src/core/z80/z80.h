@@ -128,12 +128,13 @@ static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, cycle_reload) >= Z80
 // The program's one processor (defined by the machine).
 extern Z80Cpu cpu;
 
-// Puts the registers in their power-on state; cycle_reload, auto_clear, report_unrecognized
-// and tag keep their values.
+// Puts the registers in their power-on state; cycle_reload and auto_clear keep their values.
 void z80_reset(Z80Cpu& z);
 
 // Runs whole instructions until the budget is used up (cycles <= 0) and returns what is left,
 // which is <= 0 and above minus the cost of the last instruction. A budget <= 0 runs nothing.
+// The instruction after EI always runs in the same call; a HALT runs the chip's NOPs (4
+// cycles and one R count each) to the end of the budget.
 int32_t z80_execute(Z80Cpu& z, int32_t budget);
 
 // Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one

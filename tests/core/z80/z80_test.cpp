@@ -434,7 +434,7 @@ TEST_F(Z80Test, PendingRequestIsTakenAtTheEndOfTheEiDelay)
 }
 
 // ------------------------------------------------------------------------------------------
-// Refresh register, trap, repeated and unrecognized prefixes
+// Refresh register, Q, the trap, prefixes and the ED no-ops
 // ------------------------------------------------------------------------------------------
 
 TEST_F(Z80Test, RCountsEveryOpcodeFetchAndKeepsBit7)
