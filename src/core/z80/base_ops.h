@@ -135,14 +135,14 @@ inline void disable_interrupts(Exec& x)
 // The accumulator group at 0x07-0x3F: RLCA RRCA RLA RRA DAA CPL SCF CCF. Bits 5 and 3 come
 // from the new A, for SCF and CCF from A or'ed with the flags unless the previous instruction
 // set them (Q = F then). Fetches = the opcode fetches of the instruction (2 after a prefix),
-// each of which charged 4 cycles so far.
+// which is also its length.
 template <int Y, int Fetches>
 inline void accumulator_op(Exec& x)
 {
     Z80Cpu& z = x.z;
     uint8_t q = 0;
     if constexpr (Y >= 6)
-        q = z.flags_clock == x.clock - Fetches * (ONE_FETCH - 4) ? z.F : 0;
+        q = z.flags_pc < NO_FLAGS_PC && uint16_t(z.flags_pc + Fetches) == x.pc ? z.F : 0;
     const uint8_t a = z.A;
     if constexpr (Y == 0) {
         z.A = uint8_t(a << 1 | a >> 7);
@@ -330,7 +330,7 @@ inline void base_op(Exec& x)
     }
 
     if constexpr (base_sets_flags(Op))
-        z.flags_clock = x.clock;
+        z.flags_pc = x.pc;
 }
 
 }  // namespace z80_ops

@@ -13,7 +13,6 @@
 //   z.B = rotate_shift<2>(z, z.B);    // RL B
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "z80/tables.h"
@@ -268,11 +267,13 @@ inline void count_fetch(Z80Cpu& z)
     ++z.fetches;
 }
 
-// The instruction that has just run wrote F (Q = F after it), inside z80_execute: the clock
-// (fetches * 2^32 + cycles, see base_ops.h) at its end is noted.
+// The instruction that has just run wrote F (Q = F after it), inside z80_execute: the PC at
+// its end is noted. The next instruction runs from there, so an SCF or CCF finds the mark on
+// its own address exactly when the instruction before it wrote F (an interrupt in between
+// clears Q).
 inline void flags_written(Z80Cpu& z)
 {
-    z.flags_clock = int64_t(uint64_t(z.fetches) << 32) + z.cycles;
+    z.flags_pc = z.PC;
 }
 
 // R as the program sees it, inside z80_execute: the low 7 bits count, bit 7 stays.
@@ -281,8 +282,8 @@ inline uint8_t current_r(const Z80Cpu& z)
     return uint8_t((z.r_base & 0x80) | ((z.r_base + z.fetches) & 0x7F));
 }
 
-// A clock value that no instruction leaves.
-inline constexpr int64_t NO_CLOCK = INT64_MIN;
+// A flags_pc that no instruction leaves.
+inline constexpr uint32_t NO_FLAGS_PC = 0x10000;
 
 // Moves R and Q into the working fields at the start of z80_execute (cycles already holding
 // the budget), and back at its end.
@@ -291,13 +292,13 @@ inline void enter_execution(Z80Cpu& z)
     z.r_base = z.R;
     z.fetches = 0;
     // Q = F means that the last instruction wrote F (or F is 0, where both readings agree).
-    z.flags_clock = z.Q == z.F ? z.cycles : NO_CLOCK;
+    z.flags_pc = z.Q == z.F ? z.PC : NO_FLAGS_PC;
 }
 
 inline void leave_execution(Z80Cpu& z)
 {
     z.R = current_r(z);
-    z.Q = z.flags_clock == int64_t(uint64_t(z.fetches) << 32) + z.cycles ? z.F : 0;
+    z.Q = z.flags_pc == z.PC ? z.F : 0;
 }
 
 }  // namespace z80_ops

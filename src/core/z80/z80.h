@@ -104,8 +104,8 @@ struct Z80Cpu {
     // only when it returns (and when it calls z80_interrupt at the end of an EI delay).
     uint8_t r_base;                 // R when fetches was 0 (bit 7 as it stays)
     uint32_t fetches;               // opcode fetches counted since the call began
-    int64_t flags_clock;            // fetches * 2^32 + cycles at the end of the last instruction
-                                    // that wrote F
+    uint32_t flags_pc;              // PC after the last instruction that wrote F (0x10000: none
+                                    // since the call began)
     int32_t cycle_reload;           // copied into cycles by z80_reset; stays 0 in this system
     int32_t cycles;                 // budget left in the current z80_execute call
     int32_t ei_saved_cycles;        // budget left when an EI started its one-instruction delay
