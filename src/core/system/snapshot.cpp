@@ -171,6 +171,8 @@ void apply_snapshot(const Restored& r)
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
     std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    cpu.WZ = 0;   // the processor's latches outside the block start afresh
+    cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
     ef9345.tgs = h[kOffVideoRegs + 8];
     ef9345.mat = h[kOffVideoRegs + 9];
