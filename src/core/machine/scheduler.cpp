@@ -4,6 +4,7 @@
 #include "ef9345/ef9345.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "media/cassette.h"
 #include "media/settings.h"
 
 RunState run_state;
@@ -12,7 +13,17 @@ int32_t run_cycles(int32_t n)
 {
     if (n <= 0)
         return 0;
-    z80_execute(cpu, n);
+    if (cassette_stepping()) {
+        // The tape follows the time of each instruction: the ROM times its bits by counting.
+        for (int32_t left = n; left > 0;) {
+            const int32_t used = 1 - z80_execute(cpu, 1);
+            const int32_t step = used > 0 ? used : 1;
+            cassette.clock += step;
+            left -= step;
+        }
+    } else {
+        cassette.clock += n - z80_execute(cpu, n);
+    }
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;

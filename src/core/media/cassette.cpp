@@ -1,0 +1,43 @@
+// The cassette line on port 0xAF.
+#include "media/cassette.h"
+
+#include "media/wav_tape.h"
+
+CassetteLine cassette = {0, 0, 0};
+#include <vector>
+std::vector<long long>* cassette_trace_debug;
+
+void cassette_out(uint8_t value)
+{
+    const int32_t motor = (value & kCassetteMotor) != 0 ? 1 : 0;
+    const int32_t output = (value & kCassetteDataOut) != 0 ? 1 : 0;
+    if (motor == cassette.motor && output == cassette.output)
+        return;
+    // The tape moves up to now under the old state, then follows the new one.
+    wav_tape_follow(cassette.clock);
+    if (cassette_trace_debug) cassette_trace_debug->push_back(cassette.clock * 4 + motor * 2 + output);
+    cassette.motor = motor;
+    cassette.output = output;
+    wav_tape_output_changed();
+}
+
+uint8_t cassette_in()
+{
+    if (!wav_tape.mounted)
+        return 0;
+    wav_tape_follow(cassette.clock);
+    return wav_tape_level_now() ? kCassetteDataIn : 0;
+}
+
+bool cassette_stepping()
+{
+    return wav_tape.mounted && cassette.motor;
+}
+
+void cassette_reset()
+{
+    wav_tape_follow(cassette.clock);
+    cassette.motor = 0;
+    cassette.output = 0;
+    wav_tape_output_changed();
+}

@@ -1,0 +1,149 @@
+// Reading sound files with libsndfile and writing the 8-bit WAVs of the tape unit.
+#include "media/sound_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include <sys/stat.h>
+
+#include <sndfile.h>
+
+#include "media/file_replace.h"
+
+namespace {
+
+constexpr int32_t kMsgDamaged = 190;
+constexpr int32_t kMsgRate = 191;
+constexpr int32_t kMsgTooShort = 192;
+constexpr int32_t kMsgTooLong = 193;
+
+constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
+
+bool has_sound_extension(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && (strcasecmp(dot, ".wav") == 0 || strcasecmp(dot, ".flac") == 0);
+}
+
+void put_u32(std::vector<uint8_t>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+
+void put_u16(std::vector<uint8_t>& b, uint16_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void put_tag(std::vector<uint8_t>& b, const char* tag)
+{
+    b.insert(b.end(), tag, tag + 4);
+}
+
+} // namespace
+
+SoundKind sound_file_kind(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
+        return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;
+    uint8_t head[12] = {};
+    size_t got = 0;
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    const bool riff = got == 12 && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0)
+                      && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool other = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0
+                                    || (got == 12 && std::memcmp(head, "FORM", 4) == 0
+                                        && (std::memcmp(head + 8, "AIFF", 4) == 0
+                                            || std::memcmp(head + 8, "AIFC", 4) == 0)));
+    if (riff || other)
+        return SoundKind::sound;
+    // A name that promises sound but content that is not: never read as a K7.
+    if (has_sound_extension(path) || (got >= 4 && std::memcmp(head, "RIFF", 4) == 0))
+        return SoundKind::damaged;
+    return SoundKind::not_sound;
+}
+
+int32_t sound_file_read(const char* path, TapeSignal& out)
+{
+    out = TapeSignal{};
+    SF_INFO info {};
+    SNDFILE* f = sf_open(path, SFM_READ, &info);
+    if (f == nullptr)
+        return kMsgDamaged;
+    int32_t result = 0;
+    if (info.channels < 1 || info.frames < 0)
+        result = kMsgDamaged;
+    else if (info.samplerate < kSoundRateMin || info.samplerate > kSoundRateMax)
+        result = kMsgRate;
+    else if (info.frames < int64_t(info.samplerate) * kSoundMinMs / 1000)
+        result = kMsgTooShort;
+    else if (info.frames > kSoundMaxSamples)
+        result = kMsgTooLong;
+    if (result == 0) {
+        out.rate = info.samplerate;
+        SignalConditioner c = signal_conditioner(info.samplerate);
+        std::vector<float> frames(size_t(kReadFrames) * size_t(info.channels));
+        std::vector<float> mono(kReadFrames);
+        int64_t total = 0;
+        for (;;) {
+            const sf_count_t n = sf_readf_float(f, frames.data(), kReadFrames);
+            if (n <= 0)
+                break;
+            for (sf_count_t i = 0; i < n; ++i) {
+                float sum = 0;
+                for (int ch = 0; ch < info.channels; ++ch)
+                    sum += frames[size_t(i * info.channels + ch)];
+                mono[size_t(i)] = sum / float(info.channels);
+            }
+            signal_condition(c, mono.data(), n, out);
+            total += n;
+        }
+        // A file cut short delivers fewer frames than its header announces.
+        if (sf_error(f) != SF_ERR_NO_ERROR || total < int64_t(out.rate) * kSoundMinMs / 1000)
+            result = total < int64_t(info.samplerate) * kSoundMinMs / 1000 ? kMsgTooShort : kMsgDamaged;
+    }
+    sf_close(f);
+    if (result != 0)
+        out = TapeSignal{};
+    return result;
+}
+
+std::vector<uint8_t> sound_file_bytes(const TapeSignal& s)
+{
+    const auto data_size = uint32_t(s.length);
+    std::vector<uint8_t> b;
+    b.reserve(44 + size_t(s.length) + 1);
+    put_tag(b, "RIFF");
+    put_u32(b, 36 + data_size + (data_size & 1));
+    put_tag(b, "WAVE");
+    put_tag(b, "fmt ");
+    put_u32(b, 16);
+    put_u16(b, 1);                      // PCM
+    put_u16(b, 1);                      // mono
+    put_u32(b, uint32_t(s.rate));
+    put_u32(b, uint32_t(s.rate));       // bytes per second
+    put_u16(b, 1);                      // bytes per frame
+    put_u16(b, 8);                      // bits per sample
+    put_tag(b, "data");
+    put_u32(b, data_size);
+    const std::vector<uint8_t> samples = signal_render(s, kSoundLow, kSoundHigh);
+    b.insert(b.end(), samples.begin(), samples.end());
+    if (data_size & 1)
+        b.push_back(0x80);              // chunks are padded to an even size
+    return b;
+}
+
+bool sound_file_write(const char* path, const TapeSignal& s)
+{
+    const std::vector<uint8_t> bytes = sound_file_bytes(s);
+    const FilePiece piece = {bytes.data(), bytes.size()};
+    return file_replace(path, &piece, 1);
+}
