@@ -4,8 +4,6 @@
 #include "media/wav_tape.h"
 
 CassetteLine cassette = {0, 0, 0};
-#include <vector>
-std::vector<long long>* cassette_trace_debug;
 
 void cassette_out(uint8_t value)
 {
@@ -15,7 +13,6 @@ void cassette_out(uint8_t value)
         return;
     // The tape moves up to now under the old state, then follows the new one.
     wav_tape_follow(cassette.clock);
-    if (cassette_trace_debug) cassette_trace_debug->push_back(cassette.clock * 4 + motor * 2 + output);
     cassette.motor = motor;
     cassette.output = output;
     wav_tape_output_changed();

@@ -260,3 +260,31 @@ void tape_set_position(int32_t n)
     front_end.refresh(FrontEndView::tape_counter);
     front_end.status_update();
 }
+
+bool tape_mount_sound_at(const char* path, int64_t sample)
+{
+    release_data();
+    TapeSignal signal;
+    bool recordable = false;
+    const SoundKind kind = path[0] != '\0' ? sound_file_kind(path) : SoundKind::not_sound;
+    if (kind != SoundKind::sound || read_sound(path, kind, signal, recordable) != 0) {
+        tape.path[0] = '\0';
+        show_tape_views();
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
+        return false;
+    }
+    mount_sound(path, std::move(signal), false);
+    wav_tape_set_sample(sample);
+    show_tape_views();
+    front_end.refresh(FrontEndView::tape_menu);
+    return true;
+}
+
+void tape_drop_sound()
+{
+    if (wav_tape.mounted) {
+        wav_tape_release();
+        rom_patch();
+    }
+}
