@@ -21,6 +21,9 @@ constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
 constexpr int kMsgNotRecordable = 194;  // only a new sound tape is recorded on
 // Peak shown for recorded samples (the written WAV's amplitude).
 constexpr uint8_t kRecordedPeak = uint8_t((kSoundHigh - kSoundLow) / 2);
+// The ROM's tape writing routines: motor start-up and leader, byte, pulse.
+constexpr uint16_t kRomWriteFirst = 0x3A81;
+constexpr uint16_t kRomWriteLast = 0x3AF2;
 // The tape unit's counter is refreshed every this many samples of movement.
 constexpr int64_t kCounterSamples = 4096;
 
@@ -94,7 +97,10 @@ void wav_tape_output_changed()
         w.refused = 0;
         return;
     }
-    if (w.recording || !cassette.output)
+    // Only the ROM's tape writing routines record: a program's sound on the same line while
+    // the motor runs is not a recording (PC is the current instruction's: the motor runs, so
+    // the scheduler steps instruction by instruction).
+    if (w.recording || !cassette.output || cpu.PC < kRomWriteFirst || cpu.PC > kRomWriteLast)
         return;
     if (w.recordable && !tape.write_protected) {
         // Recording starts at the first pulse and replaces what followed on the tape.
