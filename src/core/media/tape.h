@@ -79,9 +79,10 @@ std::vector<std::string> tape_list_files();
 
 // The part of `path` after its last separator ('/'); empty when there is none.
 std::string tape_file_name_part(const char* path);
-// The tape unit's counter: position / 512 as "%04d".
+// The tape unit's counter: position / 512 as "%04d" (a sound tape: whole seconds).
 std::string tape_counter_text();
-// Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks); empty with no tape.
+// Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks; a sound tape:
+// "%.1f/%.1f s", seconds); empty with no tape.
 std::string tape_status_counter();
 // Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
 std::string tape_status_name();

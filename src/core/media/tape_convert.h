@@ -1,10 +1,12 @@
 // K7 <-> sound conversions. A K7 becomes the signal the ROM's writing routine puts on port
-// 0xAF bit 0 (pulse lengths from its loops: each pulse low for 14 L + 136 cycles, high for
-// 14 H + 18, with L and H the ROM's timing bytes for the speed; a byte is a long start pulse,
-// eight bits from bit 0 — a 0 one long pulse, a 1 two short ones — and two 1 stop bits; the
-// motor's start-up delay, then a leader of short pulses, before each block: 4 x 256 x the
-// leader byte before a recording's header, 256 x it before its data). A sound tape becomes a
-// K7 through the ROM's own routines: a small driver in RAM calls the ROM's lead-in search and
+// 0xAF bit 0, to the processor cycle: a pulse is low for 14 L cycles and high for 14 H + 18,
+// L and H the ROM's timing bytes for the speed, and the low part also holds the cycles the
+// ROM's code spends between two pulses, which depend on the path it takes (within a byte, from
+// one bit to the next, from byte to byte in each loop that writes a block). A byte is a start
+// pulse, eight bits from bit 0 — a 0 one long pulse, a 1 two short ones — and two 1 stop bits.
+// Before each block the motor's start-up delay, then a leader of short pulses: 4 x 256 x the
+// leader byte before a recording's header, 256 x it before its data. A sound tape becomes a K7
+// through the ROM's own routines: a small driver in RAM calls the ROM's lead-in search and
 // read-byte routine on the played-back signal and collects the bytes.
 //
 // Functions: k7_to_signal, wav_to_k7.

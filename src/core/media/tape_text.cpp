@@ -68,7 +68,7 @@ std::string tape_counter_text()
 {
     char text[32];
     if (wav_tape.mounted) {
-        std::snprintf(text, sizeof text, "%06.1f s", wav_tape_seconds());
+        std::snprintf(text, sizeof text, "%04d", static_cast<int>(wav_tape_seconds()));
         return text;
     }
     std::snprintf(text, sizeof text, "%04d", tape.position / kCounterUnit);

@@ -15,6 +15,7 @@
 #include "text/messages.h"
 #include "app/ui_actions.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "widgets/tape_picture.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr int kFontPixels = 11;            // the dialog font, about an 8-point 
 constexpr int kCounterFontPixels = 10;     // the counter's digits
 constexpr int32_t kMoveStep = 512;         // bytes moved by "<<" and ">>"
 constexpr int32_t kListedLength = 32;      // a tape must be longer to hold a recording
+constexpr double kSoundMoveStep = 5.0;     // seconds moved by "<<" and ">>" on a sound tape
+constexpr int kLevelBarWidth = 20;         // characters of the level bar at full level
 
 // The fixed texts of the moving buttons.
 struct ButtonText {
@@ -151,9 +154,24 @@ void TapeDialog::command(int id)
 {
     switch (id) {
     case id_tape_begin: tape_set_position(0); break;
-    case id_tape_end: tape_set_position(tape.length); break;
-    case id_tape_back: tape_set_position(tape.position - kMoveStep); break;
-    case id_tape_forward: tape_set_position(tape.position + kMoveStep); break;
+    case id_tape_end:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_length_seconds());
+        else
+            tape_set_position(tape.length);
+        break;
+    case id_tape_back:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_seconds() - kSoundMoveStep);
+        else
+            tape_set_position(tape.position - kMoveStep);
+        break;
+    case id_tape_forward:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_seconds() + kSoundMoveStep);
+        else
+            tape_set_position(tape.position + kMoveStep);
+        break;
     case id_tape_load: ui_load_tape(); break;
     case id_tape_unload:
         if (!tape_unload())
@@ -176,6 +194,18 @@ void TapeDialog::show_counter()
 {
     counter_->clear();
     counter_->addItem(QString::fromStdString(tape_counter_text()));
+    if (wav_tape.mounted) {
+        // A sound tape lists its position and length in seconds, how far it has played, and
+        // the recording's level there.
+        files_->clear();
+        const double length = wav_tape_length_seconds();
+        const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
+        files_->addItem(QString::fromStdString(wav_tape_position_text()) + QString::asprintf("  (%d %%)", percent));
+        const int level = wav_tape_level_percent();
+        const int bars = level * kLevelBarWidth / 100;
+        files_->addItem(QString::fromUtf8(message_text(196)) + QStringLiteral(" ") +
+                        QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
+    }
 }
 
 void TapeDialog::show_files()
@@ -184,7 +214,9 @@ void TapeDialog::show_files()
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
                                 : QString::fromUtf8(message_text(21)));
-    if (tape.length > kListedLength) {
+    if (wav_tape.mounted) {
+        show_counter();
+    } else if (tape.length > kListedLength) {
         // Recording names are the tape's own bytes, not UTF-8.
         for (const std::string& line : tape_list_files())
             files_->addItem(QString::fromLatin1(line.c_str()));

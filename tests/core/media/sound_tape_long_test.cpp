@@ -1,7 +1,7 @@
 // Sound tapes made by the program from the sample game's K7, loaded through the ROM's own
 // routines as recorded and as a worn recording would be (hiss, offset, half amplitude, speed
-// 5 % off, 16-bit stereo, 22,050 Hz), and the K7 -> sound -> K7 round trip at both speeds for
-// the game and for a tape written by CSAVE.
+// 5 % off, 16-bit stereo, 22,050 Hz), the K7 -> sound -> K7 round trip at both speeds for the
+// game and for a tape written by CSAVE, and the K7's sound against the ROM's own recording.
 #include "media/cassette.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -45,6 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"float", 0, 0, 0.8, 1.03, 96000, 2, SF_FORMAT_FLOAT}),
     [](const ::testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
 
+// The durations of the levels from the first rising edge on, in processor cycles at 4 MHz.
+std::vector<long> cycles_between_edges(const TapeSignal& s)
+{
+    std::vector<long> out;
+    for (size_t i = (s.first_level ? 1 : 0) + 1; i < s.edges.size(); ++i)
+        out.push_back(std::lround(double(s.edges[i] - s.edges[i - 1]) * 4000000.0 / (double(s.rate) * kSignalSubSteps)));
+    return out;
+}
+
 class RoundTrip : public SoundTapeTest {
 protected:
     // k7 -> WAV file (as --k7-to-wav writes it) -> the ROM's routines -> bytes.
@@ -82,17 +91,29 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
     EXPECT_TRUE(through_sound(k7, kBaud1200) == k7);
     EXPECT_TRUE(through_sound(k7, kBaud2400) == k7);
 
-    // The same program recorded by the ROM itself on a new sound tape reads back as that K7.
-    boot_basic();
-    ASSERT_TRUE(tape_load_path(file("rom.wav").c_str()));
-    tape.write_protected = 0;
-    type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
-    type("CSAVE\"PROG\"\r", 0);
-    ASSERT_TRUE(run_until([] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 1; }, 20));
-    ASSERT_TRUE(tape_flush());
-    std::vector<uint8_t> back;
-    ASSERT_EQ(wav_to_k7(file("rom.wav").c_str(), back, nullptr), 0);
-    EXPECT_TRUE(back == k7);
+    // The same program recorded by the ROM itself on a new sound tape, at either speed (CSAVE(2)
+    // takes the 2,400 baud timing bytes), has the waveform of the K7 made into sound — every
+    // level lasts as long, to the cycle, from the first pulse on — and reads back as the K7.
+    for (TapeBaud baud : {kBaud1200, kBaud2400}) {
+        const std::string wav = file(baud == kBaud1200 ? "rom1200.wav" : "rom2400.wav");
+        boot_basic();
+        ASSERT_TRUE(tape_load_path(wav.c_str()));
+        tape.write_protected = 0;
+        type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
+        type(baud == kBaud1200 ? "CSAVE\"PROG\"\r" : "CSAVE(2)\"PROG\"\r", 0);
+        ASSERT_TRUE(run_until([] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 1; }, 20));
+        const std::vector<long> made = cycles_between_edges(k7_to_signal(k7, baud));
+        const std::vector<long> recorded = cycles_between_edges(wav_tape.signal);
+        ASSERT_EQ(made.size(), recorded.size()) << baud;
+        int different = 0;
+        for (size_t i = 0; i < made.size(); ++i)
+            different += std::labs(made[i] - recorded[i]) > 1;
+        EXPECT_EQ(different, 0) << baud;
+        ASSERT_TRUE(tape_flush());
+        std::vector<uint8_t> back;
+        ASSERT_EQ(wav_to_k7(wav.c_str(), back, nullptr), 0);
+        EXPECT_TRUE(back == k7) << baud;
+    }
 }
 
 } // namespace
