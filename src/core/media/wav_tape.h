@@ -34,6 +34,9 @@ struct WavTape {
 };
 
 extern WavTape wav_tape;
+// 1: a sound tape plays at the machine's real speed and is heard (the played-back level drives
+// the sound output); 0, the default: the front end runs flat out while it plays.
+extern int32_t sound_tape_real_speed;
 
 // Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
 // holds at the processor's clock (recording the data line meanwhile when recording).
@@ -54,8 +57,8 @@ void wav_tape_take(TapeSignal&& s, bool recordable);
 void wav_tape_release();
 // Writes a modified new tape to `path`; true when nothing is left unwritten.
 bool wav_tape_flush(const char* path);
-// True while a sound tape plays or records and its sound is not wanted: the front end then runs
-// the machine as fast as it can (tape_audible asks for real speed and the tape's sound).
+// True while a sound tape plays or records (the motor runs) and sound_tape_real_speed is 0:
+// the front end then runs the machine as fast as it can.
 bool tape_wants_turbo();
 // Position and length in seconds.
 double wav_tape_seconds();

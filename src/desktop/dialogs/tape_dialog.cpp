@@ -95,6 +95,10 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     name_ = add_list(id_tape_name);
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(files_, &QListWidget::itemChanged, this, [](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsUserCheckable)
+            sound_tape_real_speed = item->checkState() == Qt::Checked ? 1 : 0;
+    });
 
     add_button(id_tape_load)->setText(QString::fromUtf8(message_text(142)));
     add_button(id_tape_unload)->setText(QString::fromUtf8(message_text(143)));
@@ -205,6 +209,10 @@ void TapeDialog::show_counter()
         const int bars = level * kLevelBarWidth / 100;
         files_->addItem(QString::fromUtf8(message_text(196)) + QStringLiteral(" ") +
                         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
+        // The choice between flat out and real speed with the tape's sound.
+        auto* real_speed = new QListWidgetItem(QString::fromUtf8(message_text(197)), files_);
+        real_speed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        real_speed->setCheckState(sound_tape_real_speed ? Qt::Checked : Qt::Unchecked);
     }
 }
 

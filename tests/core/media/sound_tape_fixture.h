@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct Variant {
     int channels = 1;        // 2: the right channel at a third of the left's level
     int format = SF_FORMAT_PCM_U8;
 };
+
+// Test names and failure reports show a variant by its name.
+inline void PrintTo(const Variant& v, std::ostream* os)
+{
+    *os << v.name;
+}
 
 // The signal as float samples in [-1, 1] at its rate.
 inline std::vector<float> samples_of(const TapeSignal& s)

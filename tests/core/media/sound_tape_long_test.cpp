@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"rate22050", 0, 0, 1, 1, 22050},
                       Variant{"worn", 0.1, -0.2, 0.5, 0.95, 48000, 1, SF_FORMAT_PCM_24},
                       Variant{"float", 0, 0, 0.8, 1.03, 96000, 2, SF_FORMAT_FLOAT}),
-    [](const ::testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Variant>& p) { return std::string(p.param.name); });
 
 // The durations of the levels from the first rising edge on, in processor cycles at 4 MHz.
 std::vector<long> cycles_between_edges(const TapeSignal& s)
