@@ -162,7 +162,9 @@ int32_t read_snapshot(const char* path, Restored& out)
         result = kMsgTooShort;
     else
         result = check_header(out.header, st.st_size);
-    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1) {
+    // A sound tape has no bytes in the file.
+    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1
+        && get_i32(out.header + kOffReserved) != kSoundTapeMark) {
         const int32_t length = get_i32(out.header + kOffTapeLength);
         out.tape_data = static_cast<uint8_t*>(std::calloc(size_t(length) + kRestoreSpare, 1));
         if (out.tape_data == nullptr)
