@@ -2,10 +2,9 @@
 #include "machine/scheduler.h"
 
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/cassette.h"
-#include "media/settings.h"
 
 RunState run_state;
 
@@ -13,16 +12,17 @@ int32_t run_cycles(int32_t n)
 {
     if (n <= 0)
         return 0;
-    if (cassette_stepping()) {
-        // The tape follows the time of each instruction: the ROM times its bits by counting.
+    if (machine.instruction_steps) {
+        // A device follows the time of each instruction (a sound tape: the ROM times its bits
+        // by counting loops).
         for (int32_t left = n; left > 0;) {
             const int32_t used = 1 - z80_execute(cpu, 1);
             const int32_t step = used > 0 ? used : 1;
-            cassette.clock += step;
+            machine.cycle_clock += step;
             left -= step;
         }
     } else {
-        cassette.clock += n - z80_execute(cpu, n);
+        machine.cycle_clock += n - z80_execute(cpu, n);
     }
 
     if (ef9345.busy > 0)
@@ -73,5 +73,5 @@ int32_t scheduler_line_period(int32_t khz)
 
 void scheduler_apply_frequency()
 {
-    machine.line_period = scheduler_line_period(settings.cpu_khz);
+    machine.line_period = scheduler_line_period(config.cpu_khz);
 }

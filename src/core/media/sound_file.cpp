@@ -11,13 +11,14 @@
 #include <sndfile.h>
 
 #include "media/file_replace.h"
+#include "text/message_id.h"
 
 namespace {
 
-constexpr int32_t kMsgDamaged = 190;
-constexpr int32_t kMsgRate = 191;
-constexpr int32_t kMsgTooShort = 192;
-constexpr int32_t kMsgTooLong = 193;
+constexpr int32_t kMsgDamaged = static_cast<int32_t>(Msg::sound_damaged);
+constexpr int32_t kMsgRate = static_cast<int32_t>(Msg::sound_rate);
+constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
+constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
 
 constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
 

@@ -15,10 +15,10 @@
 #include "media/file_replace.h"
 #include "media/sound_file.h"
 #include "media/wav_tape.h"
-#include "system/reset.h"
 
 // Unmounted and write-protected until the settings and the first hard reset say otherwise.
 TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed};
+void (*on_tape_kind_change)() = nullptr;
 
 namespace {
 
@@ -26,11 +26,16 @@ namespace {
 constexpr int32_t kMountSpare = 4096;
 
 // Message numbers used here.
-constexpr int kMsgOpenError = 20;         // "K7 file open error"
-constexpr int kMsgConfirmWriteBack = 42;  // "The snapshot holds a modified tape. Write ...?"
-constexpr int kMsgSoundDamaged = 190;     // "The sound recording is damaged or unreadable ..."
+constexpr Msg kMsgOpenError = Msg::tape_open_error;
+constexpr MsgWith kMsgConfirmWriteBack = MsgWith::tape_write_back_question;
 
 enum class Flush { done, failed, declined };
+
+void tape_kind_changed()
+{
+    if (on_tape_kind_change != nullptr)
+        on_tape_kind_change();
+}
 
 void show_tape_views()
 {
@@ -51,7 +56,7 @@ void release_data()
     tape.modified = 0;
     if (wav_tape.mounted) {
         wav_tape_release();
-        rom_patch();
+        tape_kind_changed();
     }
 }
 
@@ -64,7 +69,7 @@ void mount_sound(const char* path, TapeSignal&& signal, bool recordable)
     tape.mounted = 1;
     tape.write_back = kWriteBackAllowed;
     wav_tape_take(std::move(signal), recordable);
-    rom_patch();
+    tape_kind_changed();
 }
 
 // Reads the sound file `path` (kind: what sound_file_kind said) into `signal`. Returns 0 or
@@ -77,7 +82,7 @@ int32_t read_sound(const char* path, SoundKind kind, TapeSignal& signal, bool& r
         signal.rate = kSoundWriteRate;
         return 0;
     }
-    return kind == SoundKind::damaged ? kMsgSoundDamaged : sound_file_read(path, signal);
+    return kind == SoundKind::damaged ? static_cast<int32_t>(Msg::sound_damaged) : sound_file_read(path, signal);
 }
 
 // Reads the whole regular file `path` into a new zero-padded buffer of its size plus
@@ -156,7 +161,7 @@ void tape_load(int interactive)
             release_data();
             tape.path[0] = '\0';
             if (interactive)
-                front_end.post_warning(refusal);
+                front_end.post_warning(static_cast<Msg>(refusal));
         }
         show_tape_views();
         front_end.refresh(FrontEndView::tape_menu);
@@ -200,7 +205,7 @@ bool tape_load_path(const char* path)
         bool recordable = false;
         const int32_t refusal = read_sound(chosen.c_str(), kind, signal, recordable);
         if (refusal != 0) {
-            front_end.post_warning(refusal);
+            front_end.post_warning(static_cast<Msg>(refusal));
             return true;
         }
         if (flush_tape() == Flush::failed)
@@ -285,6 +290,6 @@ void tape_drop_sound()
 {
     if (wav_tape.mounted) {
         wav_tape_release();
-        rom_patch();
+        tape_kind_changed();
     }
 }

@@ -43,6 +43,9 @@ struct TapeImage {
 };
 
 extern TapeImage tape;
+// Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
+// follow (the system layer installs it; null: nothing is called).
+extern void (*on_tape_kind_change)();
 
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();

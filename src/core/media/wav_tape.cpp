@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/cassette.h"
-#include "media/settings.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 
@@ -18,8 +18,6 @@ int32_t sound_tape_real_speed = 0;
 
 namespace {
 
-constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
-constexpr int kMsgNotRecordable = 194;  // only a new sound tape is recorded on
 // Peak shown for recorded samples (the written WAV's amplitude).
 constexpr uint8_t kRecordedPeak = uint8_t((kSoundHigh - kSoundLow) / 2);
 // The ROM's tape writing routines: motor start-up and leader, byte, pulse.
@@ -30,7 +28,7 @@ constexpr int64_t kCounterSamples = 4096;
 
 int64_t cpu_hz()
 {
-    return int64_t(settings.cpu_khz > 0 ? settings.cpu_khz : 4000) * 1000;
+    return int64_t(config.cpu_khz > 0 ? config.cpu_khz : 4000) * 1000;
 }
 
 int64_t end_time()
@@ -116,7 +114,7 @@ void wav_tape_output_changed()
         tape.modified = 1;
     } else if (!w.refused) {
         w.refused = 1;
-        front_end.post_warning(w.recordable ? kMsgWriteProtected : kMsgNotRecordable);
+        front_end.post_warning(w.recordable ? Msg::tape_write_protected : Msg::sound_not_recordable);
     }
 }
 
@@ -130,8 +128,9 @@ void wav_tape_take(TapeSignal&& s, bool recordable)
     wav_tape.refused = 0;
     wav_tape.time = 0;
     wav_tape.cycle_rest = 0;
-    wav_tape.synced_clock = cassette.clock;
+    wav_tape.synced_clock = machine.cycle_clock;
     wav_tape.cursor = SignalCursor{};
+    cassette_follow_motor();
 }
 
 void wav_tape_release()
@@ -145,6 +144,7 @@ void wav_tape_release()
     wav_tape.time = 0;
     wav_tape.cycle_rest = 0;
     wav_tape.cursor = SignalCursor{};
+    cassette_follow_motor();
 }
 
 bool wav_tape_flush(const char* path)
@@ -173,7 +173,7 @@ void wav_tape_set_sample(int64_t n)
 {
     if (!wav_tape.mounted)
         return;
-    wav_tape_follow(cassette.clock);
+    wav_tape_follow(machine.cycle_clock);
     if (wav_tape.recording) {
         // Moving the tape ends a recording in progress.
         signal_add_edge(wav_tape.signal, wav_tape.time, cassette.output != 0);

@@ -27,7 +27,7 @@ struct WavTape {
     int32_t recording;      // 1 while the ROM's output is recorded (motor on, since its first pulse)
     int32_t refused;        // 1: the refusal to record was said during this run of the motor
     int64_t time;           // position on the tape, 1/256 sample (kSignalSubSteps)
-    int64_t synced_clock;   // cassette.clock up to which the position has followed the motor
+    int64_t synced_clock;   // Machine.cycle_clock up to which the position has followed the motor
     int64_t cycle_rest;     // cycles x rate x 256 not yet amounting to a step of `time`
     TapeSignal signal;      // the tape's signal, two-level
     SignalCursor cursor;    // where playing is in signal.edges

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "widgets/key_pictures.h"
-#include "app/main_window.h"
 #include "text/messages.h"
-#include "app/ui_actions.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "widgets/tape_picture.h"
+#include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ QRect place(int id)
 // A modified tape whose file could not be rewritten stays in the unit: message 47 names it.
 void report_write_failure()
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(10)),
-                    QString::asprintf(message_text(47), tape.path), QMessageBox::Ok, open_dialog);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                    QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)), QMessageBox::Ok, open_dialog);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -84,7 +84,7 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     f.setPixelSize(kFontPixels);
     setFont(f);
     setFixedSize(dialog_rect(0, 0, kTapeDialogUnitsWide, kTapeDialogUnitsHigh).size());
-    setWindowTitle(QString::fromUtf8(message_text(140)));
+    setWindowTitle(ui_text(Msg::tape_unit_caption));
 
     counter_ = add_list(id_tape_counter);
     // Four digits in a 22-unit window: a smaller font, and cut rather than elided.
@@ -100,8 +100,8 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
             sound_tape_real_speed = item->checkState() == Qt::Checked ? 1 : 0;
     });
 
-    add_button(id_tape_load)->setText(QString::fromUtf8(message_text(142)));
-    add_button(id_tape_unload)->setText(QString::fromUtf8(message_text(143)));
+    add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
+    add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
     for (const ButtonText& b : kMoveButtons) {
         QPushButton* button = add_button(b.id);
         button->setText(QString::fromLatin1(b.text));
@@ -176,7 +176,7 @@ void TapeDialog::command(int id)
         else
             tape_set_position(tape.position + kMoveStep);
         break;
-    case id_tape_load: ui_load_tape(); break;
+    case id_tape_load: emit dialog_events().load_tape_wanted(); break;
     case id_tape_unload:
         if (!tape_unload())
             report_write_failure();
@@ -190,8 +190,7 @@ void TapeDialog::command(int id)
         open_dialog->show_counter();
         open_dialog->show_protection();
     }
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 void TapeDialog::show_counter()
@@ -207,10 +206,10 @@ void TapeDialog::show_counter()
         files_->addItem(QString::fromStdString(wav_tape_position_text()) + QString::asprintf("  (%d %%)", percent));
         const int level = wav_tape_level_percent();
         const int bars = level * kLevelBarWidth / 100;
-        files_->addItem(QString::fromUtf8(message_text(196)) + QStringLiteral(" ") +
+        files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") +
                         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
         // The choice between flat out and real speed with the tape's sound.
-        auto* real_speed = new QListWidgetItem(QString::fromUtf8(message_text(197)), files_);
+        auto* real_speed = new QListWidgetItem(ui_text(Msg::tape_real_speed), files_);
         real_speed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         real_speed->setCheckState(sound_tape_real_speed ? Qt::Checked : Qt::Unchecked);
     }
@@ -221,7 +220,7 @@ void TapeDialog::show_files()
     name_->clear();
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
-                                : QString::fromUtf8(message_text(21)));
+                                : ui_text(Msg::tape_unit_empty));
     if (wav_tape.mounted) {
         show_counter();
     } else if (tape.length > kListedLength) {

@@ -5,6 +5,7 @@
 #include "media/cassette.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
+#include "system/sound_to_k7.h"
 #include "sound_tape_fixture.h"
 
 using namespace sound_test;

@@ -5,9 +5,10 @@
 
 #include "machine/machine.h"
 #include "media/cassette.h"
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
+#include "system/sound_to_k7.h"
 #include "sound_tape_fixture.h"
 
 using namespace sound_test;
