@@ -10,6 +10,7 @@
 
 #include <sndfile.h>
 
+#include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "text/message_id.h"
 
@@ -21,28 +22,12 @@ constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
 constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
 
 constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
+constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
 
 bool has_sound_extension(const char* path)
 {
     const char* dot = std::strrchr(path, '.');
     return dot != nullptr && (strcasecmp(dot, ".wav") == 0 || strcasecmp(dot, ".flac") == 0);
-}
-
-void put_u32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-
-void put_u16(std::vector<uint8_t>& b, uint16_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void put_tag(std::vector<uint8_t>& b, const char* tag)
-{
-    b.insert(b.end(), tag, tag + 4);
 }
 
 } // namespace
@@ -120,26 +105,26 @@ int32_t sound_file_read(const char* path, TapeSignal& out)
 std::vector<uint8_t> sound_file_bytes(const TapeSignal& s)
 {
     const auto data_size = uint32_t(s.length);
-    std::vector<uint8_t> b;
-    b.reserve(44 + size_t(s.length) + 1);
-    put_tag(b, "RIFF");
-    put_u32(b, 36 + data_size + (data_size & 1));
-    put_tag(b, "WAVE");
-    put_tag(b, "fmt ");
-    put_u32(b, 16);
-    put_u16(b, 1);                      // PCM
-    put_u16(b, 1);                      // mono
-    put_u32(b, uint32_t(s.rate));
-    put_u32(b, uint32_t(s.rate));       // bytes per second
-    put_u16(b, 1);                      // bytes per frame
-    put_u16(b, 8);                      // bits per sample
-    put_tag(b, "data");
-    put_u32(b, data_size);
+    const uint32_t padding = data_size & 1;   // chunks are padded to an even size
+    uint8_t h[kWavHeaderSize];
+    std::memcpy(h, "RIFF", 4);
+    put_le32(h + 4, 36 + data_size + padding);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put_le32(h + 16, 16);                   // format chunk size
+    put_le16(h + 20, 1);                    // PCM
+    put_le16(h + 22, 1);                    // mono
+    put_le32(h + 24, uint32_t(s.rate));
+    put_le32(h + 28, uint32_t(s.rate));     // bytes per second
+    put_le16(h + 32, 1);                    // bytes per frame
+    put_le16(h + 34, 8);                    // bits per sample
+    std::memcpy(h + 36, "data", 4);
+    put_le32(h + 40, data_size);
+    std::vector<uint8_t> bytes(h, h + kWavHeaderSize);
     const std::vector<uint8_t> samples = signal_render(s, kSoundLow, kSoundHigh);
-    b.insert(b.end(), samples.begin(), samples.end());
-    if (data_size & 1)
-        b.push_back(0x80);              // chunks are padded to an even size
-    return b;
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    if (padding)
+        bytes.push_back(0x80);
+    return bytes;
 }
 
 bool sound_file_write(const char* path, const TapeSignal& s)
