@@ -1,6 +1,7 @@
 // The scheduler of emulated time and the run state.
 #include "machine/scheduler.h"
 
+#include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -13,6 +14,8 @@ int32_t run_cycles(int32_t n)
     if (n <= 0)
         return 0;
     z80_execute(cpu, n);
+    if (run_state.key_sim_state == 2)
+        key_sim_count(n);
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;

@@ -18,7 +18,7 @@ constexpr int32_t kIrqVector = 0xFF;        // data byte of the periodic interru
 
 struct RunState {
     int32_t paused;          // 1 while the machine is paused; only set_pause writes it
-    int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a step is running
+    int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
     int32_t debugger_open;   // 1 while the debugger window is open (set_pause changes nothing then)
 };
 

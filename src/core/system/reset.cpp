@@ -1,10 +1,12 @@
-// The program reset, the hard reset, the cassette patches of the ROM and the trap dispatch.
+// The program reset, the hard reset, the cassette and keyboard-scan patches of the ROM and the
+// trap dispatch.
 #include "system/reset.h"
 
 #include <cstring>
 
 #include "ef9345/ef9345.h"
 #include "devices/screen_buffer.h"
+#include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -37,6 +39,9 @@ void rom_patch()
         for (const RomPatch& patch : kRomPatches)
             for (int i = 0; i < patch.length; ++i)
                 image[patch.address + i] = patch.bytes[i];
+    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
+    for (auto& image : machine.rom_images)
+        key_sim_patch(image);
 }
 
 void program_reset()
@@ -94,4 +99,6 @@ void rom_trap(Z80Cpu& z)
         tape_find_sync();
     if (z.PC == kTrapReadByte)
         tape_read_byte();
+    if (z.PC == kTrapKeyScan)
+        key_sim_trap(z);
 }
