@@ -10,7 +10,7 @@
 #include "machine/scheduler.h"
 #include "z80/z80.h"
 
-KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, 0, 0, 0, 0};
+KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0};
 
 namespace {
 
@@ -69,14 +69,32 @@ uint8_t peek_code()
     }
 }
 
-// Ends the typing: no text left, the RAM byte given back.
-void finish(uint8_t kept)
+// Keeps 0x47FE and clears it, once per window.
+void clear_saved_byte()
+{
+    if (key_sim.byte_cleared)
+        return;
+    key_sim.kept = saved_byte_cell();
+    saved_byte_cell() = 0;
+    key_sim.byte_cleared = true;
+}
+
+// Gives 0x47FE back its value if the window cleared it.
+void give_back_saved_byte()
+{
+    if (key_sim.byte_cleared)
+        saved_byte_cell() = key_sim.kept;
+    key_sim.byte_cleared = false;
+}
+
+// Ends the typing: no text left, the RAM byte given back (if it was cleared).
+void finish()
 {
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
     key_sim.quota = 0;
-    saved_byte_cell() = kept;
+    give_back_saved_byte();
     run_state.key_sim_state = 0;
 }
 
@@ -99,14 +117,17 @@ bool called_by_key_read(const Z80Cpu& z)
 
 bool wait_passed()
 {
-    return key_sim.waited > kKeySimWaitLimit || key_sim.idle > kKeySimIdleLimit;
+    return key_sim.waited > kKeySimWaitCycles || key_sim.idle > kKeySimIdleLimit;
 }
 
-// Opens a window: 0x47FE kept and cleared, state 2.
-void open_window(int32_t quota, bool stop_at_return)
+// Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
+// machine's own run only when the first character is typed, since until the ROM's line editor
+// runs that byte may be a live stack slot (the ROM starts up with its stack just below 0x4800).
+void open_window(int32_t quota, bool stop_at_return, bool eager)
 {
-    key_sim.kept = saved_byte_cell();
-    saved_byte_cell() = 0;
+    key_sim.byte_cleared = false;
+    if (eager)
+        clear_saved_byte();
     key_sim.quota = quota;
     key_sim.stop_at_return = stop_at_return;
     run_state.key_sim_state = 2;
@@ -118,16 +139,16 @@ void close_window()
 {
     if (wait_passed()) {
         screen_redraw();
-        finish(key_sim.kept);
+        finish();
         front_end.post_warning(kKeySimWarning);
         return;
     }
     if (peek_code() == 0) {
-        finish(key_sim.kept);
+        finish();
         return;
     }
     key_sim.quota = 0;
-    saved_byte_cell() = key_sim.kept;
+    give_back_saved_byte();
     run_state.key_sim_state = 1;
 }
 
@@ -151,8 +172,8 @@ bool type_code(uint8_t code)
 
 void step_untrapped()
 {
-    const uint8_t kept = saved_byte_cell();
-    saved_byte_cell() = 0;
+    key_sim.byte_cleared = false;
+    clear_saved_byte();
     run_state.key_sim_state = 2;
 
     const int burst = key_sim.burst == 1 ? 1 : kBurstLine;
@@ -162,14 +183,14 @@ void step_untrapped()
         const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
         ++key_sim.next;
         if (c == 0) {
-            finish(kept);
+            finish();
             return;
         }
         if (!typed_byte(c))
             continue;
         if (!type_code(c)) {
             screen_redraw();
-            finish(kept);
+            finish();
             front_end.post_warning(kKeySimWarning);
             return;
         }
@@ -179,7 +200,7 @@ void step_untrapped()
     }
     if (key_sim.redraw)
         screen_redraw();
-    saved_byte_cell() = kept;
+    give_back_saved_byte();
     run_state.key_sim_state = 1;
 }
 
@@ -256,21 +277,22 @@ void key_sim_step()
         return;
     }
     if (peek_code() == 0) {
-        finish(saved_byte_cell());
+        key_sim.byte_cleared = false;
+        finish();
         return;
     }
-    open_window(key_sim.burst == 1 ? 1 : kBurstLine, true);
+    open_window(key_sim.burst == 1 ? 1 : kBurstLine, true, true);
     while (key_sim.quota > 0 && peek_code() != 0 && !wait_passed())
         run_cycles(kStepCycles);
     if (wait_passed()) {
         close_window();   // warning 44
     } else if (key_sim.quota > 0) {
-        finish(key_sim.kept);   // the text ended inside the burst: no redraw
+        finish();   // the text ended inside the burst: no redraw
     } else {
         // A full burst: the end of the text, if it is reached, is the next step's to find.
         if (key_sim.redraw)
             screen_redraw();
-        saved_byte_cell() = key_sim.kept;
+        give_back_saved_byte();
         run_state.key_sim_state = 1;
     }
 }
@@ -288,10 +310,11 @@ void key_sim_begin()
         return;
     }
     if (peek_code() == 0) {
-        finish(saved_byte_cell());
+        key_sim.byte_cleared = false;
+        finish();
         return;
     }
-    open_window(key_sim.burst == 1 ? 1 : kUnlimited, false);
+    open_window(key_sim.burst == 1 ? 1 : kUnlimited, false, false);
 }
 
 void key_sim_end()
@@ -303,7 +326,7 @@ void key_sim_end()
 void key_sim_stop()
 {
     if (run_state.key_sim_state == 2)
-        saved_byte_cell() = key_sim.kept;
+        give_back_saved_byte();
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
@@ -324,11 +347,13 @@ bool key_sim_patch(uint8_t* image)
 
 void key_sim_trap(Z80Cpu& z)
 {
+
     if (run_state.key_sim_state == 2) {
         key_sim.waited = 0;   // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
             const uint8_t c = peek_code();
             if (c != 0) {
+                clear_saved_byte();
                 ++key_sim.next;
                 ++key_sim.typed;
                 key_sim.idle = 0;

@@ -33,7 +33,8 @@ struct KeySim {
     int32_t quota;               // characters the trap may still hand over in this window
     bool stop_at_return;         // a carriage return uses up the quota (a step's line burst)
     bool redraw;                 // key_sim_step redraws the whole screen after its burst
-    uint8_t kept;                // the byte at 0x47FE when the window opened
+    uint8_t kept;                // the byte at 0x47FE before the window cleared it
+    bool byte_cleared;           // the window has cleared 0x47FE (and gives it back at its end)
     int64_t waited;              // cycles run in typing windows since the scan was last called
     int64_t idle;                // cycles run in typing windows since a character was typed
     int32_t typed;               // characters typed of the current text
@@ -47,9 +48,12 @@ constexpr uint16_t kKeyScanReturn = 0x02EE;   // the RET that ends it
 constexpr uint16_t kTrapKeyScan = 0x02A9;     // PC at the trap placed on the scan's entry
 constexpr uint16_t kKeyReadReturn = 0x32BB;   // return address of the line editor's scan call
 constexpr uint16_t kKeySimSavedByte = 0x47FE; // RAM byte set to 0 while a step runs, then restored
-// Emulated cycles the typing may wait for the ROM to call its keyboard scan at all: two seconds
-// at 4000 kHz, 100 maskable interrupts. Past it the typing ends with warning 44.
+// How long the typing may wait for the ROM to call its keyboard scan at all; past it the typing
+// ends with warning 44. An untrapped image counts instructions (run_cycles(1) calls, 100
+// maskable interrupts of the scheduler's time then); a trapped one counts cycles, about what
+// those instructions take: ten seconds at 4000 kHz, 500 interrupts.
 constexpr int32_t kKeySimWaitLimit = 8000000;
+constexpr int64_t kKeySimWaitCycles = 40000000;
 // Emulated cycles the typing may wait for the ROM's input wait while the ROM calls the scan
 // only from elsewhere (a listing, a load, a program polling the keyboard): 60 seconds at
 // 4000 kHz. Past it the typing ends with warning 44 too.
@@ -76,8 +80,9 @@ KeySimFile key_sim_from_file();
 // One burst of typing, the step running the machine itself: up to `burst` characters, ending
 // after a carriage return, then the whole screen redrawn (unless KeySim.redraw is off).
 void key_sim_step();
-// Opens a typing window around code that runs the machine (a timer tick): state 1 -> 2,
-// 0x47FE kept and set to 0; the trap then types up to one character (burst 1) or any number.
+// Opens a typing window around code that runs the machine (a timer tick): state 1 -> 2; the
+// trap then types up to one character (burst 1) or any number, 0x47FE kept and set to 0 when
+// it types the first.
 // At the end of the text the typing ends here. Does nothing unless the state is 1.
 void key_sim_begin();
 // Closes the window: 0x47FE given back, state 2 -> 1, or 0 when the text ended or the wait

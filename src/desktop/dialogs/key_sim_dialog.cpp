@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
@@ -266,7 +267,12 @@ void KeySimDialog::browse()
 void KeySimDialog::simulate_file()
 {
     set_text_path(path_->text().toStdString());
-    key_sim_from_file();
+    if (key_sim_from_file() == KeySimFile::too_large) {
+        run_state.key_sim_state = 0;
+        QMessageBox::warning(this, QString::fromUtf8(message_text(10)),
+                             QString::fromUtf8(message_text(210)));
+        return;
+    }
     run_state.key_sim_state = 1;
 }
 

@@ -109,14 +109,16 @@ protected:
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
     }
 
-    // The keys the loop received, after letting it store the last one.
-    std::vector<uint8_t> received()
+    // The keys the loop received, after letting it store the last one; 0x47FE read 0 before
+    // each key but the first (a window clears it when it types the first), or every one.
+    std::vector<uint8_t> received(bool first_read_cleared = true)
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
             run_cycles(1);
         std::vector<uint8_t> keys;
         for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
-            EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
+            if (first_read_cleared || a != 0x5000)
+                EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
             keys.push_back(ram_at(a + 1));
         }
         return keys;
@@ -237,7 +239,7 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
         ++windows;
     }
     EXPECT_EQ(run_state.key_sim_state, 0);
-    EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
+    EXPECT_EQ(received(false), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
     EXPECT_EQ(key_sim_typed(), 4);
     EXPECT_TRUE(warnings.empty());
     EXPECT_LE(windows, 2) << "a trapped scan takes the whole text in one window";
@@ -259,7 +261,7 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
     }
     key_sim_begin();   // finds the end
     EXPECT_EQ(run_state.key_sim_state, 0);
-    EXPECT_EQ(received(), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
+    EXPECT_EQ(received(false), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, KeySimLoop, ::testing::Values(false, true),
@@ -406,19 +408,19 @@ TEST_F(KeySimBasic, TheScanIsTrappedOnlyWhereBasicHasIt)
     EXPECT_EQ(cpu.PC, 0x02AA);
 }
 
-TEST_F(KeySimBasic, TextTypedDuringAListingWaitsForTheInputLine)
+TEST_F(KeySimBasic, TextTypedDuringLlistWaitsForTheInputLine)
 {
-    // LIST calls the keyboard scan after every character it prints (the pause and break
-    // check); the text after LIST must reach the line editor once the listing is done.
+    // LLIST calls the keyboard scan after every character it prints (its pause and break
+    // check); the text after LLIST must reach the line editor once the listing is printed.
     TARVIK_BOOT_BASIC();
-    std::string program;
-    for (int line = 1; line <= 40; ++line)
-        program += std::to_string(line * 10) + " REM LINE NUMBER " + std::to_string(line) + "\r";
-    type_text(program, 0);
-    type_text("LIST\rPRINT 6*7;\"DONE\"\r", 3);
-    EXPECT_TRUE(shows({"400 REM LINE NUMBER 40", "Ok!", "PRINT 6*7;\"DONE\"", " 42DONE", "Ok!"}))
-        << screen();
+    start_dir = dir.path + "/";
+    type_text("10 PRINT 1\r20 PRINT 2\rLLIST\rPRINT 6*7;\"DONE\"\r", 2);
+    EXPECT_TRUE(shows({"LLIST", "Ok!", "PRINT 6*7;\"DONE\"", " 42DONE", "Ok!"})) << screen();
     EXPECT_TRUE(warnings.empty());
+    printer_close();
+    start_dir.clear();
+    const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
+    EXPECT_EQ(std::string(printed.begin(), printed.end()).substr(0, 10), "10 PRINT 1");
 }
 
 TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
