@@ -6,12 +6,13 @@
 #include <string>
 
 #include "devices/sound_out.h"
+#include "ef9345/screen_text.h"
+#include "machine/config.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "ef9345/screen_text.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_machine: skipped: %s", report.message.c_str());
         return 0;
     }
-    settings.rom_version = 1;
-    settings.cpu_khz = kKhz;
-    settings.ram_expansion = 0;
+    config.rom_version = 1;
+    config.cpu_khz = kKhz;
+    config.ram_expansion = 0;
     machine_select_ram();
     hard_reset();
     run_ms(3000);

@@ -26,18 +26,20 @@
 
 #include <gtest/gtest.h>
 
-#include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/settings.h"
 #include "media/file_box.h"
 #include "media/screenshot.h"
-#include "media/screenshot_quick.h"
-#include "media/snapshot.h"
+#include "system/screenshot_quick.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 
 // ---- The fault switch ----------------------------------------------------------------------
 
@@ -348,8 +350,8 @@ void prepare_machine()
 {
     forget_tape();
     settings_defaults();
-    settings.cpu_khz = 8000;
-    settings.language = 1;
+    config.cpu_khz = 8000;
+    text_language = 1;
     machine.ram_top = kRamTopStandard;
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i);

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 FrontEndCalls front_end_calls;
 
@@ -35,10 +36,10 @@ void MachineTest::SetUp()
 {
     std::memset(machine.rom_images, 0, sizeof machine.rom_images);
     machine.rom_usable[0] = machine.rom_usable[1] = 0;
-    settings.rom_version = 1;
-    settings.ram_expansion = 0;
-    settings.cpu_khz = 4000;
-    settings.tape_audible = 0;
+    config.rom_version = 1;
+    config.ram_expansion = 0;
+    config.cpu_khz = 4000;
+    config.tape_audible = 0;
     machine_select_ram();
     run_state = {};
     install_counting_front_end();

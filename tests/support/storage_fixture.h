@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/display.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace storage_test {
 
@@ -82,13 +85,13 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
         start_dir = dir + "/";
-        settings.language = 0;
-        settings.rom_version = 1;
-        settings.ram_expansion = 0;
-        settings.cpu_khz = 4000;
-        settings.tape_audible = 0;
-        settings.zoom_width = 200;
-        settings.zoom_height = 200;
+        text_language = 0;
+        config.rom_version = 1;
+        config.ram_expansion = 0;
+        config.cpu_khz = 4000;
+        config.tape_audible = 0;
+        display.zoom_width = 200;
+        display.zoom_height = 200;
         drop_tape();
     }
 

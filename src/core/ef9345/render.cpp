@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 
 namespace {

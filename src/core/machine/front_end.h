@@ -19,7 +19,7 @@ enum class FrontEndView {
     tape_files,       // the tape unit dialog's list of recordings and file name
     tape_protection,  // the tape unit dialog's write-enable box (TapeImage.write_protected)
     debugger_window,  // every field and list of the open debugger window
-    window_size,      // the main window's size follows Settings.zoom_width/zoom_height
+    window_size,      // the main window's size follows DisplayState.zoom_width/zoom_height
 };
 
 struct FrontEnd {

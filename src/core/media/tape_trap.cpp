@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
-#include "media/settings.h"
 #include "media/tape.h"
 #include "z80/z80.h"
 
@@ -77,7 +77,7 @@ void tape_write_byte()
         front_end.post_warning(kMsgTapeFull);
         return;
     }
-    if (settings.tape_audible == 0)
+    if (config.tape_audible == 0)
         cpu.PC = kWriteReturn;
     // After a read past the end the position is length + 1: the byte skipped over is the
     // zero the buffer holds there.

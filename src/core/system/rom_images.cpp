@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "machine/machine.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 
 #ifndef TARVIK_DATADIR
 #define TARVIK_DATADIR "/usr/local/share/tarvik"

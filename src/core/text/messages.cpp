@@ -1,7 +1,6 @@
 // The message table: every text of the program in French and in English.
 #include "text/messages.h"
 
-#include "media/settings.h"
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
@@ -10,6 +9,8 @@
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
 // fast-forward, 220-239 file safety and the headless runner's refusals.
+int32_t text_language = 0;
+
 const MessageTable message_table = {{
     /*   0 */ " TARVIK %s - Emulateur VG5000µ Philips/Radiola/Schneider",
               " TARVIK %s - Philips/Radiola/Schneider VG5000µ emulator",
@@ -57,12 +58,12 @@ const MessageTable message_table = {{
               "Reboot needed - Do you want to continue ?",
     /*  16 */ "Si l'anomalie persiste, réinititialisez\nl'ordinateur émulé ou modifiez les\noptions avant de cliquer sur OK",
               "In case of repetitive warning,\nreset emulated computer or modify\noptions settings before clicking OK",
-    /*  17 */ "Erreur d'enregistrement de la fenêtre",
-              "Window registration failed",
-    /*  18 */ "Erreur de création de la fenêtre",
-              "Window creation failed",
-    /*  19 */ "Erreur CreateDIBSection",
-              "CreateDIBSection Failed",
+    /*  17 */ "?",
+              "?",
+    /*  18 */ "?",
+              "?",
+    /*  19 */ "?",
+              "?",
     /*  20 */ "Erreur d'ouverture du fichier K7",
               "K7 file open error",
     /*  21 */ "Pas de cassette",
@@ -511,5 +512,5 @@ const char* message_text(int n)
 {
     if (n < 0 || n >= kMessageCount)
         return "?";
-    return message_table.texts[2 * n + (settings.language == 1 ? 1 : 0)];
+    return message_table.texts[2 * n + (text_language == 1 ? 1 : 0)];
 }

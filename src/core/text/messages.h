@@ -1,19 +1,25 @@
 // The numbered texts of the program, each in French and English, and the current language.
 // Every text the program shows comes from here, fetched by number when it is shown, so that a
-// change of Settings.language reaches each text the next time it is built.
+// change of text_language reaches each text the next time it is built.
 //
 // Functions: message_text.
 //
-//   settings.language = 1;
+//   text_language = 1;
 //   const char* t = message_text(22);   // "End of tape. Please rewind."
 //   std::printf(message_text(0), version_string());
 #pragma once
+
+#include <cstdint>
 
 constexpr int kMessageCount = 240;
 constexpr int kLanguageCount = 2;    // 0 French, 1 English
 
 // The web page shown in the about box (message 4).
 #define TARVIK_WEB_PAGE "https://github.com/tarvik-emulator/tarvik"
+
+// The language every text is given in: 0 French, 1 English (any other value counts as French).
+// The settings file keeps it; the front end sets it.
+extern int32_t text_language;
 
 struct MessageTable {
     // UTF-8 texts, entry 2 * n + language for message n; "?" in the slots nothing uses. A text
@@ -23,6 +29,6 @@ struct MessageTable {
 
 extern const MessageTable message_table;
 
-// Message n (0-149) in Settings.language (any value other than 1 counts as French), UTF-8.
+// Message n (0-239) in text_language (any value other than 1 counts as French), UTF-8.
 // Out-of-range numbers give "?".
 const char* message_text(int n);

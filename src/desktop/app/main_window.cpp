@@ -11,25 +11,26 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ef9345/ef9345.h"
+#include "app/commands.h"
+#include "app/ui_actions.h"
 #include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "devices/sound_out.h"
-#include "platform/joystick_sdl.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
-#include "platform/pc_keys_qt.h"
-#include "machine/front_end.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
+#include "devices/sound_out.h"
 #include "dialogs/about_box.h"
-#include "app/commands.h"
 #include "dialogs/help_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "app/ui_actions.h"
-#include "text/version.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/scheduler.h"
 #include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/pc_keys_qt.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "text/version.h"
+#include "widgets/screen_view.h"
 
 MainWindow* main_window = nullptr;
 
@@ -203,12 +204,12 @@ void MainWindow::status_update()
     if (display.full_screen == 1)
         return;
     char line[300];
-    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", settings.rom_version,
-                  (settings.ram_expansion + 1) * 16, settings.cpu_khz);
+    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
+                  (config.ram_expansion + 1) * 16, config.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
-    parts_[3]->setText(QString::number(settings.cpu_khz));
+    parts_[3]->setText(QString::number(config.cpu_khz));
 }
 
 void MainWindow::post_warning(int n)
@@ -226,16 +227,6 @@ void MainWindow::show_warning(int n)
     box.exec();   // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
-}
-
-void MainWindow::fatal_error(int n)
-{
-    const int error = errno;
-    QString message = QString::asprintf("%s\nError #%i", message_text(n), error);
-    QMessageBox box(QMessageBox::Critical, text(11), message, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void MainWindow::resize_main_window()

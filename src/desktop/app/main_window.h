@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <map>
 
+#include "devices/display.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -37,7 +39,6 @@ public:
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
     void post_warning(int n);
     // The fatal error box: message n and the system error number, then the window closes.
-    void fatal_error(int n);
     // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
     void resize_main_window();
     // Page Up / Page Down.

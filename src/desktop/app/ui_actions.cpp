@@ -5,31 +5,33 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/debugger_window.h"
-#include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "platform/sound_sdl.h"
-#include "dialogs/graphic_keyboard.h"
-#include "platform/joystick_sdl.h"
-#include "dialogs/key_sim_dialog.h"
-#include "dialogs/keymap_dialog.h"
-#include "system/reset.h"
-#include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "dialogs/about_box.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "dialogs/settings_dialog.h"
-#include "media/file_box.h"
-#include "dialogs/file_dialog.h"
+#include "app/preferences.h"
+#include "devices/display.h"
 #include "devices/printer.h"
-#include "media/screenshot.h"
-#include "media/screenshot_quick.h"
-#include "media/snapshot.h"
-#include "media/tape.h"
+#include "dialogs/about_box.h"
+#include "dialogs/debugger_window.h"
+#include "dialogs/file_dialog.h"
+#include "dialogs/graphic_keyboard.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "dialogs/tape_dialog.h"
+#include "machine/config.h"
+#include "machine/scheduler.h"
+#include "media/file_box.h"
+#include "media/screenshot.h"
+#include "system/screenshot_quick.h"
+#include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/sound_sdl.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ void report_tape_write_failure()
 bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
+    preferences_load();
     window.apply_language();
     snapshot_find_last();
 
@@ -83,12 +86,12 @@ bool ui_startup(MainWindow& window)
     // One image missing: said on the standard error always, and in a box when the machine
     // cannot run the ROM the settings ask for. The box comes from the event loop, so the
     // emulation already runs behind it.
-    const int wanted = settings.rom_version != 0 ? 1 : 0;
+    const int wanted = config.rom_version != 0 ? 1 : 0;
     if (!roms.message.empty())
         std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
     if (!roms.usable[wanted]) {
         const int usable = 1 - wanted;
-        settings.rom_version = usable;
+        config.rom_version = usable;
         const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
         QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
     }
@@ -230,6 +233,7 @@ void settings_save_from_window(MainWindow& window)
 {
     window.zoom_from_window();
     settings_save();
+    preferences_save();
 }
 
 void ui_release_devices()

@@ -45,9 +45,9 @@ int file_dialog(FileKind kind, std::string& name)
             return -1;
         QString chosen = dialog.selectedFiles().first();
         if (!QFileInfo::exists(chosen)) {
-            const QByteArray name = chosen.toUtf8();
+            const QByteArray chosen_utf8 = chosen.toUtf8();
             QMessageBox::StandardButton answer = QMessageBox::question(
-                nullptr, dialog.windowTitle(), QString::asprintf(message_text(kMsgCreateFile), name.constData()));
+                nullptr, dialog.windowTitle(), QString::asprintf(message_text(kMsgCreateFile), chosen_utf8.constData()));
             if (answer != QMessageBox::Yes)
                 continue;   // back to the dialog
         }

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "text/messages.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 
 QStringList help_lines(int language)
 {
@@ -36,7 +36,7 @@ HelpWindow::HelpWindow(QWidget* parent, HelpWindow** owner_slot)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     list_->setFont(mono);
-    list_->addItems(help_lines(settings.language));
+    list_->addItems(help_lines(text_language));
     layout->addWidget(list_);
     resize(880, 520);
     show();

@@ -433,12 +433,6 @@ void keymap_dialog_texts()
     state.window->clear_selection();
 }
 
-void keymap_show_key(int index)
-{
-    if (state.window != nullptr)
-        state.window->show_key(index);
-}
-
 QWidget* keymap_dialog_window()
 {
     return state.window;

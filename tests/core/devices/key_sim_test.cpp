@@ -16,7 +16,7 @@
 #include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "devices/printer.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
@@ -117,8 +117,9 @@ protected:
             run_cycles(1);
         std::vector<uint8_t> keys;
         for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
-            if (first_read_cleared || a != 0x5000)
+            if (first_read_cleared || a != 0x5000) {
                 EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
+            }
             keys.push_back(ram_at(a + 1));
         }
         return keys;
@@ -264,8 +265,12 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
     EXPECT_EQ(received(false), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scan, KeySimLoop, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Trapped" : "SingleSteps"; });
+std::string scan_name(const ::testing::TestParamInfo<bool>& param)
+{
+    return param.param ? "Trapped" : "SingleSteps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, KeySimLoop, ::testing::Values(false, true), scan_name);
 
 TEST(KeySimFile, OverTheLimitIsRefusedAndTypesNothing)
 {
@@ -441,7 +446,7 @@ TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
 TEST_F(KeySimBasic, ALongListingIsTypedWhole)
 {
     // 300 lines, about 13 KB, in 32 KB of RAM; the last line is checked with LIST.
-    settings.ram_expansion = 1;
+    config.ram_expansion = 1;
     machine_select_ram();
     TARVIK_BOOT_BASIC();
     std::string listing;
@@ -455,7 +460,7 @@ TEST_F(KeySimBasic, ALongListingIsTypedWhole)
         << screen();
     EXPECT_EQ(key_sim_typed(), 10);
     EXPECT_TRUE(warnings.empty());
-    settings.ram_expansion = 0;
+    config.ram_expansion = 0;
     machine_select_ram();
 }
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
 #include "support/machine_fixture.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"

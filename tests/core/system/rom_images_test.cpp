@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 #include "system/rom_images.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "support/shared_data.h"
 
 namespace fs = std::filesystem;

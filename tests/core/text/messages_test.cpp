@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "text/messages.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 
 namespace {
 
 std::string text(int n, int language)
 {
-    settings.language = language;
+    text_language = language;
     std::string t = message_text(n);
-    settings.language = 0;
+    text_language = 0;
     return t;
 }
 
@@ -81,7 +81,7 @@ TEST(Messages, FreeSlotsAreFreeInBothLanguages)
         EXPECT_EQ(std::strcmp(fr, "?") == 0, std::strcmp(en, "?") == 0) << "message " << n;
         used += std::strcmp(fr, "?") != 0;
     }
-    EXPECT_GE(used, 135);   // the first round's texts are all there
+    EXPECT_GE(used, 132);   // the texts the program shows are all there
 }
 
 // Callers format a text with the same arguments in either language.
@@ -123,13 +123,13 @@ TEST(Messages, LanguagesAgreeOnFieldsAndEncoding)
 
 TEST(Messages, LanguageSwitchAndBadNumbers)
 {
-    settings.language = 1;
+    text_language = 1;
     EXPECT_STREQ(message_text(48), "&File");
-    settings.language = 0;
+    text_language = 0;
     EXPECT_STREQ(message_text(48), "&Fichier");
-    settings.language = 7;   // not a language: French
+    text_language = 7;   // not a language: French
     EXPECT_STREQ(message_text(48), "&Fichier");
-    settings.language = 0;
+    text_language = 0;
     for (int n : {-1, kMessageCount, 100000})
         EXPECT_STREQ(message_text(n), "?") << n;
 }

@@ -27,7 +27,7 @@
 #include "system/reset.h"
 #include "machine/scheduler.h"
 #include "app/main_window.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "dialogs/settings_dialog.h"
 #include "media/tape.h"
 #include "dialogs/tape_dialog.h"

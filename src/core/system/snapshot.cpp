@@ -1,5 +1,5 @@
 // The snapshot file format: writing the blocks, and reading, checking and applying them.
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 
 #include <bit>
 #include <cstdio>
@@ -8,16 +8,19 @@
 
 #include <sys/stat.h>
 
-#include "ef9345/ef9345.h"
 #include "devices/display.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
-#include "media/settings.h"
+#include "media/byte_order.h"
 #include "media/file_replace.h"
+#include "media/start_dir.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "text/messages.h"
 #include "z80/z80.h"
 
 // The processor block is the head of Z80Cpu copied as it lies in memory.
@@ -65,20 +68,9 @@ constexpr int32_t kMsgTapeLength = 29;
 // zoom ranges are the settings' own).
 constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
 
-void put_i32(uint8_t* at, int32_t value)
-{
-    const auto v = static_cast<uint32_t>(value);
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-    at[2] = static_cast<uint8_t>(v >> 16);
-    at[3] = static_cast<uint8_t>(v >> 24);
-}
+void put_i32(uint8_t* at, int32_t value) { put_le32(at, static_cast<uint32_t>(value)); }
 
-int32_t get_i32(const uint8_t* at)
-{
-    return static_cast<int32_t>(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16
-                                | uint32_t(at[3]) << 24);
-}
+int32_t get_i32(const uint8_t* at) { return static_cast<int32_t>(get_le32(at)); }
 
 void put_path(uint8_t* at, const char* path)
 {
@@ -170,13 +162,13 @@ int32_t read_snapshot(const char* path, Restored& out)
 void apply_snapshot(const Restored& r)
 {
     const uint8_t* h = r.header;
-    settings.language = get_i32(h + kOffLanguage);
-    settings.rom_version = get_i32(h + kOffRomVersion);
-    settings.cpu_khz = get_i32(h + kOffCpuKhz);
-    settings.zoom_width = get_i32(h + kOffZoomWidth);
-    settings.zoom_height = get_i32(h + kOffZoomHeight);
+    text_language = get_i32(h + kOffLanguage);
+    config.rom_version = get_i32(h + kOffRomVersion);
+    config.cpu_khz = get_i32(h + kOffCpuKhz);
+    display.zoom_width = get_i32(h + kOffZoomWidth);
+    display.zoom_height = get_i32(h + kOffZoomHeight);
     machine.ram_top = get_i32(h + kOffRamTop);
-    settings.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
+    config.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset();
@@ -197,7 +189,7 @@ void apply_snapshot(const Restored& r)
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);
-    settings.tape_audible = get_i32(h + kOffTapeAudible);
+    config.tape_audible = get_i32(h + kOffTapeAudible);
     ef9345_select_mode();
 
     // The tape, replaced whole; no K7 file is touched.
@@ -228,11 +220,11 @@ bool snapshot_save(const char* path)
     static uint8_t h[kSnapshotHeaderSize];   // 65 KB: kept off the stack
     std::memset(h, 0, sizeof h);
     put_i32(h + kOffStamp, kSnapshotStamp);
-    put_i32(h + kOffLanguage, settings.language);
-    put_i32(h + kOffRomVersion, settings.rom_version);
-    put_i32(h + kOffCpuKhz, settings.cpu_khz);
-    put_i32(h + kOffZoomWidth, settings.zoom_width);
-    put_i32(h + kOffZoomHeight, settings.zoom_height);
+    put_i32(h + kOffLanguage, text_language);
+    put_i32(h + kOffRomVersion, config.rom_version);
+    put_i32(h + kOffCpuKhz, config.cpu_khz);
+    put_i32(h + kOffZoomWidth, display.zoom_width);
+    put_i32(h + kOffZoomHeight, display.zoom_height);
     put_i32(h + kOffRamTop, machine.ram_top);
     std::memcpy(h + kOffRam, machine.ram, kRamSize);
     std::memcpy(h + kOffVram, ef9345.vram, kVramSize);
@@ -248,7 +240,7 @@ bool snapshot_save(const char* path)
         put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(screen.palette[i]));
     put_i32(h + kOffFullScreen, display.full_screen);
     put_i32(h + kOffWriteProtected, tape.write_protected);
-    put_i32(h + kOffTapeAudible, settings.tape_audible);
+    put_i32(h + kOffTapeAudible, config.tape_audible);
     put_i32(h + kOffTapePosition, tape.position);
     put_i32(h + kOffTapeLength, tape.length);
     put_i32(h + kOffTapeMounted, tape.mounted);

@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ef9345/ef9345.h"
 #include "devices/display.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/snapshot.h"
+#include "media/start_dir.h"
 #include "support/storage_fixture.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -39,8 +42,8 @@ State machine_state()
     s.emplace_back("ef9345 indirect and status",
                    std::vector<uint8_t>{ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status});
     s.emplace_back("palette", bytes_of(screen.palette, sizeof screen.palette));
-    const int32_t values[] = {settings.language, settings.rom_version, settings.ram_expansion, settings.cpu_khz,
-                              settings.tape_audible, settings.zoom_width, settings.zoom_height, display.full_screen};
+    const int32_t values[] = {text_language, config.rom_version, config.ram_expansion, config.cpu_khz,
+                              config.tape_audible, display.zoom_width, display.zoom_height, display.full_screen};
     s.emplace_back("settings and full screen", bytes_of(values, sizeof values));
     const int32_t unit[] = {tape.mounted, tape.length, tape.position, tape.write_protected, tape.modified};
     s.emplace_back("tape fields", bytes_of(unit, sizeof unit));
@@ -68,7 +71,7 @@ void set_pattern(int seed)
     for (int i = 0; i < kVramSize; i++)
         ef9345.vram[i] = uint8_t(i * 13 + seed);
     machine.ram_top = seed % 2 ? 0xBFFF : 0xFFFF;
-    settings.ram_expansion = seed % 2 ? 1 : 2;
+    config.ram_expansion = seed % 2 ? 1 : 2;
     cpu.AF = uint16_t(0x1234 + seed);
     cpu.BC = 0x2345;
     cpu.DE = 0x3456;
@@ -94,12 +97,12 @@ void set_pattern(int seed)
     ef9345.status = 0x04;
     for (int i = 0; i < 16; i++)
         screen.palette[i] = uint32_t(0x00102030 * i + seed);
-    settings.language = seed % 2;
-    settings.rom_version = 1 - seed % 2;
-    settings.cpu_khz = 3000 + seed;
-    settings.zoom_width = 150 + seed;
-    settings.zoom_height = 120 + seed;
-    settings.tape_audible = seed % 2;
+    text_language = seed % 2;
+    config.rom_version = 1 - seed % 2;
+    config.cpu_khz = 3000 + seed;
+    display.zoom_width = 150 + seed;
+    display.zoom_height = 120 + seed;
+    config.tape_audible = seed % 2;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "/texts/listing%d.txt", seed);
 }
 
@@ -205,7 +208,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
-    EXPECT_EQ(settings.ram_expansion, 1);
+    EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
     EXPECT_GE(tape.capacity, tape.length + 1);
     // Nothing was written to any K7 file; the current one was clean and is left as it was.
@@ -448,7 +451,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(box.title, 137);
     EXPECT_EQ(box.text, 47);
     EXPECT_EQ(box.detail, dir + "/missing/tarvik01.mrx");
-    settings.language = 1;
+    text_language = 1;
     EXPECT_EQ(file_box_title(box), "Snapshot error");
     EXPECT_EQ(file_box_text(box), "File write error:\n" + dir + "/missing/tarvik01.mrx");
     EXPECT_EQ(last_snapshot, last);   // unchanged by a failed save

@@ -6,7 +6,7 @@
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 #include "media/tape.h"
 
 std::string last_snapshot;

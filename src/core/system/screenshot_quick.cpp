@@ -1,4 +1,4 @@
-#include "media/screenshot_quick.h"
+#include "system/screenshot_quick.h"
 
 #include "devices/display.h"
 #include "machine/scheduler.h"

@@ -5,7 +5,8 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot.h"
-#include "media/screenshot_quick.h"
+#include "system/screenshot_quick.h"
+#include "media/start_dir.h"
 #include "support/storage_fixture.h"
 
 using namespace storage_test;
