@@ -242,20 +242,25 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
 
 KeySimFile key_sim_from_file()
 {
+    constexpr size_t kChunk = 65536;
     key_sim.text_path[sizeof key_sim.text_path - 1] = '\0';
     std::vector<uint8_t> bytes;
     KeySimFile result = KeySimFile::unreadable;
     if (std::FILE* f = std::fopen(key_sim.text_path, "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
+        size_t used = 0;
         result = KeySimFile::read;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-            if (bytes.size() + n > static_cast<size_t>(kKeySimMaxFile)) {
+        for (;;) {
+            bytes.resize(used + kChunk);
+            const size_t n = std::fread(bytes.data() + used, 1, kChunk, f);
+            used += n;
+            if (used > static_cast<size_t>(kKeySimMaxFile)) {
                 result = KeySimFile::too_large;
                 break;
             }
-            bytes.insert(bytes.end(), chunk, chunk + n);
+            if (n < kChunk)
+                break;
         }
+        bytes.resize(used);
         if (result == KeySimFile::read && std::ferror(f))   // a directory, a read error
             result = KeySimFile::unreadable;
         std::fclose(f);
