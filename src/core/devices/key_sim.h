@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/message_id.h"
+
 struct Z80Cpu;
 
 struct KeySim {
@@ -58,7 +60,7 @@ constexpr int64_t kKeySimWaitCycles = 40000000;
 // only from elsewhere (a listing, a load, a program polling the keyboard): 60 seconds at
 // 4000 kHz. Past it the typing ends with warning 44 too.
 constexpr int64_t kKeySimIdleLimit = 240000000;
-constexpr int kKeySimWarning = 44;            // "Keyboard simulation stopped: ..."
+constexpr Msg kKeySimWarning = Msg::typing_stopped;   // the ROM stopped reading the keyboard
 constexpr int32_t kKeySimMaxFile = 64 << 20;  // larger text files are refused
 
 // What key_sim_from_file found.

@@ -31,9 +31,10 @@ int32_t run_cycles(int32_t n)
         machine.line_cycles -= machine.line_period;
         const int32_t row = machine.line_number;
         machine.line_number = row + 1;
-        ef9345_render_row(row);
+        ef9345_render_row(row, machine.blink_phase);
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
+            ef9345_frame_done();   // screen_present may ask ef9345_frame_changes()
             front_end.screen_present();
         }
     }

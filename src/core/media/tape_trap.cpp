@@ -6,6 +6,7 @@
 
 #include "machine/config.h"
 #include "machine/front_end.h"
+#include "media/file_replace.h"
 #include "media/tape.h"
 #include "z80/z80.h"
 
@@ -20,9 +21,9 @@ constexpr uint16_t kReadReturn = 0x3B8D;
 constexpr int32_t kCounterStep = 512;
 
 // Message numbers posted from the traps.
-constexpr int kMsgEndOfTape = 22;       // "End of tape. Please rewind."
-constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
-constexpr int kMsgTapeFull = 43;        // "Tape full: the byte was not recorded."
+constexpr Msg kMsgEndOfTape = Msg::end_of_tape;
+constexpr Msg kMsgWriteProtected = Msg::tape_write_protected;
+constexpr Msg kMsgTapeFull = Msg::tape_full;
 
 void show_counter_at_step()
 {
@@ -58,6 +59,8 @@ bool room_for_byte_at(int32_t position)
 
 } // namespace
 
+TapeTraffic tape_traffic = {0, 0};
+
 void tape_find_sync()
 {
     cpu.A = 0x00;
@@ -69,7 +72,9 @@ void tape_write_byte()
 {
     if (!tape.mounted)
         return;
-    if (tape.write_protected) {
+    // The first byte recorded on an unmodified tape also asks the file: one this user may
+    // not write is treated as a protected tape, so nothing is recorded that cannot be kept.
+    if (tape.write_protected || (tape.modified == 0 && !file_may_write(tape.path))) {
         front_end.post_warning(kMsgWriteProtected);
         return;
     }
@@ -86,6 +91,7 @@ void tape_write_byte()
     if (tape.position > tape.length)
         tape.length = tape.position;
     tape.modified = 1;
+    tape_traffic.bytes_written++;
     show_counter_at_step();
 }
 
@@ -103,6 +109,7 @@ void tape_read_byte()
     cpu.A = tape.data[tape.position];
     cpu.F = 0x00;
     tape.position += 1;
+    tape_traffic.bytes_read++;
     cpu.PC = kReadReturn;
     show_counter_at_step();
 }

@@ -1,6 +1,8 @@
 // The message table: every text of the program in French and in English.
 #include "text/messages.h"
 
+#include <cstdio>
+
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
@@ -442,16 +444,16 @@ const MessageTable message_table = {{
               "?",
     /* 207 */ "?",
               "?",
-    /* 208 */ "?",
-              "?",
-    /* 209 */ "?",
-              "?",
+    /* 208 */ "Caractères : ROM du EF9345 (charset.rom)",
+              "Characters: EF9345 ROM (charset.rom)",
+    /* 209 */ "Caractères : police intégrée",
+              "Characters: built-in font",
     /* 210 */ "Ce fichier texte dépasse 64 Mo : rien n'est tapé.",
               "This text file is larger than 64 MB: nothing is typed.",
-    /* 211 */ "Frappe : %d caractères sur %d",
-              "Typing: %d of %d characters",
-    /* 212 */ "Frappe arrêtée : %d caractères tapés sur %d.",
-              "Typing stopped: %d of %d characters typed.",
+    /* 211 */ "Frappe : %s caractères sur %s",
+              "Typing: %s of %s characters",
+    /* 212 */ "Frappe arrêtée : %s caractères tapés sur %s.",
+              "Typing stopped: %s of %s characters typed.",
     /* 213 */ "Avance rapide",
               "Fast forward",
     /* 214 */ "Avance rapide pendant la frappe",
@@ -462,16 +464,16 @@ const MessageTable message_table = {{
               "Integer scaling",
     /* 217 */ "Image lissée",
               "Smooth picture",
-    /* 218 */ "Avance rapide ×%d",
-              "Fast forward ×%d",
+    /* 218 */ "Avance rapide ×%s",
+              "Fast forward ×%s",
     /* 219 */ "?",
               "?",
-    /* 220 */ "?",
-              "?",
-    /* 221 */ "?",
-              "?",
-    /* 222 */ "?",
-              "?",
+    /* 220 */ "Le fichier K7 est en lecture seule : rien n'y est écrit.",
+              "The K7 file is read-only: nothing is written to it.",
+    /* 221 */ "Dossier de la cassette non modifiable : le fichier K7 a été réécrit sur place.",
+              "The tape's folder takes no new file: the K7 file was rewritten in place.",
+    /* 222 */ "Le fichier des réglages est en lecture seule : les réglages ne sont pas enregistrés.",
+              "The settings file is read-only: the settings are not saved.",
     /* 223 */ "?",
               "?",
     /* 224 */ "?",
@@ -513,4 +515,61 @@ const char* message_text(int n)
     if (n < 0 || n >= kMessageCount)
         return "?";
     return message_table.texts[2 * n + (text_language == 1 ? 1 : 0)];
+}
+
+namespace {
+
+// Replaces the first occurrence of `field` (a printf field of the table's texts) in `text`.
+std::string fill_field(std::string text, std::string_view field, std::string_view value)
+{
+    const size_t at = text.find(field);
+    if (at != std::string::npos)
+        text.replace(at, field.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string message_with(MsgWith id, std::string_view field)
+{
+    return fill_field(message_text(msg_plain(id)), "%s", field);
+}
+
+std::string message_only_one_rom(std::string_view rom, std::string_view detail)
+{
+    // Filled one field after the other, each searched after what the one before put in.
+    std::string text = message_text(Msg::rom_only_one);
+    const size_t first = text.find("%s");
+    if (first == std::string::npos)
+        return text;
+    text.replace(first, 2, rom);
+    const size_t second = text.find("%s", first + rom.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, detail);
+    return text;
+}
+
+std::string message_count_of(Msg id, int64_t done, int64_t total)
+{
+    std::string text = message_text(id);
+    const std::string first = std::to_string(done), second = std::to_string(total);
+    const size_t at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    text.replace(at, 2, first);
+    const size_t next = text.find("%s", at + first.size());
+    if (next != std::string::npos)
+        text.replace(next, 2, second);
+    return text;
+}
+
+std::string message_key_in_use(int scancode, std::string_view name)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%02x", scancode & 0xFF);
+    std::string text = fill_field(message_text(Msg::keymap_key_in_use), "%02x", code);
+    const size_t at = text.find("%s", text.find(code));
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
 }

@@ -1,6 +1,8 @@
 // The emulation loop of the desktop program.
 #include "app/run_loop.h"
 
+#include <string>
+
 #include "app/preferences.h"
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
@@ -150,11 +152,13 @@ QString RunLoop::status_text() const
 {
     QString s;
     if (fast_ && speed_ > 0)
-        s = QString::asprintf(message_text(218), static_cast<int>(speed_ + 0.5));
+        s = QString::fromStdString(message_with(MsgWith::fast_forward_speed,
+                                                std::to_string(static_cast<int>(speed_ + 0.5))));
     if (run_state.key_sim_state != 0 && key_sim_total() > 0) {
         if (!s.isEmpty())
             s += QStringLiteral("   ");
-        s += QString::asprintf(message_text(211), key_sim_typed(), key_sim_total());
+        s += QString::fromStdString(
+            message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()));
     }
     return s;
 }

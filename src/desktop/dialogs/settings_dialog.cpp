@@ -13,9 +13,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "devices/display.h"
 #include "devices/sound_out.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
 #include "dialogs/confirm_box.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
@@ -25,6 +28,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
+#include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -213,6 +218,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
+    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -355,8 +361,7 @@ QWidget* SettingsDialog::build_buttons()
 // The opening steps: the zoom of the window as it is now, then every control from the records.
 void SettingsDialog::fill()
 {
-    if (main_window)
-        main_window->zoom_from_window();
+    emit dialog_events().zoom_wanted();
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
     audible_->setChecked(config.tape_audible != 0);
@@ -378,7 +383,7 @@ void SettingsDialog::show_machine_choice()
 void SettingsDialog::set_texts()
 {
     for (const ControlText& c : kSettingsTexts) {
-        const QString t = QString::fromUtf8(message_text(c.message));
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -464,13 +469,11 @@ void SettingsDialog::apply()
     set_khz_field(config.cpu_khz);
 
     text_language = language_[0]->isChecked() ? 0 : 1;
-    if (main_window)
-        main_window->apply_language();
+    emit dialog_events().language_changed();
 
     apply_zoom_field(zoom_width_, &display.zoom_width);
     apply_zoom_field(zoom_height_, &display.zoom_height);
-    if (main_window)
-        main_window->resize_main_window();
+    emit dialog_events().zoom_changed();
 
     config.tape_audible = audible_->isChecked() ? 1 : 0;
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
@@ -479,11 +482,9 @@ void SettingsDialog::apply()
     apply_machine_choice();
 
     scheduler_apply_frequency();
-    if (main_window)
-        main_window->update_tape_menu();
+    emit dialog_events().tape_menu_changed();
     tape_show_protection();
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 } // namespace
