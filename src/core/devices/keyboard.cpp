@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/key_queue.h"
 #include "machine/machine.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
@@ -88,6 +89,7 @@ void keymap_load()
     machine.ports[kPortJoystick0] = 0xFF;
     machine.ports[kPortJoystick1] = 0xFF;
     key_map.delta_down = 0;
+    key_queue_clear();
 
     // The file's bytes go over the default map's bytes, so a short file replaces only its
     // leading bytes (possibly part of one code) and a long one is read up to byte 300.
