@@ -143,17 +143,22 @@ void key_event(int index, int released)
     }
 }
 
-void pc_key_event(unsigned code, int released)
+int keymap_index(unsigned code)
 {
     const int32_t pc = static_cast<int32_t>(code & kPcCodeMask);
     if (pc == 0)
-        return;
-    for (int i = 0; i < kKeyCount; ++i) {
-        if (key_map.codes[i] == pc) {
-            key_event(i, released);
-            return;
-        }
-    }
+        return -1;
+    for (int i = 0; i < kKeyCount; ++i)
+        if (key_map.codes[i] == pc)
+            return i;
+    return -1;
+}
+
+void pc_key_event(unsigned code, int released)
+{
+    const int index = keymap_index(code);
+    if (index >= 0)
+        key_event(index, released);
 }
 
 void joystick_move(int n, unsigned x, unsigned y)

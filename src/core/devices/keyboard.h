@@ -3,7 +3,7 @@
 // DELTA is not in the matrix: it raises the non-maskable interrupt.
 //
 // Functions: keymap_load, keymap_save, keymap_delete_file, keymap_is_default, key_event,
-// pc_key_event, joystick_move, joystick_button.
+// keymap_index, pc_key_event, joystick_move, joystick_button.
 //
 //   keymap_load();                   // all keys up, defaults, then tarvik.key over them
 //   pc_key_event(0x010, 0);          // PC key "A" (scan code 0x10) down: row 1 bit 7 cleared
@@ -55,6 +55,9 @@ int keymap_is_default();
 // Presses (released = 0) or releases (released != 0) the key of that index; other indexes are
 // ignored.
 void key_event(int index, int released);
+// The lowest key index whose KeyMap code equals the low 9 bits of code; -1 for code 0 and for
+// unmapped codes.
+int keymap_index(unsigned code);
 // The key whose KeyMap code equals the low 9 bits of code (lowest index first) gets key_event;
 // code 0 and unmapped codes do nothing.
 void pc_key_event(unsigned code, int released);

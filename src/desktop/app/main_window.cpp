@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/commands.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
+#include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
@@ -44,6 +46,26 @@ constexpr int kJoystickPollTicks = 10;
 QString text(int n)
 {
     return QString::fromUtf8(message_text(n));
+}
+
+// The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the
+// keyboard from the emulated machine in the middle of typing. The menus stay on the mouse, on
+// F10 and on the letters underlined in their titles (with Alt).
+class NoAltTapStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// A menu, a popup or a modal dialog has the keyboard: nothing of it is for the machine.
+bool keyboard_taken()
+{
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
 }
 
 // The front-end operations the core calls, routed to the main window.
@@ -93,7 +115,11 @@ MainWindow::MainWindow()
     view_ = new ScreenView(this);
     setCentralWidget(view_);
     view_->setFocus();
+    view_->installEventFilter(this);
     build_menu();
+    auto* style = new NoAltTapStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
 
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
@@ -149,12 +175,15 @@ void MainWindow::build_menu()
     }
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
+    add_command(popups_[1], cmd_keyboard_mode);
     add_command(popups_[2], cmd_graphic_keyboard);
     add_command(popups_[2], cmd_tape_unit);
     add_command(popups_[2], cmd_debugger);
     add_command(popups_[3], cmd_help);
     add_command(popups_[3], cmd_about);
     actions_[cmd_pause]->setCheckable(true);
+    actions_[cmd_keyboard_mode]->setCheckable(true);
+    update_keyboard_mark();
     actions_[cmd_unload_tape]->setEnabled(false);
     ui_enable_dialog_commands(*this);
 }
@@ -176,7 +205,8 @@ void MainWindow::apply_language()
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
         {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
-        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_graphic_keyboard, 63},
+        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
+        {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
@@ -192,6 +222,19 @@ void MainWindow::update_tape_menu()
 void MainWindow::update_pause_mark()
 {
     actions_[cmd_pause]->setChecked(run_state.paused == 1);
+}
+
+void MainWindow::update_keyboard_mark()
+{
+    actions_[cmd_keyboard_mode]->setChecked(desktop_prefs.keyboard_mode == KeyboardMode::characters);
+}
+
+void MainWindow::set_keyboard_mode(KeyboardMode mode)
+{
+    release_all_keys();
+    desktop_prefs.keyboard_mode = mode;
+    preferences_save();
+    update_keyboard_mark();
 }
 
 QString MainWindow::status_text(int part) const
@@ -278,6 +321,7 @@ void MainWindow::tick()
         key_sim_step();
     if (run_state.key_sim_state <= 0)
         sound_tick();
+    key_queue_update();
 }
 
 void MainWindow::run_command(int id)
@@ -297,6 +341,10 @@ void MainWindow::run_command(int id)
             help_ = new HelpWindow(this, &help_);
         break;
     case cmd_about: about_show(this); break;
+    case cmd_keyboard_mode:
+        set_keyboard_mode(desktop_prefs.keyboard_mode == KeyboardMode::characters
+                              ? KeyboardMode::positions : KeyboardMode::characters);
+        break;
     default: ui_open_dialog(*this, id); break;
     }
 }
@@ -311,25 +359,72 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp: set_full_screen(1); return;
     case Qt::Key_PageDown: set_full_screen(0); return;
     case Qt::Key_F1: ef9345.mono_view = true; return;
+    case Qt::Key_F7: run_command(cmd_keyboard_mode); return;
     case Qt::Key_F8: ui_quick_load(); return;
     case Qt::Key_F9: run_command(cmd_debugger); return;
+    case Qt::Key_F10: menuBar()->setActiveAction(popups_[0]->menuAction()); return;
     case Qt::Key_F11: ui_quick_save(); return;
     case Qt::Key_F12: ui_quick_screenshot(); return;
     default: break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
-    if (event->modifiers() & Qt::AltModifier)
+    if ((event->modifiers() & Qt::AltModifier) || keyboard_taken())
         return;
     set_pause(0);
-    pc_key_event(pc_key_code(*event), 0);
+    host_key(*event, 0);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
-    pc_key_event(pc_key_code(*event), 1);
+    host_key(*event, 1);
     ef9345.mono_view = false;
+}
+
+void MainWindow::host_key(const QKeyEvent& event, int released)
+{
+    const int index = keymap_index(pc_key_code(event));
+    if (desktop_prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
+        // Positions, and the joysticks' keypad keys in both modes: through the key map.
+        key_queue_key(index, released);
+    } else if (released == 0) {
+        KeyCombination c;
+        if (vg_combination(event, &c)) {
+            typed_[host_key_id(event)] = c;
+            key_queue_combination(c, 0);
+        }
+    } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
+        key_queue_combination(it->second, 1);
+        typed_.erase(it);
+    }
+    // Without the emulation running nothing would ever read the keys: they take effect now.
+    if (!timer_.isActive())
+        key_queue_flush();
+}
+
+void MainWindow::release_all_keys()
+{
+    typed_.clear();
+    key_queue_release_all();
+    if (!timer_.isActive())
+        key_queue_flush();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        release_all_keys();
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The picture has the keyboard while the machine does; a menu, a popup or another window
+    // taking it ends every key held.
+    if (watched == view_ && event->type() == QEvent::FocusOut)
+        release_all_keys();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <map>
 
+#include "app/preferences.h"
 #include "devices/display.h"
+#include "devices/key_chars.h"
 
 class QAction;
 class QLabel;
@@ -47,6 +49,11 @@ public:
     void zoom_from_window();
     // Starts the 1 ms timer that runs the emulation.
     void start_timer();
+    // Characters or positions (menu command, its F7 shortcut, the settings dialog): every
+    // emulated key is released first; the choice is saved in the desktop preferences.
+    void set_keyboard_mode(KeyboardMode mode);
+    // Check mark of the keyboard mode command from DesktopPrefs.keyboard_mode.
+    void update_keyboard_mark();
 
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;
@@ -57,6 +64,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -65,6 +74,10 @@ private:
     void show_warning(int n);
     void build_menu();
     void add_command(QMenu* menu, int id);
+    // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
+    void host_key(const QKeyEvent& event, int released);
+    // Every emulated key up: the main window no longer has the keyboard.
+    void release_all_keys();
 
     ScreenView* view_;
     QMenu* popups_[4];
@@ -74,6 +87,7 @@ private:
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
+    std::map<unsigned, KeyCombination> typed_;   // characters mode: host key -> what it typed
 };
 
 extern MainWindow* main_window;

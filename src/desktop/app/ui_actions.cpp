@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/printer.h"
 #include "dialogs/about_box.h"
@@ -60,6 +61,8 @@ void report_tape_write_failure()
 bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
+    preferences_load();
+    window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
 
