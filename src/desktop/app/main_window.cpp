@@ -351,7 +351,9 @@ void MainWindow::run_command(int id)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
+    // A key the open menu or popup passed on (one it has no use for) is neither a shortcut nor
+    // the machine's.
+    if (event->isAutoRepeat() || keyboard_taken())
         return;   // a held key is one press
     switch (event->key()) {
     case Qt::Key_Pause: run_command(cmd_pause); return;
@@ -368,7 +370,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     default: break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
-    if ((event->modifiers() & Qt::AltModifier) || keyboard_taken())
+    if (event->modifiers() & Qt::AltModifier)
         return;
     set_pause(0);
     host_key(*event, 0);

@@ -1,7 +1,7 @@
 // The real program under Xvfb with a window manager, typed on through the X keyboard as a
 // user would, with an American and a French layout: each key pressed for 12 ms, one key every
-// 80 ms. The machine's screen, read back from a snapshot by the headless runner, shows each
-// line exactly and what RUN printed.
+// 80 ms; a key held while the menu opens; an Alt tap before RUN. The machine's screen, read
+// back from a snapshot by the headless runner, shows each line exactly and what RUN printed.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -159,6 +159,13 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
         ASSERT_TRUE(x.run("/usr/bin/xdotool", typing(t.line + "\r"))) << x.error();
         QThread::msleep(500);
     }
+    // A key held while the menu opens (F10) is released at once and does not repeat; once the
+    // menu is closed the keyboard is the machine's again.
+    ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", display, "us"})) << x.error();
+    ASSERT_TRUE(x.run("/usr/bin/xdotool", typing("30 rem "))) << x.error();
+    x.run("/usr/bin/xdotool", {"keydown", "5", "sleep", "0.3", "key", "F10", "sleep", "1.5", "key",
+                               "Escape", "sleep", "0.3", "keyup", "5", "sleep", "0.3"});
+    x.run("/usr/bin/xdotool", typing("x\r"));
     // A plain Alt tap leaves the keyboard with the machine.
     x.run("/usr/bin/xdotool", {"key", "Alt_L"});
     x.run("/usr/bin/xdotool", typing("run\r"));
@@ -190,9 +197,10 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
         EXPECT_TRUE(shown(t.shown)) << t.layout;
         all = all && shown(t.shown);
     }
+    EXPECT_TRUE(shown("30 REM 5X"));
     EXPECT_TRUE(shown("AB$-1"));
     EXPECT_TRUE(shown("CD$-1"));
-    all = all && shown("AB$-1") && shown("CD$-1");
+    all = all && shown("30 REM 5X") && shown("AB$-1") && shown("CD$-1");
     if (!all) {
         dir.setAutoRemove(false);
         ADD_FAILURE() << "screen:\n" << screen.toStdString() << "capture and snapshot kept in "

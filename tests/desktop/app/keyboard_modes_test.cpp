@@ -18,6 +18,7 @@
 #include "app/preferences.h"
 #include "devices/keyboard.h"
 #include "machine/machine.h"
+#include "z80/z80.h"
 #include "support/desktop_fixture.h"
 #include "widgets/screen_view.h"
 
@@ -148,6 +149,9 @@ TEST_F(KeyboardModesTest, KeysGoUpWhenTheKeyboardLeavesTheMachine)
     window_->popup(0)->popup(QPoint(10, 10));
     send(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z", 17);
     EXPECT_EQ(keys_down(), std::set<int>());
+    cpu.PC = 0x1234;
+    send(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, "\x1b", 1);   // passed on by the menu
+    EXPECT_EQ(cpu.PC, 0x1234) << "no program reset from a key the menu passed on";
     window_->popup(0)->close();
     send(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", 30);   // arrives late: nothing
     EXPECT_EQ(keys_down(), std::set<int>());
