@@ -19,7 +19,7 @@ constexpr int kNoKey = -1;
 struct Step {
     KeySet up;            // keys released
     KeySet down;          // keys pressed (after the releases)
-    int hold;             // scans and interrupts it stays before the next step (0: none)
+    int hold;             // scans or interrupts it stays before the next step (0: none)
     int row;              // the row its key is read in, -1 when only row 0 counts
     int lifted = -1;      // a character's key lifted by this step (characters), else -1
     KeySet kept = 0;      // the modifiers down while it is lifted
