@@ -225,7 +225,7 @@ std::string current_dir()
     return buffer.data();
 }
 
-void print_warning(int message)
+void print_warning(Msg message)
 {
     std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
 }
@@ -303,12 +303,12 @@ int main(int argc, char** argv)
     hard_reset();
 
     if (o.load_snapshot != nullptr) {
-        const int32_t result = snapshot_load(o.load_snapshot);
+        const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
             failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
         if (result != kSnapshotLoaded)
             failure(std::string("--load-snapshot: ") + o.load_snapshot + " refused: " +
-                    message_text(result));
+                    message_with(snapshot_refusal_message(result), o.load_snapshot));
     }
     if (o.tape != nullptr)
         mount_tape(o);

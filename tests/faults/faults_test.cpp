@@ -379,11 +379,11 @@ bool save_snapshot() { return snapshot_save(in_dir("state.mrx").c_str()); }
 bool save_snapshot_as()
 {
     const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
-    const bool written = box.title == 135;
+    const bool written = box.title == Msg::snapshot_saved;
     // A failure is told: message 47 with the path, under "Snapshot error".
     if (!written) {
-        EXPECT_EQ(box.title, 137);
-        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.title, Msg::snapshot_error);
+        EXPECT_EQ(box.text, Msg::file_write_error);
         EXPECT_EQ(box.detail, in_dir("state.mrx"));
     }
     return written;
@@ -505,11 +505,11 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
         const FileBox box = screenshot_quick_save();
         fault::disarm();
         if (!fault::injected) {
-            EXPECT_EQ(box.title, 132);
+            EXPECT_EQ(box.title, Msg::screenshot_saved);
             break;
         }
-        EXPECT_EQ(box.title, 134);
-        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.title, Msg::screenshot_error);
+        EXPECT_EQ(box.text, Msg::file_write_error);
         EXPECT_EQ(box.detail, in_dir("tarvik01.bmp"));
         EXPECT_TRUE(entries().empty());
         ASSERT_LT(n, 64);

@@ -20,9 +20,9 @@ constexpr uint16_t kReadReturn = 0x3B8D;
 constexpr int32_t kCounterStep = 512;
 
 // Message numbers posted from the traps.
-constexpr int kMsgEndOfTape = 22;       // "End of tape. Please rewind."
-constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
-constexpr int kMsgTapeFull = 43;        // "Tape full: the byte was not recorded."
+constexpr Msg kMsgEndOfTape = Msg::end_of_tape;
+constexpr Msg kMsgWriteProtected = Msg::tape_write_protected;
+constexpr Msg kMsgTapeFull = Msg::tape_full;
 
 void show_counter_at_step()
 {

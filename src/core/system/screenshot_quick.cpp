@@ -5,16 +5,6 @@
 #include "media/numbered_name.h"
 #include "media/screenshot.h"
 
-namespace {
-
-// Message numbers of the box.
-constexpr int32_t kMsgWriteError = 47;        // "File write error:\n%s"
-constexpr int32_t kMsgSaved = 132;            // "New screenshot saved"
-constexpr int32_t kMsgTooMany = 133;          // "Maximum screenshot number is 99"
-constexpr int32_t kMsgScreenshotError = 134;  // "Screenshot error"
-
-} // namespace
-
 FileBox screenshot_quick_save()
 {
     const int32_t was_paused = run_state.paused;
@@ -22,11 +12,11 @@ FileBox screenshot_quick_save()
     const std::string name = numbered_name(".bmp");
     FileBox result;
     if (name.empty())
-        result = FileBox{1, kMsgScreenshotError, kMsgTooMany, ""};
+        result = file_box_message(Msg::screenshot_error, Msg::screenshot_too_many);
     else if (screenshot_write(name.c_str()))
-        result = FileBox{1, kMsgSaved, -1, name};
+        result = file_box_detail(Msg::screenshot_saved, name);
     else
-        result = FileBox{1, kMsgScreenshotError, kMsgWriteError, name};
+        result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
     // In full screen the quick keys work without a box.
     result.show = display.full_screen ? 0 : 1;
     set_pause(was_paused);

@@ -58,12 +58,6 @@ static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
 // Spare bytes allocated after a restored tape, room for the first bytes written to it.
 constexpr int32_t kRestoreSpare = 256;
 
-// Refusal messages.
-constexpr int32_t kMsgTooShort = 26;
-constexpr int32_t kMsgOutOfRange = 27;
-constexpr int32_t kMsgNoTerminator = 28;
-constexpr int32_t kMsgTapeLength = 29;
-
 // The highest RAM addresses a machine can have: standard, +16 KB, +32 KB (the frequency and
 // zoom ranges are the settings' own).
 constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
@@ -89,7 +83,7 @@ struct Restored {
     uint8_t* tape_data;                    // block 24 in a buffer of its own (null without a tape)
 };
 
-int32_t check_header(const uint8_t* h, int64_t file_size)
+SnapshotResult check_header(const uint8_t* h, int64_t file_size)
 {
     const int32_t language = get_i32(h + kOffLanguage);
     const int32_t rom_version = get_i32(h + kOffRomVersion);
@@ -114,21 +108,21 @@ int32_t check_header(const uint8_t* h, int64_t file_size)
     // An empty unit holds nothing: no bytes, no position, nothing to write back.
     ok = ok && (mounted == 1 || (length == 0 && position == 0 && modified == 0));
     if (!ok)
-        return kMsgOutOfRange;
+        return SnapshotResult::out_of_range;
     const char* tape_path = reinterpret_cast<const char*>(h + kOffTapePath);
     const char* text_path = reinterpret_cast<const char*>(h + kOffTextPath);
     if (std::memchr(tape_path, 0, kPathField) == nullptr || std::memchr(text_path, 0, kPathField) == nullptr)
-        return kMsgNoTerminator;
+        return SnapshotResult::no_terminator;
     // A mounted tape always names its file; an empty unit names none.
     if ((mounted == 1) != (tape_path[0] != '\0'))
-        return kMsgOutOfRange;
+        return SnapshotResult::out_of_range;
     if (file_size - kSnapshotHeaderSize != length)
-        return kMsgTapeLength;
+        return SnapshotResult::tape_length;
     return kSnapshotLoaded;
 }
 
 // Reads the whole file and checks it; on success `out` holds everything to apply.
-int32_t read_snapshot(const char* path, Restored& out)
+SnapshotResult read_snapshot(const char* path, Restored& out)
 {
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
@@ -136,10 +130,10 @@ int32_t read_snapshot(const char* path, Restored& out)
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
         return kSnapshotUnreadable;
-    int32_t result = kSnapshotLoaded;
+    SnapshotResult result = kSnapshotLoaded;
     out.tape_data = nullptr;
     if (std::fread(out.header, 1, kSnapshotHeaderSize, f) != size_t(kSnapshotHeaderSize))
-        result = kMsgTooShort;
+        result = SnapshotResult::too_short;
     else
         result = check_header(out.header, st.st_size);
     if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1) {
@@ -149,7 +143,7 @@ int32_t read_snapshot(const char* path, Restored& out)
             result = kSnapshotUnreadable;
         // The file must end exactly after the tape (it may have changed since stat).
         else if (std::fread(out.tape_data, 1, size_t(length), f) != size_t(length) || std::fgetc(f) != EOF)
-            result = kMsgTapeLength;
+            result = SnapshotResult::tape_length;
     }
     std::fclose(f);
     if (result != kSnapshotLoaded) {
@@ -251,10 +245,10 @@ bool snapshot_save(const char* path)
     return file_replace(path, pieces, 2);
 }
 
-int32_t snapshot_load(const char* path)
+SnapshotResult snapshot_load(const char* path)
 {
     static Restored restored;   // 65 KB: kept off the stack
-    const int32_t result = read_snapshot(path, restored);
+    const SnapshotResult result = read_snapshot(path, restored);
     if (result != kSnapshotLoaded)
         return result;
     // The restore replaces the tape in the unit: its recordings go to their file first. When

@@ -1,6 +1,8 @@
 // The message table: every text of the program in French and in English.
 #include "text/messages.h"
 
+#include <cstdio>
+
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
@@ -513,4 +515,47 @@ const char* message_text(int n)
     if (n < 0 || n >= kMessageCount)
         return "?";
     return message_table.texts[2 * n + (text_language == 1 ? 1 : 0)];
+}
+
+namespace {
+
+// Replaces the first occurrence of `field` (a printf field of the table's texts) in `text`.
+std::string fill_field(std::string text, std::string_view field, std::string_view value)
+{
+    const size_t at = text.find(field);
+    if (at != std::string::npos)
+        text.replace(at, field.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string message_with(MsgWith id, std::string_view field)
+{
+    return fill_field(message_text(msg_plain(id)), "%s", field);
+}
+
+std::string message_only_one_rom(std::string_view rom, std::string_view detail)
+{
+    // Filled one field after the other, each searched after what the one before put in.
+    std::string text = message_text(Msg::rom_only_one);
+    const size_t first = text.find("%s");
+    if (first == std::string::npos)
+        return text;
+    text.replace(first, 2, rom);
+    const size_t second = text.find("%s", first + rom.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, detail);
+    return text;
+}
+
+std::string message_key_in_use(int scancode, std::string_view name)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%02x", scancode & 0xFF);
+    std::string text = fill_field(message_text(Msg::keymap_key_in_use), "%02x", code);
+    const size_t at = text.find("%s", text.find(code));
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
 }

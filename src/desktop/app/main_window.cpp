@@ -28,25 +28,25 @@
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
+#include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
 #include "text/version.h"
 #include "widgets/screen_view.h"
-
-MainWindow* main_window = nullptr;
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
+
+// The window the core's front-end operations reach (the core calls plain functions).
+MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
 // Timer ticks between two joystick polls.
 constexpr int kJoystickPollTicks = 10;
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the
 // keyboard from the emulated machine in the middle of typing. The menus stay on the mouse, on
@@ -79,7 +79,7 @@ void hook_status()
     if (main_window)
         main_window->status_update();
 }
-void hook_warning(int n)
+void hook_warning(Msg n)
 {
     if (main_window)
         main_window->post_warning(n);
@@ -95,12 +95,10 @@ void hook_refresh(FrontEndView v)
     default: ui_refresh_dialog(v); break;
     }
 }
-int hook_ask(int n, const char* detail)
+int hook_ask(MsgWith n, const char* detail)
 {
-    QString question = text(n);
-    if (detail)
-        question = QString::asprintf(message_text(n), detail);
-    return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
+    const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) == QMessageBox::Yes ? 1 : 0;
 }
 
 } // namespace
@@ -137,6 +135,17 @@ MainWindow::MainWindow()
     parts_[4]->hide();
 
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
+
+    DialogEvents& events = dialog_events();
+    connect(&events, &DialogEvents::dialog_commands_changed, this,
+            &MainWindow::update_dialog_commands);
+    connect(&events, &DialogEvents::status_changed, this, &MainWindow::status_update);
+    connect(&events, &DialogEvents::language_changed, this, &MainWindow::apply_language);
+    connect(&events, &DialogEvents::zoom_changed, this, &MainWindow::resize_main_window);
+    connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
+    connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
+    connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
+    connect(&events, &DialogEvents::keyboard_mode_changed, this, &MainWindow::keyboard_mode_changed);
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
@@ -185,7 +194,19 @@ void MainWindow::build_menu()
     actions_[cmd_keyboard_mode]->setCheckable(true);
     update_keyboard_mark();
     actions_[cmd_unload_tape]->setEnabled(false);
-    ui_enable_dialog_commands(*this);
+    update_dialog_commands();
+}
+
+void MainWindow::update_dialog_commands()
+{
+    const auto apply = [this] {
+        const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
+        for (int id : {cmd_settings, cmd_keyboard_mapping})
+            if (QAction* a = action(id))
+                a->setEnabled(keyboard_free);
+    };
+    apply();
+    QTimer::singleShot(0, this, apply);
 }
 
 QAction* MainWindow::action(int id) const
@@ -196,11 +217,11 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
-    setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
-        popups_[i]->setTitle(text(popup_messages[i]));
+        popups_[i]->setTitle(ui_text(popup_messages[i]));
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
@@ -210,7 +231,7 @@ void MainWindow::apply_language()
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
-        actions_[id]->setText(text(message));
+        actions_[id]->setText(ui_text(message));
 }
 
 void MainWindow::update_tape_menu()
@@ -226,13 +247,18 @@ void MainWindow::update_pause_mark()
 
 void MainWindow::update_keyboard_mark()
 {
-    actions_[cmd_keyboard_mode]->setChecked(desktop_prefs.keyboard_mode == KeyboardMode::characters);
+    actions_[cmd_keyboard_mode]->setChecked(prefs.keyboard_mode == KeyboardMode::characters);
 }
 
 void MainWindow::set_keyboard_mode(KeyboardMode mode)
 {
+    prefs.keyboard_mode = mode;
+    keyboard_mode_changed();
+}
+
+void MainWindow::keyboard_mode_changed()
+{
     release_all_keys();
-    desktop_prefs.keyboard_mode = mode;
     preferences_save();
     update_keyboard_mark();
 }
@@ -255,17 +281,18 @@ void MainWindow::status_update()
     parts_[3]->setText(QString::number(config.cpu_khz));
 }
 
-void MainWindow::post_warning(int n)
+void MainWindow::post_warning(Msg n)
 {
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
-void MainWindow::show_warning(int n)
+void MainWindow::show_warning(Msg n)
 {
     if (warning_showing_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
+                    QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();   // the timer keeps running the emulation behind the box
     status_update();
@@ -342,7 +369,7 @@ void MainWindow::run_command(int id)
         break;
     case cmd_about: about_show(this); break;
     case cmd_keyboard_mode:
-        set_keyboard_mode(desktop_prefs.keyboard_mode == KeyboardMode::characters
+        set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
                               ? KeyboardMode::positions : KeyboardMode::characters);
         break;
     default: ui_open_dialog(*this, id); break;
@@ -387,7 +414,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 void MainWindow::host_key(const QKeyEvent& event, int released)
 {
     const int index = keymap_index(pc_key_code(event));
-    if (desktop_prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
+    if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
         // Positions, and the joysticks' keypad keys in both modes: through the key map.
         key_queue_key(index, released);
     } else if (released == 0) {
@@ -435,8 +462,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay.
         while (!tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(QMessageBox::Warning, text(10),
-                            QString::asprintf(message_text(47), tape.path),
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                            QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();
             if (answer == QMessageBox::Ignore)

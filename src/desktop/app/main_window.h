@@ -15,6 +15,7 @@
 #include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/key_chars.h"
+#include "text/message_id.h"
 
 class QAction;
 class QLabel;
@@ -30,7 +31,7 @@ public:
 
     // Runs the menu command with this code.
     void run_command(int id);
-    // Title and menu texts in Settings.language.
+    // Title and menu texts in text_language.
     void apply_language();
     // Unload tape enabled only while a tape is mounted.
     void update_tape_menu();
@@ -39,13 +40,12 @@ public:
     // The four status-bar texts (not while full screen).
     void status_update();
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
-    void post_warning(int n);
-    // The fatal error box: message n and the system error number, then the window closes.
-    // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
+    void post_warning(Msg n);
+    // Window sized so that the picture is the zoom of DisplayState.zoom_width/zoom_height.
     void resize_main_window();
     // Page Up / Page Down.
     void set_full_screen(int on);
-    // Settings.zoom_width/zoom_height from the picture's current size.
+    // DisplayState.zoom_width/zoom_height from the picture's current size.
     void zoom_from_window();
     // Starts the 1 ms timer that runs the emulation.
     void start_timer();
@@ -54,6 +54,12 @@ public:
     void set_keyboard_mode(KeyboardMode mode);
     // Check mark of the keyboard mode command from DesktopPrefs.keyboard_mode.
     void update_keyboard_mark();
+    // DesktopPrefs.keyboard_mode has changed: keys released, check mark, preferences saved.
+    void keyboard_mode_changed();
+    // Settings and Keyboard mapping are greyed while either keyboard dialog is open; brought
+    // up to date now and again once the current event is done (a closing dialog still counts
+    // as open while it closes).
+    void update_dialog_commands();
 
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;
@@ -71,7 +77,7 @@ protected:
 
 private:
     void tick();
-    void show_warning(int n);
+    void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
     // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
@@ -90,4 +96,3 @@ private:
     std::map<unsigned, KeyCombination> typed_;   // characters mode: host key -> what it typed
 };
 
-extern MainWindow* main_window;

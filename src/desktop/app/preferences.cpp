@@ -1,39 +1,39 @@
-// The desktop preferences file.
+// The desktop preferences and their file.
 #include "app/preferences.h"
 
 #include <QSettings>
-#include <QString>
 
 #include "media/start_dir.h"
 
-DesktopPrefs desktop_prefs;
+DesktopPrefs prefs;
 
 namespace {
 
-constexpr char kFileName[] = "tarvik-desktop.ini";
-constexpr char kKeyboardMode[] = "keyboard/mode";
+constexpr char kKeyboardMode[] = "keyboard/mode";   // "characters" or "positions"
 constexpr char kCharacters[] = "characters";
 constexpr char kPositions[] = "positions";
 
-QString path()
-{
-    return QString::fromStdString(start_dir) + kFileName;
-}
-
 } // namespace
+
+QString preferences_path()
+{
+    return QString::fromStdString(start_dir) + "desktop.conf";
+}
 
 void preferences_load()
 {
-    desktop_prefs = DesktopPrefs{};
-    const QSettings f(path(), QSettings::IniFormat);
-    if (f.value(kKeyboardMode).toString() == kPositions)
-        desktop_prefs.keyboard_mode = KeyboardMode::positions;
+    const DesktopPrefs defaults;
+    QSettings file(preferences_path(), QSettings::IniFormat);
+    prefs.format = file.value("format", defaults.format).toInt();
+    prefs.keyboard_mode = file.value(kKeyboardMode).toString() == kPositions ? KeyboardMode::positions
+                                                                             : defaults.keyboard_mode;
 }
 
 bool preferences_save()
 {
-    QSettings f(path(), QSettings::IniFormat);
-    f.setValue(kKeyboardMode, desktop_prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
-    f.sync();
-    return f.status() == QSettings::NoError;
+    QSettings file(preferences_path(), QSettings::IniFormat);
+    file.setValue("format", prefs.format);
+    file.setValue(kKeyboardMode, prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
+    file.sync();
+    return file.status() == QSettings::NoError;
 }

@@ -1,13 +1,16 @@
-// The desktop program's own preferences, kept apart from the machine's settings file: a
-// QSettings file "tarvik-desktop.ini" in the start-up folder. A missing file, a missing key or
-// a value it does not know gives the default.
+// The desktop program's own preferences: choices that matter to the window and its dialogs
+// only, kept in a file of their own ("desktop.conf", an INI file written with QSettings) beside
+// the settings file, so that "tarvik.ini" keeps its format. The machine's configuration,
+// the language, the zoom and the volume stay in "tarvik.ini" (system/settings_file.h).
 //
-// Functions: preferences_load, preferences_save.
+// Functions: preferences_path, preferences_load, preferences_save.
 //
-//   preferences_load();                                   // after start_dir is known
-//   desktop_prefs.keyboard_mode = KeyboardMode::positions;
-//   preferences_save();
+//   preferences_load();                              // at start-up, after settings_startup
+//   prefs.keyboard_mode = KeyboardMode::positions;   // the dialogs read and change the fields
+//   preferences_save();                              // at exit, and when the keyboard mode changes
 #pragma once
+
+#include <QString>
 
 // How host keys become VG5000 keys.
 enum class KeyboardMode {
@@ -16,12 +19,16 @@ enum class KeyboardMode {
 };
 
 struct DesktopPrefs {
-    KeyboardMode keyboard_mode = KeyboardMode::characters;   // chosen in the settings and the menu
+    int format = 1;                                          // version of the file's layout
+    KeyboardMode keyboard_mode = KeyboardMode::characters;   // settings dialog, menu, F7
 };
 
-extern DesktopPrefs desktop_prefs;
+extern DesktopPrefs prefs;
 
-// Reads the file over the defaults.
+// The preferences file: start_dir + "desktop.conf".
+QString preferences_path();
+// Reads the file over the defaults; a missing file or key, or a value it does not know, keeps
+// the default.
 void preferences_load();
-// Writes the file; false when it cannot be written.
+// Writes every field; returns false when the file could not be written.
 bool preferences_save();

@@ -7,6 +7,7 @@
 
 #include "text/messages.h"
 #include "system/settings_file.h"
+#include "platform/qt_text.h"
 
 QStringList help_lines(int language)
 {
@@ -28,7 +29,7 @@ HelpWindow::HelpWindow(QWidget* parent, HelpWindow** owner_slot)
 {
     setObjectName("tarvikhelp");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(message_text(8)));
+    setWindowTitle(ui_text(Msg::help_caption));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

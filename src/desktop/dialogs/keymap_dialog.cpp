@@ -17,14 +17,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "widgets/key_pictures.h"
 #include "devices/keyboard.h"
 #include "devices/pc_key_names.h"
 #include "platform/pc_keys_qt.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/ui_actions.h"
+#include "platform/qt_text.h"
 #include "text/messages.h"
+#include "widgets/key_pictures.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -101,11 +100,6 @@ constexpr ControlText kControlTexts[] = {
     {id_cancel, 38},
 };
 
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
-
 // The key names use only characters that Windows-1252 and Latin-1 share (the times and divide
 // signs), so Latin-1 decodes them.
 QByteArray key_name_utf8(int index)
@@ -135,17 +129,11 @@ bool program_key(int key)
     return key == Qt::Key_Pause || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
 }
 
-void set_menu_commands_enabled(bool enabled)
+// The dialog opened or closed: the main window greys or enables the commands it shares with
+// the keyboard simulation dialog.
+void set_menu_commands_enabled(bool)
 {
-    if (main_window == nullptr)
-        return;
-    if (!enabled) {
-        for (int id : {cmd_settings, cmd_keyboard_mapping})
-            if (QAction* a = main_window->action(id))
-                a->setEnabled(false);
-    }
-    // Enabling depends on the other dialogs that grey these commands too.
-    ui_dialog_commands_changed();
+    emit dialog_events().dialog_commands_changed();
 }
 
 class KeymapDialog : public QDialog {
@@ -278,7 +266,7 @@ QPushButton* KeymapDialog::add_button(int id, QRect place)
 void KeymapDialog::set_texts()
 {
     for (const ControlText& c : kControlTexts) {
-        const QString t = text(c.message);
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -312,12 +300,12 @@ void KeymapDialog::show_key(int index)
     fields_[1]->setText(QString::asprintf("%03x", static_cast<unsigned>(code)));
     QString name;
     if (code == 0) {
-        name = text(40);
+        name = ui_text(Msg::keymap_not_emulated);
     } else if (const char* n = pc_key_name(static_cast<unsigned>(code));
                n != nullptr && (code & ~kPcCodeMask) == 0) {
         name = QString::fromUtf8(n);
     } else {
-        name = text(41);
+        name = ui_text(Msg::keymap_key_unknown);
     }
     fields_[2]->setText(name);
     fields_[2]->setCursorPosition(0);
@@ -342,7 +330,8 @@ bool KeymapDialog::event(QEvent* e)
         if (!state.selection_shown)
             return true;
         if (program_key(k->key())) {
-            QMessageBox box(QMessageBox::Warning, text(10), text(33), QMessageBox::Ok, this);
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(Msg::keymap_help_keys),
+                            QMessageBox::Ok, this);
             box.exec();
             return true;
         }
@@ -403,8 +392,8 @@ void KeymapDialog::assign(unsigned code)
         if (key_map.codes[i] != pc)
             continue;
         const QByteArray name = key_name_utf8(i);
-        QMessageBox box(QMessageBox::Warning, text(10),
-                        QString::asprintf(message_text(39), kKeyMatrixCodes[i], name.constData()),
+        QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                        QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Ok);
         QPointer<KeymapDialog> alive(this);

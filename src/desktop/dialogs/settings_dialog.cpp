@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/sound_out.h"
@@ -26,6 +25,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
+#include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -88,9 +89,6 @@ constexpr const char* kRomTexts[2] = {"Basic 1.0", "Basic 1.1"};
 constexpr const char* kFrequencyTexts[5] = {"<<", "<", "100%", ">", ">>"};
 constexpr int kZoomSteps[4] = {100, 200, 300, 400};
 
-constexpr int32_t kDefaultKhz = 4000;
-constexpr int32_t kDefaultZoom = 200;
-constexpr int32_t kDefaultVolume = 4;
 constexpr int32_t kHalvingFloor = 800;     // "<<" below this gives the lowest frequency
 constexpr int kBarsPerVolumeStep = 8;      // "|" characters of the volume bar per step
 constexpr int32_t kLargestRead = 999999999;
@@ -265,7 +263,7 @@ QWidget* SettingsDialog::build_frequency()
     static constexpr Step kSteps[5] = {
         [](int32_t k) { return k < kHalvingFloor ? kCpuKhzMin : k / 2; },
         [](int32_t k) { return k - 1; },
-        [](int32_t) { return kDefaultKhz; },
+        [](int32_t) { return kMachineConfigDefaults.cpu_khz; },
         [](int32_t k) { return k + 1; },
         [](int32_t k) { return k * 2; },
     };
@@ -374,11 +372,10 @@ QWidget* SettingsDialog::build_buttons()
 // The opening steps: the zoom of the window as it is now, then every control from the records.
 void SettingsDialog::fill()
 {
-    if (main_window)
-        main_window->zoom_from_window();
+    emit dialog_events().zoom_wanted();
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
-    keyboard_[desktop_prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
+    keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
     audible_->setChecked(config.tape_audible != 0);
     write_enabled_->setChecked(tape.write_protected == 0);
     set_khz_field(config.cpu_khz);
@@ -398,7 +395,7 @@ void SettingsDialog::show_machine_choice()
 void SettingsDialog::set_texts()
 {
     for (const ControlText& c : kSettingsTexts) {
-        const QString t = QString::fromUtf8(message_text(c.message));
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -436,10 +433,10 @@ void SettingsDialog::restore_defaults()
         rom_[1]->setChecked(true);
     audible_->setChecked(true);
     write_enabled_->setChecked(false);
-    set_khz_field(kDefaultKhz);
-    zoom_width_->setText(QString::number(kDefaultZoom));
-    zoom_height_->setText(QString::number(kDefaultZoom));
-    volume_ = kDefaultVolume;
+    set_khz_field(kMachineConfigDefaults.cpu_khz);
+    zoom_width_->setText(QString::number(kZoomDefault));
+    zoom_height_->setText(QString::number(kZoomDefault));
+    volume_ = kVolumeDefault;
     draw_volume();
 }
 
@@ -485,30 +482,28 @@ void SettingsDialog::apply()
     set_khz_field(config.cpu_khz);
 
     text_language = language_[0]->isChecked() ? 0 : 1;
-    if (main_window)
-        main_window->apply_language();
+    emit dialog_events().language_changed();
 
     apply_zoom_field(zoom_width_, &display.zoom_width);
     apply_zoom_field(zoom_height_, &display.zoom_height);
-    if (main_window)
-        main_window->resize_main_window();
+    emit dialog_events().zoom_changed();
 
     config.tape_audible = audible_->isChecked() ? 1 : 0;
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
     sound_out.volume = volume_;
 
     const KeyboardMode mode = keyboard_[1]->isChecked() ? KeyboardMode::positions : KeyboardMode::characters;
-    if (mode != desktop_prefs.keyboard_mode && main_window)
-        main_window->set_keyboard_mode(mode);
+    if (mode != prefs.keyboard_mode) {
+        prefs.keyboard_mode = mode;
+        emit dialog_events().keyboard_mode_changed();
+    }
 
     apply_machine_choice();
 
     scheduler_apply_frequency();
-    if (main_window)
-        main_window->update_tape_menu();
+    emit dialog_events().tape_menu_changed();
     tape_show_protection();
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 } // namespace

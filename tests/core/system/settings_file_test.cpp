@@ -66,8 +66,14 @@ Bytes custom_file()
     return b;
 }
 
+// The eight header values the tests compare, in their order in the file.
+struct HeaderValues {
+    int32_t language, rom_version, ram_expansion, cpu_khz, tape_audible, zoom_width, zoom_height,
+        volume;
+};
+
 // The record values custom_file holds.
-constexpr SettingsFields kCustomSettings = {1, 0, 2, 8000, 0, 300, 150, 7};
+constexpr HeaderValues kCustomSettings = {1, 0, 2, 8000, 0, 300, 150, 7};
 
 Bytes read_file(const std::string& path)
 {
@@ -81,7 +87,7 @@ void write_file(const std::string& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void expect_settings(const SettingsFields& want)
+void expect_settings(const HeaderValues& want)
 {
     EXPECT_EQ(text_language, want.language);
     EXPECT_EQ(config.rom_version, want.rom_version);
@@ -94,7 +100,7 @@ void expect_settings(const SettingsFields& want)
 }
 
 // Sets the eight header values of `want` in their records.
-void set_settings(const SettingsFields& want)
+void set_settings(const HeaderValues& want)
 {
     SettingsFields f = settings_gather();
     f.language = want.language;
@@ -166,7 +172,7 @@ TEST_F(SettingsFile, SpareBytesAndHighFlagBitsAreIgnored)
     b[6] = 0xFC | 0x02;   // bits 2-7 set, audible, write enabled
     write_file(ini, b);
     ASSERT_TRUE(settings_load());
-    SettingsFields want = kCustomSettings;
+    HeaderValues want = kCustomSettings;
     want.tape_audible = 1;
     expect_settings(want);
     EXPECT_EQ(tape.write_protected, 0);
@@ -179,36 +185,36 @@ struct FieldCase {
     const char* name;
     int offset;
     Bytes bytes;
-    int32_t SettingsFields::*field;
+    int32_t HeaderValues::*field;
     int32_t expected;
 };
 
 TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
 {
     const FieldCase cases[] = {
-        {"language 2", 1, {0x02}, &SettingsFields::language, 0},
-        {"language 0xFF", 1, {0xFF}, &SettingsFields::language, 0},
-        {"rom 2", 2, {0x02}, &SettingsFields::rom_version, 1},
-        {"rom 0x80", 2, {0x80}, &SettingsFields::rom_version, 1},
-        {"ram 3", 3, {0x03}, &SettingsFields::ram_expansion, 0},
-        {"ram 0xFF", 3, {0xFF}, &SettingsFields::ram_expansion, 0},
-        {"200 kHz", 4, {0x00, 0xC8}, &SettingsFields::cpu_khz, 4000},
-        {"399 kHz", 4, {0x01, 0x8F}, &SettingsFields::cpu_khz, 4000},
-        {"400 kHz", 4, {0x01, 0x90}, &SettingsFields::cpu_khz, 400},
-        {"40000 kHz", 4, {0x9C, 0x40}, &SettingsFields::cpu_khz, 40000},
-        {"40001 kHz", 4, {0x9C, 0x41}, &SettingsFields::cpu_khz, 4000},
-        {"65535 kHz", 4, {0xFF, 0xFF}, &SettingsFields::cpu_khz, 4000},
-        {"zoom width 0", 7, {0x00, 0x00}, &SettingsFields::zoom_width, 200},
-        {"zoom width 1", 7, {0x00, 0x01}, &SettingsFields::zoom_width, 1},
-        {"zoom width 999", 7, {0x03, 0xE7}, &SettingsFields::zoom_width, 999},
-        {"zoom width 1000", 7, {0x03, 0xE8}, &SettingsFields::zoom_width, 200},
-        {"zoom height 0", 9, {0x00, 0x00}, &SettingsFields::zoom_height, 200},
-        {"zoom height 999", 9, {0x03, 0xE7}, &SettingsFields::zoom_height, 999},
-        {"zoom height 0x8000", 9, {0x80, 0x00}, &SettingsFields::zoom_height, 200},
-        {"volume 0", 11, {0x00}, &SettingsFields::volume, 0},
-        {"volume 8", 11, {0x08}, &SettingsFields::volume, 8},
-        {"volume 9", 11, {0x09}, &SettingsFields::volume, 4},
-        {"volume 0xFF", 11, {0xFF}, &SettingsFields::volume, 4},
+        {"language 2", 1, {0x02}, &HeaderValues::language, 0},
+        {"language 0xFF", 1, {0xFF}, &HeaderValues::language, 0},
+        {"rom 2", 2, {0x02}, &HeaderValues::rom_version, 1},
+        {"rom 0x80", 2, {0x80}, &HeaderValues::rom_version, 1},
+        {"ram 3", 3, {0x03}, &HeaderValues::ram_expansion, 0},
+        {"ram 0xFF", 3, {0xFF}, &HeaderValues::ram_expansion, 0},
+        {"200 kHz", 4, {0x00, 0xC8}, &HeaderValues::cpu_khz, 4000},
+        {"399 kHz", 4, {0x01, 0x8F}, &HeaderValues::cpu_khz, 4000},
+        {"400 kHz", 4, {0x01, 0x90}, &HeaderValues::cpu_khz, 400},
+        {"40000 kHz", 4, {0x9C, 0x40}, &HeaderValues::cpu_khz, 40000},
+        {"40001 kHz", 4, {0x9C, 0x41}, &HeaderValues::cpu_khz, 4000},
+        {"65535 kHz", 4, {0xFF, 0xFF}, &HeaderValues::cpu_khz, 4000},
+        {"zoom width 0", 7, {0x00, 0x00}, &HeaderValues::zoom_width, 200},
+        {"zoom width 1", 7, {0x00, 0x01}, &HeaderValues::zoom_width, 1},
+        {"zoom width 999", 7, {0x03, 0xE7}, &HeaderValues::zoom_width, 999},
+        {"zoom width 1000", 7, {0x03, 0xE8}, &HeaderValues::zoom_width, 200},
+        {"zoom height 0", 9, {0x00, 0x00}, &HeaderValues::zoom_height, 200},
+        {"zoom height 999", 9, {0x03, 0xE7}, &HeaderValues::zoom_height, 999},
+        {"zoom height 0x8000", 9, {0x80, 0x00}, &HeaderValues::zoom_height, 200},
+        {"volume 0", 11, {0x00}, &HeaderValues::volume, 0},
+        {"volume 8", 11, {0x08}, &HeaderValues::volume, 8},
+        {"volume 9", 11, {0x09}, &HeaderValues::volume, 4},
+        {"volume 0xFF", 11, {0xFF}, &HeaderValues::volume, 4},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +223,7 @@ TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
         write_file(ini, b);
         settings_defaults();
         ASSERT_TRUE(settings_load());
-        SettingsFields want = kCustomSettings;
+        HeaderValues want = kCustomSettings;
         want.*c.field = c.expected;
         expect_settings(want);
         EXPECT_EQ(tape.write_protected, 0);

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(KeyboardModesTest, CharactersTypeWhatTheHostLayoutProduces)
 {
-    ASSERT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::characters);   // the default
+    ASSERT_EQ(prefs.keyboard_mode, KeyboardMode::characters);   // the default
     struct Case {
         const char* what;
         int key;
@@ -106,11 +106,11 @@ TEST_F(KeyboardModesTest, PositionsFollowTheKeyMapAndTheModeIsRemembered)
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->isChecked());
     QTest::keyClick(window_, Qt::Key_F7);
-    EXPECT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::positions);
+    EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
     EXPECT_FALSE(mode->isChecked());
-    desktop_prefs = DesktopPrefs{};
+    prefs = DesktopPrefs{};
     preferences_load();
-    EXPECT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::positions);
+    EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
 
     // The host key right of Tab (Linux 16) is VG5000 A whatever it types; SHIFT is SHIFT.
     send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "", 42);
@@ -129,7 +129,7 @@ TEST_F(KeyboardModesTest, PositionsFollowTheKeyMapAndTheModeIsRemembered)
         EXPECT_EQ(machine.ports[0x07], 0xFF) << i;
         window_->run_command(cmd_keyboard_mode);
     }
-    EXPECT_EQ(QSettings(dir_.filePath("tarvik-desktop.ini"), QSettings::IniFormat).value("keyboard/mode"),
+    EXPECT_EQ(QSettings(preferences_path(), QSettings::IniFormat).value("keyboard/mode"),
               "positions");
 }
 

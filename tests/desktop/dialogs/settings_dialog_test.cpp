@@ -222,15 +222,15 @@ TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)
         EXPECT_EQ(control<QGroupBox>(d, 640)->title(), QString::fromUtf8(message_text(151)));
         click(d, 642);
         click(d, 6);
-        EXPECT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::positions);
+        EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
         EXPECT_FALSE(window_->action(cmd_keyboard_mode)->isChecked());
         click(d, 4);
         EXPECT_TRUE(checked(d, 641));
-        EXPECT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::positions);
+        EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
     });
-    desktop_prefs = DesktopPrefs{};
+    prefs = DesktopPrefs{};
     preferences_load();
-    EXPECT_EQ(desktop_prefs.keyboard_mode, KeyboardMode::positions);
+    EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
     run(QMessageBox::Ok, [&](QWidget* d) { EXPECT_TRUE(checked(d, 642)); });
 }
 
