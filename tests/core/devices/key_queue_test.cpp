@@ -191,9 +191,11 @@ TEST_F(KeyQueueTest, ReleasingEverythingAfterTheWaitingSteps)
     EXPECT_EQ(machine.ports[0x07], 0xFF);
     for (int f = 0; f < 20; ++f)
         frame(1);
-    for (int i = 0; i < kMatrixKeyCount; ++i)
-        if (i != kDeltaKey)
+    for (int i = 0; i < kMatrixKeyCount; ++i) {
+        if (i != kDeltaKey) {
             EXPECT_FALSE(is_down(i)) << i;
+        }
+    }
     EXPECT_EQ(key_queue_length(), 0);
 
     // Flushing plays every step at once; clearing forgets them.

@@ -60,10 +60,10 @@ QStringList typing(const QString& text)
 
 class XSession {
 public:
-    explicit XSession(const QString& display) : display_(display)
+    explicit XSession(const QString& x_display)
     {
         env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", display);
+        env_.insert("DISPLAY", x_display);
         env_.insert("QT_QPA_PLATFORM", "xcb");
         env_.insert("SDL_AUDIODRIVER", "dummy");
     }
@@ -103,7 +103,6 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    QString display_;
     QProcessEnvironment env_;
     std::vector<QProcess*> running_;
     std::string error_;
@@ -129,10 +128,10 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     settings_defaults();   // a settings file: no About box at the start
     ASSERT_TRUE(settings_save());
 
-    const QString display = free_display();
-    ASSERT_FALSE(display.isEmpty());
-    XSession x(display);
-    ASSERT_TRUE(x.start("/usr/bin/Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+    const QString x_display = free_display();
+    ASSERT_FALSE(x_display.isEmpty());
+    XSession x(x_display);
+    ASSERT_TRUE(x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
     QThread::msleep(1500);
     ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
     QThread::msleep(500);
@@ -155,13 +154,13 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
         {"fr", "20 print \"cd$\";(4+5)*6=54", "20 PRINT \"CD$\";(4+5)*6=54"},
     };
     for (const Typed& t : lines) {
-        ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", display, t.layout})) << x.error();
+        ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", x_display, t.layout})) << x.error();
         ASSERT_TRUE(x.run("/usr/bin/xdotool", typing(t.line + "\r"))) << x.error();
         QThread::msleep(500);
     }
     // A key held while the menu opens (F10) is released at once and does not repeat; once the
     // menu is closed the keyboard is the machine's again.
-    ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", display, "us"})) << x.error();
+    ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", x_display, "us"})) << x.error();
     ASSERT_TRUE(x.run("/usr/bin/xdotool", typing("30 rem "))) << x.error();
     x.run("/usr/bin/xdotool", {"keydown", "5", "sleep", "0.3", "key", "F10", "sleep", "1.5", "key",
                                "Escape", "sleep", "0.3", "keyup", "5", "sleep", "0.3"});
@@ -170,7 +169,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     x.run("/usr/bin/xdotool", {"key", "Alt_L"});
     x.run("/usr/bin/xdotool", typing("run\r"));
     QThread::msleep(1500);
-    x.run("/usr/bin/xwd", {"-root", "-silent", "-display", display, "-out", dir.filePath("typed.xwd")});
+    x.run("/usr/bin/xwd", {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
 
     // F11 saves the machine as tarvik01.mrx; the headless runner reads its screen back.
     x.run("/usr/bin/xdotool", {"key", "F11"});
