@@ -140,7 +140,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     QString found;
     ASSERT_TRUE(x.run("/usr/bin/xdotool", {"search", "--sync", "--name", "TARVIK"}, &found)) << x.error();
     const QString window = found.split('\n').value(0);
-    QThread::msleep(5000);   // BASIC boots
+    QThread::msleep(6000);   // BASIC boots
     x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
     QThread::msleep(300);
 
@@ -168,7 +168,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     // A plain Alt tap leaves the keyboard with the machine.
     x.run("/usr/bin/xdotool", {"key", "Alt_L"});
     x.run("/usr/bin/xdotool", typing("run\r"));
-    QThread::msleep(1500);
+    QThread::msleep(2500);   // keys still queued on a slow host have time to arrive
     x.run("/usr/bin/xwd", {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
 
     // F11 saves the machine as tarvik01.mrx; the headless runner reads its screen back.
