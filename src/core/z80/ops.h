@@ -141,11 +141,12 @@ inline uint8_t subtract(Z80Cpu& z, uint8_t s, int borrow)
 inline void alu_sub(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, 0); }
 inline void alu_sbc(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, z.F & FC); }
 
-// CP takes bits 5 and 3 from the operand, not from the difference.
+// CP: the flags of SUB, but bits 5 and 3 from the operand, not from the difference.
 inline void alu_cp(Z80Cpu& z, uint8_t s)
 {
-    subtract(z, s, 0);
-    z.F = uint8_t((z.F & ~F53) | (s & F53));
+    const int a = z.A, r = a - s;
+    z.F = uint8_t(flags_sz[r & 0xFF] | (s & F53) | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
+                  | ((r >> 8) & FC));
 }
 
 inline void alu_and(Z80Cpu& z, uint8_t s)
