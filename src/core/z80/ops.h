@@ -5,8 +5,9 @@
 //
 // Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
 // condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
-// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, and the page steps
-// z80_step_cb, z80_step_ed, z80_step_dd and z80_step_fd.
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, flags_written,
+// current_r, enter_execution, leave_execution, and the page steps z80_step_cb, z80_step_ed,
+// z80_step_dd and z80_step_fd.
 //
 //   alu_add(z, z.B);                  // ADD A,B with its flags
 //   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
