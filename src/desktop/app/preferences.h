@@ -14,6 +14,10 @@
 
 struct DesktopPrefs {
     int format = 1;   // version of the preferences file's layout
+    bool integer_scaling = true;       // the picture in whole multiples of its size
+    bool smooth_picture = false;       // the picture scaled with a smoothing filter
+    bool fast_forward_typing = true;   // fast forward while the keyboard simulation types
+    bool fast_forward_tape = true;     // fast forward while a sound tape plays unheard
 };
 
 extern DesktopPrefs prefs;
