@@ -4,12 +4,14 @@
 // and then writes what was asked: a snapshot, a screenshot, the text on the screen, the speed.
 //
 // Exit status: 0 done; 1 the ROM or a file could not be used (with its message); 2 bad
-// arguments (with the usage text).
+// arguments (with the usage text). Messages are in the locale's language (French for a locale
+// beginning with "fr", English otherwise).
 #include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,8 +32,10 @@
 #include "media/settings.h"
 #include "devices/printer.h"
 #include "media/screenshot.h"
+#include "media/screenshot_png.h"
 #include "media/snapshot.h"
 #include "media/tape.h"
+#include "text/version.h"
 
 namespace {
 
@@ -42,15 +46,17 @@ constexpr const char* kUsage =
     "  --ram 16|32|48         RAM in kilobytes (default 16)\n"
     "  --khz N                processor clock, 400-40000 kHz (default 4000)\n"
     "  --seconds S            emulated seconds to run, 0-86400 (default 3)\n"
-    "  --screenshot FILE.bmp  write the screen as a bitmap after the run\n"
+    "  --screenshot FILE      write the screen after the run: PNG, or BMP for a name in .bmp\n"
     "  --screen-text          print the 25 text rows of the screen after the run\n"
     "  --bench                print the emulation speed\n"
-    "  --tape FILE.k7         mount a tape (created empty when missing)\n"
-    "  --tape-write           allow the machine to write on the tape\n"
+    "  --tape FILE.k7         mount a tape (it must exist unless --tape-write is given)\n"
+    "  --tape-write           allow the machine to write on the tape (a missing one is created)\n"
     "  --type FILE            type the text of FILE after the reset, then run S seconds\n"
     "  --load-snapshot FILE   restore a snapshot before the run\n"
     "  --save-snapshot FILE   save a snapshot after the run\n"
     "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
+    "  --quiet                no warnings and no progress lines\n"
+    "  --version              print the version\n"
     "  --help                 this text\n";
 
 constexpr double kMaxSeconds = 86400.0;
@@ -72,7 +78,36 @@ struct Options {
     const char* load_snapshot = nullptr;
     const char* save_snapshot = nullptr;
     const char* printer_dir = nullptr;
+    bool quiet = false;
 };
+
+// Message numbers of the runner's refusals.
+constexpr int kMsgCannotRead = 182;    // "%s: cannot read the file %s"
+constexpr int kMsgNoSuchTape = 183;    // "%s: the tape %s does not exist (...)"
+constexpr int kMsgCannotWrite = 184;   // "%s: cannot write %s"
+
+// Message n with its printf fields filled.
+std::string format(int n, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, n);
+    std::vsnprintf(buffer, sizeof buffer, message_text(n), args);
+    va_end(args);
+    return buffer;
+}
+
+// 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
+// of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
+int language_from_environment()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0')
+            return std::strncmp(v, "fr", 2) == 0 ? 0 : 1;
+    }
+    return 1;
+}
 
 [[noreturn]] void usage_error(const std::string& problem)
 {
@@ -142,6 +177,12 @@ Options parse_arguments(int argc, char** argv)
         if (name == "--help" || name == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (name == "--version") {
+            std::printf("tarvik-cli %s\n", version_string());
+            std::exit(0);
+        } else if (name == "--quiet") {
+            flag();
+            o.quiet = true;
         } else if (name == "--rom-dir") {
             o.rom_dir = take();
             if (!is_directory(o.rom_dir))
@@ -192,11 +233,11 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--type") {
             o.type = take();
             if (!is_readable_file(o.type))
-                usage_error(std::string("--type: cannot read the file ") + o.type);
+                failure(format(kMsgCannotRead, "--type", o.type));
         } else if (name == "--load-snapshot") {
             o.load_snapshot = take();
             if (!is_readable_file(o.load_snapshot))
-                usage_error(std::string("--load-snapshot: cannot read the file ") + o.load_snapshot);
+                failure(format(kMsgCannotRead, "--load-snapshot", o.load_snapshot));
         } else if (name == "--save-snapshot") {
             o.save_snapshot = take();
         } else if (name == "--printer") {
@@ -213,6 +254,10 @@ Options parse_arguments(int argc, char** argv)
         usage_error("--type: the path is longer than 259 characters");
     if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
         usage_error("--tape: the path is longer than 259 characters");
+    // Only a tape the machine may write on is created: a mistyped name is not a new tape.
+    struct stat st {};
+    if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
+        failure(format(kMsgNoSuchTape, "--tape", o.tape));
     return o;
 }
 
@@ -224,9 +269,12 @@ std::string current_dir()
     return buffer.data();
 }
 
+bool quiet = false;   // --quiet: warnings and progress lines are not printed
+
 void print_warning(int message)
 {
-    std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
+    if (!quiet)
+        std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
 }
 
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
@@ -237,11 +285,13 @@ void select_rom(const Options& o)
         failure(report.message);
     if (o.rom_version >= 0 && !report.usable[o.rom_version])
         failure(report.message + std::string(kRomNames[o.rom_version]) + " was asked for.");
-    if (!report.message.empty())
-        std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     int version = o.rom_version >= 0 ? o.rom_version : 1;
-    if (!report.usable[version])
+    if (!report.usable[version]) {
+        // Only a change of BASIC is worth a word: the other image missing is not.
         version = 1 - version;
+        if (!quiet)
+            std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
+    }
     settings.rom_version = version;
 }
 
@@ -271,7 +321,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample)
         run_cycles(cycles_per_sample);
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
-            if (host >= next_progress) {
+            if (host >= next_progress && !quiet) {
                 std::fprintf(stderr, "tarvik-cli: %.0f of %.0f emulated seconds, %.1f s\n",
                              static_cast<double>(done + 1) / kSoundRate,
                              static_cast<double>(samples) / kSoundRate, host);
@@ -286,7 +336,9 @@ double run_samples(int64_t samples, int32_t cycles_per_sample)
 
 int main(int argc, char** argv)
 {
+    settings.language = language_from_environment();
     const Options o = parse_arguments(argc, argv);
+    quiet = o.quiet;
 
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
@@ -305,9 +357,14 @@ int main(int argc, char** argv)
         const int32_t result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
             failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
-        if (result != kSnapshotLoaded)
-            failure(std::string("--load-snapshot: ") + o.load_snapshot + " refused: " +
-                    message_text(result));
+        if (result != kSnapshotLoaded) {
+            // The refusal names the file on its second line: one line here.
+            std::string refusal = format(result, o.load_snapshot);
+            for (char& c : refusal)
+                if (c == '\n')
+                    c = ' ';
+            failure("--load-snapshot: " + refusal);
+        }
     }
     if (o.tape != nullptr)
         mount_tape(o);
@@ -320,15 +377,17 @@ int main(int argc, char** argv)
 
     int status = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        std::fprintf(stderr, "tarvik-cli: --save-snapshot: cannot write %s\n", o.save_snapshot);
+        std::fprintf(stderr, "tarvik-cli: %s\n",
+                     format(kMsgCannotWrite, "--save-snapshot", o.save_snapshot).c_str());
         status = 1;
     }
-    if (o.screenshot != nullptr && !screenshot_write(o.screenshot)) {
-        std::fprintf(stderr, "tarvik-cli: --screenshot: cannot write %s\n", o.screenshot);
+    if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
+        std::fprintf(stderr, "tarvik-cli: %s\n",
+                     format(kMsgCannotWrite, "--screenshot", o.screenshot).c_str());
         status = 1;
     }
     if (o.screen_text)
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_utf8_rows())
             std::printf("%s\n", row.c_str());
     if (o.bench) {
         const double cycles = static_cast<double>(samples) * cycles_per_sample;

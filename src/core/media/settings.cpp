@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
+#include "system/user_folders.h"
 
 Settings settings = {0, 1, 0, 4000, 1, 200, 200, 4};
 std::string start_dir;
@@ -116,7 +117,7 @@ void settings_defaults()
 
 bool settings_load()
 {
-    std::string path = start_dir + kSettingsFileName;
+    std::string path = config_file(kSettingsFileName);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return false;
@@ -170,7 +171,7 @@ bool settings_save()
     size += put_path(bytes + size, tape.path);
     size += put_path(bytes + size, key_sim.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
-    return file_replace((start_dir + kSettingsFileName).c_str(), content, 1);
+    return file_replace(config_file(kSettingsFileName).c_str(), content, 1);
 }
 
 bool settings_startup()

@@ -1,7 +1,7 @@
 // The user's settings (machine, tape behaviour, volume, zoom, language) and their file
-// "tarvik.ini" in the start-up directory. The file also keeps fields of other records:
-// TapeImage.write_protected and path, KeySim.text_path, and Debugger.breakpoint, dump_address,
-// load_address and fill_byte.
+// "tarvik.ini" in the configuration folder (user_folders.h). The file also keeps fields of
+// other records: TapeImage.write_protected and path, KeySim.text_path, and
+// Debugger.breakpoint, dump_address, load_address and fill_byte.
 //
 // "tarvik.ini" is binary, numbers big-endian: a 32-byte header (offset: content)
 //   0 format mark 4 | 1 language | 2 rom_version | 3 ram_expansion | 4-5 cpu_khz |
@@ -60,13 +60,13 @@ constexpr int kZoomBaseHeight = 270;
 // breakpoint 0, dump address 0, load address 0x4000, fill byte 0xFF.
 void settings_defaults();
 
-// Reads start_dir + "tarvik.ini" over the current fields. Returns false, changing nothing,
+// Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over the current fields. Returns false, changing nothing,
 // when the file cannot be opened, is shorter than 32 bytes or does not begin with 4; the
 // front end then shows the about box. A path whose terminator does not come within 260 bytes
 // is refused (that field keeps its value); a path cut by the end of the file is taken as read.
 bool settings_load();
 
-// Writes start_dir + "tarvik.ini": the header, then the tape path and the text path (at most
+// Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most
 // 259 characters each) with their terminators. The bytes go to "tarvik.ini.tmp" beside it,
 // which is then renamed over the old file, so a failed write leaves the old file as it was.
 // Returns false on any failure, without a message. The caller first brings the zoom up to date

@@ -5,24 +5,53 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "machine/machine.h"
+#include "media/file_replace.h"
 #include "media/settings.h"
-
-#ifndef TARVIK_DATADIR
-#define TARVIK_DATADIR "/usr/local/share/tarvik"
-#endif
+#include "system/user_folders.h"
+#include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
 const char* const kRomFiles[2] = {"vg5k10.bin", "vg5k11.bin"};
 const char* const kRomDigests[2] = {"cd7257a7a7076c78b91da416fe78122a",
                                     "3ae782f831cd4501215c70c8aaa5fea2"};
 
+std::vector<std::string> rom_data_dirs;
+
 namespace {
+
+// Message numbers of the report, in the message table's desktop range.
+constexpr int kMsgImageUnusable = 160;   // "%s ROM image %s is not usable (expected ...):"
+constexpr int kMsgNotRegular = 161;
+constexpr int kMsgWrongSize = 162;
+constexpr int kMsgCannotOpen = 163;
+constexpr int kMsgWrongDigest = 164;
+constexpr int kMsgPlacesSearched = 165;
+constexpr int kMsgRunsOnlyOn = 166;
+constexpr int kMsgNeitherUsable = 167;
+constexpr int kMsgNotARom = 169;
+constexpr int kMsgCannotCopy = 170;
+constexpr int kMsgInstalled = 185;
+
+// Message n with its printf fields filled.
+std::string format(int n, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, n);
+    std::vsnprintf(buffer, sizeof buffer, message_text(n), args);
+    va_end(args);
+    return buffer;
+}
 
 std::string join_path(const std::string& dir, const std::string& name)
 {
@@ -45,36 +74,59 @@ std::string executable_dir()
     return ec ? std::string() : p.parent_path().string();
 }
 
-// Tries one file for image `index`: on success its bytes are in `out` and the result is empty;
-// otherwise the result says what is wrong with it ("" + missing = not there at all).
-std::string try_image(const std::string& path, int index, uint8_t* out, bool& missing)
+std::string lower(std::string s)
 {
-    missing = false;
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The file of `dir` named `name` in any letter case: the exact name when it exists, else the
+// first entry (in name order) equal to it ignoring case; empty when there is none.
+std::string find_file(const std::string& dir, const char* name)
+{
+    const std::string exact = join_path(dir, name);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        missing = true;
-        return "missing";
-    }
-    if (!S_ISREG(st.st_mode))
-        return path + ": not a regular file";
+    if (lstat(exact.c_str(), &st) == 0)
+        return exact;
+    std::error_code ec;
+    std::vector<std::string> matches;
+    const std::string wanted = lower(name);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (lower(it->path().filename().string()) == wanted)
+            matches.push_back(it->path().string());
+    if (matches.empty())
+        return std::string();
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+// Reads `path` and checks it against image `index`: on success its bytes are in `out` and the
+// result is empty; otherwise the result says what is wrong with it.
+std::string try_image(const std::string& path, int index, uint8_t* out)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return format(kMsgNotRegular, path.c_str());
     if (st.st_size != kRomSize)
-        return path + ": " + std::to_string(static_cast<long long>(st.st_size)) +
-               " bytes instead of " + std::to_string(kRomSize);
+        return format(kMsgWrongSize, path.c_str(),
+                      std::to_string(static_cast<long long>(st.st_size)).c_str(),
+                      std::to_string(kRomSize).c_str());
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
-        return path + ": cannot be opened (" + std::strerror(errno) + ")";
+        return format(kMsgCannotOpen, path.c_str(), std::strerror(errno));
     // One byte more than expected, to notice a file that grew since stat.
     static uint8_t buffer[kRomSize + 1];
     const size_t got = std::fread(buffer, 1, sizeof buffer, f);
     std::fclose(f);
     if (got != static_cast<size_t>(kRomSize))
-        return path + ": " + std::to_string(got) + " bytes read instead of " +
-               std::to_string(kRomSize);
+        return format(kMsgWrongSize, path.c_str(), std::to_string(got).c_str(),
+                      std::to_string(kRomSize).c_str());
     char digest[MD5_DIGEST_STRING_LENGTH];
     MD5Data(buffer, kRomSize, digest);
     if (std::strcmp(digest, kRomDigests[index]) != 0)
-        return path + ": MD5 digest " + digest + " instead of " + kRomDigests[index] +
-               " (another or a damaged image)";
+        return format(kMsgWrongDigest, path.c_str(), digest, kRomDigests[index]);
     std::memcpy(out, buffer, kRomSize);
     return std::string();
 }
@@ -97,24 +149,32 @@ std::vector<std::string> rom_search_dirs(const char* extra_dir)
     std::vector<std::string> candidates;
     if (extra_dir != nullptr && *extra_dir != '\0')
         candidates.push_back(extra_dir);
-    candidates.push_back(join_path(start_dir.empty() ? current_dir() : start_dir, "roms"));
+    for (const std::string& data : rom_data_dirs.empty() ? xdg_data_dirs() : rom_data_dirs)
+        candidates.push_back(join_path(data, "tarvik/roms"));
+    // The installed program's own data, wherever it was installed: <prefix>/bin/tarvik reads
+    // <prefix>/share/tarvik/roms.
     const std::string exe = executable_dir();
     if (!exe.empty())
-        candidates.push_back(join_path(exe, "roms"));
-    candidates.push_back(TARVIK_DATADIR "/roms");
+        candidates.push_back(join_path(exe, "../share/tarvik/roms"));
+    candidates.push_back(join_path(start_dir.empty() ? current_dir() : start_dir, "roms"));
 
     std::vector<std::string> dirs;
     for (const std::string& c : candidates) {
         std::string norm = std::filesystem::path(c).lexically_normal().string();
         if (norm.size() > 1 && norm.back() == '/')
             norm.pop_back();
-        bool seen = false;
-        for (const std::string& d : dirs)
-            seen = seen || d == norm;
-        if (!seen)
+        if (std::find(dirs.begin(), dirs.end(), norm) == dirs.end())
             dirs.push_back(norm);
     }
     return dirs;
+}
+
+std::string rom_user_dir()
+{
+    const std::vector<std::string> data = rom_data_dirs.empty() ? xdg_data_dirs() : rom_data_dirs;
+    if (data.empty())
+        return join_path(start_dir.empty() ? current_dir() : start_dir, "roms");
+    return join_path(data.front(), "tarvik/roms");
 }
 
 RomLoadReport rom_load_images(const char* extra_dir)
@@ -125,41 +185,57 @@ RomLoadReport rom_load_images(const char* extra_dir)
     for (int index = 0; index < 2; ++index) {
         uint8_t* slot = machine.rom_images[index];
         std::vector<std::string> problems;
-        std::vector<std::string> absent_from;
         for (const std::string& dir : dirs) {
-            bool missing = false;
-            const std::string problem = try_image(join_path(dir, kRomFiles[index]), index, slot, missing);
+            const std::string path = find_file(dir, kRomFiles[index]);
+            if (path.empty())
+                continue;
+            const std::string problem = try_image(path, index, slot);
             if (problem.empty()) {
                 report.usable[index] = true;
                 break;
             }
-            if (missing)
-                absent_from.push_back(dir);
-            else
-                problems.push_back(problem);
+            problems.push_back(problem);
         }
         machine.rom_usable[index] = report.usable[index] ? 1 : 0;
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
-        report.message += std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
-                          " is not usable (expected " + std::to_string(kRomSize) +
-                          " bytes with MD5 digest " + kRomDigests[index] + "):\n";
+        report.message += format(kMsgImageUnusable, kRomNames[index], kRomFiles[index], kRomSize,
+                                 kRomDigests[index]) + "\n";
         for (const std::string& p : problems)
             report.message += "  " + p + "\n";
-        if (!absent_from.empty())
-            report.message += "  not found in " + join_list(absent_from) + "\n";
     }
 
     if (report.usable[0] && report.usable[1])
         return report;
-    report.message += "Places searched, in order: " + join_list(dirs) + "\n";
-    if (report.usable[0] || report.usable[1]) {
-        const int runs = report.usable[0] ? 0 : 1;
-        report.message += std::string("The machine runs on ") + kRomNames[runs] + " only.\n";
-    } else {
-        report.message += std::string("Neither BASIC ROM image is usable: put ") + kRomFiles[0] +
-                          " and " + kRomFiles[1] + " in one of these places.\n";
-    }
+    report.message += format(kMsgPlacesSearched, join_list(dirs).c_str()) + "\n";
+    if (report.usable[0] || report.usable[1])
+        report.message += format(kMsgRunsOnlyOn, kRomNames[report.usable[0] ? 0 : 1]) + "\n";
+    else
+        report.message += format(kMsgNeitherUsable, kRomFiles[0], kRomFiles[1]) + "\n";
     return report;
+}
+
+int rom_install(const char* path, std::string& message)
+{
+    uint8_t bytes[kRomSize];
+    int index = -1;
+    for (int i = 0; i < 2 && index < 0; ++i)
+        if (try_image(path, i, bytes).empty())
+            index = i;
+    if (index < 0) {
+        message = format(kMsgNotARom, path);
+        return -1;
+    }
+    const std::string dir = rom_user_dir();
+    const std::string target = join_path(dir, kRomFiles[index]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const FilePiece piece = {bytes, sizeof bytes};
+    if (!file_replace(target.c_str(), &piece, 1)) {
+        message = format(kMsgCannotCopy, target.c_str());
+        return -1;
+    }
+    message = format(kMsgInstalled, kRomNames[index], target.c_str());
+    return index;
 }

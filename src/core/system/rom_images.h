@@ -1,11 +1,11 @@
 // Finding and checking the two BASIC ROM images. The repository carries no ROM bytes: the
-// images are read from "vg5k10.bin" and "vg5k11.bin" and checked by size (kRomSize, 16,384
-// bytes) and MD5 digest.
+// images are read from "vg5k10.bin" and "vg5k11.bin" (in any letter case) and checked by size
+// (kRomSize, 16,384 bytes) and MD5 digest. The reports are in the current language.
 //
-// Functions: rom_load_images, rom_search_dirs.
+// Functions: rom_search_dirs, rom_user_dir, rom_load_images, rom_install.
 //
 //   RomLoadReport r = rom_load_images(nullptr);   // the standard places
-//   if (!r.usable[0] && !r.usable[1]) { fatal: r.message }
+//   if (!r.usable[0] && !r.usable[1]) { fatal: r.message, offer rom_install(chosen, text) }
 //   if (!r.message.empty()) { tell the user: r.message }   // one image only: it says which runs
 #pragma once
 
@@ -14,8 +14,9 @@
 
 struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
-    std::string message;   // what went wrong, naming files, expectations and places searched,
-                           // and which image the machine runs on; empty when both are usable
+    std::string message;   // what went wrong, naming the files found, the expectations, each
+                           // place searched once, and which image the machine runs on; empty
+                           // when both are usable
 };
 
 // Display names, file names and MD5 digests (lower-case hex) of the two images, by index.
@@ -23,10 +24,21 @@ extern const char* const kRomNames[2];
 extern const char* const kRomFiles[2];
 extern const char* const kRomDigests[2];
 
-// The directories searched, in order, without repeats: `extra_dir` when given, roms/ in the
-// start-up directory (start_dir, or the current directory before it is set), roms/ beside
-// the executable, the installed data directory's roms/.
+// The data folders whose "tarvik/roms" is searched, the user's first. The desktop program sets
+// them from its toolkit's standard places; left empty, xdg_data_dirs() (user_folders.h) gives
+// them from the environment.
+extern std::vector<std::string> rom_data_dirs;
+
+// The directories searched, in order, without repeats: `extra_dir` when given, "tarvik/roms"
+// in each data folder, "../share/tarvik/roms" from the executable's directory (any install
+// prefix), then "roms" in the start-up directory (start_dir, or the current directory).
 std::vector<std::string> rom_search_dirs(const char* extra_dir);
+// The user's own ROM folder, the first data folder's "tarvik/roms", where rom_install copies.
+std::string rom_user_dir();
 // Loads both images into Machine.rom_images and sets Machine.rom_usable; an unusable image
 // leaves its slot zero-filled. The first file of each name that passes the checks is taken.
 RomLoadReport rom_load_images(const char* extra_dir);
+// Checks the file at `path` against both images and copies it, under its image's file name,
+// into rom_user_dir() (created when missing). Returns the image's index, or -1 when the file is
+// not one of the images or cannot be copied; `message` says what was done or what went wrong.
+int rom_install(const char* path, std::string& message);

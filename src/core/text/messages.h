@@ -12,9 +12,6 @@
 constexpr int kMessageCount = 240;
 constexpr int kLanguageCount = 2;    // 0 French, 1 English
 
-// The web page shown in the about box (message 4).
-#define TARVIK_WEB_PAGE "https://github.com/tarvik-emulator/tarvik"
-
 struct MessageTable {
     // UTF-8 texts, entry 2 * n + language for message n; "?" in the slots nothing uses. A text
     // may hold line breaks and printf fields (%s, %02xh), which the caller fills.
