@@ -2,12 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 
@@ -28,6 +35,9 @@
 #include "text/messages.h"
 #include "media/settings.h"
 #include "app/ui_actions.h"
+#include "app/open_file.h"
+#include "app/preferences.h"
+#include "app/tape_recovery.h"
 #include "text/version.h"
 #include "media/tape.h"
 
@@ -43,6 +53,31 @@ constexpr int kJoystickPollTicks = 10;
 QString text(int n)
 {
     return QString::fromUtf8(message_text(n));
+}
+
+constexpr int kMsgPause = 171;          // the sign over the picture while paused
+constexpr int kMsgRecent = 172;         // File > Recent
+constexpr int kMsgClearRecent = 187;    // its last entry
+
+// Qt's own texts (file chooser, standard buttons) in the program's language.
+void install_qt_translation(int language)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language == 1)
+        return;   // Qt speaks English by itself
+    auto* translator = new QTranslator;
+    if (translator->load(QStringLiteral("qtbase_fr"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
 }
 
 // The front-end operations the core calls, routed to the main window.
@@ -109,6 +144,16 @@ MainWindow::MainWindow()
     }
     parts_[4]->hide();
 
+    pause_sign_ = new QLabel(view_);
+    pause_sign_->setObjectName(QStringLiteral("pausesign"));
+    pause_sign_->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0, 0, 0, 160); padding: 4px 10px; "
+        "font-weight: bold; border-radius: 4px; }"));
+    pause_sign_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pause_sign_->move(8, 8);
+    pause_sign_->hide();
+    setAcceptDrops(true);
+
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
 
     timer_.setTimerType(Qt::PreciseTimer);
@@ -145,6 +190,10 @@ void MainWindow::build_menu()
             popups_[0]->addSeparator();
         else
             add_command(popups_[0], id);
+        if (id == cmd_restore_snapshot) {
+            recent_ = popups_[0]->addMenu(QString());
+            recent_->setObjectName(QStringLiteral("recent"));
+        }
     }
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
@@ -166,7 +215,12 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
+    install_qt_translation(settings.language);
     setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    recent_->setTitle(text(kMsgRecent));
+    update_recent_menu();
+    pause_sign_->setText(text(kMsgPause));
+    pause_sign_->adjustSize();
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
@@ -191,6 +245,108 @@ void MainWindow::update_tape_menu()
 void MainWindow::update_pause_mark()
 {
     actions_[cmd_pause]->setChecked(run_state.paused == 1);
+    pause_sign_->setVisible(run_state.paused == 1);
+    if (run_state.paused == 1)
+        pause_sign_->raise();
+}
+
+bool MainWindow::pause_sign_shown() const
+{
+    return pause_sign_->isVisible();
+}
+
+void MainWindow::update_recent_menu()
+{
+    recent_->clear();
+    for (const QString& path : desktop_prefs.recent) {
+        QAction* a = recent_->addAction(QFileInfo(path).fileName());
+        a->setToolTip(path);
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] { open_path(path, false); });
+    }
+    if (!desktop_prefs.recent.isEmpty()) {
+        recent_->addSeparator();
+        connect(recent_->addAction(text(kMsgClearRecent)), &QAction::triggered, this, [this] {
+            desktop_prefs.recent.clear();
+            update_recent_menu();
+        });
+    }
+    recent_->setEnabled(!desktop_prefs.recent.isEmpty());
+}
+
+bool MainWindow::open_path(const QString& path, bool run)
+{
+    QString error;
+    const bool opened = open_file(path, run, error);
+    update_recent_menu();
+    update_tape_menu();
+    status_update();
+    if (!opened)
+        QMessageBox::warning(this, text(10), error);
+    return opened;
+}
+
+void MainWindow::show_notice(const QString& notice, int ms)
+{
+    statusBar()->showMessage(notice, ms);
+}
+
+QString MainWindow::notice() const
+{
+    return statusBar()->currentMessage();
+}
+
+void MainWindow::place_window()
+{
+    const QPoint saved = desktop_prefs.window_position;
+    const QRect frame(saved, frameGeometry().size());
+    if (desktop_prefs.has_window_position) {
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().contains(frame)) {
+                move(saved);
+                return;
+            }
+    }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    // A picture larger than the screen is shrunk to fit, frame included.
+    const QSize extra = frameGeometry().size() - size();
+    QSize inner = size();
+    inner = inner.boundedTo(room.size() - extra);
+    if (inner != size())
+        resize(inner);
+    QRect placed(QPoint(0, 0), inner + extra);
+    placed.moveCenter(room.center());
+    move(placed.topLeft());
+}
+
+void MainWindow::quit_without_questions()
+{
+    no_questions_ = true;
+    // Any box or dialog open is left behind: the program ends once the window has shut down.
+    if (close())
+        QCoreApplication::quit();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() &&
+        open_file_kind(urls.first().toLocalFile()) != OpenKind::unknown)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // After the drop has finished: a box must not open inside the drag-and-drop loop.
+    QMetaObject::invokeMethod(this, [this, path] { open_path(path, true); }, Qt::QueuedConnection);
 }
 
 QString MainWindow::status_text(int part) const
@@ -213,12 +369,16 @@ void MainWindow::status_update()
 
 void MainWindow::post_warning(int n)
 {
+    if (n == kKeySimWarning && autorun_typing) {
+        autorun_typing = false;
+        return;
+    }
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
 void MainWindow::show_warning(int n)
 {
-    if (warning_showing_)
+    if (warning_showing_ || shut_down_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
     QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
@@ -285,6 +445,8 @@ void MainWindow::tick()
     }
     if (run_state.key_sim_state == 1)
         key_sim_step();
+    else if (autorun_typing)
+        autorun_typing = false;   // typed to the end
     if (run_state.key_sim_state <= 0)
         sound_tick();
 }
@@ -345,8 +507,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!shut_down_) {
         // Recordings that cannot be written to their file are not dropped without a word:
-        // retry, quit without them, or stay.
-        while (!tape_flush() && tape.write_back != kWriteBackRefused) {
+        // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
+        // in a recovery file that the next start offers.
+        if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
+            tape_recovery_save();
+        while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
             QMessageBox box(QMessageBox::Warning, text(10),
                             QString::asprintf(message_text(47), tape.path),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
@@ -363,6 +528,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (display.full_screen)
             set_full_screen(0);   // leave full screen so that the zoom is the window's
         ui_close_dialogs();
+        desktop_prefs.window_position = pos();
+        desktop_prefs.has_window_position = true;
+        preferences_save();
         settings_save_from_window(*this);
         tape_flush();
         ui_release_devices();

@@ -1,6 +1,13 @@
 #include "app/ui_actions.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -23,6 +30,7 @@
 #include "media/settings.h"
 #include "dialogs/settings_dialog.h"
 #include "media/file_box.h"
+#include "media/file_replace.h"
 #include "dialogs/file_dialog.h"
 #include "devices/printer.h"
 #include "media/screenshot.h"
@@ -30,6 +38,13 @@
 #include "media/snapshot.h"
 #include "media/tape.h"
 #include "dialogs/tape_dialog.h"
+#include "app/command_line.h"
+#include "app/preferences.h"
+#include "app/tape_recovery.h"
+#include "devices/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/machine.h"
+#include "media/screenshot_png.h"
 
 namespace {
 
@@ -54,39 +69,100 @@ void report_tape_write_failure()
     QMessageBox::warning(nullptr, text(10), QString::asprintf(message_text(47), tape.path));
 }
 
+constexpr int kMsgChooseRom = 168;      // "Choose a ROM file..."
+constexpr int kMsgAudioMissing = 173;   // the status bar's notice without an audio device
+constexpr int kMsgRecovery = 174;       // the offer of a tape's recovery file
+constexpr int kMsgSaved = 132;          // "New screenshot saved"
+constexpr int kMsgScreenshotError = 134;
+constexpr int kMsgWriteError = 47;
+
+// Neither image usable: the report, and a button that picks a ROM file, checks it and copies
+// it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
+bool find_a_rom(RomLoadReport& roms)
+{
+    QString extra;
+    while (!roms.usable[0] && !roms.usable[1]) {
+        QMessageBox box(QMessageBox::Critical, text(11),
+                        QString::asprintf(message_text(45), roms.message.c_str()) + extra);
+        QPushButton* choose = box.addButton(text(kMsgChooseRom), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close);
+        box.setDefaultButton(choose);
+        box.exec();
+        if (box.clickedButton() != choose)
+            return false;
+        const QString path = QFileDialog::getOpenFileName(
+            nullptr, text(kMsgChooseRom).remove("..."), QDir::homePath(),
+            QStringLiteral("ROM (*.bin *.BIN *.rom *.ROM);;* (*)"));
+        if (path.isEmpty())
+            continue;
+        std::string said;
+        rom_install(path.toUtf8().constData(), said);
+        extra = "\n" + QString::fromStdString(said);
+        roms = rom_load_images(nullptr);
+    }
+    return true;
+}
+
+// The recovery file a signal left of the settings' tape: offered once the window is up.
+void offer_tape_recovery(MainWindow& window)
+{
+    const QString original = QString::fromUtf8(tape.path);
+    const QString copy = tape_recovery_find(original);
+    if (copy.isEmpty())
+        return;
+    QTimer::singleShot(0, &window, [&window, original, copy] {
+        const QString question = QString::asprintf(message_text(kMsgRecovery),
+                                                   original.toUtf8().constData(),
+                                                   copy.toUtf8().constData());
+        if (QMessageBox::question(&window, text(12), question) == QMessageBox::Yes)
+            window.open_path(copy, false);
+    });
+}
+
 } // namespace
 
 bool ui_startup(MainWindow& window)
 {
+    return ui_startup(window, CommandLine());
+}
+
+bool ui_startup(MainWindow& window, const CommandLine& command)
+{
     const bool settings_read = settings_startup();
+    preferences_load();
+    // A first start speaks the system's language: French for a French locale, else English.
+    if (!settings_read)
+        settings.language = QLocale::system().name().startsWith(QStringLiteral("fr")) ? 0 : 1;
+    if (command.language >= 0)
+        settings.language = command.language;
+    if (command.rom_version >= 0)
+        settings.rom_version = command.rom_version;
+    if (command.ram_expansion >= 0) {
+        settings.ram_expansion = command.ram_expansion;
+        machine_select_ram();
+    }
     window.apply_language();
     snapshot_find_last();
 
-    if (!sound_device_open()) {
-        // The emulation is then paced by the clock at the device's rate.
-        QMessageBox::warning(nullptr, QStringLiteral("Erreur"),
-                             QStringLiteral("The audio output could not be opened."));
-    }
+    // Without an audio device the emulation is paced by the clock: said, not asked.
+    const bool audio = sound_device_open();
     joystick_capture();
 
-    window.show();
     window.resize_main_window();
-    if (!settings_read)
-        about_show(&window);
+    window.show();
+    window.place_window();
+    if (!audio)
+        window.show_notice(text(kMsgAudioMissing), 3 * MainWindow::kNoticeMs);
 
     RomLoadReport roms = rom_load_images(nullptr);
-    if (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox::critical(nullptr, text(11),
-                              QString::asprintf(message_text(45), roms.message.c_str()));
+    if (!find_a_rom(roms))
         return false;
-    }
-    // One image missing: said on the standard error always, and in a box when the machine
-    // cannot run the ROM the settings ask for. The box comes from the event loop, so the
+    // The image the settings ask for missing: said on the standard error and in a box, since
+    // the machine then runs the other one. The other image missing is worth no word. The box comes from the event loop, so the
     // emulation already runs behind it.
     const int wanted = settings.rom_version != 0 ? 1 : 0;
-    if (!roms.message.empty())
-        std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
     if (!roms.usable[wanted]) {
+        std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
         const int usable = 1 - wanted;
         settings.rom_version = usable;
         const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
@@ -98,6 +174,12 @@ bool ui_startup(MainWindow& window)
     window.update_tape_menu();
     window.update_pause_mark();
     window.status_update();
+    if (command.full_screen)
+        window.set_full_screen(1);
+    if (!command.file.isEmpty())
+        window.open_path(command.file, command.run);
+    else
+        offer_tape_recovery(window);
     return true;
 }
 
@@ -121,43 +203,86 @@ void ui_unload_tape()
         report_tape_write_failure();
 }
 
+QImage screenshot_image()
+{
+    const int step = ef9345.pixel_repeat == 2 ? 2 : 3;
+    QImage image(kScreenWidth / step, kScreenHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = 0xFF000000u | (screen.pixels[y * kScreenWidth + x * step] & 0xFFFFFF);
+    }
+    return image;
+}
+
+bool ui_write_screenshot(const std::string& path)
+{
+    if (screenshot_is_bmp_name(path.c_str()))
+        return screenshot_write(path.c_str());
+    // PNG through Qt, written beside and renamed over, as every file the program writes.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!screenshot_image().save(&buffer, "PNG"))
+        return false;
+    const FilePiece piece = {bytes.constData(), static_cast<size_t>(bytes.size())};
+    return file_replace(path.c_str(), &piece, 1);
+}
+
 void ui_save_screenshot()
 {
-    std::string name = start_dir + "tarvik.bmp";
+    std::string name = "tarvik.png";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
-    FileBox box {1, 132, -1, name};
-    if (!screenshot_write(name.c_str()))
-        box = FileBox {1, 134, 47, name};
-    show_file_box(box);
+    if (ui_write_screenshot(name))
+        ui_notice(FileBox {1, kMsgSaved, -1, name});
+    else
+        show_file_box(FileBox {1, kMsgScreenshotError, kMsgWriteError, name});
 }
 
 void ui_save_snapshot()
 {
-    std::string name = start_dir + "tarvik.mrx";
+    std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    show_file_box(snapshot_save_as_path(name.c_str()));
+    ui_notice(snapshot_save_as_path(name.c_str()));
 }
 
 void ui_restore_snapshot()
 {
-    std::string name = start_dir + "tarvik.mrx";
-    if (file_dialog(FileKind::snapshot, name) != 0)
+    std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
+    if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(name.c_str());
     screen_redraw();
-    show_file_box(box);
+    if (box.text == -1)
+        preferences_add_recent(desktop_prefs, QString::fromStdString(name));
+    if (main_window)
+        main_window->update_recent_menu();
+    ui_notice(box);
 }
 
-// F8, F11 and F12 keep the machine stopped until their box is closed.
+void ui_notice(const FileBox& box)
+{
+    if (!box.show)
+        return;
+    // A text of its own (-1: the path alone under the title) is a failure: it stays a box.
+    if (box.text != -1 || !main_window) {
+        show_file_box(box);
+        return;
+    }
+    main_window->show_notice(QString::fromStdString(file_box_title(box)) + " : " +
+                             QString::fromStdString(box.detail));
+}
+
+// F8, F11 and F12: their result in the status bar, a failure in a box.
 void ui_quick(FileBox (*operation)())
 {
     const int32_t paused = run_state.paused;
     set_pause(1);
     FileBox box = operation();
     screen_redraw();
-    show_file_box(box);
+    ui_notice(box);
     set_pause(paused);
 }
 

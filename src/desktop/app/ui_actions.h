@@ -7,11 +7,20 @@
 //   ui_release_devices();                // at exit
 #pragma once
 
+#include <string>
+
 #include "machine/front_end.h"
+#include "media/file_box.h"
 
 class MainWindow;
+struct CommandLine;
 
-// The start-up sequence after the main window exists; false when the program must end.
+// The start-up sequence after the main window exists: settings (the system's language on a
+// first start), the command line's overrides, sound (its absence said in the status bar), the
+// window placed, the ROMs (a box offers to pick one when none is usable), the reset, then the
+// command line's file or the offer of a tape's recovery file. No box opens when all is well.
+// False when the program must end.
+bool ui_startup(MainWindow& window, const CommandLine& command);
 bool ui_startup(MainWindow& window);
 
 void ui_load_tape();
@@ -23,6 +32,10 @@ void ui_restore_snapshot();
 void ui_quick_load();
 void ui_quick_save();
 void ui_quick_screenshot();
+// Writes the screenshot: BMP for a name ending in .bmp, PNG (through QImage) otherwise.
+bool ui_write_screenshot(const std::string& path);
+// A file command's result: a success in the status bar, a failure in a box.
+void ui_notice(const FileBox& box);
 
 // Greys the commands whose dialogs are not available, enables the others.
 void ui_enable_dialog_commands(MainWindow& window);

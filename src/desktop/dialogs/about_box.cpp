@@ -1,6 +1,9 @@
 #include "dialogs/about_box.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +18,15 @@ QString text(int n)
 {
     return QString::fromUtf8(message_text(n));
 }
+
+// The installed README and licence: <prefix>/share/doc/tarvik beside <prefix>/bin/tarvik.
+// Empty when the program runs from elsewhere (a build directory).
+QString documentation_dir()
+{
+    const QString dir =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/doc/tarvik");
+    return QFileInfo::exists(dir + "/README.md") ? dir : QString();
+}
 } // namespace
 
 void about_show(QWidget* parent)
@@ -26,8 +38,13 @@ void about_show(QWidget* parent)
 
     auto* version = new QGroupBox(QString::asprintf(message_text(2), version_string()), &dialog);
     auto* version_layout = new QVBoxLayout(version);
+    const QString docs = documentation_dir();
     for (int n : {3, 4}) {
-        auto* line = new QLabel(text(n), version);
+        if (n == 4 && docs.isEmpty())
+            continue;
+        const QString line_text =
+            n == 4 ? QString::asprintf(message_text(4), docs.toUtf8().constData()) : text(n);
+        auto* line = new QLabel(line_text, version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setObjectName(QStringLiteral("about%1").arg(n));

@@ -1,57 +1,88 @@
 #include "dialogs/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QRegularExpression>
 
+#include "app/preferences.h"
+#include "system/user_folders.h"
 #include "text/messages.h"
 
 namespace {
 
+enum class Folder { home, pictures, data };
+
 struct FileKindInfo {
+    const char* key;         // name of the kind in the preferences' last folders
+    int title;               // message number of the dialog's title
     const char* filter;      // description and pattern pairs, ";;" between pairs
     const char* extension;   // added to a name typed without one
+    bool save;               // a save dialog: the file is written
+    bool existing;           // only an existing file may be chosen
+    Folder folder;           // where the first choice starts
 };
 
 // Indexed by FileKind.
 constexpr FileKindInfo kFileKinds[] = {
-    {"K7 Files (*.k7);;All Files (*.*)", "k7"},
-    {"Bitmap Files (*.bmp)", "bmp"},
-    {"Tarvik Save File (*.mrx);;All Files (*.*)", "mrx"},
-    {"Listings (*.txt);;All Files (*.*)", "txt"},
-    {"Binary files (*.bin);;All Files (*.*)", "bin"},
+    {"tape", 176, "K7 tapes (*.k7 *.K7);;All files (*)", "k7", false, false, Folder::home},
+    {"screenshot", 177, "PNG images (*.png);;BMP images (*.bmp)", "png", true, false,
+     Folder::pictures},
+    {"snapshot", 178, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", true, false, Folder::data},
+    {"text", 180, "Text files (*.txt *.bas);;All files (*)", "txt", false, true, Folder::home},
+    {"binary", 181, "Binary files (*.bin);;All files (*)", "bin", false, true, Folder::home},
+    {"snapshot", 179, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", false, true, Folder::data},
 };
 
-// "%s\nThis file does not exist. Create it?"
-constexpr int kMsgCreateFile = 115;
+QString folder_of(Folder f)
+{
+    const std::string& dir = f == Folder::pictures ? user_folders.pictures
+                             : f == Folder::data   ? user_folders.data
+                                                   : std::string();
+    if (!dir.empty() && QFileInfo(QString::fromStdString(dir)).isDir())
+        return QString::fromStdString(dir);
+    return QDir::homePath();
+}
 
 } // namespace
 
-int file_dialog(FileKind kind, std::string& name)
+void file_dialog_prepare(QFileDialog& dialog, FileKind kind, const std::string& name)
 {
     const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);   // a new name may be typed
+    dialog.setWindowTitle(QString::fromUtf8(message_text(info.title)));
+    dialog.setAcceptMode(info.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(info.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromLatin1(info.filter));
     dialog.setDefaultSuffix(QString::fromLatin1(info.extension));
-    if (!name.empty()) {
-        QFileInfo initial(QString::fromStdString(name));
-        dialog.setDirectory(initial.absolutePath());
-        dialog.selectFile(initial.fileName());
-    }
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return -1;
-        QString chosen = dialog.selectedFiles().first();
-        if (!QFileInfo::exists(chosen)) {
-            const QByteArray name = chosen.toUtf8();
-            QMessageBox::StandardButton answer = QMessageBox::question(
-                nullptr, dialog.windowTitle(), QString::asprintf(message_text(kMsgCreateFile), name.constData()));
-            if (answer != QMessageBox::Yes)
-                continue;   // back to the dialog
-        }
-        name = chosen.toStdString();
-        return 0;
-    }
+    // The suffix follows the filter chosen: "shot" saved under the BMP filter is shot.bmp.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const qsizetype star = f.indexOf("*.");
+        if (star >= 0)
+            dialog.setDefaultSuffix(f.mid(star + 2).section(QRegularExpression("[ )]"), 0, 0));
+    });
+
+    const QString given = QString::fromStdString(name);
+    QString dir;
+    if (given.contains('/'))
+        dir = QFileInfo(given).absolutePath();
+    else if (auto it = desktop_prefs.last_dirs.find(info.key);
+             it != desktop_prefs.last_dirs.end() && QFileInfo(it->second).isDir())
+        dir = it->second;
+    else
+        dir = folder_of(info.folder);
+    dialog.setDirectory(dir);
+    if (!given.isEmpty())
+        dialog.selectFile(QFileInfo(given).fileName());
+}
+
+int file_dialog(FileKind kind, std::string& name)
+{
+    QFileDialog dialog(nullptr);
+    file_dialog_prepare(dialog, kind, name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return -1;
+    const QString chosen = dialog.selectedFiles().first();
+    desktop_prefs.last_dirs[kFileKinds[static_cast<int>(kind)].key] = QFileInfo(chosen).absolutePath();
+    name = chosen.toStdString();
+    return 0;
 }

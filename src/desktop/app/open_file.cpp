@@ -1,0 +1,106 @@
+// Opening a file by its kind.
+#include "app/open_file.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "app/preferences.h"
+#include "devices/key_sim.h"
+#include "machine/scheduler.h"
+#include "media/file_box.h"
+#include "media/snapshot.h"
+#include "media/tape.h"
+#include "media/tape_autorun.h"
+#include "devices/display.h"
+#include "text/messages.h"
+
+namespace {
+
+constexpr int kMsgUnknownKind = 175;   // "This file is neither a K7 tape, a snapshot nor ..."
+constexpr int kMsgNotFound = 188;      // "File not found:\n%s"
+constexpr int kMsgUnreadable = 113;    // "The file cannot be read:\n%s"
+constexpr int kMsgWriteError = 47;     // "File write error:\n%s" (the tape in the unit)
+constexpr int kTypeBurst = 256;        // characters a step: whole lines
+
+QString format(int n, const QString& detail)
+{
+    return QString::asprintf(message_text(n), detail.toUtf8().constData());
+}
+
+void type_text(const std::string& text)
+{
+    key_sim.burst = kTypeBurst;
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
+}
+
+} // namespace
+
+bool autorun_typing = false;
+
+OpenKind open_file_kind(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "k7")
+        return OpenKind::tape;
+    if (suffix == "mrx")
+        return OpenKind::snapshot;
+    if (suffix == "txt" || suffix == "bas" || suffix == "lst")
+        return OpenKind::text;
+    return OpenKind::unknown;
+}
+
+bool open_file(const QString& path, bool run, QString& error)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const QByteArray name = absolute.toUtf8();
+    if (!info.isFile()) {
+        error = format(kMsgNotFound, absolute);
+        return false;
+    }
+    switch (open_file_kind(path)) {
+    case OpenKind::tape:
+        if (!tape_load_path(name.constData())) {
+            error = format(kMsgWriteError, QString::fromUtf8(tape.path));
+            return false;
+        }
+        if (!tape.mounted) {
+            error = format(kMsgNotFound, absolute);
+            return false;
+        }
+        if (run) {
+            type_text(tape_autorun_text());
+            autorun_typing = true;
+        }
+        break;
+    case OpenKind::snapshot: {
+        const FileBox box = snapshot_open_path(name.constData());
+        screen_redraw();
+        if (!box.show) {
+            error = format(kMsgUnreadable, absolute);
+            return false;
+        }
+        if (box.text != -1) {   // a refusal: its message and the path
+            error = QString::fromStdString(file_box_text(box));
+            return false;
+        }
+        break;
+    }
+    case OpenKind::text:
+        if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
+            error = format(kMsgNotFound, absolute);
+            return false;
+        }
+        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
+        key_sim.burst = kTypeBurst;
+        key_sim_from_file();
+        break;
+    case OpenKind::unknown:
+        error = format(kMsgUnknownKind, absolute);
+        return false;
+    }
+    preferences_add_recent(desktop_prefs, absolute);
+    return true;
+}
