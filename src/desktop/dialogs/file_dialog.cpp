@@ -29,9 +29,9 @@ constexpr FileKindInfo kFileKinds[] = {
     {"screenshot", 177, "PNG images (*.png);;BMP images (*.bmp)", "png", true, false,
      Folder::pictures},
     {"snapshot", 178, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", true, false, Folder::data},
-    {"text", 180, "Text files (*.txt *.bas);;All files (*)", "txt", false, true, Folder::home},
-    {"binary", 181, "Binary files (*.bin);;All files (*)", "bin", false, true, Folder::home},
-    {"snapshot", 179, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", false, true, Folder::data},
+    {"text", 180, "Text files (*.txt *.bas);;All files (*)", "txt", false, false, Folder::home},
+    {"binary", 181, "Binary files (*.bin);;All files (*)", "bin", false, false, Folder::home},
+    {"snapshot", 179, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", false, false, Folder::data},
 };
 
 QString folder_of(Folder f)

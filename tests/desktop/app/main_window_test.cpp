@@ -166,15 +166,15 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 
     // The modal ones, and the help window.
     Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
-    EXPECT_EQ(settings_box.titles, QStringList {" TARVIK - Settings"});
+    EXPECT_EQ(settings_box.titles, QStringList {"TARVIK - Settings"});
     Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
-    EXPECT_EQ(about.titles, QStringList {" About TARVIK"});
+    EXPECT_EQ(about.titles, QStringList {"About TARVIK"});
     window_->run_command(cmd_help);
     window_->run_command(cmd_help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 154);   // the English help, line by line
-    EXPECT_EQ(help[0]->windowTitle(), " TARVIK - Help");
+    EXPECT_EQ(help[0]->list()->count(), 159);   // the English help, line by line
+    EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
 TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)

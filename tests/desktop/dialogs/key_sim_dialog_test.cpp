@@ -67,7 +67,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     settings.language = 1;
     QWidget* d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->windowTitle(), " TARVIK - Keyboard simulation");
+    EXPECT_EQ(d->windowTitle(), "TARVIK - Keyboard simulation");
     EXPECT_EQ(control(d, 4)->text(), "Simulate with the clipboard");
     EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith("Two keyboard simulation ways are available :\n"));
     EXPECT_FALSE(window_->action(cmd_settings)->isEnabled());

@@ -59,7 +59,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 39, 17, 13));
     EXPECT_EQ(dialog_->size(), QSize(578, 252));
 
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8(" VG5000 AZERTY keyboard mapping"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("VG5000 AZERTY keyboard mapping"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Default values"));
     EXPECT_EQ(button(dialog_, 2)->text(), QString::fromUtf8("Cancel"));
     EXPECT_EQ(button(dialog_, 1)->text(), QString::fromUtf8("OK"));
@@ -144,7 +144,7 @@ TEST_F(KeymapDialogTest, AKeyThatBelongsToAnotherAsksFirst)
     // Cancel: nothing changes, neither key.
     BoxAnswers seen = answering(QMessageBox::Cancel, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Z); });
     ASSERT_EQ(seen.texts.size(), 1);
-    EXPECT_EQ(seen.titles[0], QString::fromUtf8(" TARVIK - Warning"));
+    EXPECT_EQ(seen.titles[0], QString::fromUtf8("TARVIK - Warning"));
     EXPECT_EQ(seen.texts[0], QString::fromUtf8("This PC key is already in use. If you click OK, the VG5000 key\n"
                                                "with scancode 27h (Z) will be no longer emulated."));
     EXPECT_TRUE(map_is(defaults()));
