@@ -252,7 +252,7 @@ void MainWindow::update_pause_mark()
 
 bool MainWindow::pause_sign_shown() const
 {
-    return pause_sign_->isVisible();
+    return !pause_sign_->isHidden();
 }
 
 void MainWindow::update_recent_menu()

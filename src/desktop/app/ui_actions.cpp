@@ -148,8 +148,8 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
     const bool audio = sound_device_open();
     joystick_capture();
 
-    window.resize_main_window();
     window.show();
+    window.resize_main_window();   // once shown, when the menu and status bar have their height
     window.place_window();
     if (!audio)
         window.show_notice(text(kMsgAudioMissing), 3 * MainWindow::kNoticeMs);

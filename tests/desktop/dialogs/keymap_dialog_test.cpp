@@ -74,7 +74,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(keymap_dialog_window(), dialog_);   // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8(" Configuration du clavier VG5000 AZERTY"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Configuration du clavier VG5000 AZERTY"));
 }
 
 TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
