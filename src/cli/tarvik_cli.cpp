@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,21 +19,22 @@
 #include <string>
 #include <vector>
 
-#include "devices/sound_out.h"
 #include "devices/key_sim.h"
+#include "devices/printer.h"
+#include "devices/sound_out.h"
+#include "ef9345/screen_text.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/screenshot.h"
+#include "media/tape.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "ef9345/screen_text.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "text/messages.h"
-#include "media/settings.h"
-#include "devices/printer.h"
-#include "media/screenshot.h"
 #include "media/screenshot_png.h"
-#include "media/snapshot.h"
-#include "media/tape.h"
 #include "text/version.h"
 
 namespace {
@@ -80,22 +80,6 @@ struct Options {
     const char* printer_dir = nullptr;
     bool quiet = false;
 };
-
-// Message numbers of the runner's refusals.
-constexpr int kMsgCannotRead = 182;    // "%s: cannot read the file %s"
-constexpr int kMsgNoSuchTape = 183;    // "%s: the tape %s does not exist (...)"
-constexpr int kMsgCannotWrite = 184;   // "%s: cannot write %s"
-
-// Message n with its printf fields filled.
-std::string format(int n, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, n);
-    std::vsnprintf(buffer, sizeof buffer, message_text(n), args);
-    va_end(args);
-    return buffer;
-}
 
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
 // of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
@@ -233,11 +217,11 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--type") {
             o.type = take();
             if (!is_readable_file(o.type))
-                failure(format(kMsgCannotRead, "--type", o.type));
+                failure(message_fields(Msg::cli_cannot_read, {"--type", o.type}));
         } else if (name == "--load-snapshot") {
             o.load_snapshot = take();
             if (!is_readable_file(o.load_snapshot))
-                failure(format(kMsgCannotRead, "--load-snapshot", o.load_snapshot));
+                failure(message_fields(Msg::cli_cannot_read, {"--load-snapshot", o.load_snapshot}));
         } else if (name == "--save-snapshot") {
             o.save_snapshot = take();
         } else if (name == "--printer") {
@@ -257,7 +241,7 @@ Options parse_arguments(int argc, char** argv)
     // Only a tape the machine may write on is created: a mistyped name is not a new tape.
     struct stat st {};
     if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
-        failure(format(kMsgNoSuchTape, "--tape", o.tape));
+        failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
     return o;
 }
 
@@ -271,7 +255,7 @@ std::string current_dir()
 
 bool quiet = false;   // --quiet: warnings and progress lines are not printed
 
-void print_warning(int message)
+void print_warning(Msg message)
 {
     if (!quiet)
         std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
@@ -292,7 +276,7 @@ void select_rom(const Options& o)
         if (!quiet)
             std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     }
-    settings.rom_version = version;
+    config.rom_version = version;
 }
 
 void mount_tape(const Options& o)
@@ -336,7 +320,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample)
 
 int main(int argc, char** argv)
 {
-    settings.language = language_from_environment();
+    text_language = language_from_environment();
     const Options o = parse_arguments(argc, argv);
     quiet = o.quiet;
 
@@ -347,19 +331,19 @@ int main(int argc, char** argv)
     front_end.post_warning = print_warning;
 
     select_rom(o);
-    settings.ram_expansion = o.ram_expansion;
-    settings.cpu_khz = o.khz;
+    config.ram_expansion = o.ram_expansion;
+    config.cpu_khz = o.khz;
     machine_select_ram();
     scheduler_apply_frequency();
     hard_reset();
 
     if (o.load_snapshot != nullptr) {
-        const int32_t result = snapshot_load(o.load_snapshot);
+        const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
             failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
         if (result != kSnapshotLoaded) {
             // The refusal names the file on its second line: one line here.
-            std::string refusal = format(result, o.load_snapshot);
+            std::string refusal = message_with(snapshot_refusal_message(result), o.load_snapshot);
             for (char& c : refusal)
                 if (c == '\n')
                     c = ' ';
@@ -371,19 +355,21 @@ int main(int argc, char** argv)
     if (o.type != nullptr)
         type_text(o);
 
-    const int32_t cycles_per_sample = settings.cpu_khz * 1000 / kSoundRate;
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     const double host_seconds = run_samples(samples, cycles_per_sample);
 
     int status = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        std::fprintf(stderr, "tarvik-cli: %s\n",
-                     format(kMsgCannotWrite, "--save-snapshot", o.save_snapshot).c_str());
+        const std::string said =
+            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
+        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
     }
     if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
-        std::fprintf(stderr, "tarvik-cli: %s\n",
-                     format(kMsgCannotWrite, "--screenshot", o.screenshot).c_str());
+        const std::string said =
+            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
+        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
     }
     if (o.screen_text)
@@ -395,7 +381,7 @@ int main(int argc, char** argv)
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
         std::printf("emulated %.2f s (%.0f cycles at %d kHz) in %.3f s: %.0f cycles per second, "
                     "%.1f x real time\n",
-                    emulated, cycles, settings.cpu_khz, host_seconds, cycles / host, emulated / host);
+                    emulated, cycles, config.cpu_khz, host_seconds, cycles / host, emulated / host);
     }
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored

@@ -2,9 +2,9 @@
 #include "machine/scheduler.h"
 
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/settings.h"
 
 RunState run_state;
 
@@ -28,9 +28,10 @@ int32_t run_cycles(int32_t n)
         machine.line_cycles -= machine.line_period;
         const int32_t row = machine.line_number;
         machine.line_number = row + 1;
-        ef9345_render_row(row);
+        ef9345_render_row(row, machine.blink_phase);
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
+            ef9345_frame_done();   // screen_present may ask ef9345_frame_changes()
             front_end.screen_present();
         }
     }
@@ -62,5 +63,5 @@ int32_t scheduler_line_period(int32_t khz)
 
 void scheduler_apply_frequency()
 {
-    machine.line_period = scheduler_line_period(settings.cpu_khz);
+    machine.line_period = scheduler_line_period(config.cpu_khz);
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"

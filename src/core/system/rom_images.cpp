@@ -1,4 +1,5 @@
-// Loading the BASIC ROM images from files, each checked against its size and MD5 digest.
+// Loading the BASIC ROM images and the character ROM image from files, each checked against
+// its size and MD5 digest.
 #include "system/rom_images.h"
 
 #include <md5.h>
@@ -7,16 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "ef9345/chargen.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 #include "system/user_folders.h"
 #include "text/messages.h"
 
@@ -24,34 +25,12 @@ const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
 const char* const kRomFiles[2] = {"vg5k10.bin", "vg5k11.bin"};
 const char* const kRomDigests[2] = {"cd7257a7a7076c78b91da416fe78122a",
                                     "3ae782f831cd4501215c70c8aaa5fea2"};
+const char* const kCharsetFile = "charset.rom";
+const char* const kCharsetDigest = "83128248f5c21eabf98df99f04761206";
 
 std::vector<std::string> rom_data_dirs;
 
 namespace {
-
-// Message numbers of the report, in the message table's desktop range.
-constexpr int kMsgImageUnusable = 160;   // "%s ROM image %s is not usable (expected ...):"
-constexpr int kMsgNotRegular = 161;
-constexpr int kMsgWrongSize = 162;
-constexpr int kMsgCannotOpen = 163;
-constexpr int kMsgWrongDigest = 164;
-constexpr int kMsgPlacesSearched = 165;
-constexpr int kMsgRunsOnlyOn = 166;
-constexpr int kMsgNeitherUsable = 167;
-constexpr int kMsgNotARom = 169;
-constexpr int kMsgCannotCopy = 170;
-constexpr int kMsgInstalled = 185;
-
-// Message n with its printf fields filled.
-std::string format(int n, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, n);
-    std::vsnprintf(buffer, sizeof buffer, message_text(n), args);
-    va_end(args);
-    return buffer;
-}
 
 std::string join_path(const std::string& dir, const std::string& name)
 {
@@ -102,33 +81,60 @@ std::string find_file(const std::string& dir, const char* name)
     return matches.front();
 }
 
-// Reads `path` and checks it against image `index`: on success its bytes are in `out` and the
-// result is empty; otherwise the result says what is wrong with it.
-std::string try_image(const std::string& path, int index, uint8_t* out)
+// Reads `path` and checks it against `size` bytes and the MD5 digest `wanted`: on success its
+// bytes are in `out` and the result is empty; otherwise the result says what is wrong with it.
+std::string try_image(const std::string& path, int size, const char* wanted, uint8_t* out)
 {
+    const std::string expected = std::to_string(size);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return format(kMsgNotRegular, path.c_str());
-    if (st.st_size != kRomSize)
-        return format(kMsgWrongSize, path.c_str(),
-                      std::to_string(static_cast<long long>(st.st_size)).c_str(),
-                      std::to_string(kRomSize).c_str());
+        return message_with(MsgWith::rom_not_regular, path);
+    if (st.st_size != size)
+        return message_fields(Msg::rom_wrong_size,
+                              {path, std::to_string(static_cast<long long>(st.st_size)), expected});
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
-        return format(kMsgCannotOpen, path.c_str(), std::strerror(errno));
+        return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
     // One byte more than expected, to notice a file that grew since stat.
     static uint8_t buffer[kRomSize + 1];
-    const size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    static_assert(kChargenSize <= kRomSize);
+    const size_t got = std::fread(buffer, 1, static_cast<size_t>(size) + 1, f);
     std::fclose(f);
-    if (got != static_cast<size_t>(kRomSize))
-        return format(kMsgWrongSize, path.c_str(), std::to_string(got).c_str(),
-                      std::to_string(kRomSize).c_str());
+    if (got != static_cast<size_t>(size))
+        return message_fields(Msg::rom_wrong_size, {path, std::to_string(got), expected});
     char digest[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(buffer, kRomSize, digest);
-    if (std::strcmp(digest, kRomDigests[index]) != 0)
-        return format(kMsgWrongDigest, path.c_str(), digest, kRomDigests[index]);
-    std::memcpy(out, buffer, kRomSize);
+    MD5Data(buffer, static_cast<size_t>(size), digest);
+    if (std::strcmp(digest, wanted) != 0)
+        return message_fields(Msg::rom_wrong_digest, {path, digest, wanted});
+    std::memcpy(out, buffer, static_cast<size_t>(size));
     return std::string();
+}
+
+// The character ROM: the first file that passes the checks becomes the character generator's
+// image; files that fail are named in the result (empty when none failed).
+std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
+{
+    static uint8_t image[kChargenSize];
+    std::string problems;
+    loaded = false;
+    for (const std::string& dir : dirs) {
+        const std::string path = find_file(dir, kCharsetFile);
+        if (path.empty())
+            continue;
+        const std::string problem = try_image(path, kChargenSize, kCharsetDigest, image);
+        if (problem.empty()) {
+            loaded = true;
+            break;
+        }
+        problems += "  " + problem + "\n";
+    }
+    ef9345_set_chargen(loaded ? image : nullptr);
+    if (problems.empty())
+        return problems;
+    return std::string("Character ROM image ") + kCharsetFile + " ignored (expected " +
+           std::to_string(kChargenSize) + " bytes with MD5 digest " + kCharsetDigest + "):\n" +
+           problems +
+           (loaded ? "  a good copy found further on is in use.\n" : "  the built-in font is in use.\n");
 }
 
 std::string join_list(const std::vector<std::string>& items)
@@ -180,7 +186,7 @@ std::string rom_user_dir()
 RomLoadReport rom_load_images(const char* extra_dir)
 {
     const std::vector<std::string> dirs = rom_search_dirs(extra_dir);
-    RomLoadReport report{{false, false}, std::string()};
+    RomLoadReport report{{false, false}, false, std::string()};
 
     for (int index = 0; index < 2; ++index) {
         uint8_t* slot = machine.rom_images[index];
@@ -189,7 +195,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             const std::string path = find_file(dir, kRomFiles[index]);
             if (path.empty())
                 continue;
-            const std::string problem = try_image(path, index, slot);
+            const std::string problem = try_image(path, kRomSize, kRomDigests[index], slot);
             if (problem.empty()) {
                 report.usable[index] = true;
                 break;
@@ -200,20 +206,31 @@ RomLoadReport rom_load_images(const char* extra_dir)
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
-        report.message += format(kMsgImageUnusable, kRomNames[index], kRomFiles[index], kRomSize,
-                                 kRomDigests[index]) + "\n";
+        report.message += message_fields(Msg::rom_image_unusable,
+                                         {kRomNames[index], kRomFiles[index],
+                                          std::to_string(kRomSize), kRomDigests[index]}) + "\n";
         for (const std::string& p : problems)
             report.message += "  " + p + "\n";
     }
 
-    if (report.usable[0] && report.usable[1])
+    const std::string charset_problems = load_charset(dirs, report.charset_rom);
+    if (report.usable[0] && report.usable[1]) {
+        report.message += charset_problems;
         return report;
-    report.message += format(kMsgPlacesSearched, join_list(dirs).c_str()) + "\n";
+    }
+    report.message += message_with(MsgWith::rom_places_searched, join_list(dirs)) + "\n";
     if (report.usable[0] || report.usable[1])
-        report.message += format(kMsgRunsOnlyOn, kRomNames[report.usable[0] ? 0 : 1]) + "\n";
+        report.message +=
+            message_with(MsgWith::rom_runs_only_on, kRomNames[report.usable[0] ? 0 : 1]) + "\n";
     else
-        report.message += format(kMsgNeitherUsable, kRomFiles[0], kRomFiles[1]) + "\n";
+        report.message += message_fields(Msg::rom_none_usable, {kRomFiles[0], kRomFiles[1]}) + "\n";
+    report.message += charset_problems;
     return report;
+}
+
+Msg rom_charset_message()
+{
+    return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)
@@ -221,10 +238,10 @@ int rom_install(const char* path, std::string& message)
     uint8_t bytes[kRomSize];
     int index = -1;
     for (int i = 0; i < 2 && index < 0; ++i)
-        if (try_image(path, i, bytes).empty())
+        if (try_image(path, kRomSize, kRomDigests[i], bytes).empty())
             index = i;
     if (index < 0) {
-        message = format(kMsgNotARom, path);
+        message = message_with(MsgWith::rom_not_an_image, path);
         return -1;
     }
     const std::string dir = rom_user_dir();
@@ -233,9 +250,9 @@ int rom_install(const char* path, std::string& message)
     std::filesystem::create_directories(dir, ec);
     const FilePiece piece = {bytes, sizeof bytes};
     if (!file_replace(target.c_str(), &piece, 1)) {
-        message = format(kMsgCannotCopy, target.c_str());
+        message = message_with(MsgWith::rom_cannot_copy, target);
         return -1;
     }
-    message = format(kMsgInstalled, kRomNames[index], target.c_str());
+    message = message_fields(Msg::rom_installed, {kRomNames[index], target});
     return index;
 }

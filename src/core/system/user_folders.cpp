@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "media/file_replace.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 
 UserFolders user_folders;
 

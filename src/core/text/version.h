@@ -4,7 +4,7 @@
 //
 // Functions: version_string.
 //
-//   std::printf(message_text(2), version_string());   // "TARVIK - Version 0.1.0 (efe3d92)"
+//   std::string v = message_with(MsgWith::about_version, version_string());
 #pragma once
 
 // The version text, fixed when the program was built.

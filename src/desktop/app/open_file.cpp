@@ -9,7 +9,7 @@
 #include "devices/key_sim.h"
 #include "machine/scheduler.h"
 #include "media/file_box.h"
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
 #include "devices/display.h"
@@ -17,15 +17,11 @@
 
 namespace {
 
-constexpr int kMsgUnknownKind = 175;   // "This file is neither a K7 tape, a snapshot nor ..."
-constexpr int kMsgNotFound = 188;      // "File not found:\n%s"
-constexpr int kMsgUnreadable = 113;    // "The file cannot be read:\n%s"
-constexpr int kMsgWriteError = 47;     // "File write error:\n%s" (the tape in the unit)
 constexpr int kTypeBurst = 256;        // characters a step: whole lines
 
-QString format(int n, const QString& detail)
+QString format(MsgWith id, const QString& detail)
 {
-    return QString::asprintf(message_text(n), detail.toUtf8().constData());
+    return QString::fromStdString(message_with(id, detail.toStdString()));
 }
 
 void type_text(const std::string& text)
@@ -57,17 +53,17 @@ bool open_file(const QString& path, bool run, QString& error)
     const QString absolute = info.absoluteFilePath();
     const QByteArray name = absolute.toUtf8();
     if (!info.isFile()) {
-        error = format(kMsgNotFound, absolute);
+        error = format(MsgWith::file_not_found, absolute);
         return false;
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
         if (!tape_load_path(name.constData())) {
-            error = format(kMsgWriteError, QString::fromUtf8(tape.path));
+            error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
             return false;
         }
         if (!tape.mounted) {
-            error = format(kMsgNotFound, absolute);
+            error = format(MsgWith::file_not_found, absolute);
             return false;
         }
         if (run) {
@@ -79,10 +75,10 @@ bool open_file(const QString& path, bool run, QString& error)
         const FileBox box = snapshot_open_path(name.constData());
         screen_redraw();
         if (!box.show) {
-            error = format(kMsgUnreadable, absolute);
+            error = format(MsgWith::file_unreadable, absolute);
             return false;
         }
-        if (box.text != -1) {   // a refusal: its message and the path
+        if (!box.detail_alone) {   // a refusal: its message and the path
             error = QString::fromStdString(file_box_text(box));
             return false;
         }
@@ -90,7 +86,7 @@ bool open_file(const QString& path, bool run, QString& error)
     }
     case OpenKind::text:
         if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
-            error = format(kMsgNotFound, absolute);
+            error = format(MsgWith::file_not_found, absolute);
             return false;
         }
         std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
@@ -98,9 +94,9 @@ bool open_file(const QString& path, bool run, QString& error)
         key_sim_from_file();
         break;
     case OpenKind::unknown:
-        error = format(kMsgUnknownKind, absolute);
+        error = format(MsgWith::open_unknown_kind, absolute);
         return false;
     }
-    preferences_add_recent(desktop_prefs, absolute);
+    preferences_add_recent(prefs.recent, absolute);
     return true;
 }

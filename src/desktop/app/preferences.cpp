@@ -1,12 +1,13 @@
-// The desktop preferences and their QSettings file.
+// The desktop preferences and their file.
 #include "app/preferences.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
+#include "dialogs/file_dialog.h"
 #include "system/user_folders.h"
 
-DesktopPrefs desktop_prefs;
+DesktopPrefs prefs;
 
 QString preferences_path()
 {
@@ -15,38 +16,42 @@ QString preferences_path()
 
 void preferences_load()
 {
+    const DesktopPrefs defaults;
     QSettings file(preferences_path(), QSettings::IniFormat);
-    DesktopPrefs prefs;
+    prefs = defaults;
+    prefs.format = file.value("format", defaults.format).toInt();
     for (const QString& path : file.value("recent/files").toStringList())
         if (!path.isEmpty() && prefs.recent.size() < kRecentMax && !prefs.recent.contains(path))
             prefs.recent.append(path);
-    file.beginGroup("folders");
-    for (const QString& kind : file.childKeys())
-        prefs.last_dirs[kind] = file.value(kind).toString();
-    file.endGroup();
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
-    desktop_prefs = prefs;
+    auto& folders = file_dialog_last_folders();
+    folders.clear();
+    file.beginGroup("folders");
+    for (const QString& kind : file.childKeys())
+        folders[kind] = file.value(kind).toString();
+    file.endGroup();
 }
 
 bool preferences_save()
 {
     QSettings file(preferences_path(), QSettings::IniFormat);
-    file.setValue("recent/files", desktop_prefs.recent);
+    file.setValue("format", prefs.format);
+    file.setValue("recent/files", prefs.recent);
+    if (prefs.has_window_position)
+        file.setValue("window/position", prefs.window_position);
     file.remove("folders");
-    for (const auto& [kind, dir] : desktop_prefs.last_dirs)
+    for (const auto& [kind, dir] : file_dialog_last_folders())
         file.setValue("folders/" + kind, dir);
-    if (desktop_prefs.has_window_position)
-        file.setValue("window/position", desktop_prefs.window_position);
     file.sync();
     return file.status() == QSettings::NoError;
 }
 
-void preferences_add_recent(DesktopPrefs& prefs, const QString& path)
+void preferences_add_recent(QStringList& recent, const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    prefs.recent.removeAll(absolute);
-    prefs.recent.prepend(absolute);
-    while (prefs.recent.size() > kRecentMax)
-        prefs.recent.removeLast();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    while (recent.size() > kRecentMax)
+        recent.removeLast();
 }

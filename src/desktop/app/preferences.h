@@ -1,36 +1,38 @@
-// The desktop program's own preferences, kept apart from the machine's settings file: the
-// recent files, the folder each file chooser last used and the window's place on the screen.
-// They live in a QSettings file "desktop.conf" in the configuration folder (user_folders.h).
+// The desktop program's own preferences: choices that matter to the window and its dialogs
+// only, kept in a file of their own ("desktop.conf", an INI file written with QSettings) in the
+// configuration folder beside the settings file, so that "tarvik.ini" keeps its format. The
+// machine's configuration, the language, the zoom and the volume stay in "tarvik.ini"
+// (system/settings_file.h). The file also keeps the folder each file chooser last used
+// (file_dialog_last_folders).
 //
-// Functions: preferences_load, preferences_save, preferences_add_recent.
+// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
 //
-//   preferences_load();                          // at start, once the folders are known
-//   preferences_add_recent(prefs, "/x/game.k7");  // opened: first in File > Recent
-//   preferences_save();                          // at exit
+//   preferences_load();                              // at start-up, after settings_startup
+//   preferences_add_recent(prefs.recent, "/x/a.k7");  // opened: first in File > Recent
+//   preferences_save();                              // at exit
 #pragma once
 
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <map>
 
 constexpr int kRecentMax = 10;   // entries in File > Recent
 
 struct DesktopPrefs {
-    QStringList recent;                     // recently opened files, newest first, no repeats
-    std::map<QString, QString> last_dirs;   // file chooser kind -> folder it last used
-    QPoint window_position;                 // the main window's top left at the last exit
-    bool has_window_position = false;       // false before the first exit
+    int format = 1;                     // version of the preferences file's layout
+    QStringList recent;                 // recently opened files, newest first, no repeats
+    QPoint window_position;             // the main window's top left at the last exit
+    bool has_window_position = false;   // false before the first exit
 };
 
-extern DesktopPrefs desktop_prefs;
+extern DesktopPrefs prefs;
 
-// The file the preferences are kept in.
+// The preferences file: config_file("desktop.conf") (the configuration folder, else start_dir).
 QString preferences_path();
-// Reads preferences_path() into desktop_prefs; a missing file gives empty preferences.
+// Reads the file over the defaults; a missing file or key keeps the default.
 void preferences_load();
-// Writes desktop_prefs to preferences_path(). False when the file cannot be written.
+// Writes every field; returns false when the file could not be written.
 bool preferences_save();
-// Puts `path` (made absolute) first in prefs.recent, removing an older entry of it and any
-// entry past kRecentMax.
-void preferences_add_recent(DesktopPrefs& prefs, const QString& path);
+// Puts `path` (made absolute) first in `recent`, removing an older entry of it and any entry
+// past kRecentMax.
+void preferences_add_recent(QStringList& recent, const QString& path);

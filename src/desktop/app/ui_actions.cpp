@@ -12,46 +12,43 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/debugger_window.h"
-#include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "platform/sound_sdl.h"
-#include "dialogs/graphic_keyboard.h"
-#include "platform/joystick_sdl.h"
-#include "dialogs/key_sim_dialog.h"
-#include "dialogs/keymap_dialog.h"
-#include "system/reset.h"
-#include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "dialogs/about_box.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "dialogs/settings_dialog.h"
-#include "media/file_box.h"
-#include "media/file_replace.h"
-#include "dialogs/file_dialog.h"
-#include "devices/printer.h"
-#include "media/screenshot.h"
-#include "media/screenshot_quick.h"
-#include "media/snapshot.h"
-#include "media/tape.h"
-#include "dialogs/tape_dialog.h"
-#include "app/command_line.h"
 #include "app/preferences.h"
 #include "app/tape_recovery.h"
-#include "devices/screen_buffer.h"
+#include "devices/display.h"
+#include "devices/printer.h"
+#include "ef9345/screen_buffer.h"
+#include "dialogs/about_box.h"
+#include "dialogs/debugger_window.h"
+#include "dialogs/file_dialog.h"
+#include "dialogs/graphic_keyboard.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/tape_dialog.h"
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/file_box.h"
+#include "media/file_replace.h"
+#include "media/screenshot.h"
 #include "media/screenshot_png.h"
+#include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/qt_text.h"
+#include "platform/sound_sdl.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "system/screenshot_quick.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
 
 namespace {
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The box a file command ends with: no owner, its title and text, an OK button.
 void show_file_box(const FileBox& box)
@@ -66,15 +63,9 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, text(10), QString::asprintf(message_text(47), tape.path));
+    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption),
+                         QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
-
-constexpr int kMsgChooseRom = 168;      // "Choose a ROM file..."
-constexpr int kMsgAudioMissing = 173;   // the status bar's notice without an audio device
-constexpr int kMsgRecovery = 174;       // the offer of a tape's recovery file
-constexpr int kMsgSaved = 132;          // "New screenshot saved"
-constexpr int kMsgScreenshotError = 134;
-constexpr int kMsgWriteError = 47;
 
 // Neither image usable: the report, and a button that picks a ROM file, checks it and copies
 // it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
@@ -82,16 +73,17 @@ bool find_a_rom(RomLoadReport& roms)
 {
     QString extra;
     while (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox box(QMessageBox::Critical, text(11),
-                        QString::asprintf(message_text(45), roms.message.c_str()) + extra);
-        QPushButton* choose = box.addButton(text(kMsgChooseRom), QMessageBox::AcceptRole);
+        QMessageBox box(QMessageBox::Critical, ui_text(Msg::fatal_error_caption),
+                        QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)) +
+                            extra);
+        QPushButton* choose = box.addButton(ui_text(Msg::rom_choose), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.setDefaultButton(choose);
         box.exec();
         if (box.clickedButton() != choose)
             return false;
         const QString path = QFileDialog::getOpenFileName(
-            nullptr, text(kMsgChooseRom).remove("..."), QDir::homePath(),
+            nullptr, ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
             QStringLiteral("ROM (*.bin *.BIN *.rom *.ROM);;* (*)"));
         if (path.isEmpty())
             continue;
@@ -111,10 +103,10 @@ void offer_tape_recovery(MainWindow& window)
     if (copy.isEmpty())
         return;
     QTimer::singleShot(0, &window, [&window, original, copy] {
-        const QString question = QString::asprintf(message_text(kMsgRecovery),
-                                                   original.toUtf8().constData(),
-                                                   copy.toUtf8().constData());
-        if (QMessageBox::question(&window, text(12), question) == QMessageBox::Yes)
+        const QString question = QString::fromStdString(message_fields(
+            Msg::tape_recovery_offer, {original.toStdString(), copy.toStdString()}));
+        if (QMessageBox::question(&window, ui_text(Msg::confirm_caption), question) ==
+            QMessageBox::Yes)
             window.open_path(copy, false);
     });
 }
@@ -132,13 +124,13 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
     if (!settings_read)
-        settings.language = QLocale::system().name().startsWith(QStringLiteral("fr")) ? 0 : 1;
+        text_language = QLocale::system().name().startsWith(QStringLiteral("fr")) ? 0 : 1;
     if (command.language >= 0)
-        settings.language = command.language;
+        text_language = command.language;
     if (command.rom_version >= 0)
-        settings.rom_version = command.rom_version;
+        config.rom_version = command.rom_version;
     if (command.ram_expansion >= 0) {
-        settings.ram_expansion = command.ram_expansion;
+        config.ram_expansion = command.ram_expansion;
         machine_select_ram();
     }
     window.apply_language();
@@ -152,21 +144,24 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
     window.resize_main_window();   // once shown, when the menu and status bar have their height
     window.place_window();
     if (!audio)
-        window.show_notice(text(kMsgAudioMissing), 3 * MainWindow::kNoticeMs);
+        window.show_notice(ui_text(Msg::audio_unavailable), 3 * MainWindow::kNoticeMs);
 
     RomLoadReport roms = rom_load_images(nullptr);
     if (!find_a_rom(roms))
         return false;
     // The image the settings ask for missing: said on the standard error and in a box, since
-    // the machine then runs the other one. The other image missing is worth no word. The box comes from the event loop, so the
-    // emulation already runs behind it.
-    const int wanted = settings.rom_version != 0 ? 1 : 0;
+    // the machine then runs the other one; the other image missing is worth no word. The box
+    // comes from the event loop, so the emulation already runs behind it.
+    const int wanted = config.rom_version != 0 ? 1 : 0;
     if (!roms.usable[wanted]) {
         std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
         const int usable = 1 - wanted;
-        settings.rom_version = usable;
-        const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
-        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
+        config.rom_version = usable;
+        const QString notice =
+            QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
+        QTimer::singleShot(0, &window, [notice] {
+            QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), notice);
+        });
     }
 
     window.start_timer();
@@ -229,93 +224,75 @@ bool ui_write_screenshot(const std::string& path)
     return file_replace(path.c_str(), &piece, 1);
 }
 
-void ui_save_screenshot()
+void ui_save_screenshot(MainWindow& window)
 {
     std::string name = "tarvik.png";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
     if (ui_write_screenshot(name))
-        ui_notice(FileBox {1, kMsgSaved, -1, name});
+        ui_notice(window, file_box_detail(Msg::screenshot_saved, name));
     else
-        show_file_box(FileBox {1, kMsgScreenshotError, kMsgWriteError, name});
+        show_file_box(file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name));
 }
 
-void ui_save_snapshot()
+void ui_save_snapshot(MainWindow& window)
 {
     std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    ui_notice(snapshot_save_as_path(name.c_str()));
+    ui_notice(window, snapshot_save_as_path(name.c_str()));
 }
 
-void ui_restore_snapshot()
+void ui_restore_snapshot(MainWindow& window)
 {
     std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(name.c_str());
     screen_redraw();
-    if (box.text == -1)
-        preferences_add_recent(desktop_prefs, QString::fromStdString(name));
-    if (main_window)
-        main_window->update_recent_menu();
-    ui_notice(box);
+    if (box.show && box.detail_alone)
+        preferences_add_recent(prefs.recent, QString::fromStdString(name));
+    window.update_recent_menu();
+    ui_notice(window, box);
 }
 
-void ui_notice(const FileBox& box)
+void ui_notice(MainWindow& window, const FileBox& box)
 {
     if (!box.show)
         return;
-    // A text of its own (-1: the path alone under the title) is a failure: it stays a box.
-    if (box.text != -1 || !main_window) {
+    // A text of its own (not the path alone under the title) is a failure: it stays a box.
+    if (!box.detail_alone) {
         show_file_box(box);
         return;
     }
-    main_window->show_notice(QString::fromStdString(file_box_title(box)) + " : " +
-                             QString::fromStdString(box.detail));
+    window.show_notice(QString::fromStdString(file_box_title(box)) + " : " +
+                       QString::fromStdString(box.detail));
 }
 
 // F8, F11 and F12: their result in the status bar, a failure in a box.
-void ui_quick(FileBox (*operation)())
+void ui_quick(MainWindow& window, FileBox (*operation)())
 {
     const int32_t paused = run_state.paused;
     set_pause(1);
     FileBox box = operation();
     screen_redraw();
-    ui_notice(box);
+    ui_notice(window, box);
     set_pause(paused);
 }
 
-void ui_quick_load()
+void ui_quick_load(MainWindow& window)
 {
-    ui_quick(snapshot_quick_load);
+    ui_quick(window, snapshot_quick_load);
 }
 
-void ui_quick_save()
+void ui_quick_save(MainWindow& window)
 {
-    ui_quick(snapshot_quick_save);
+    ui_quick(window, snapshot_quick_save);
 }
 
-void ui_quick_screenshot()
+void ui_quick_screenshot(MainWindow& window)
 {
-    ui_quick(screenshot_quick_save);
-}
-
-void ui_enable_dialog_commands(MainWindow& window)
-{
-    // Settings and Keyboard mapping stay greyed while either keyboard dialog is open.
-    const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
-    window.action(cmd_settings)->setEnabled(keyboard_free);
-    window.action(cmd_keyboard_mapping)->setEnabled(keyboard_free);
-}
-
-void ui_dialog_commands_changed()
-{
-    // Later, once the dialog that opened or closed has finished doing so.
-    QTimer::singleShot(0, [] {
-        if (main_window)
-            ui_enable_dialog_commands(*main_window);
-    });
+    ui_quick(window, screenshot_quick_save);
 }
 
 void ui_open_dialog(MainWindow& window, int id)
@@ -355,6 +332,7 @@ void settings_save_from_window(MainWindow& window)
 {
     window.zoom_from_window();
     settings_save();
+    preferences_save();
 }
 
 void ui_release_devices()

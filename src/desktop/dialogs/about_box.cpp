@@ -10,15 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt_text.h"
+#include "system/rom_images.h"
 #include "text/messages.h"
 #include "text/version.h"
 
 namespace {
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
-
 // The installed README and licence: <prefix>/share/doc/tarvik beside <prefix>/bin/tarvik.
 // Empty when the program runs from elsewhere (a build directory).
 QString documentation_dir()
@@ -33,28 +30,30 @@ void about_show(QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName("tarvikabout");
-    dialog.setWindowTitle(text(1));
+    dialog.setWindowTitle(ui_text(Msg::about_caption));
     auto* layout = new QVBoxLayout(&dialog);
 
-    auto* version = new QGroupBox(QString::asprintf(message_text(2), version_string()), &dialog);
+    auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
     const QString docs = documentation_dir();
-    for (int n : {3, 4}) {
-        if (n == 4 && docs.isEmpty())
+    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message()}) {
+        if (n == Msg::about_documentation && docs.isEmpty())
             continue;
         const QString line_text =
-            n == 4 ? QString::asprintf(message_text(4), docs.toUtf8().constData()) : text(n);
+            n == Msg::about_documentation
+                ? QString::fromStdString(message_with(MsgWith::about_documentation, docs.toStdString()))
+                : ui_text(n);
         auto* line = new QLabel(line_text, version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        line->setObjectName(QStringLiteral("about%1").arg(n));
+        line->setObjectName(QStringLiteral("about%1").arg(static_cast<int>(n)));
         version_layout->addWidget(line);
     }
     layout->addWidget(version);
 
-    auto* licence = new QGroupBox(text(5), &dialog);
+    auto* licence = new QGroupBox(ui_text(Msg::licence_caption), &dialog);
     auto* licence_layout = new QVBoxLayout(licence);
-    auto* terms = new QLabel(text(6), licence);
+    auto* terms = new QLabel(ui_text(Msg::licence_text), licence);
     terms->setWordWrap(true);
     terms->setObjectName("about6");
     licence_layout->addWidget(terms);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/preferences.h"
 #include "system/user_folders.h"
 #include "text/messages.h"
 
@@ -15,7 +14,7 @@ enum class Folder { home, pictures, data };
 
 struct FileKindInfo {
     const char* key;         // name of the kind in the preferences' last folders
-    int title;               // message number of the dialog's title
+    Msg title;               // the dialog's title
     const char* filter;      // description and pattern pairs, ";;" between pairs
     const char* extension;   // added to a name typed without one
     bool save;               // a save dialog: the file is written
@@ -24,14 +23,18 @@ struct FileKindInfo {
 };
 
 // Indexed by FileKind.
+constexpr const char* kSnapshotFilter = "TARVIK snapshots (*.mrx);;All files (*)";
 constexpr FileKindInfo kFileKinds[] = {
-    {"tape", 176, "K7 tapes (*.k7 *.K7);;All files (*)", "k7", false, false, Folder::home},
-    {"screenshot", 177, "PNG images (*.png);;BMP images (*.bmp)", "png", true, false,
-     Folder::pictures},
-    {"snapshot", 178, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", true, false, Folder::data},
-    {"text", 180, "Text files (*.txt *.bas);;All files (*)", "txt", false, false, Folder::home},
-    {"binary", 181, "Binary files (*.bin);;All files (*)", "bin", false, false, Folder::home},
-    {"snapshot", 179, "TARVIK snapshots (*.mrx);;All files (*)", "mrx", false, false, Folder::data},
+    {"tape", Msg::choose_tape, "K7 tapes (*.k7 *.K7);;All files (*)", "k7", false, false,
+     Folder::home},
+    {"screenshot", Msg::choose_screenshot, "PNG images (*.png);;BMP images (*.bmp)", "png", true,
+     false, Folder::pictures},
+    {"snapshot", Msg::choose_snapshot_save, kSnapshotFilter, "mrx", true, false, Folder::data},
+    {"text", Msg::choose_text, "Text files (*.txt *.bas);;All files (*)", "txt", false, false,
+     Folder::home},
+    {"binary", Msg::choose_binary, "Binary files (*.bin);;All files (*)", "bin", false, false,
+     Folder::home},
+    {"snapshot", Msg::choose_snapshot_open, kSnapshotFilter, "mrx", false, false, Folder::data},
 };
 
 QString folder_of(Folder f)
@@ -45,6 +48,12 @@ QString folder_of(Folder f)
 }
 
 } // namespace
+
+std::map<QString, QString>& file_dialog_last_folders()
+{
+    static std::map<QString, QString> folders;
+    return folders;
+}
 
 void file_dialog_prepare(QFileDialog& dialog, FileKind kind, const std::string& name)
 {
@@ -65,8 +74,8 @@ void file_dialog_prepare(QFileDialog& dialog, FileKind kind, const std::string& 
     QString dir;
     if (given.contains('/'))
         dir = QFileInfo(given).absolutePath();
-    else if (auto it = desktop_prefs.last_dirs.find(info.key);
-             it != desktop_prefs.last_dirs.end() && QFileInfo(it->second).isDir())
+    else if (auto it = file_dialog_last_folders().find(info.key);
+             it != file_dialog_last_folders().end() && QFileInfo(it->second).isDir())
         dir = it->second;
     else
         dir = folder_of(info.folder);
@@ -82,7 +91,8 @@ int file_dialog(FileKind kind, std::string& name)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return -1;
     const QString chosen = dialog.selectedFiles().first();
-    desktop_prefs.last_dirs[kFileKinds[static_cast<int>(kind)].key] = QFileInfo(chosen).absolutePath();
+    file_dialog_last_folders()[kFileKinds[static_cast<int>(kind)].key] =
+        QFileInfo(chosen).absolutePath();
     name = chosen.toStdString();
     return 0;
 }

@@ -9,6 +9,8 @@
 //   if (file_dialog(FileKind::tape, name) == 0) tape_load_path(name.c_str());
 #pragma once
 
+#include <QString>
+#include <map>
 #include <string>
 
 class QFileDialog;
@@ -18,6 +20,10 @@ enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open };
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be
 // a bare file name (the first choice offered) or a full path.
 int file_dialog(FileKind kind, std::string& name);
+
+// The folder each kind of chooser last used, by kind name ("tape", "screenshot", "snapshot",
+// "text", "binary"); the desktop preferences keep it between runs.
+std::map<QString, QString>& file_dialog_last_folders();
 
 // Sets up `dialog` for `kind` and `name` as file_dialog does, without showing it (for tests).
 void file_dialog_prepare(QFileDialog& dialog, FileKind kind, const std::string& name);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "media/numbered_name.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 #include "system/user_folders.h"
 
 namespace fs = std::filesystem;

@@ -28,16 +28,17 @@
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/key_sim.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "dialogs/file_dialog.h"
 #include "ef9345/ef9345.h"
 #include "machine/scheduler.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
-#include "media/settings.h"
-#include "media/snapshot.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "media/tape.h"
 #include "system/user_folders.h"
+#include "text/messages.h"
 #include "text/version.h"
 #include "support/desktop_fixture.h"
 #include "support/shared_data.h"
@@ -107,32 +108,36 @@ TEST(RecentFiles, TenNewestFirstWithoutRepeatsAndKeptInTheirFile)
     QTemporaryDir dir;
     const std::string saved_config = user_folders.config;
     user_folders.config = dir.path().toStdString() + "/";
-    DesktopPrefs prefs;
+    QStringList recent;
     for (int i = 0; i < 12; ++i)
-        preferences_add_recent(prefs, QStringLiteral("/t/game%1.k7").arg(i));
-    ASSERT_EQ(prefs.recent.size(), kRecentMax);
-    EXPECT_EQ(prefs.recent.first(), "/t/game11.k7");
-    EXPECT_EQ(prefs.recent.last(), "/t/game2.k7");
+        preferences_add_recent(recent, QStringLiteral("/t/game%1.k7").arg(i));
+    ASSERT_EQ(recent.size(), kRecentMax);
+    EXPECT_EQ(recent.first(), "/t/game11.k7");
+    EXPECT_EQ(recent.last(), "/t/game2.k7");
     // Opening one again moves it to the top; a relative name is stored absolute.
-    preferences_add_recent(prefs, "/t/game5.k7");
-    EXPECT_EQ(prefs.recent.first(), "/t/game5.k7");
-    EXPECT_EQ(prefs.recent.count("/t/game5.k7"), 1);
-    EXPECT_EQ(prefs.recent.size(), kRecentMax);
-    preferences_add_recent(prefs, "rel.k7");
-    EXPECT_EQ(prefs.recent.first(), QDir::current().absoluteFilePath("rel.k7"));
+    preferences_add_recent(recent, "/t/game5.k7");
+    EXPECT_EQ(recent.first(), "/t/game5.k7");
+    EXPECT_EQ(recent.count("/t/game5.k7"), 1);
+    EXPECT_EQ(recent.size(), kRecentMax);
+    preferences_add_recent(recent, "rel.k7");
+    EXPECT_EQ(recent.first(), QDir::current().absoluteFilePath("rel.k7"));
 
-    prefs.last_dirs["tape"] = "/t";
+    // Kept in desktop.conf with the window's place and the choosers' last folders.
+    prefs.recent = recent;
     prefs.window_position = QPoint(12, 34);
     prefs.has_window_position = true;
-    desktop_prefs = prefs;
+    file_dialog_last_folders()["tape"] = "/t";
     ASSERT_TRUE(preferences_save());
-    desktop_prefs = DesktopPrefs {};
+    EXPECT_TRUE(QFile::exists(dir.filePath("desktop.conf")));
+    prefs = DesktopPrefs {};
+    file_dialog_last_folders().clear();
     preferences_load();
-    EXPECT_EQ(desktop_prefs.recent, prefs.recent);
-    EXPECT_EQ(desktop_prefs.last_dirs["tape"], "/t");
-    EXPECT_TRUE(desktop_prefs.has_window_position);
-    EXPECT_EQ(desktop_prefs.window_position, QPoint(12, 34));
-    desktop_prefs = DesktopPrefs {};
+    EXPECT_EQ(prefs.recent, recent);
+    EXPECT_EQ(file_dialog_last_folders()["tape"], "/t");
+    EXPECT_TRUE(prefs.has_window_position);
+    EXPECT_EQ(prefs.window_position, QPoint(12, 34));
+    prefs = DesktopPrefs {};
+    file_dialog_last_folders().clear();
     user_folders.config = saved_config;
 }
 
@@ -142,13 +147,13 @@ protected:
     {
         DesktopTest::SetUp();
         start_machine();
-        desktop_prefs = DesktopPrefs {};
+        prefs = DesktopPrefs {};
         window_->update_recent_menu();
     }
     void TearDown() override
     {
         key_sim_stop();
-        desktop_prefs = DesktopPrefs {};
+        prefs = DesktopPrefs {};
         DesktopTest::TearDown();
     }
     // Sends a drag entering the window and, when it is accepted, the drop; returns whether it
@@ -183,7 +188,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     EXPECT_EQ(run_state.key_sim_state, 1);
     const std::string typed(key_sim.text.begin(), key_sim.text.end());
     EXPECT_EQ(typed.substr(0, 10), std::string("CLOAD\rRUN\r"));
-    ASSERT_EQ(desktop_prefs.recent, QStringList {copy});
+    ASSERT_EQ(prefs.recent, QStringList {copy});
     ASSERT_EQ(window_->recent_menu()->actions().size(), 3);   // the file, a line, Clear
     EXPECT_EQ(window_->recent_menu()->actions()[0]->text(), "mabool.k7");
 
@@ -202,7 +207,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
 // dialog (then cancelled here), Yes replaces the file.
 TEST_F(DesktopFiles, SavingOverAFileAsksFirst)
 {
-    settings.language = 1;
+    text_language = 1;
     window_->apply_language();
     const QString target = dir_.filePath("state.mrx");
     QFile old(target);

@@ -123,6 +123,30 @@ protected:
         program_.setWorkingDirectory(home + "/start");
         program_.start(prefix_ + "/bin/tarvik", args);
         ASSERT_TRUE(program_.waitForStarted());
+        wait_for_window();
+    }
+    // Until the main window is on the screen (its signal handlers are then in place), at most
+    // 20 seconds; without xdotool, a fixed wait.
+    void wait_for_window()
+    {
+        if (!QFile::exists("/usr/bin/xdotool")) {
+            QThread::msleep(3000);
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QProcess search;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", display_);
+            search.setProcessEnvironment(env);
+            search.start("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^TARVIK "});
+            search.waitForFinished(5000);
+            if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
+                return;
+            QThread::msleep(100);
+        }
+        ADD_FAILURE() << "no TARVIK window within 20 seconds";
     }
     // SIGTERM; true when the program ended with status 0 within a second.
     bool terminate_within_a_second()
@@ -222,7 +246,6 @@ TEST_F(InstalledRun, FirstStartSpeaksTheLocalesLanguage)
     for (const auto& c : cases) {
         const QString home = fresh_home(QStringLiteral("home_%1").arg(c.lang));
         start(home, c.lang, {});
-        QThread::msleep(2500);
         ASSERT_TRUE(terminate_within_a_second()) << c.lang;
         QFile ini(home + "/.config/tarvik/tarvik.ini");
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << c.lang;
