@@ -7,7 +7,7 @@
 #include "machine/machine.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 KeyMap key_map;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 namespace {
 std::FILE* printer_file = nullptr;   // open printer file, null while closed

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 std::string numbered_path(int n, const char* extension)
 {

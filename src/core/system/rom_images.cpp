@@ -18,7 +18,7 @@
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};

@@ -15,7 +15,7 @@
 #include "media/file_replace.h"
 #include "media/byte_order.h"
 #include "media/tape.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 
 MachineConfig config = kMachineConfigDefaults;

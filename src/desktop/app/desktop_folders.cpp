@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "system/rom_images.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 namespace {
 

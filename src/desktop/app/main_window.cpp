@@ -261,10 +261,18 @@ void MainWindow::update_tape_menu()
 
 void MainWindow::update_pause_mark()
 {
-    actions_[cmd_pause]->setChecked(run_state.paused == 1);
-    pause_sign_->setVisible(run_state.paused == 1);
-    if (run_state.paused == 1)
+    const bool paused = run_state.paused == 1;
+    actions_[cmd_pause]->setChecked(paused);
+    // The sign stays over the picture while paused; the status bar says it for a few seconds.
+    if (paused && pause_sign_->isHidden()) {
+        pause_sign_->show();
         pause_sign_->raise();
+        show_notice(ui_text(Msg::pause_sign));
+    } else if (!paused && !pause_sign_->isHidden()) {
+        pause_sign_->hide();
+        if (notice() == ui_text(Msg::pause_sign))
+            statusBar()->clearMessage();
+    }
 }
 
 bool MainWindow::pause_sign_shown() const

@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "dialogs/file_dialog.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 DesktopPrefs prefs;
 

@@ -5,7 +5,7 @@
 
 #include "media/file_replace.h"
 #include "media/tape.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 namespace {
 constexpr const char* kRecoverySuffix = ".recovery.k7";

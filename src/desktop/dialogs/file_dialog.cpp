@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "machine/machine.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 #include "support/shared_data.h"
 

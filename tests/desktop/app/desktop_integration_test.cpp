@@ -37,7 +37,7 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "media/tape.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 #include "text/version.h"
 #include "support/desktop_fixture.h"

@@ -106,10 +106,12 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     EXPECT_EQ(run_state.paused, 1);
     EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
     EXPECT_TRUE(window_->pause_sign_shown());
+    EXPECT_EQ(window_->notice(), QString::fromUtf8(message_text(Msg::pause_sign)));
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 0);
     EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
     EXPECT_FALSE(window_->pause_sign_shown());
+    EXPECT_EQ(window_->notice(), QString());
 
     // Escape: program reset, PC at the restart vector.
     cpu.PC = 0x1234;

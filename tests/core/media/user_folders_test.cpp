@@ -12,7 +12,7 @@
 
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The program's folders: where each kind of file goes, the XDG places, the one-time migration.
-#include "system/user_folders.h"
+#include "media/user_folders.h"
 
 #include <cstdlib>
 #include <filesystem>
