@@ -350,9 +350,12 @@ void MainWindow::place_window()
 void MainWindow::quit_without_questions()
 {
     no_questions_ = true;
-    // Any box or dialog open is left behind: the program ends once the window has shut down.
-    if (close())
-        QCoreApplication::quit();
+    // Any box or dialog still open is closed too (its own loop ends with it), then the
+    // program ends once the window has shut down.
+    if (close()) {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

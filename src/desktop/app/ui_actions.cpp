@@ -69,13 +69,14 @@ void report_tape_write_failure()
 
 // Neither image usable: the report, and a button that picks a ROM file, checks it and copies
 // it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
-bool find_a_rom(RomLoadReport& roms)
+bool find_a_rom(MainWindow& window, RomLoadReport& roms)
 {
     QString extra;
     while (!roms.usable[0] && !roms.usable[1]) {
         QMessageBox box(QMessageBox::Critical, ui_text(Msg::fatal_error_caption),
                         QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)) +
-                            extra);
+                            extra,
+                        QMessageBox::NoButton, &window);
         QPushButton* choose = box.addButton(ui_text(Msg::rom_choose), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.setDefaultButton(choose);
@@ -83,7 +84,7 @@ bool find_a_rom(RomLoadReport& roms)
         if (box.clickedButton() != choose)
             return false;
         const QString path = QFileDialog::getOpenFileName(
-            nullptr, ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
+            &window, ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
             QStringLiteral("ROM (*.bin *.BIN *.rom *.ROM);;* (*)"));
         if (path.isEmpty())
             continue;
@@ -147,7 +148,7 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
         window.show_notice(ui_text(Msg::audio_unavailable), 3 * MainWindow::kNoticeMs);
 
     RomLoadReport roms = rom_load_images(nullptr);
-    if (!find_a_rom(roms))
+    if (!find_a_rom(window, roms))
         return false;
     // The image the settings ask for missing: said on the standard error and in a box, since
     // the machine then runs the other one; the other image missing is worth no word. The box
@@ -159,8 +160,8 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
         config.rom_version = usable;
         const QString notice =
             QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
-        QTimer::singleShot(0, &window, [notice] {
-            QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), notice);
+        QTimer::singleShot(0, &window, [&window, notice] {
+            QMessageBox::warning(&window, ui_text(Msg::warning_caption), notice);
         });
     }
 

@@ -31,7 +31,9 @@
 #include "ef9345/screen_buffer.h"
 #include "dialogs/file_dialog.h"
 #include "ef9345/ef9345.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "system/rom_images.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "system/settings_file.h"
@@ -310,6 +312,58 @@ TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(reinterpret_cast<const char*>(tape.data), tape.length));
     tape.modified = 0;
+}
+
+// No usable ROM: the box names the places and offers to choose a file, which is checked and
+// copied into the user's ROM folder; the program then starts on it.
+TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
+{
+    const std::string rom = shared_path("roms/vg5k11.bin");
+    TARVIK_REQUIRE_SHARED(rom);
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    rom_data_dirs = {dir.filePath("data").toStdString()};
+    const QString chosen = dir.filePath("my basic.rom");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(rom), chosen));
+
+    auto* window = new MainWindow;
+    QStringList seen;
+    QTimer poller;
+    poller.setInterval(5);
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            QAbstractButton* choose = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(message_text(Msg::rom_choose)))
+                    choose = b;
+            if (choose)
+                choose->click();
+            else
+                box->done(0);
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            if (!chooser->isVisible())
+                return;
+            chooser->findChild<QLineEdit*>("fileNameEdit")->setText(chosen);
+            QTimer::singleShot(0, chooser, [chooser] { static_cast<QDialog*>(chooser)->accept(); });
+        }
+    });
+    poller.start();
+    const bool started = ui_startup(*window);
+    poller.stop();
+    EXPECT_TRUE(started);
+    ASSERT_GE(seen.size(), 1);
+    // Each place once, in the message's own language.
+    const QString places = dir.filePath("data") + "/tarvik/roms";
+    EXPECT_EQ(seen[0].count(places), 1) << seen[0].toStdString();
+    EXPECT_TRUE(QFile::exists(places + "/vg5k11.bin"));
+    EXPECT_EQ(machine.rom_usable[1], 1);
+    window->close();
+    delete window;
+    rom_data_dirs.clear();
+    QDir::setCurrent(saved);
 }
 
 } // namespace
