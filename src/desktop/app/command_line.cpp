@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include "text/version.h"
 
@@ -25,17 +26,21 @@ CommandLine command_line_parse(const QStringList& arguments)
         "FILE", "A K7 tape to load and run, a snapshot (.mrx) to restore or a text file to type.",
         "[FILE]");
 
+    // The help names the program "tarvik", however it was started and whether or not an
+    // application object exists yet (Qt puts its first argument or a placeholder there).
+    const QString help =
+        parser.helpText().replace(QRegularExpression("^(\\S+: )\\S+"), "\\1tarvik");
     CommandLine c;
     auto error = [&](const QString& problem) {
         c.exit_code = 2;
-        c.output = QStringLiteral("tarvik: %1\n%2").arg(problem, parser.helpText());
+        c.output = QStringLiteral("tarvik: %1\n%2").arg(problem, help);
         return c;
     };
     if (!parser.parse(arguments))
         return error(parser.errorText());
     if (parser.isSet(help_option)) {
         c.exit_code = 0;
-        c.output = parser.helpText();
+        c.output = help;
         return c;
     }
     if (parser.isSet(version_option)) {

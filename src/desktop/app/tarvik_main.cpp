@@ -3,6 +3,7 @@
 // shut-down.
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 
 #include <SDL.h>
 
@@ -20,16 +21,22 @@ int main(int argc, char** argv)
     // The signals are the program's own: SDL would otherwise turn them into an event nobody
     // reads, and the program could not be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // --help, --version and errors are answered before any window system is needed, so that
+    // they work from a terminal without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = command_line_parse(arguments);
+    if (command.exit_code >= 0) {
+        std::fputs(command.output.toLocal8Bit().constData(),
+                   command.exit_code == 0 ? stdout : stderr);
+        return command.exit_code;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("tarvik");
     QApplication::setApplicationVersion(QString::fromUtf8(version_string()));
     QApplication::setDesktopFileName("tarvik");
-
-    const CommandLine command = command_line_parse(QApplication::arguments());
-    if (command.exit_code >= 0) {
-        std::fputs(command.output.toLocal8Bit().constData(), command.exit_code == 0 ? stdout : stderr);
-        return command.exit_code;
-    }
 
     desktop_folders_setup(QDir::currentPath());
     MainWindow window;

@@ -87,7 +87,7 @@ TEST(CommandLine, OptionsAndTheFile)
     }
     const CommandLine help = command_line_parse({"tarvik", "--help"});
     EXPECT_TRUE(help.output.contains("--fullscreen"));
-    EXPECT_TRUE(help.output.contains("[FILE]"));
+    EXPECT_TRUE(help.output.contains("tarvik [options] [FILE]")) << help.output.toStdString();
     EXPECT_EQ(command_line_parse({"tarvik", "--version"}).output,
               QStringLiteral("tarvik %1\n").arg(QString::fromUtf8(version_string())));
     const CommandLine bad = command_line_parse({"tarvik", "--ram", "64"});

@@ -148,12 +148,13 @@ protected:
         }
         ADD_FAILURE() << "no TARVIK window within 20 seconds";
     }
-    // SIGTERM; true when the program ended with status 0 within a second.
-    bool terminate_within_a_second()
+    // The signal (SIGTERM by default); true when the program ended with status 0 within a
+    // second.
+    bool terminate_within_a_second(int signal = SIGTERM)
     {
         QElapsedTimer clock;
         clock.start();
-        ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+        ::kill(static_cast<pid_t>(program_.processId()), signal);
         const bool ended = program_.waitForFinished(1000);
         return ended && clock.elapsed() <= 1000 && program_.exitStatus() == QProcess::NormalExit &&
                program_.exitCode() == 0;
@@ -237,16 +238,18 @@ TEST_F(InstalledRun, OpensATapeFromTheCommandLineAndShowsTheGamesTitle)
     EXPECT_TRUE(prefs.readAll().contains(QByteArray::fromStdString(tape_)));
 }
 
+// Each quit signal ends it the same way, with the settings saved.
 TEST_F(InstalledRun, FirstStartSpeaksTheLocalesLanguage)
 {
     const struct {
         const char* lang;
         char language;   // byte 1 of the settings file: 0 French, 1 English
-    } cases[] = {{"en_US.UTF-8", 1}, {"fr_FR.UTF-8", 0}, {"de_DE.UTF-8", 1}};
+        int signal;
+    } cases[] = {{"en_US.UTF-8", 1, SIGTERM}, {"fr_FR.UTF-8", 0, SIGINT}, {"de_DE.UTF-8", 1, SIGHUP}};
     for (const auto& c : cases) {
         const QString home = fresh_home(QStringLiteral("home_%1").arg(c.lang));
         start(home, c.lang, {});
-        ASSERT_TRUE(terminate_within_a_second()) << c.lang;
+        ASSERT_TRUE(terminate_within_a_second(c.signal)) << c.lang;
         QFile ini(home + "/.config/tarvik/tarvik.ini");
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << c.lang;
         EXPECT_EQ(ini.readAll().at(1), c.language) << c.lang;
@@ -266,6 +269,20 @@ TEST_F(InstalledRun, DesktopEntryMimeTypesAndManualPagesAreInstalled)
     EXPECT_TRUE(QFile::exists(prefix_ + "/share/man/man6/tarvik.6"));
     EXPECT_TRUE(QFile::exists(prefix_ + "/share/man/man6/tarvik-cli.6"));
     EXPECT_TRUE(QFile::exists(prefix_ + "/share/doc/tarvik/README.md"));
+
+    // --version and --help answer from a terminal without a display.
+    for (const char* option : {"--version", "--help"}) {
+        QProcess ask;
+        QProcessEnvironment env;
+        env.insert("PATH", "/usr/bin:/bin");
+        ask.setProcessEnvironment(env);
+        ask.start(prefix_ + "/bin/tarvik", {option});
+        ASSERT_TRUE(ask.waitForFinished(10000));
+        EXPECT_EQ(ask.exitCode(), 0) << option << ask.readAllStandardError().toStdString();
+        const QByteArray out = ask.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(option == std::string("--version") ? "tarvik " : "Usage: tarvik"))
+            << out.toStdString();
+    }
 
     if (!QFile::exists("/usr/bin/desktop-file-validate")) {
         if (running_in_ci())

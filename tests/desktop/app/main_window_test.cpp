@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -68,6 +69,12 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
         EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
         EXPECT_TRUE(window_->windowTitle().startsWith("TARVIK "));
+        // Qt's own dialogs (file chooser, standard buttons) speak the same language, when the
+        // system has Qt's French texts.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm")) {
+            const bool english = QCoreApplication::translate("QFileDialog", "&Open") == "&Open";
+            EXPECT_EQ(english, c.language == 1);
+        }
     }
     // File menu order, separators (0) and File > Recent (-1) included, and Unload greyed
     // without a tape.
