@@ -69,6 +69,10 @@ std::string find_file(const std::string& dir, const char* name)
     struct stat st {};
     if (lstat(exact.c_str(), &st) == 0)
         return exact;
+    // A name that cannot be looked at (a folder that may not be searched) is tried as it is,
+    // so that the report says why.
+    if (errno != ENOENT && errno != ENOTDIR)
+        return exact;
     std::error_code ec;
     std::vector<std::string> matches;
     const std::string wanted = lower(name);
@@ -87,7 +91,9 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
 {
     const std::string expected = std::to_string(size);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (stat(path.c_str(), &st) != 0)   // a loop of links, a folder that may not be searched
+        return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
+    if (!S_ISREG(st.st_mode))
         return message_with(MsgWith::rom_not_regular, path);
     if (st.st_size != size)
         return message_fields(Msg::rom_wrong_size,
@@ -186,7 +192,7 @@ std::string rom_user_dir()
 RomLoadReport rom_load_images(const char* extra_dir)
 {
     const std::vector<std::string> dirs = rom_search_dirs(extra_dir);
-    RomLoadReport report{{false, false}, false, std::string()};
+    RomLoadReport report{{false, false}, false, {}, {}, {}};
 
     for (int index = 0; index < 2; ++index) {
         uint8_t* slot = machine.rom_images[index];
@@ -206,11 +212,13 @@ RomLoadReport rom_load_images(const char* extra_dir)
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
-        report.message += message_fields(Msg::rom_image_unusable,
-                                         {kRomNames[index], kRomFiles[index],
-                                          std::to_string(kRomSize), kRomDigests[index]}) + "\n";
+        std::string& problem = report.problems[index];
+        problem = message_fields(Msg::rom_image_unusable,
+                                 {kRomNames[index], kRomFiles[index], std::to_string(kRomSize),
+                                  kRomDigests[index]}) + "\n";
         for (const std::string& p : problems)
-            report.message += "  " + p + "\n";
+            problem += "  " + p + "\n";
+        report.message += problem;
     }
 
     const std::string charset_problems = load_charset(dirs, report.charset_rom);
@@ -218,7 +226,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
         report.message += charset_problems;
         return report;
     }
-    report.message += message_with(MsgWith::rom_places_searched, join_list(dirs)) + "\n";
+    report.searched = message_with(MsgWith::rom_places_searched, join_list(dirs)) + "\n";
+    report.message += report.searched;
     if (report.usable[0] || report.usable[1])
         report.message +=
             message_with(MsgWith::rom_runs_only_on, kRomNames[report.usable[0] ? 0 : 1]) + "\n";

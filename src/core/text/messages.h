@@ -2,7 +2,7 @@
 // Every text the program shows comes from here, fetched by number when it is shown, so that a
 // change of text_language reaches each text the next time it is built.
 //
-// Functions: message_text, message_with, message_fields, message_only_one_rom,
+// Functions: message_text, message_with, message_fields, message_only_one_rom, message_count_of,
 // message_key_in_use.
 //
 //   text_language = 1;
@@ -44,5 +44,7 @@ std::string message_with(MsgWith id, std::string_view field);
 std::string message_only_one_rom(std::string_view rom, std::string_view detail);
 // The text of `id` with its "%s" fields replaced, in order, by `fields` (taken as they are).
 std::string message_fields(Msg id, std::initializer_list<std::string_view> fields);
+// Msg::typing_progress or Msg::typing_incomplete: "... <done> of <total> characters ...".
+std::string message_count_of(Msg id, int64_t done, int64_t total);
 // "This PC key is already in use. ... scancode <code, two hex digits>h (<name>) ...".
 std::string message_key_in_use(int scancode, std::string_view name);

@@ -31,14 +31,25 @@ void type_text(const std::string& text)
                       static_cast<int32_t>(text.size()));
 }
 
+// The typing of a tape's start-up lines: its characters in all and those of its first line;
+// -1 when the current typing is not one.
+int32_t autorun_total = -1;
+int32_t autorun_first_line = 0;
+
 } // namespace
 
-bool autorun_typing = false;
+bool autorun_started_by_itself()
+{
+    const bool itself = autorun_total >= 0 && key_sim_total() == autorun_total &&
+                        key_sim_typed() >= autorun_first_line && key_sim_typed() < autorun_total;
+    autorun_total = -1;
+    return itself;
+}
 
 OpenKind open_file_kind(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "k7")
+    if (suffix == "k7" || suffix == "wav" || suffix == "flac")
         return OpenKind::tape;
     if (suffix == "mrx")
         return OpenKind::snapshot;
@@ -67,8 +78,10 @@ bool open_file(const QString& path, bool run, QString& error)
             return false;
         }
         if (run) {
-            type_text(tape_autorun_text());
-            autorun_typing = true;
+            const std::string lines = tape_autorun_text();
+            type_text(lines);
+            autorun_total = key_sim_total();
+            autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
         }
         break;
     case OpenKind::snapshot: {

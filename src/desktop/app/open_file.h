@@ -1,8 +1,8 @@
 // Opening a file given on the command line, dropped on the window or picked from File > Recent:
-// by its name, a K7 tape is mounted (and with `run` loaded and started: the lines of
+// by its name, a tape is mounted (and with `run`, a K7 is loaded and started: the lines of
 // tape_autorun_text are typed), a snapshot restored, a text file typed.
 //
-// Functions: open_file_kind, open_file.
+// Functions: open_file_kind, open_file, autorun_started_by_itself.
 //
 //   QString error;
 //   if (!open_file("/home/me/game.k7", true, error)) box(error);   // else: recent files updated
@@ -12,12 +12,13 @@
 
 enum class OpenKind { tape, snapshot, text, unknown };
 
-// True from the typing of a tape's start-up lines until the typing ends. A recording that
-// starts by itself once loaded never lets "RUN" be typed: the typing then stops with the
-// keyboard simulation's warning, which is no fault here and is not shown.
-extern bool autorun_typing;
+// Whether the typing that just stopped (warning 44) was a tape's start-up lines stopped after
+// the load: a recording that starts by itself once loaded never lets "RUN" be typed, which is
+// no fault and is not shown. Asked once per warning.
+bool autorun_started_by_itself();
 
-// The kind by the name's suffix, in any case: .k7 tape, .mrx snapshot, .txt, .bas and .lst text.
+// The kind by the name's suffix, in any case: .k7, .wav and .flac tape, .mrx snapshot, .txt,
+// .bas and .lst text.
 OpenKind open_file_kind(const QString& path);
 
 // Opens `path` as its kind says. True when done, the file then first in the recent files;

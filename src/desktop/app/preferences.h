@@ -8,8 +8,9 @@
 // Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
 //
 //   preferences_load();                              // at start-up, after settings_startup
+//   prefs.keyboard_mode = KeyboardMode::positions;   // the dialogs read and change the fields
 //   preferences_add_recent(prefs.recent, "/x/a.k7");  // opened: first in File > Recent
-//   preferences_save();                              // at exit
+//   preferences_save();                              // at exit, and when the keyboard mode changes
 #pragma once
 
 #include <QPoint>
@@ -18,18 +19,30 @@
 
 constexpr int kRecentMax = 10;   // entries in File > Recent
 
+// How host keys become VG5000 keys.
+enum class KeyboardMode {
+    characters,   // the character the host key types is typed on the VG5000 (the default)
+    positions,    // the key at the same place, through the key map (tarvik.key)
+};
+
 struct DesktopPrefs {
-    int format = 1;                     // version of the preferences file's layout
-    QStringList recent;                 // recently opened files, newest first, no repeats
-    QPoint window_position;             // the main window's top left at the last exit
-    bool has_window_position = false;   // false before the first exit
+    int format = 1;                      // version of the file's layout
+    KeyboardMode keyboard_mode = KeyboardMode::characters;   // settings dialog, menu, F7
+    bool integer_scaling = true;         // the picture in whole multiples of its size
+    bool smooth_picture = false;         // the picture scaled with a smoothing filter
+    bool fast_forward_typing = true;     // fast forward while the keyboard simulation types
+    bool fast_forward_tape = true;       // fast forward while a sound tape plays unheard
+    QStringList recent;                  // recently opened files, newest first, no repeats
+    QPoint window_position;              // the main window's top left at the last exit
+    bool has_window_position = false;    // false before the first exit
 };
 
 extern DesktopPrefs prefs;
 
 // The preferences file: config_file("desktop.conf") (the configuration folder, else start_dir).
 QString preferences_path();
-// Reads the file over the defaults; a missing file or key keeps the default.
+// Reads the file over the defaults; a missing file or key, or a value it does not know, keeps
+// the default.
 void preferences_load();
 // Writes every field; returns false when the file could not be written.
 bool preferences_save();

@@ -134,6 +134,7 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
         config.ram_expansion = command.ram_expansion;
         machine_select_ram();
     }
+    window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
 

@@ -25,8 +25,10 @@ struct FileKindInfo {
 // Indexed by FileKind.
 constexpr const char* kSnapshotFilter = "TARVIK snapshots (*.mrx);;All files (*)";
 constexpr FileKindInfo kFileKinds[] = {
-    {"tape", Msg::choose_tape, "K7 tapes (*.k7 *.K7);;All files (*)", "k7", false, false,
-     Folder::home},
+    {"tape", Msg::choose_tape,
+     "Tapes (*.k7 *.K7 *.wav *.flac);;K7 tapes (*.k7 *.K7);;Sound recordings (*.wav *.flac);;"
+     "All files (*)",
+     "k7", false, false, Folder::home},
     {"screenshot", Msg::choose_screenshot, "PNG images (*.png);;BMP images (*.bmp)", "png", true,
      false, Folder::pictures},
     {"snapshot", Msg::choose_snapshot_save, kSnapshotFilter, "mrx", true, false, Folder::data},
