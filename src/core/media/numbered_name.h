@@ -1,5 +1,6 @@
 // The numbered files of the quick keys: tarvik01 to tarvik99 with an extension, screenshots in
-// the pictures folder and snapshots in the data folder. Snapshots (F11) and screenshots (F12) each take the first free number.
+// the pictures folder and snapshots in the data folder. Snapshots (F11) and screenshots (F12)
+// each take the first free number.
 //
 // Functions: numbered_path, numbered_name.
 //

@@ -55,7 +55,9 @@ std::vector<uint8_t> screenshot_png()
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    const int packed_ok =
+        compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9);
+    if (packed_ok != Z_OK)
         return {};
     packed.resize(packed_size);
 

@@ -96,7 +96,8 @@ UserFolders user_folders_from_environment()
 bool user_folders_create()
 {
     bool ok = true;
-    for (const std::string* dir : {&user_folders.config, &user_folders.data, &user_folders.pictures}) {
+    const UserFolders& f = user_folders;
+    for (const std::string* dir : {&f.config, &f.data, &f.pictures}) {
         if (dir->empty())
             continue;
         std::error_code ec;
@@ -118,7 +119,8 @@ int user_folders_migrate(const std::string& old_dir)
         if (!fs::is_regular_file(from, ec) || fs::exists(fs::symlink_status(to, ec)))
             continue;
         std::ifstream in(from, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
             continue;
         const FilePiece piece = {bytes.data(), bytes.size()};

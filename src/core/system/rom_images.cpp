@@ -140,7 +140,8 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
     return std::string("Character ROM image ") + kCharsetFile + " ignored (expected " +
            std::to_string(kChargenSize) + " bytes with MD5 digest " + kCharsetDigest + "):\n" +
            problems +
-           (loaded ? "  a good copy found further on is in use.\n" : "  the built-in font is in use.\n");
+           (loaded ? "  a good copy found further on is in use.\n"
+                   : "  the built-in font is in use.\n");
 }
 
 std::string join_list(const std::vector<std::string>& items)

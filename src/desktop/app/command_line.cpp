@@ -13,7 +13,8 @@ CommandLine command_line_parse(const QStringList& arguments)
         QStringLiteral("TARVIK, an emulator of the Philips/Radiola/Schneider VG5000µ."));
     const QCommandLineOption help_option({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version_option({"v", "version"}, "Show the version and exit.");
-    const QCommandLineOption run_option("run", "Load and start the tape given as FILE (the default).");
+    const QCommandLineOption run_option("run",
+                                        "Load and start the tape given as FILE (the default).");
     const QCommandLineOption no_run_option("no-run", "Only mount the tape given as FILE.");
     const QCommandLineOption basic_option("basic", "BASIC version: 1.0 or 1.1.", "version");
     const QCommandLineOption ram_option("ram", "RAM in kilobytes: 16, 32 or 48.", "kilobytes");

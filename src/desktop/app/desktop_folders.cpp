@@ -23,7 +23,8 @@ int desktop_folders_setup(const QString& start_folder)
     user_folders.data = folder(QStandardPaths::AppDataLocation);
     user_folders.pictures = folder(QStandardPaths::PicturesLocation);
     rom_data_dirs.clear();
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    const QStringList data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& dir : data)
         rom_data_dirs.push_back(QDir::cleanPath(dir).toStdString());
     user_folders_create();
     return user_folders_migrate(start_folder.toStdString());

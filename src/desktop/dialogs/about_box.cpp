@@ -39,10 +39,10 @@ void about_show(QWidget* parent)
     for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message()}) {
         if (n == Msg::about_documentation && docs.isEmpty())
             continue;
+        const std::string documentation =
+            message_with(MsgWith::about_documentation, docs.toStdString());
         const QString line_text =
-            n == Msg::about_documentation
-                ? QString::fromStdString(message_with(MsgWith::about_documentation, docs.toStdString()))
-                : ui_text(n);
+            n == Msg::about_documentation ? QString::fromStdString(documentation) : ui_text(n);
         auto* line = new QLabel(line_text, version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -104,7 +104,8 @@ TEST_F(UserFoldersTest, XdgPlacesFollowTheEnvironment)
     EXPECT_EQ(f.data, "/home/someone/.local/share/tarvik/");
     EXPECT_EQ(f.pictures, "/home/someone/Pictures/");
     EXPECT_EQ(xdg_data_dirs(),
-              (std::vector<std::string>{"/home/someone/.local/share", "/usr/local/share", "/usr/share"}));
+              (std::vector<std::string>{"/home/someone/.local/share", "/usr/local/share",
+                                        "/usr/share"}));
 
     // Set variables win; a relative one is ignored.
     setenv("XDG_CONFIG_HOME", "/cfg", 1);

@@ -61,7 +61,8 @@ TEST(CommandLine, OptionsAndTheFile)
         {{"game.k7"}, -1, "game.k7", true, -1, -1, -1, false},
         {{"--no-run", "game.k7"}, -1, "game.k7", false, -1, -1, -1, false},
         {{"--run", "game.k7"}, -1, "game.k7", true, -1, -1, -1, false},
-        {{"--basic", "1.0", "--ram", "48", "--language", "en", "--fullscreen"}, -1, "", false, 0, 2, 1, true},
+        {{"--basic", "1.0", "--ram", "48", "--language", "en", "--fullscreen"},
+         -1, "", false, 0, 2, 1, true},
         {{"--basic=1.1", "--ram=32", "--language=fr_FR"}, -1, "", false, 1, 1, 0, false},
         {{"--help"}, 0, "", false, -1, -1, -1, false},
         {{"--version"}, 0, "", false, -1, -1, -1, false},
@@ -91,7 +92,8 @@ TEST(CommandLine, OptionsAndTheFile)
     EXPECT_EQ(command_line_parse({"tarvik", "--version"}).output,
               QStringLiteral("tarvik %1\n").arg(QString::fromUtf8(version_string())));
     const CommandLine bad = command_line_parse({"tarvik", "--ram", "64"});
-    EXPECT_TRUE(bad.output.startsWith("tarvik: --ram: \"64\" is not 16, 32 or 48\n")) << bad.output.toStdString();
+    EXPECT_TRUE(bad.output.startsWith("tarvik: --ram: \"64\" is not 16, 32 or 48\n"))
+        << bad.output.toStdString();
 }
 
 TEST(OpenFile, KindsBySuffixInAnyCase)
@@ -164,7 +166,8 @@ protected:
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(window_, &enter);
         if (!enter.isAccepted())
             return false;
@@ -236,7 +239,8 @@ TEST_F(DesktopFiles, SavingOverAFileAsksFirst)
                     chooser->findChild<QLineEdit*>("fileNameEdit")->setText(target);
                     // Accepted after this tick: the question it asks opens its own loop, in
                     // which this poller must be able to run again.
-                    QTimer::singleShot(0, chooser, [chooser] { static_cast<QDialog*>(chooser)->accept(); });
+                    QTimer::singleShot(0, chooser,
+                                       [chooser] { static_cast<QDialog*>(chooser)->accept(); });
                 } else {
                     chooser->reject();   // back in the dialog after No: give up
                 }
@@ -262,7 +266,8 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
 {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            screen.pixels[y * kScreenWidth + x] = static_cast<uint32_t>((x * 7) ^ (y << 9) ^ (x << 17)) & 0xFFFFFF;
+            screen.pixels[y * kScreenWidth + x] =
+                static_cast<uint32_t>((x * 7) ^ (y << 9) ^ (x << 17)) & 0xFFFFFF;
     for (int repeat : {3, 2}) {
         ef9345.pixel_repeat = repeat;
         const std::string bmp = dir_.filePath("shot.bmp").toStdString();
@@ -276,7 +281,8 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
         const QImage from_png(QString::fromStdString(png));
         // The runner's own PNG encoder, decoded by Qt, too.
         const std::vector<uint8_t> core = screenshot_png();
-        const QImage from_core = QImage::fromData(core.data(), static_cast<int>(core.size()), "PNG");
+        const QImage from_core =
+            QImage::fromData(core.data(), static_cast<int>(core.size()), "PNG");
         ASSERT_EQ(from_bmp.size(), QSize(kScreenWidth / repeat, kScreenHeight));
         ASSERT_EQ(from_png.size(), from_bmp.size());
         ASSERT_EQ(from_core.size(), from_bmp.size());

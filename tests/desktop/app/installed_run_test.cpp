@@ -79,7 +79,8 @@ protected:
 
         display_ = free_display();
         ASSERT_FALSE(display_.isEmpty());
-        server_.start("/usr/bin/Xvfb", {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        server_.start("/usr/bin/Xvfb",
+                      {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         ASSERT_TRUE(server_.waitForStarted());
         QThread::msleep(1500);
     }
@@ -198,9 +199,9 @@ TEST_F(InstalledRun, OpensATapeFromTheCommandLineAndShowsTheGamesTitle)
     ASSERT_TRUE(QFile::copy(QString::fromStdString(tape_), work + "/mabool.k7"));
     QProcess cli;
     cli.setWorkingDirectory(work);
-    cli.start(prefix_ + "/bin/tarvik-cli", {"--rom-dir", QString::fromStdString(shared_path("roms")),
-                                            "--tape", "mabool.k7", "--type", "cload.txt",
-                                            "--seconds", "15", "--quiet", "--screenshot", "ref.bmp"});
+    cli.start(prefix_ + "/bin/tarvik-cli",
+              {"--rom-dir", QString::fromStdString(shared_path("roms")), "--tape", "mabool.k7",
+               "--type", "cload.txt", "--seconds", "15", "--quiet", "--screenshot", "ref.bmp"});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     QFile ref_file(work + "/ref.bmp");
@@ -245,7 +246,8 @@ TEST_F(InstalledRun, FirstStartSpeaksTheLocalesLanguage)
         const char* lang;
         char language;   // byte 1 of the settings file: 0 French, 1 English
         int signal;
-    } cases[] = {{"en_US.UTF-8", 1, SIGTERM}, {"fr_FR.UTF-8", 0, SIGINT}, {"de_DE.UTF-8", 1, SIGHUP}};
+    } cases[] = {
+        {"en_US.UTF-8", 1, SIGTERM}, {"fr_FR.UTF-8", 0, SIGINT}, {"de_DE.UTF-8", 1, SIGHUP}};
     for (const auto& c : cases) {
         const QString home = fresh_home(QStringLiteral("home_%1").arg(c.lang));
         start(home, c.lang, {});
@@ -280,8 +282,8 @@ TEST_F(InstalledRun, DesktopEntryMimeTypesAndManualPagesAreInstalled)
         ASSERT_TRUE(ask.waitForFinished(10000));
         EXPECT_EQ(ask.exitCode(), 0) << option << ask.readAllStandardError().toStdString();
         const QByteArray out = ask.readAllStandardOutput();
-        EXPECT_TRUE(out.startsWith(option == std::string("--version") ? "tarvik " : "Usage: tarvik"))
-            << out.toStdString();
+        const char* begins = option == std::string("--version") ? "tarvik " : "Usage: tarvik";
+        EXPECT_TRUE(out.startsWith(begins)) << out.toStdString();
     }
 
     if (!QFile::exists("/usr/bin/desktop-file-validate")) {
