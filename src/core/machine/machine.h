@@ -49,6 +49,9 @@ struct Machine {
     int32_t blink_period;              // cycles between blink toggles (2000000)
     int32_t blink_phase;               // the blink flip-flop, 0 or 1
     int32_t rom_usable[2];             // 1 when rom_images[i] was loaded and verified
+    int64_t cycle_clock;               // processor cycles run since start-up (a sound tape's time)
+    int32_t instruction_steps;         // 1: run_cycles runs one instruction at a time, cycle_clock
+                                       // exact at each (a sound tape plays or records)
 };
 
 extern Machine machine;

@@ -26,6 +26,8 @@ extern RunState run_state;
 
 // Runs n cycles of emulated time; returns 0. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
+// Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
+// Machine.instruction_steps is 1.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events.
 int32_t run_cycles(int32_t n);

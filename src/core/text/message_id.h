@@ -150,6 +150,19 @@ enum class Msg : int32_t {
     keyboard_group = 151,
     keyboard_characters = 152,
     keyboard_positions = 153,
+    sound_damaged = 190,
+    sound_rate = 191,
+    sound_too_short = 192,
+    sound_too_long = 193,
+    sound_not_recordable = 194,
+    snapshot_sound_missing = 195,
+    tape_level = 196,
+    tape_real_speed = 197,
+    charset_rom = 208,
+    charset_built_in = 209,
+    tape_file_read_only = 220,
+    tape_written_in_place = 221,
+    settings_read_only = 222,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
