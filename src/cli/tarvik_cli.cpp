@@ -60,7 +60,8 @@ constexpr const char* kUsage =
     "  --tape FILE            mount a tape: a K7 (created empty when missing), or a sound\n"
     "                         recording (.wav, .flac; a new .wav records what CSAVE writes)\n"
     "  --tape-write           allow the machine to write on the tape\n"
-    "  --type FILE            type the text of FILE after the reset, then run S seconds\n"
+    "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
+    "                         S seconds; exit 1 when the machine stops reading it\n"
     "  --load-snapshot FILE   restore a snapshot before the run\n"
     "  --save-snapshot FILE   save a snapshot after the run\n"
     "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
@@ -338,13 +339,38 @@ void mount_tape(const Options& o)
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
-void type_text(const Options& o)
+// Types the text of --type with the machine running as in the run itself (the ROM's input
+// wait takes each character through its trap), with a progress line every few host seconds.
+// The typing ends with the text, or when the ROM stops asking for characters (warning 44,
+// after at most a minute of emulated time per character). Returns false when the text was not
+// typed whole, having said so.
+bool type_text(const Options& o, int32_t cycles_per_sample)
 {
+    using clock = std::chrono::steady_clock;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
-    key_sim_from_file();
-    // The engine drives the machine itself until the ROM has read every character.
-    while (run_state.key_sim_state == 1)
-        key_sim_step();
+    if (key_sim_from_file() == KeySimFile::too_large)
+        failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
+    const auto start = clock::now();
+    double next_progress = kProgressAfter;
+    constexpr int kSamplesPerWindow = kSoundRate / 50;   // one frame of emulated time
+    while (run_state.key_sim_state == 1) {
+        key_sim_begin();
+        for (int i = 0; i < kSamplesPerWindow; ++i)
+            run_cycles(cycles_per_sample);
+        key_sim_end();
+        const double host = std::chrono::duration<double>(clock::now() - start).count();
+        if (host >= next_progress) {
+            std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
+                         message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
+                         host);
+            next_progress = host + kProgressEvery;
+        }
+    }
+    if (key_sim_typed() >= key_sim_total())
+        return true;
+    std::fprintf(stderr, "tarvik-cli: --type: %s\n",
+                 message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    return false;
 }
 
 uint64_t tape_bytes_moved()
@@ -539,10 +565,9 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
-    if (o.type != nullptr)
-        type_text(o);
-
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    const bool typed_whole = o.type == nullptr || type_text(o, cycles_per_sample);
+
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
     const double host_seconds = run_samples(samples, cycles_per_sample, last);
@@ -551,6 +576,8 @@ int main(int argc, char** argv)
         !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
+    if (!typed_whole)
+        status = 1;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         std::fprintf(stderr, "tarvik-cli: --save-snapshot: cannot write %s\n", o.save_snapshot);
         status = 1;

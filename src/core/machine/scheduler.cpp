@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 
 RunState run_state;
+void (*typing_clock)(int32_t cycles) = nullptr;
 
 int32_t run_cycles(int32_t n)
 {
@@ -24,6 +25,8 @@ int32_t run_cycles(int32_t n)
     } else {
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
+    if (run_state.key_sim_state == 2 && typing_clock != nullptr)
+        typing_clock(n);
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/preferences.h"
+#include "app/run_loop.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "devices/key_queue.h"
@@ -45,8 +47,13 @@ MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
-// Timer ticks between two joystick polls.
-constexpr int kJoystickPollTicks = 10;
+
+// Display rows drawn again in the frame just finished (the renderer skips the rows whose
+// inputs did not change); the view also compares them with what it shows.
+uint32_t frame_rows_changed()
+{
+    return ef9345_frame_changes();
+}
 
 // The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the
 // keyboard from the emulated machine in the middle of typing. The menus stay on the mouse, on
@@ -72,7 +79,7 @@ bool keyboard_taken()
 void hook_present()
 {
     if (main_window)
-        main_window->view()->present();
+        main_window->view()->present(frame_rows_changed());
 }
 void hook_status()
 {
@@ -147,14 +154,18 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
     connect(&events, &DialogEvents::keyboard_mode_changed, this, &MainWindow::keyboard_mode_changed);
 
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1);
-    connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
+    run_loop_ = new RunLoop(view_, this);
+    connect(run_loop_, &RunLoop::status_changed, this, [this] {
+        const QString s = run_loop_->status_text();
+        parts_[4]->setText(s);
+        parts_[4]->setVisible(!s.isEmpty());
+    });
+    apply_picture_options();
 }
 
 MainWindow::~MainWindow()
 {
-    timer_.stop();
+    run_loop_->stop();
     front_end_reset();
     if (main_window == this)
         main_window = nullptr;
@@ -185,6 +196,12 @@ void MainWindow::build_menu()
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
     add_command(popups_[1], cmd_keyboard_mode);
+    popups_[1]->addSeparator();
+    for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
+                   cmd_integer_scaling, cmd_smooth_picture}) {
+        add_command(popups_[1], id);
+        actions_[id]->setCheckable(true);
+    }
     add_command(popups_[2], cmd_graphic_keyboard);
     add_command(popups_[2], cmd_tape_unit);
     add_command(popups_[2], cmd_debugger);
@@ -227,7 +244,8 @@ void MainWindow::apply_language()
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
         {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
         {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
-        {cmd_graphic_keyboard, 63},
+        {cmd_fast_forward, 213}, {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215},
+        {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
@@ -334,21 +352,30 @@ void MainWindow::set_full_screen(int on)
 
 void MainWindow::start_timer()
 {
-    timer_.start();
+    run_loop_->start();
 }
 
-void MainWindow::tick()
+void MainWindow::apply_picture_options()
 {
-    static int joystick_ticks = 0;
-    if (++joystick_ticks >= kJoystickPollTicks) {
-        joystick_ticks = 0;
-        joystick_poll();
+    view_->set_options(prefs.integer_scaling, prefs.smooth_picture);
+    actions_[cmd_fast_forward]->setChecked(run_loop_->toggled());
+    actions_[cmd_fast_forward_typing]->setChecked(prefs.fast_forward_typing);
+    actions_[cmd_fast_forward_tape]->setChecked(prefs.fast_forward_tape);
+    actions_[cmd_integer_scaling]->setChecked(prefs.integer_scaling);
+    actions_[cmd_smooth_picture]->setChecked(prefs.smooth_picture);
+}
+
+void MainWindow::toggle_option(int id)
+{
+    switch (id) {
+    case cmd_fast_forward: run_loop_->set_toggled(!run_loop_->toggled()); break;
+    case cmd_fast_forward_typing: prefs.fast_forward_typing = !prefs.fast_forward_typing; break;
+    case cmd_fast_forward_tape: prefs.fast_forward_tape = !prefs.fast_forward_tape; break;
+    case cmd_integer_scaling: prefs.integer_scaling = !prefs.integer_scaling; break;
+    case cmd_smooth_picture: prefs.smooth_picture = !prefs.smooth_picture; break;
+    default: return;
     }
-    if (run_state.key_sim_state == 1)
-        key_sim_step();
-    if (run_state.key_sim_state <= 0)
-        sound_tick();
-    key_queue_update();
+    apply_picture_options();
 }
 
 void MainWindow::run_command(int id)
@@ -372,6 +399,11 @@ void MainWindow::run_command(int id)
         set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
                               ? KeyboardMode::positions : KeyboardMode::characters);
         break;
+    case cmd_fast_forward:
+    case cmd_fast_forward_typing:
+    case cmd_fast_forward_tape:
+    case cmd_integer_scaling:
+    case cmd_smooth_picture: toggle_option(id); break;
     default: ui_open_dialog(*this, id); break;
     }
 }
@@ -383,6 +415,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat() || keyboard_taken())
         return;   // a held key is one press
     switch (event->key()) {
+    case Qt::Key_Tab: run_loop_->set_key_held(true); return;   // fast forward while held
     case Qt::Key_Pause: run_command(cmd_pause); return;
     case Qt::Key_Escape: program_reset(); return;
     case Qt::Key_PageUp: set_full_screen(1); return;
@@ -407,6 +440,10 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
+    if (event->key() == Qt::Key_Tab) {
+        run_loop_->set_key_held(false);
+        return;
+    }
     host_key(*event, 1);
     ef9345.mono_view = false;
 }
@@ -428,7 +465,7 @@ void MainWindow::host_key(const QKeyEvent& event, int released)
         typed_.erase(it);
     }
     // Without the emulation running nothing would ever read the keys: they take effect now.
-    if (!timer_.isActive())
+    if (run_loop_ == nullptr || !run_loop_->running())
         key_queue_flush();
 }
 
@@ -436,7 +473,7 @@ void MainWindow::release_all_keys()
 {
     typed_.clear();
     key_queue_release_all();
-    if (!timer_.isActive())
+    if (run_loop_ == nullptr || !run_loop_->running())
         key_queue_flush();
 }
 
@@ -474,7 +511,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             }
         }
         shut_down_ = true;
-        timer_.stop();
+        run_loop_->stop();
         if (display.full_screen)
             set_full_screen(0);   // leave full screen so that the zoom is the window's
         ui_close_dialogs();

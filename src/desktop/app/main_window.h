@@ -1,6 +1,6 @@
 // The desktop program's main window: the picture between menu and status bar, the four menus
-// whose entries carry their command codes, the status bar, the 1 ms timer that drives the
-// keyboard simulation and the sound-paced emulation, the keyboard shortcuts, and the warning
+// whose entries carry their command codes, the status bar, the emulation loop (RunLoop: the
+// sound-paced emulation, fast forward and the typing), the keyboard shortcuts, and the warning
 // and fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
 //   MainWindow w;              // menus, status bar, picture, front-end hooks installed
@@ -9,7 +9,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QTimer>
 #include <map>
 
 #include "app/preferences.h"
@@ -22,6 +21,7 @@ class QLabel;
 class QMenu;
 class ScreenView;
 class HelpWindow;
+class RunLoop;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -47,8 +47,11 @@ public:
     void set_full_screen(int on);
     // DisplayState.zoom_width/zoom_height from the picture's current size.
     void zoom_from_window();
-    // Starts the 1 ms timer that runs the emulation.
+    // Starts the emulation loop.
     void start_timer();
+    RunLoop* run_loop() const { return run_loop_; }
+    // Picture options from DesktopPrefs (integer scaling, smoothing) to the view and the menu.
+    void apply_picture_options();
     // Characters or positions (menu command, its F7 shortcut, the settings dialog): every
     // emulated key is released first; the choice is saved in the desktop preferences.
     void set_keyboard_mode(KeyboardMode mode);
@@ -76,7 +79,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void tick();
+    void toggle_option(int id);
     void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
@@ -89,7 +92,7 @@ private:
     QMenu* popups_[4];
     std::map<int, QAction*> actions_;   // menu entries by command code
     QLabel* parts_[5];                  // status bar parts 0-4
-    QTimer timer_;
+    RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;

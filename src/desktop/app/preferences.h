@@ -19,8 +19,12 @@ enum class KeyboardMode {
 };
 
 struct DesktopPrefs {
-    int format = 1;                                          // version of the file's layout
+    int format = 1;                      // version of the file's layout
     KeyboardMode keyboard_mode = KeyboardMode::characters;   // settings dialog, menu, F7
+    bool integer_scaling = true;         // the picture in whole multiples of its size
+    bool smooth_picture = false;         // the picture scaled with a smoothing filter
+    bool fast_forward_typing = true;     // fast forward while the keyboard simulation types
+    bool fast_forward_tape = true;       // fast forward while a sound tape plays unheard
 };
 
 extern DesktopPrefs prefs;
