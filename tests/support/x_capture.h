@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -108,12 +110,22 @@ inline double match(const Picture& capture, const Picture& reference, int left, 
     return total ? double(same) / total : 0.0;
 }
 
+// A display number no running X server holds: its lock file is missing or names a process that
+// has ended (an X server killed before it could clean up leaves both files; a new server takes
+// them over).
 inline QString free_display()
 {
-    for (int n = 91; n < 120; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
+    for (int n = 91; n < 400; ++n) {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+        if (lock.open(QIODevice::ReadOnly)) {
+            const qint64 pid = lock.readAll().trimmed().toLongLong();
+            if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+                continue;   // a live server
+        } else if (QFile::exists(lock.fileName())) {
+            continue;       // unreadable: someone else's
+        }
+        return QStringLiteral(":%1").arg(n);
+    }
     return QString();
 }
 
