@@ -1,11 +1,12 @@
 // Fuzz target: the Z80 on arbitrary memory, registers and a random schedule of calls and
 // interrupt requests.
 //
-// The processor is linked alone, with this file's five callbacks over a 64 KB array. The last
-// 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that every lap of the
-// program counter round memory costs cycles: without them memory made only of 0-cycle
-// sequences (ED ED, unrecognized prefixed codes) would keep the loop running, as the processor
-// is specified to do.
+// The processor is linked alone, with this file's five callbacks over a 64 KB array. The input's
+// bytes fill the first 4 KB (repeated), NOPs the rest; the last 16 bytes are NOPs that ignore
+// writes (as a ROM would), so that every lap of the program counter round memory costs cycles:
+// without them memory made only of 0-cycle sequences (ED ED, unrecognized prefixed codes) would
+// keep the loop running, as the processor is specified to do. The 4 KB bound keeps such a lap
+// short: over the whole memory each one took most of the time of the target.
 //
 // For every call z80_execute(budget) it checks the budget rule: the result is `cycles`, it is
 // <= 0, and greater than minus the cost of the last instruction. That cost is found from the
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
+constexpr int kPatternEnd = 0x1000;   // the input's bytes below, NOPs from here
 constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
 // Most cycles one step of the loop can cost: EI (4) and the instruction after it (at most 23).
 constexpr int32_t kMaxStepCost = 27;
@@ -220,22 +222,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c.byte = in.ConsumeIntegral<uint8_t>();
     }
 
-    // Memory: the rest of the input, repeated to fill it, then the guard.
+    // Memory: the rest of the input, repeated to fill 4 KB, NOPs, then the guard. (One copy of
+    // the bytes, then doubling copies: a byte-wise loop would take much of a short input's time.)
     const std::vector<uint8_t> fill = in.ConsumeRemainingBytes<uint8_t>();
-    // (One copy of the bytes, then doubling copies: a byte-wise loop would take most of the
-    // time of a short input.)
-    if (fill.empty()) {
-        std::memset(memory, 0, kGuardStart);
-    } else {
-        size_t have = fill.size() < size_t(kGuardStart) ? fill.size() : size_t(kGuardStart);
+    std::memset(memory, 0, kMemorySize);
+    if (!fill.empty()) {
+        size_t have = fill.size() < size_t(kPatternEnd) ? fill.size() : size_t(kPatternEnd);
         std::memcpy(memory, fill.data(), have);
-        while (have < size_t(kGuardStart)) {
-            const size_t n = have < size_t(kGuardStart) - have ? have : size_t(kGuardStart) - have;
+        while (have < size_t(kPatternEnd)) {
+            const size_t n = have < size_t(kPatternEnd) - have ? have : size_t(kPatternEnd) - have;
             std::memcpy(memory + have, memory, n);
             have += n;
         }
     }
-    std::memset(memory + kGuardStart, 0x00, kMemorySize - kGuardStart);
     memory[kGuardStart + 8] = 0xC9;   // RET, reached after the trap's jump
 
     for (const Call& c : calls) {
