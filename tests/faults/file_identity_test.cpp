@@ -98,8 +98,9 @@ protected:
     template <typename Body>
     void as_user(Body body)
     {
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
             ASSERT_EQ(chown(dir_.c_str(), kNobody, kNobody), 0);
+        }
         int pipe_fds[2];
         ASSERT_EQ(pipe(pipe_fds), 0);
         const pid_t child = fork();

@@ -58,6 +58,7 @@ bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
     preferences_load();
+    window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
 
@@ -173,23 +174,6 @@ void ui_quick_save()
 void ui_quick_screenshot()
 {
     ui_quick(screenshot_quick_save);
-}
-
-void ui_enable_dialog_commands(MainWindow& window)
-{
-    // Settings and Keyboard mapping stay greyed while either keyboard dialog is open.
-    const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
-    window.action(cmd_settings)->setEnabled(keyboard_free);
-    window.action(cmd_keyboard_mapping)->setEnabled(keyboard_free);
-}
-
-void ui_dialog_commands_changed()
-{
-    // Later, once the dialog that opened or closed has finished doing so.
-    QTimer::singleShot(0, [] {
-        if (main_window)
-            ui_enable_dialog_commands(*main_window);
-    });
 }
 
 void ui_open_dialog(MainWindow& window, int id)

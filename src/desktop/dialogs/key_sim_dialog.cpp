@@ -10,20 +10,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
 #include <string>
 
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/ui_actions.h"
 #include "devices/key_sim.h"
 #include "dialogs/file_dialog.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -105,17 +104,6 @@ void set_text_path(const std::string& path)
     std::memcpy(key_sim.text_path, fitted.data(), fitted.size());
 }
 
-// Settings and Keyboard mapping are greyed at once while the dialog is open. When it closes
-// the main window decides, after the current event, which dialog commands come back (the
-// keyboard mapping dialog greys the same two).
-void grey_menu_commands()
-{
-    if (main_window == nullptr)
-        return;
-    for (int id : {cmd_settings, cmd_keyboard_mapping})
-        if (QAction* a = main_window->action(id))
-            a->setEnabled(false);
-}
 
 class KeySimDialog : public QDialog {
 public:
@@ -201,8 +189,8 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
     connect(button(id_clipboard), &QPushButton::clicked, this, [this] { simulate_clipboard(); });
     connect(button(id_quit), &QPushButton::clicked, this, [this] { close(); });
 
-    grey_menu_commands();
     open_dialog = this;
+    emit dialog_events().dialog_commands_changed();
 }
 
 // Closing, by Quit, Escape or the close box, ends the typing at once.
@@ -211,7 +199,7 @@ KeySimDialog::~KeySimDialog()
     key_sim_stop();
     if (open_dialog == this)
         open_dialog = nullptr;
-    ui_dialog_commands_changed();
+    emit dialog_events().dialog_commands_changed();
 }
 
 // The explanation takes a smaller font, when it must, rather than losing its last lines.
@@ -262,7 +250,12 @@ void KeySimDialog::browse()
 void KeySimDialog::simulate_file()
 {
     set_text_path(path_->text().toStdString());
-    key_sim_from_file();
+    if (key_sim_from_file() == KeySimFile::too_large) {
+        run_state.key_sim_state = 0;
+        QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
+                             QString::fromUtf8(message_text(Msg::typing_file_too_large)));
+        return;
+    }
     run_state.key_sim_state = 1;
 }
 
