@@ -17,6 +17,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/sound_file.h"
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
@@ -122,6 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
     warnings.clear();
     fuzz_write_file(k7, bytes.data(), bytes.size());
+    // Bytes that begin like a sound file (RIFF, fLaC, ...) are read as one, not as a K7: the
+    // model here is the K7's.
+    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound)
+        return 0;
 
     // Mount it, either way the program does.
     if (flags & 1) {
