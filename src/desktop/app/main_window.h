@@ -77,7 +77,7 @@ private:
     QMenu* popups_[4];
     std::map<int, QAction*> actions_;   // menu entries by command code
     QLabel* parts_[5];                  // status bar parts 0-4
-    RunLoop* run_loop_;
+    RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
