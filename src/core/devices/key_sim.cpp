@@ -121,8 +121,9 @@ bool wait_passed()
 }
 
 // Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
-// machine's own run only when the first character is typed, since until the ROM's line editor
-// runs that byte may be a live stack slot (the ROM starts up with its stack just below 0x4800).
+// machine's own run only when it types its first character: 0x47FE is the keyboard's mode
+// byte (IX+4 of the ROM's keyboard variables; bit 0 turns letters into capitals), which the
+// ROM's start-up sets, so it is left alone until the line editor reads a key.
 void open_window(int32_t quota, bool stop_at_return, bool eager)
 {
     key_sim.byte_cleared = false;

@@ -49,7 +49,9 @@ constexpr uint16_t kKeyScanEntry = 0x02A7;    // entry of the ROM's keyboard sca
 constexpr uint16_t kKeyScanReturn = 0x02EE;   // the RET that ends it
 constexpr uint16_t kTrapKeyScan = 0x02A9;     // PC at the trap placed on the scan's entry
 constexpr uint16_t kKeyReadReturn = 0x32BB;   // return address of the line editor's scan call
-constexpr uint16_t kKeySimSavedByte = 0x47FE; // RAM byte set to 0 while a step runs, then restored
+// The keyboard's mode byte (bit 0: letters typed as capitals): 0 while characters are typed,
+// so that they arrive as they are, then given its value back.
+constexpr uint16_t kKeySimSavedByte = 0x47FE;
 // How long the typing may wait for the ROM to call its keyboard scan at all; past it the typing
 // ends with warning 44. An untrapped image counts instructions (run_cycles(1) calls, 100
 // maskable interrupts of the scheduler's time then); a trapped one counts cycles, about what
