@@ -117,7 +117,8 @@ bool called_by_key_read(const Z80Cpu& z)
 
 bool wait_passed()
 {
-    return key_sim.waited > kKeySimWaitCycles || key_sim.idle > kKeySimIdleLimit;
+    return run_state.typing_cycles - key_sim.scan_mark > kKeySimWaitCycles ||
+           run_state.typing_cycles - key_sim.typed_mark > kKeySimIdleLimit;
 }
 
 // Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
@@ -221,8 +222,8 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
     key_sim.quota = 0;
-    key_sim.waited = 0;
-    key_sim.idle = 0;
+    key_sim.scan_mark = run_state.typing_cycles;
+    key_sim.typed_mark = run_state.typing_cycles;
     key_sim.typed = 0;
     key_sim.total = 0;
     run_state.key_sim_state = 1;
@@ -355,14 +356,14 @@ void key_sim_trap(Z80Cpu& z)
 {
 
     if (run_state.key_sim_state == 2) {
-        key_sim.waited = 0;   // the ROM still reads the keyboard
+        key_sim.scan_mark = run_state.typing_cycles;   // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
             const uint8_t c = peek_code();
             if (c != 0) {
                 clear_saved_byte();
                 ++key_sim.next;
                 ++key_sim.typed;
-                key_sim.idle = 0;
+                key_sim.typed_mark = run_state.typing_cycles;
                 key_sim.quota = key_sim.stop_at_return && c == kCarriageReturn ? 0 : key_sim.quota - 1;
                 z.A = c;
                 z.PC = kKeyScanReturn;

@@ -1,7 +1,6 @@
 // The scheduler of emulated time and the run state.
 #include "machine/scheduler.h"
 
-#include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -15,7 +14,7 @@ int32_t run_cycles(int32_t n)
         return 0;
     z80_execute(cpu, n);
     if (run_state.key_sim_state == 2)
-        key_sim_count(n);
+        run_state.typing_cycles += n;
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;

@@ -20,6 +20,7 @@ struct RunState {
     int32_t paused;          // 1 while the machine is paused; only set_pause writes it
     int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
     int32_t debugger_open;   // 1 while the debugger window is open (set_pause changes nothing then)
+    int64_t typing_cycles;   // cycles run while key_sim_state is 2 (the typing's wait bounds)
 };
 
 extern RunState run_state;
