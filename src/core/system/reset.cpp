@@ -1,10 +1,9 @@
-// The program reset, the hard reset, the cassette and keyboard-scan patches of the ROM and the
-// trap dispatch.
+// The program reset and the hard reset.
 #include "system/reset.h"
 
 #include <cstring>
 
-#include "devices/key_sim.h"
+
 #include "devices/keyboard.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
@@ -12,37 +11,9 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/cassette.h"
 #include "media/tape.h"
-
-namespace {
-
-// One patch: bytes written at a ROM address, identically in both images.
-struct RomPatch {
-    uint16_t address;   // ROM address of the first byte
-    uint8_t length;     // 1 or 2 bytes
-    uint8_t bytes[2];   // what is written
-};
-
-constexpr RomPatch kRomPatches[] = {
-    {0x3A81, 1, {0xC9, 0x00}},   // RET: the recording start-up (motor, delay, leader) returns at once
-    {0x1E00, 2, {0xAF, 0x1F}},   // block save ends through the write-byte wrapper at 0x1FAF
-    {0x3AA9, 2, {0xED, 0xFE}},   // trap: write the byte in A
-    {0x3AF3, 2, {0xED, 0xFE}},   // trap: motor on, wait for leader and sync
-    {0x3B48, 2, {0xED, 0xFE}},   // trap: read a byte into A
-};
-
-} // namespace
-
-void rom_patch()
-{
-    for (auto& image : machine.rom_images)
-        for (const RomPatch& patch : kRomPatches)
-            for (int i = 0; i < patch.length; ++i)
-                image[patch.address + i] = patch.bytes[i];
-    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
-    for (auto& image : machine.rom_images)
-        key_sim_patch(image);
-}
+#include "media/wav_tape.h"
 
 void program_reset()
 {
@@ -71,6 +42,7 @@ void hard_reset()
     scheduler_apply_frequency();
 
     palette_build();
+    on_tape_kind_change = rom_patch;
     rom_patch();
     keymap_load();
 
@@ -84,21 +56,9 @@ void hard_reset()
     machine.rom = machine.rom_images[version];
 
     std::memset(machine.ram, 0x00, sizeof machine.ram);
+    cassette_reset();
     tape_load(0);
     front_end.status_update();
     program_reset();
     set_pause(was_paused);
-}
-
-void rom_trap(Z80Cpu& z)
-{
-    // PC is read again before each test: an operation that handles its trap moves PC away.
-    if (z.PC == kTrapWriteByte)
-        tape_write_byte();
-    if (z.PC == kTrapFindSync)
-        tape_find_sync();
-    if (z.PC == kTrapReadByte)
-        tape_read_byte();
-    if (z.PC == kTrapKeyScan)
-        key_sim_trap(z);
 }
