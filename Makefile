@@ -10,24 +10,28 @@ FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz install clean
+.PHONY: all deps check-layers build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz install clean
 
 all: build
 
 deps:
 	@sh scripts/install-deps
 
+# The builds of `make test` treat warnings as errors; WERROR=OFF turns that off.
+WERROR    ?= ON
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTARVIK_SHARED_DIR="$(SHARED)"
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=$(WERROR) \
+	      -DTARVIK_SHARED_DIR="$(SHARED)"
 
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON \
-	      -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
+	      -DTARVIK_WERROR=$(WERROR) -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
 
 $(FUZZ)/build.ninja:
 	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_SANITIZE=ON \
-	      -DTARVIK_FUZZ=ON -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
+	      -DTARVIK_FUZZ=ON -DTARVIK_WERROR=$(WERROR) -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,7 +59,11 @@ test-asan: build-asan
 test-fuzz: build-fuzz
 	cd $(FUZZ) && ctest -j $(JOBS) -L fuzz --output-on-failure
 
-test: test-asan test-fuzz test-release
+# Dependencies point down: no core file reaches the desktop or a room above its own.
+check-layers:
+	@sh scripts/check-layers
+
+test: check-layers test-asan test-fuzz test-release
 
 # The fuzz targets for longer (FUZZ_TIME seconds each, FUZZ_JOBS at once), corpora kept.
 fuzz: build-fuzz

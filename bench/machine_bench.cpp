@@ -14,10 +14,10 @@
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_text.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 
@@ -86,9 +86,9 @@ void measure(int khz, const char* what, double target)
 
 void run_at(int khz)
 {
-    settings.rom_version = 1;
-    settings.cpu_khz = khz;
-    settings.ram_expansion = 0;
+    config.rom_version = 1;
+    config.cpu_khz = khz;
+    config.ram_expansion = 0;
     cycles_per_sample = khz * 1000 / kSoundRate;
     machine_select_ram();
     hard_reset();

@@ -18,20 +18,21 @@
 #include <string>
 #include <vector>
 
-#include "devices/sound_out.h"
 #include "devices/key_sim.h"
+#include "devices/printer.h"
+#include "devices/sound_out.h"
+#include "ef9345/screen_text.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/screenshot.h"
+#include "media/tape.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "ef9345/screen_text.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "text/messages.h"
-#include "media/settings.h"
-#include "devices/printer.h"
-#include "media/screenshot.h"
-#include "media/snapshot.h"
-#include "media/tape.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ std::string current_dir()
     return buffer.data();
 }
 
-void print_warning(int message)
+void print_warning(Msg message)
 {
     std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
 }
@@ -242,7 +243,7 @@ void select_rom(const Options& o)
     int version = o.rom_version >= 0 ? o.rom_version : 1;
     if (!report.usable[version])
         version = 1 - version;
-    settings.rom_version = version;
+    config.rom_version = version;
 }
 
 void mount_tape(const Options& o)
@@ -295,26 +296,26 @@ int main(int argc, char** argv)
     front_end.post_warning = print_warning;
 
     select_rom(o);
-    settings.ram_expansion = o.ram_expansion;
-    settings.cpu_khz = o.khz;
+    config.ram_expansion = o.ram_expansion;
+    config.cpu_khz = o.khz;
     machine_select_ram();
     scheduler_apply_frequency();
     hard_reset();
 
     if (o.load_snapshot != nullptr) {
-        const int32_t result = snapshot_load(o.load_snapshot);
+        const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
             failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
         if (result != kSnapshotLoaded)
             failure(std::string("--load-snapshot: ") + o.load_snapshot + " refused: " +
-                    message_text(result));
+                    message_with(snapshot_refusal_message(result), o.load_snapshot));
     }
     if (o.tape != nullptr)
         mount_tape(o);
     if (o.type != nullptr)
         type_text(o);
 
-    const int32_t cycles_per_sample = settings.cpu_khz * 1000 / kSoundRate;
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     const double host_seconds = run_samples(samples, cycles_per_sample);
 
@@ -336,7 +337,7 @@ int main(int argc, char** argv)
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
         std::printf("emulated %.2f s (%.0f cycles at %d kHz) in %.3f s: %.0f cycles per second, "
                     "%.1f x real time\n",
-                    emulated, cycles, settings.cpu_khz, host_seconds, cycles / host, emulated / host);
+                    emulated, cycles, config.cpu_khz, host_seconds, cycles / host, emulated / host);
     }
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored

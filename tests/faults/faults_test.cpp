@@ -26,18 +26,20 @@
 
 #include <gtest/gtest.h>
 
-#include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/settings.h"
 #include "media/file_box.h"
 #include "media/screenshot.h"
-#include "media/screenshot_quick.h"
-#include "media/snapshot.h"
+#include "system/screenshot_quick.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 
 // ---- The fault switch ----------------------------------------------------------------------
 
@@ -348,8 +350,8 @@ void prepare_machine()
 {
     forget_tape();
     settings_defaults();
-    settings.cpu_khz = 8000;
-    settings.language = 1;
+    config.cpu_khz = 8000;
+    text_language = 1;
     machine.ram_top = kRamTopStandard;
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i);
@@ -377,11 +379,11 @@ bool save_snapshot() { return snapshot_save(in_dir("state.mrx").c_str()); }
 bool save_snapshot_as()
 {
     const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
-    const bool written = box.title == 135;
+    const bool written = box.title == Msg::snapshot_saved;
     // A failure is told: message 47 with the path, under "Snapshot error".
     if (!written) {
-        EXPECT_EQ(box.title, 137);
-        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.title, Msg::snapshot_error);
+        EXPECT_EQ(box.text, Msg::file_write_error);
         EXPECT_EQ(box.detail, in_dir("state.mrx"));
     }
     return written;
@@ -503,11 +505,11 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
         const FileBox box = screenshot_quick_save();
         fault::disarm();
         if (!fault::injected) {
-            EXPECT_EQ(box.title, 132);
+            EXPECT_EQ(box.title, Msg::screenshot_saved);
             break;
         }
-        EXPECT_EQ(box.title, 134);
-        EXPECT_EQ(box.text, 47);
+        EXPECT_EQ(box.title, Msg::screenshot_error);
+        EXPECT_EQ(box.text, Msg::file_write_error);
         EXPECT_EQ(box.detail, in_dir("tarvik01.bmp"));
         EXPECT_TRUE(entries().empty());
         ASSERT_LT(n, 64);

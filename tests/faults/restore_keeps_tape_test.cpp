@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "machine/front_end.h"
-#include "media/settings.h"
-#include "media/snapshot.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "media/tape.h"
 
 namespace {

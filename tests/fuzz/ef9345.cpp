@@ -18,7 +18,7 @@
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 
 namespace {
 

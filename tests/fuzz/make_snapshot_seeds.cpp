@@ -7,24 +7,27 @@
 #include <cstring>
 #include <string>
 
-#include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "devices/display.h"
 #include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/machine.h"
-#include "media/settings.h"
-#include "media/snapshot.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 
 namespace {
 
 void base_machine()
 {
-    settings.language = 1;
-    settings.rom_version = 1;
-    settings.cpu_khz = 4000;
-    settings.zoom_width = 200;
-    settings.zoom_height = 150;
-    settings.tape_audible = 1;
+    text_language = 1;
+    config.rom_version = 1;
+    config.cpu_khz = 4000;
+    display.zoom_width = 200;
+    display.zoom_height = 150;
+    config.tape_audible = 1;
     machine.ram_top = 0xBFFF;
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i * 7);

@@ -10,16 +10,20 @@
 #include <string>
 
 #include "debugger/debugger.h"
-#include "fuzz/fuzz_support.h"
+#include "devices/display.h"
 #include "devices/key_sim.h"
-#include "media/settings.h"
+#include "devices/sound_out.h"
+#include "fuzz/fuzz_support.h"
+#include "machine/config.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace {
 
 // Everything settings_load may set.
 struct Fields {
-    Settings settings;
+    SettingsFields settings;
     int32_t write_protected;
     char tape_path[260];
     char text_path[260];
@@ -39,7 +43,7 @@ Fields current()
 {
     Fields f;
     std::memset(&f, 0, sizeof f);
-    f.settings = settings;
+    f.settings = settings_gather();
     f.write_protected = tape.write_protected;
     FUZZ_CHECK(std::memchr(tape.path, 0, sizeof tape.path) != nullptr);
     FUZZ_CHECK(std::memchr(key_sim.text_path, 0, sizeof key_sim.text_path) != nullptr);
@@ -74,15 +78,15 @@ size_t model_path(const uint8_t* data, size_t size, size_t at, char* out)
 Fields model(const uint8_t* d, size_t size, const Fields& defaults)
 {
     Fields f = defaults;
-    f.settings.language = ranged(d[1], 0, 1, f.settings.language);
-    f.settings.rom_version = ranged(d[2], 0, 1, f.settings.rom_version);
-    f.settings.ram_expansion = ranged(d[3], 0, 2, f.settings.ram_expansion);
-    f.settings.cpu_khz = ranged(d[4] << 8 | d[5], 400, 40000, f.settings.cpu_khz);
+    f.text_language = ranged(d[1], 0, 1, f.text_language);
+    f.config.rom_version = ranged(d[2], 0, 1, f.config.rom_version);
+    f.config.ram_expansion = ranged(d[3], 0, 2, f.config.ram_expansion);
+    f.config.cpu_khz = ranged(d[4] << 8 | d[5], 400, 40000, f.config.cpu_khz);
     f.write_protected = d[6] & 1;
-    f.settings.tape_audible = (d[6] >> 1) & 1;
-    f.settings.zoom_width = ranged(d[7] << 8 | d[8], 1, 999, f.settings.zoom_width);
-    f.settings.zoom_height = ranged(d[9] << 8 | d[10], 1, 999, f.settings.zoom_height);
-    f.settings.volume = ranged(d[11], 0, 8, f.settings.volume);
+    f.config.tape_audible = (d[6] >> 1) & 1;
+    f.display.zoom_width = ranged(d[7] << 8 | d[8], 1, 999, f.display.zoom_width);
+    f.display.zoom_height = ranged(d[9] << 8 | d[10], 1, 999, f.display.zoom_height);
+    f.sound_out.volume = ranged(d[11], 0, 8, f.sound_out.volume);
     f.breakpoint = d[16] << 8 | d[17];
     f.dump_address = d[18] << 8 | d[19];
     f.load_address = d[20] << 8 | d[21];

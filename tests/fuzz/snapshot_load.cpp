@@ -13,18 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "devices/display.h"
+#include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
-#include "devices/display.h"
-#include "devices/screen_buffer.h"
-#include "devices/key_sim.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
-#include "media/snapshot.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ constexpr Skipped kSkipped[] = {{0, 4}, {kPalette + 64, 128}, {65797, 4}, {65801
 
 // The records a refused file must not touch, as bytes.
 struct State {
-    Settings settings;
+    SettingsFields settings;
     Machine machine;
     Z80Cpu cpu;
     Ef9345 ef9345;
@@ -59,7 +61,7 @@ std::string output_path;
 
 void capture(State& s)
 {
-    std::memcpy(&s.settings, &settings, sizeof settings);
+    s.settings = settings_gather();
     std::memcpy(&s.machine, &machine, sizeof machine);
     std::memcpy(&s.cpu, &cpu, sizeof cpu);
     std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
@@ -73,7 +75,7 @@ void capture(State& s)
 void restore(const State& s)
 {
     std::free(tape.data);
-    std::memcpy(&settings, &s.settings, sizeof settings);
+    settings_scatter(s.settings);
     std::memcpy(&machine, &s.machine, sizeof machine);
     std::memcpy(&cpu, &s.cpu, sizeof cpu);
     std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
@@ -87,7 +89,8 @@ void restore(const State& s)
 
 void check_unchanged()
 {
-    FUZZ_CHECK(std::memcmp(&settings, &baseline.settings, sizeof settings) == 0);
+    const SettingsFields now = settings_gather();
+    FUZZ_CHECK(std::memcmp(&now, &baseline.settings, sizeof now) == 0);
     FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
     FUZZ_CHECK(std::memcmp(&cpu, &baseline.cpu, sizeof cpu) == 0);
     FUZZ_CHECK(std::memcmp(&ef9345, &baseline.ef9345, sizeof ef9345) == 0);
@@ -107,11 +110,11 @@ bool terminated(const char* field, size_t size)
 
 void check_machine_in_range()
 {
-    FUZZ_CHECK(settings.language == 0 || settings.language == 1);
-    FUZZ_CHECK(settings.rom_version == 0 || settings.rom_version == 1);
-    FUZZ_CHECK(settings.cpu_khz >= 400 && settings.cpu_khz <= 40000);
+    FUZZ_CHECK(text_language == 0 || text_language == 1);
+    FUZZ_CHECK(config.rom_version == 0 || config.rom_version == 1);
+    FUZZ_CHECK(config.cpu_khz >= 400 && config.cpu_khz <= 40000);
     FUZZ_CHECK(machine.ram_top == 0x7FFF || machine.ram_top == 0xBFFF || machine.ram_top == 0xFFFF);
-    FUZZ_CHECK(settings.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
+    FUZZ_CHECK(config.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
     FUZZ_CHECK((cpu.iff & 0x50) == 0 && (cpu.iff & (IM1 | IM2)) != (IM1 | IM2));
     FUZZ_CHECK(tape.mounted == 0 || tape.mounted == 1);
     FUZZ_CHECK(tape.modified == 0 || tape.modified == 1);
@@ -182,9 +185,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.
     settings_defaults();
-    settings.language = 1;
-    settings.ram_expansion = 2;
-    settings.zoom_width = 150;
+    text_language = 1;
+    config.ram_expansion = 2;
+    display.zoom_width = 150;
     machine_select_ram();
     const std::string k7 = dir + "/baseline.k7";
     std::vector<uint8_t> bytes(1000);

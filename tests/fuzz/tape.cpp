@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Writes through the trap, from where the reading stopped (one past the end) or a position.
     tape.write_protected = (flags & 2) ? 1 : 0;
-    settings.tape_audible = (flags & 4) ? 1 : 0;
+    config.tape_audible = (flags & 4) ? 1 : 0;
     if (flags & 8)
         tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
     std::vector<uint8_t> expected = bytes;
@@ -160,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(cpu.PC == kTrapWriteByte);
             continue;
         }
-        FUZZ_CHECK(cpu.PC == (settings.tape_audible ? kTrapWriteByte : 0x3ACF));
+        FUZZ_CHECK(cpu.PC == (config.tape_audible ? kTrapWriteByte : 0x3ACF));
         if (size_t(at) >= expected.size())
             expected.resize(size_t(at) + 1, 0);   // the byte skipped past the end is a zero
         expected[size_t(at)] = cpu.A;

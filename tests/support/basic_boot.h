@@ -11,16 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/config.h"
+#include "machine/scheduler.h"
+#include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "media/settings.h"
-#include "support/shared_data.h"
+#include "system/settings_file.h"
 
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
-    const int32_t cycles_per_sample = settings.cpu_khz * 1000 / 22050;
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / 22050;
     for (int i = 0; i < ms * 22050 / 1000; ++i)
         run_cycles(cycles_per_sample);
 }
@@ -28,7 +29,7 @@ inline void run_emulated_ms(int ms)
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.
 inline void boot_basic(int ms = 3000)
 {
-    settings.rom_version = 1;
+    config.rom_version = 1;
     hard_reset();
     run_emulated_ms(ms);
 }

@@ -16,7 +16,7 @@
 #include "system/reset.h"
 #include "machine/scheduler.h"
 #include "app/main_window.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "media/tape.h"
 
 class DesktopTest : public ::testing::Test {

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 FrontEndCalls front_end_calls;
 
@@ -15,9 +16,9 @@ void install_counting_front_end()
     front_end_calls = {};
     front_end.screen_present = [] { ++front_end_calls.present; };
     front_end.status_update = [] { ++front_end_calls.status; };
-    front_end.post_warning = [](int message) {
+    front_end.post_warning = [](Msg message) {
         ++front_end_calls.warnings;
-        front_end_calls.last_warning = message;
+        front_end_calls.last_warning = static_cast<int>(message);
     };
     front_end.refresh = [](FrontEndView view) {
         if (view == FrontEndView::pause_mark)
@@ -35,10 +36,10 @@ void MachineTest::SetUp()
 {
     std::memset(machine.rom_images, 0, sizeof machine.rom_images);
     machine.rom_usable[0] = machine.rom_usable[1] = 0;
-    settings.rom_version = 1;
-    settings.ram_expansion = 0;
-    settings.cpu_khz = 4000;
-    settings.tape_audible = 0;
+    config.rom_version = 1;
+    config.ram_expansion = 0;
+    config.cpu_khz = 4000;
+    config.tape_audible = 0;
     machine_select_ram();
     run_state = {};
     install_counting_front_end();

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/display.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace storage_test {
 
@@ -32,16 +35,16 @@ struct Seen {
 
 inline Seen seen;
 
-inline void record_warning(int message) { seen.warnings.push_back(message); }
+inline void record_warning(Msg message) { seen.warnings.push_back(static_cast<int>(message)); }
 inline void record_status() { seen.status_updates++; }
 inline void record_refresh(FrontEndView view)
 {
     if (view == FrontEndView::tape_counter)
         seen.counter_refreshes++;
 }
-inline int record_question(int message, const char* detail)
+inline int record_question(MsgWith message, const char* detail)
 {
-    seen.asked_messages.push_back(message);
+    seen.asked_messages.push_back(static_cast<int>(message));
     seen.asked.emplace_back(detail != nullptr ? detail : "");
     return seen.answer;
 }
@@ -82,13 +85,13 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
         start_dir = dir + "/";
-        settings.language = 0;
-        settings.rom_version = 1;
-        settings.ram_expansion = 0;
-        settings.cpu_khz = 4000;
-        settings.tape_audible = 0;
-        settings.zoom_width = 200;
-        settings.zoom_height = 200;
+        text_language = 0;
+        config.rom_version = 1;
+        config.ram_expansion = 0;
+        config.cpu_khz = 4000;
+        config.tape_audible = 0;
+        display.zoom_width = 200;
+        display.zoom_height = 200;
         drop_tape();
     }
 

@@ -80,6 +80,10 @@ struct DebuggerView {
     uint32_t changed;                                 // DEBUGGER_SHOWN_* bits; the window clears them
 };
 
+// Load address and fill byte of a first start (the settings file keeps them afterwards).
+inline constexpr int32_t kDebuggerDefaultLoadAddress = 0x4000;
+inline constexpr int32_t kDebuggerDefaultFillByte = 0xFF;
+
 struct Debugger {
     int32_t mode;             // execution mode DEBUGGER_*; set to Next step at every opening
     int32_t breakpoint;       // address typed in the breakpoint field at the last Exec; saved

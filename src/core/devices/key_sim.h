@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/message_id.h"
+
 struct KeySim {
     std::vector<uint8_t> text;   // converted text still to be typed, zero-terminated; empty: none
     int32_t next;                // index in text of the next byte to type
@@ -29,7 +31,7 @@ constexpr uint16_t kKeySimSavedByte = 0x47FE; // RAM byte set to 0 while a step 
 // of the scheduler's time at 4000 kHz, 100 maskable interrupts. Past it the typing ends with
 // warning 44.
 constexpr int32_t kKeySimWaitLimit = 8000000;
-constexpr int kKeySimWarning = 44;            // "Keyboard simulation stopped: ..."
+constexpr Msg kKeySimWarning = Msg::typing_stopped;   // the ROM stopped reading the keyboard
 constexpr int32_t kKeySimMaxFile = 64 << 20;  // larger text files are not typed
 
 // The VG5000 code typed for Windows-1252 byte b (15 accented letters and signs change).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "media/byte_order.h"
 #include "media/file_replace.h"
 
 KeyMap key_map;
@@ -13,9 +14,7 @@ namespace {
 
 constexpr char kKeyFileName[] = "tarvik.key";
 
-constexpr int kRowPort = 0x80;        // port (and latch index) of matrix row 0
 constexpr int kRowCount = 8;          // matrix rows, ports 0x80-0x87
-constexpr int kJoystickPort = 0x07;   // latch of joystick 0; joystick 1 follows
 constexpr uint8_t kJoyNorth = 0x01;   // joystick byte bits, active low
 constexpr uint8_t kJoyEast = 0x02;
 constexpr uint8_t kJoySouth = 0x04;
@@ -37,21 +36,14 @@ void set_active_low(int port, uint8_t mask, bool pressed)
 // The 300 bytes of the key file for `codes`, little-endian whatever the host.
 void encode_key_file(const int32_t* codes, uint8_t* bytes)
 {
-    for (int i = 0; i < kKeyCount; ++i) {
-        const uint32_t v = static_cast<uint32_t>(codes[i]);
-        for (int b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
-    }
+    for (int i = 0; i < kKeyCount; ++i)
+        put_le32(bytes + i * 4, static_cast<uint32_t>(codes[i]));
 }
 
 void decode_key_file(const uint8_t* bytes, int32_t* codes)
 {
-    for (int i = 0; i < kKeyCount; ++i) {
-        uint32_t v = 0;
-        for (int b = 0; b < 4; ++b)
-            v |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
-        codes[i] = static_cast<int32_t>(v);
-    }
+    for (int i = 0; i < kKeyCount; ++i)
+        codes[i] = static_cast<int32_t>(get_le32(bytes + i * 4));
 }
 
 } // namespace
@@ -92,9 +84,9 @@ const int32_t kDefaultKeyCodes[kKeyCount] = {
 void keymap_load()
 {
     for (int r = 0; r < kRowCount; ++r)
-        machine.ports[kRowPort + r] = 0xFF;
-    machine.ports[kJoystickPort] = 0xFF;
-    machine.ports[kJoystickPort + 1] = 0xFF;
+        machine.ports[kPortKeyRow0 + r] = 0xFF;
+    machine.ports[kPortJoystick0] = 0xFF;
+    machine.ports[kPortJoystick1] = 0xFF;
     key_map.delta_down = 0;
 
     // The file's bytes go over the default map's bytes, so a short file replaces only its
@@ -142,10 +134,10 @@ void key_event(int index, int released)
         key_map.delta_down = pressed;
     } else if (index >= 0 && index < kMatrixKeyCount) {
         const uint8_t code = kKeyMatrixCodes[index];
-        set_active_low(kRowPort + (code >> 4), static_cast<uint8_t>(1u << (code & 7)), pressed);
+        set_active_low(kPortKeyRow0 + (code >> 4), static_cast<uint8_t>(1u << (code & 7)), pressed);
     } else if (index >= kMatrixKeyCount && index < kKeyCount) {
         const int j = index - kMatrixKeyCount;   // 0-5 joystick 0, 6-11 joystick 1
-        set_active_low(kJoystickPort + j / 6, static_cast<uint8_t>(1u << (j % 6)), pressed);
+        set_active_low(kPortJoystick0 + j / 6, static_cast<uint8_t>(1u << (j % 6)), pressed);
     }
 }
 
@@ -166,7 +158,7 @@ void joystick_move(int n, unsigned x, unsigned y)
 {
     if (n != 1 && n != 2)
         return;
-    const int port = kJoystickPort + n - 1;
+    const int port = kPortJoystick0 + n - 1;
     set_active_low(port, kJoyNorth, y <= kJoyLowLimit);
     set_active_low(port, kJoySouth, y > kJoyHighLimit);
     set_active_low(port, kJoyWest, x <= kJoyLowLimit);
@@ -177,5 +169,5 @@ void joystick_button(int n, int released)
 {
     if (n != 1 && n != 2)
         return;
-    set_active_low(kJoystickPort + n - 1, kJoyButton1, released == 0);
+    set_active_low(kPortJoystick0 + n - 1, kJoyButton1, released == 0);
 }

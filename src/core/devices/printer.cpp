@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "media/settings.h"
+#include "media/start_dir.h"
 
 namespace {
 std::FILE* printer_file = nullptr;   // open printer file, null while closed

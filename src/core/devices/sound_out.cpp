@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
 
 SoundOut sound_out;
 
@@ -70,7 +70,7 @@ void sound_tick()
             return;
     }
 
-    const int32_t cycles_per_sample = settings.cpu_khz * 1000 / kSoundRate;
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const int32_t b = sound_out.next;
     uint8_t* buffer = sound_out.buffers[b];
 
@@ -83,7 +83,7 @@ void sound_tick()
     } else {
         for (int i = 0; i < kSoundBufferSize; ++i) {
             run_cycles(cycles_per_sample);
-            buffer[i] = sound_sample_value(settings.volume, machine.sound_level);
+            buffer[i] = sound_sample_value(sound_out.volume, machine.sound_level);
         }
     }
 

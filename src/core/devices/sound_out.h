@@ -21,6 +21,8 @@ constexpr int kSoundRate = 22050;      // samples per second
 constexpr int kSoundBuffers = 8;       // buffers circulating between program and device
 constexpr int kSoundBufferSize = 512;  // samples per buffer
 constexpr uint8_t kSoundSilence = 128; // unsigned 8-bit PCM zero
+constexpr int32_t kVolumeMax = 8;      // loudest volume factor
+constexpr int32_t kVolumeDefault = 4;  // volume of a first start
 
 struct SoundOut {
     uint8_t buffers[kSoundBuffers][kSoundBufferSize]; // unsigned 8-bit PCM samples
@@ -34,6 +36,7 @@ struct SoundOut {
     // Clock pacing without a device: when it started and how many buffers it has credited.
     int64_t clock_start_ns;
     int64_t clock_credited;
+    int32_t volume = kVolumeDefault; // sound level factor 0-kVolumeMax; the settings file keeps it
     std::mutex lock;          // guards free_count
 };
 

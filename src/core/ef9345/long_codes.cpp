@@ -2,7 +2,7 @@
 // with double size, and the four-colour quadrichrome characters drawn from video memory.
 #include "ef9345/render.h"
 
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 
 void ef9345_draw_long(int col, int row)
 {

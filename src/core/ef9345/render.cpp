@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "devices/screen_buffer.h"
 #include "ef9345/chargen.h"
+#include "ef9345/screen_buffer.h"
 
 Ef9345RowReads ef9345_row_reads;
 

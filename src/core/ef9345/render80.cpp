@@ -5,7 +5,7 @@
 
 #include "ef9345/chargen.h"
 #include "ef9345/render.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 
 void ef9345_draw_80col(int col, int row)
 {

@@ -6,10 +6,12 @@
 // start-up; tests and the headless runner install theirs (or keep the defaults, which do
 // nothing and answer "no").
 //
-//   front_end.post_warning = [](int message) { std::fprintf(stderr, "%s\n", message_text(message)); };
+//   front_end.post_warning = [](Msg m) { std::fprintf(stderr, "%s\n", message_text(m)); };
 //   run_cycles(181);            // may call front_end.screen_present() after a whole frame
 //   front_end_reset();          // back to the silent defaults
 #pragma once
+
+#include "text/message_id.h"
 
 // What `FrontEnd::refresh` is asked to bring up to date.
 enum class FrontEndView {
@@ -19,7 +21,7 @@ enum class FrontEndView {
     tape_files,       // the tape unit dialog's list of recordings and file name
     tape_protection,  // the tape unit dialog's write-enable box (TapeImage.write_protected)
     debugger_window,  // every field and list of the open debugger window
-    window_size,      // the main window's size follows Settings.zoom_width/zoom_height
+    window_size,      // the main window's size follows DisplayState.zoom_width/zoom_height
 };
 
 struct FrontEnd {
@@ -28,13 +30,13 @@ struct FrontEnd {
     void (*screen_present)();
     // The status bar's texts may have changed (tape position, settings).
     void (*status_update)();
-    // Queue warning `message` (a message number) to be shown from the event loop.
-    void (*post_warning)(int message);
+    // Queue warning `message` to be shown from the event loop.
+    void (*post_warning)(Msg message);
     // Bring one menu item or open dialog up to date with the core's records.
     void (*refresh)(FrontEndView view);
-    // Ask a yes/no question: message number and an optional detail text (a path), or null.
+    // Ask a yes/no question: the message, its field filled with `detail` (a path).
     // Returns 1 for yes, 0 for no.
-    int (*ask_user)(int message, const char* detail);
+    int (*ask_user)(MsgWith message, const char* detail);
 };
 
 extern FrontEnd front_end;

@@ -1,7 +1,7 @@
 // The machine's global records and its memory map.
 #include "machine/machine.h"
 
-#include "media/settings.h"
+#include "machine/config.h"
 
 // Zero at process start, except that rom already points at image 0 and ram_top is the
 // standard 16 KB: the memory map is safe before the first hard reset.
@@ -25,7 +25,7 @@ void mem_write(uint16_t address, uint8_t value)
 
 void machine_select_ram()
 {
-    int32_t expansion = settings.ram_expansion;
+    int32_t expansion = config.ram_expansion;
     if (expansion < 0 || expansion > 2)
         expansion = 0;
     machine.ram_top = kRamTopStandard + kRamTopStep * expansion;

@@ -4,9 +4,9 @@
 //
 // Functions: mem_read, mem_write, port_in, port_out (the processor's callbacks, declared in
 // z80/z80.h; memory map in machine.cpp, port map in ports.cpp), machine_select_ram (ram_top
-// from Settings.ram_expansion).
+// from MachineConfig.ram_expansion).
 //
-//   machine_select_ram();            // after the settings have been read or changed
+//   machine_select_ram();            // after config.ram_expansion has been read or changed
 //   mem_write(0x4000, 0x12);         // RAM answers from 0x4000 up to ram_top
 //   uint8_t b = mem_read(0x8000);    // 0x00 above ram_top with the standard 16 KB
 #pragma once
@@ -41,7 +41,7 @@ struct Machine {
     int32_t irq_cycles;                // cycles counted towards the next maskable interrupt
     int32_t irq_period;                // cycles between interrupts (80000)
     int32_t line_cycles;               // cycles counted towards the next row step
-    int32_t line_period;               // cycles per row step: Settings.cpu_khz * 20 / 31
+    int32_t line_period;               // cycles per row step: MachineConfig.cpu_khz * 20 / 31
     int32_t line_number;               // row step counter 0..30
     int32_t blink_cycles;              // cycles counted towards the next blink toggle
     int32_t blink_period;              // cycles between blink toggles (2000000)
@@ -52,5 +52,5 @@ struct Machine {
 extern Machine machine;
 extern Z80Cpu cpu;
 
-// ram_top = 0x7FFF + 0x4000 * Settings.ram_expansion; a setting outside 0-2 counts as 0.
+// ram_top = 0x7FFF + 0x4000 * MachineConfig.ram_expansion; a setting outside 0-2 counts as 0.
 void machine_select_ram();

@@ -2,9 +2,9 @@
 #include "machine/scheduler.h"
 
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/settings.h"
 
 RunState run_state;
 
@@ -63,5 +63,5 @@ int32_t scheduler_line_period(int32_t khz)
 
 void scheduler_apply_frequency()
 {
-    machine.line_period = scheduler_line_period(settings.cpu_khz);
+    machine.line_period = scheduler_line_period(config.cpu_khz);
 }

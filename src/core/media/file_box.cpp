@@ -1,6 +1,6 @@
 #include "media/file_box.h"
 
-#include <cstring>
+#include <utility>
 
 #include "text/messages.h"
 
@@ -11,12 +11,22 @@ std::string file_box_title(const FileBox& box)
 
 std::string file_box_text(const FileBox& box)
 {
-    if (box.text < 0)
+    if (box.detail_alone)
         return box.detail;
-    // Only "%s" is filled in; the message texts hold no other conversion.
-    std::string text = message_text(box.text);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, box.detail);
-    return text;
+    return message_with(static_cast<MsgWith>(box.text), box.detail);
+}
+
+FileBox file_box_detail(Msg title, std::string detail)
+{
+    return FileBox{1, title, title, true, std::move(detail)};
+}
+
+FileBox file_box_message(Msg title, Msg text, std::string detail)
+{
+    return FileBox{1, title, text, false, std::move(detail)};
+}
+
+FileBox file_box_message(Msg title, MsgWith text, std::string detail)
+{
+    return FileBox{1, title, msg_plain(text), false, std::move(detail)};
 }

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "media/settings.h"
+#include "media/start_dir.h"
 
 std::string numbered_path(int n, const char* extension)
 {

@@ -2,7 +2,8 @@
 #include "media/screenshot.h"
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
+#include "media/byte_order.h"
 #include "media/file_replace.h"
 
 namespace {
@@ -14,14 +15,16 @@ constexpr int kBitsPerPixel = 32;
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    uint8_t b[2];
+    put_le16(b, v);
+    out.insert(out.end(), b, b + 2);
 }
 
 void put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    uint8_t b[4];
+    put_le32(b, v);
+    out.insert(out.end(), b, b + 4);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ namespace {
 constexpr int32_t kMountSpare = 4096;
 
 // Message numbers used here.
-constexpr int kMsgOpenError = 20;         // "K7 file open error"
-constexpr int kMsgConfirmWriteBack = 42;  // "The snapshot holds a modified tape. Write ...?"
+constexpr Msg kMsgOpenError = Msg::tape_open_error;
+constexpr MsgWith kMsgConfirmWriteBack = MsgWith::tape_write_back_question;
 
 enum class Flush { done, failed, declined };
 

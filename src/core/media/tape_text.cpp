@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "media/settings.h"
+#include "media/start_dir.h"
 #include "media/tape.h"
 
 namespace {

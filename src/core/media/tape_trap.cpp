@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
-#include "media/settings.h"
 #include "media/tape.h"
 #include "z80/z80.h"
 
@@ -20,9 +20,9 @@ constexpr uint16_t kReadReturn = 0x3B8D;
 constexpr int32_t kCounterStep = 512;
 
 // Message numbers posted from the traps.
-constexpr int kMsgEndOfTape = 22;       // "End of tape. Please rewind."
-constexpr int kMsgWriteProtected = 24;  // "K7 is write protected"
-constexpr int kMsgTapeFull = 43;        // "Tape full: the byte was not recorded."
+constexpr Msg kMsgEndOfTape = Msg::end_of_tape;
+constexpr Msg kMsgWriteProtected = Msg::tape_write_protected;
+constexpr Msg kMsgTapeFull = Msg::tape_full;
 
 void show_counter_at_step()
 {
@@ -77,7 +77,7 @@ void tape_write_byte()
         front_end.post_warning(kMsgTapeFull);
         return;
     }
-    if (settings.tape_audible == 0)
+    if (config.tape_audible == 0)
         cpu.PC = kWriteReturn;
     // After a read past the end the position is length + 1: the byte skipped over is the
     // zero the buffer holds there.

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
 #include "devices/keyboard.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "media/settings.h"
 #include "media/tape.h"
 
 namespace {
@@ -71,10 +71,10 @@ void hard_reset()
 
     // The chosen image, unless only the other one was loaded: then the machine runs on that
     // one and the setting follows, so the status bar names what runs.
-    int32_t version = settings.rom_version != 0 ? 1 : 0;
+    int32_t version = config.rom_version != 0 ? 1 : 0;
     if (!machine.rom_usable[version] && machine.rom_usable[1 - version]) {
         version = 1 - version;
-        settings.rom_version = version;
+        config.rom_version = version;
     }
     machine.rom = machine.rom_images[version];
 

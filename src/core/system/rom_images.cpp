@@ -13,7 +13,7 @@
 
 #include "ef9345/chargen.h"
 #include "machine/machine.h"
-#include "media/settings.h"
+#include "media/start_dir.h"
 
 #ifndef TARVIK_DATADIR
 #define TARVIK_DATADIR "/usr/local/share/tarvik"
@@ -28,8 +28,6 @@ const char* const kCharsetDigest = "83128248f5c21eabf98df99f04761206";
 
 namespace {
 
-constexpr int kMessageCharsetRom = 208;       // "the chip's character ROM" line
-constexpr int kMessageCharsetBuiltIn = 209;   // "the built-in font" line
 
 std::string join_path(const std::string& dir, const std::string& name)
 {
@@ -205,8 +203,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
     return report;
 }
 
-int rom_charset_message()
+Msg rom_charset_message()
 {
-    return ef9345_chargen_source() == ChargenSource::rom ? kMessageCharsetRom
-                                                         : kMessageCharsetBuiltIn;
+    return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "text/message_id.h"
+
 struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
     bool charset_rom;      // the character ROM image was loaded, verified and is in use
@@ -40,5 +42,5 @@ std::vector<std::string> rom_search_dirs(const char* extra_dir);
 // The character generator takes the first character ROM image that passes them
 // (ef9345_set_chargen), else the built-in one.
 RomLoadReport rom_load_images(const char* extra_dir);
-// Message number of the line that says which font the character generator uses.
-int rom_charset_message();
+// The line that says which font the character generator uses.
+Msg rom_charset_message();

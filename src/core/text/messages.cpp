@@ -1,7 +1,8 @@
 // The message table: every text of the program in French and in English.
 #include "text/messages.h"
 
-#include "media/settings.h"
+#include <cstdio>
+
 
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
@@ -10,6 +11,8 @@
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
 // fast-forward, 220-239 file safety and the headless runner's refusals.
+int32_t text_language = 0;
+
 const MessageTable message_table = {{
     /*   0 */ " TARVIK %s - Emulateur VG5000µ Philips/Radiola/Schneider",
               " TARVIK %s - Philips/Radiola/Schneider VG5000µ emulator",
@@ -57,12 +60,12 @@ const MessageTable message_table = {{
               "Reboot needed - Do you want to continue ?",
     /*  16 */ "Si l'anomalie persiste, réinititialisez\nl'ordinateur émulé ou modifiez les\noptions avant de cliquer sur OK",
               "In case of repetitive warning,\nreset emulated computer or modify\noptions settings before clicking OK",
-    /*  17 */ "Erreur d'enregistrement de la fenêtre",
-              "Window registration failed",
-    /*  18 */ "Erreur de création de la fenêtre",
-              "Window creation failed",
-    /*  19 */ "Erreur CreateDIBSection",
-              "CreateDIBSection Failed",
+    /*  17 */ "?",
+              "?",
+    /*  18 */ "?",
+              "?",
+    /*  19 */ "?",
+              "?",
     /*  20 */ "Erreur d'ouverture du fichier K7",
               "K7 file open error",
     /*  21 */ "Pas de cassette",
@@ -511,5 +514,48 @@ const char* message_text(int n)
 {
     if (n < 0 || n >= kMessageCount)
         return "?";
-    return message_table.texts[2 * n + (settings.language == 1 ? 1 : 0)];
+    return message_table.texts[2 * n + (text_language == 1 ? 1 : 0)];
+}
+
+namespace {
+
+// Replaces the first occurrence of `field` (a printf field of the table's texts) in `text`.
+std::string fill_field(std::string text, std::string_view field, std::string_view value)
+{
+    const size_t at = text.find(field);
+    if (at != std::string::npos)
+        text.replace(at, field.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string message_with(MsgWith id, std::string_view field)
+{
+    return fill_field(message_text(msg_plain(id)), "%s", field);
+}
+
+std::string message_only_one_rom(std::string_view rom, std::string_view detail)
+{
+    // Filled one field after the other, each searched after what the one before put in.
+    std::string text = message_text(Msg::rom_only_one);
+    const size_t first = text.find("%s");
+    if (first == std::string::npos)
+        return text;
+    text.replace(first, 2, rom);
+    const size_t second = text.find("%s", first + rom.size());
+    if (second != std::string::npos)
+        text.replace(second, 2, detail);
+    return text;
+}
+
+std::string message_key_in_use(int scancode, std::string_view name)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%02x", scancode & 0xFF);
+    std::string text = fill_field(message_text(Msg::keymap_key_in_use), "%02x", code);
+    const size_t at = text.find("%s", text.find(code));
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
 }

@@ -5,7 +5,7 @@
 //
 //   char v[kVersionSize];
 //   version_from_date("Mar 13 2014", v);   // "2014.03.13"
-//   std::printf(message_text(2), version_string());
+//   std::string v = message_with(MsgWith::about_version, version_string());
 #pragma once
 
 constexpr int kVersionSize = 11;   // "YYYY.MM.DD" and its terminator

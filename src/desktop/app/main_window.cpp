@@ -11,39 +11,40 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ef9345/ef9345.h"
+#include "app/commands.h"
+#include "app/ui_actions.h"
 #include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "devices/sound_out.h"
-#include "platform/joystick_sdl.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
-#include "platform/pc_keys_qt.h"
-#include "machine/front_end.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
+#include "devices/sound_out.h"
 #include "dialogs/about_box.h"
-#include "app/commands.h"
 #include "dialogs/help_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "app/ui_actions.h"
-#include "text/version.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/scheduler.h"
 #include "media/tape.h"
-
-MainWindow* main_window = nullptr;
+#include "platform/joystick_sdl.h"
+#include "platform/pc_keys_qt.h"
+#include "platform/qt_text.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "text/version.h"
+#include "widgets/screen_view.h"
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
+
+// The window the core's front-end operations reach (the core calls plain functions).
+MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
 // Timer ticks between two joystick polls.
 constexpr int kJoystickPollTicks = 10;
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The front-end operations the core calls, routed to the main window.
 void hook_present()
@@ -56,7 +57,7 @@ void hook_status()
     if (main_window)
         main_window->status_update();
 }
-void hook_warning(int n)
+void hook_warning(Msg n)
 {
     if (main_window)
         main_window->post_warning(n);
@@ -72,12 +73,10 @@ void hook_refresh(FrontEndView v)
     default: ui_refresh_dialog(v); break;
     }
 }
-int hook_ask(int n, const char* detail)
+int hook_ask(MsgWith n, const char* detail)
 {
-    QString question = text(n);
-    if (detail)
-        question = QString::asprintf(message_text(n), detail);
-    return QMessageBox::question(main_window, text(12), question) == QMessageBox::Yes ? 1 : 0;
+    const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) == QMessageBox::Yes ? 1 : 0;
 }
 
 } // namespace
@@ -110,6 +109,16 @@ MainWindow::MainWindow()
     parts_[4]->hide();
 
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
+
+    DialogEvents& events = dialog_events();
+    connect(&events, &DialogEvents::dialog_commands_changed, this,
+            &MainWindow::update_dialog_commands);
+    connect(&events, &DialogEvents::status_changed, this, &MainWindow::status_update);
+    connect(&events, &DialogEvents::language_changed, this, &MainWindow::apply_language);
+    connect(&events, &DialogEvents::zoom_changed, this, &MainWindow::resize_main_window);
+    connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
+    connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
+    connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
 
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
@@ -155,7 +164,19 @@ void MainWindow::build_menu()
     add_command(popups_[3], cmd_about);
     actions_[cmd_pause]->setCheckable(true);
     actions_[cmd_unload_tape]->setEnabled(false);
-    ui_enable_dialog_commands(*this);
+    update_dialog_commands();
+}
+
+void MainWindow::update_dialog_commands()
+{
+    const auto apply = [this] {
+        const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
+        for (int id : {cmd_settings, cmd_keyboard_mapping})
+            if (QAction* a = action(id))
+                a->setEnabled(keyboard_free);
+    };
+    apply();
+    QTimer::singleShot(0, this, apply);
 }
 
 QAction* MainWindow::action(int id) const
@@ -166,11 +187,11 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
-    setWindowTitle(QString::asprintf(message_text(0), version_string()));
+    setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
-        popups_[i]->setTitle(text(popup_messages[i]));
+        popups_[i]->setTitle(ui_text(popup_messages[i]));
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
@@ -179,7 +200,7 @@ void MainWindow::apply_language()
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
-        actions_[id]->setText(text(message));
+        actions_[id]->setText(ui_text(message));
 }
 
 void MainWindow::update_tape_menu()
@@ -203,39 +224,30 @@ void MainWindow::status_update()
     if (display.full_screen == 1)
         return;
     char line[300];
-    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", settings.rom_version,
-                  (settings.ram_expansion + 1) * 16, settings.cpu_khz);
+    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
+                  (config.ram_expansion + 1) * 16, config.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
-    parts_[3]->setText(QString::number(settings.cpu_khz));
+    parts_[3]->setText(QString::number(config.cpu_khz));
 }
 
-void MainWindow::post_warning(int n)
+void MainWindow::post_warning(Msg n)
 {
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
-void MainWindow::show_warning(int n)
+void MainWindow::show_warning(Msg n)
 {
     if (warning_showing_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, text(10), text(n) + "\n\n" + text(16), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
+                    QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();   // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
-}
-
-void MainWindow::fatal_error(int n)
-{
-    const int error = errno;
-    QString message = QString::asprintf("%s\nError #%i", message_text(n), error);
-    QMessageBox box(QMessageBox::Critical, text(11), message, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void MainWindow::resize_main_window()
@@ -347,8 +359,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay.
         while (!tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(QMessageBox::Warning, text(10),
-                            QString::asprintf(message_text(47), tape.path),
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                            QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();
             if (answer == QMessageBox::Ignore)

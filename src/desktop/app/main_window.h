@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <map>
 
+#include "devices/display.h"
+#include "text/message_id.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -26,7 +29,7 @@ public:
 
     // Runs the menu command with this code.
     void run_command(int id);
-    // Title and menu texts in Settings.language.
+    // Title and menu texts in text_language.
     void apply_language();
     // Unload tape enabled only while a tape is mounted.
     void update_tape_menu();
@@ -35,17 +38,19 @@ public:
     // The four status-bar texts (not while full screen).
     void status_update();
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
-    void post_warning(int n);
-    // The fatal error box: message n and the system error number, then the window closes.
-    void fatal_error(int n);
-    // Window sized so that the picture is the zoom of Settings.zoom_width/zoom_height.
+    void post_warning(Msg n);
+    // Window sized so that the picture is the zoom of DisplayState.zoom_width/zoom_height.
     void resize_main_window();
     // Page Up / Page Down.
     void set_full_screen(int on);
-    // Settings.zoom_width/zoom_height from the picture's current size.
+    // DisplayState.zoom_width/zoom_height from the picture's current size.
     void zoom_from_window();
     // Starts the 1 ms timer that runs the emulation.
     void start_timer();
+    // Settings and Keyboard mapping are greyed while either keyboard dialog is open; brought
+    // up to date now and again once the current event is done (a closing dialog still counts
+    // as open while it closes).
+    void update_dialog_commands();
 
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;
@@ -61,7 +66,7 @@ protected:
 
 private:
     void tick();
-    void show_warning(int n);
+    void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
 
@@ -75,4 +80,3 @@ private:
     HelpWindow* help_ = nullptr;
 };
 
-extern MainWindow* main_window;

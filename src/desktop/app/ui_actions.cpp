@@ -5,38 +5,36 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/debugger_window.h"
-#include "devices/display.h"
-#include "widgets/screen_view.h"
-#include "platform/sound_sdl.h"
-#include "dialogs/graphic_keyboard.h"
-#include "platform/joystick_sdl.h"
-#include "dialogs/key_sim_dialog.h"
-#include "dialogs/keymap_dialog.h"
-#include "system/reset.h"
-#include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "dialogs/about_box.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "dialogs/settings_dialog.h"
-#include "media/file_box.h"
-#include "dialogs/file_dialog.h"
+#include "app/preferences.h"
+#include "devices/display.h"
 #include "devices/printer.h"
-#include "media/screenshot.h"
-#include "media/screenshot_quick.h"
-#include "media/snapshot.h"
-#include "media/tape.h"
+#include "dialogs/about_box.h"
+#include "dialogs/debugger_window.h"
+#include "dialogs/file_dialog.h"
+#include "dialogs/graphic_keyboard.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/keymap_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "dialogs/tape_dialog.h"
+#include "machine/config.h"
+#include "machine/scheduler.h"
+#include "media/file_box.h"
+#include "media/screenshot.h"
+#include "media/tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/qt_text.h"
+#include "platform/sound_sdl.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "system/screenshot_quick.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
 
 namespace {
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 // The box a file command ends with: no owner, its title and text, an OK button.
 void show_file_box(const FileBox& box)
@@ -51,7 +49,7 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, text(10), QString::asprintf(message_text(47), tape.path));
+    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
 
 } // namespace
@@ -59,6 +57,7 @@ void report_tape_write_failure()
 bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
+    preferences_load();
     window.apply_language();
     snapshot_find_last();
 
@@ -76,21 +75,21 @@ bool ui_startup(MainWindow& window)
 
     RomLoadReport roms = rom_load_images(nullptr);
     if (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox::critical(nullptr, text(11),
-                              QString::asprintf(message_text(45), roms.message.c_str()));
+        QMessageBox::critical(nullptr, ui_text(Msg::fatal_error_caption),
+                              QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)));
         return false;
     }
     // One image missing: said on the standard error always, and in a box when the machine
     // cannot run the ROM the settings ask for. The box comes from the event loop, so the
     // emulation already runs behind it.
-    const int wanted = settings.rom_version != 0 ? 1 : 0;
+    const int wanted = config.rom_version != 0 ? 1 : 0;
     if (!roms.message.empty())
         std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
     if (!roms.usable[wanted]) {
         const int usable = 1 - wanted;
-        settings.rom_version = usable;
-        const QString notice = QString::asprintf(message_text(46), kRomNames[usable], roms.message.c_str());
-        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, text(10), notice); });
+        config.rom_version = usable;
+        const QString notice = QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
+        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), notice); });
     }
 
     window.start_timer();
@@ -126,9 +125,9 @@ void ui_save_screenshot()
     std::string name = start_dir + "tarvik.bmp";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
-    FileBox box {1, 132, -1, name};
+    FileBox box = file_box_detail(Msg::screenshot_saved, name);
     if (!screenshot_write(name.c_str()))
-        box = FileBox {1, 134, 47, name};
+        box = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
     show_file_box(box);
 }
 
@@ -176,23 +175,6 @@ void ui_quick_screenshot()
     ui_quick(screenshot_quick_save);
 }
 
-void ui_enable_dialog_commands(MainWindow& window)
-{
-    // Settings and Keyboard mapping stay greyed while either keyboard dialog is open.
-    const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
-    window.action(cmd_settings)->setEnabled(keyboard_free);
-    window.action(cmd_keyboard_mapping)->setEnabled(keyboard_free);
-}
-
-void ui_dialog_commands_changed()
-{
-    // Later, once the dialog that opened or closed has finished doing so.
-    QTimer::singleShot(0, [] {
-        if (main_window)
-            ui_enable_dialog_commands(*main_window);
-    });
-}
-
 void ui_open_dialog(MainWindow& window, int id)
 {
     switch (id) {
@@ -230,6 +212,7 @@ void settings_save_from_window(MainWindow& window)
 {
     window.zoom_from_window();
     settings_save();
+    preferences_save();
 }
 
 void ui_release_devices()

@@ -24,11 +24,6 @@ void ui_quick_load();
 void ui_quick_save();
 void ui_quick_screenshot();
 
-// Greys the commands whose dialogs are not available, enables the others.
-void ui_enable_dialog_commands(MainWindow& window);
-// A dialog opened or closed: the menu's dialog commands are brought up to date (after the
-// current event, so that the dialog's own state has settled).
-void ui_dialog_commands_changed();
 // Opens the dialog of an Options or Tools command (one instance each).
 void ui_open_dialog(MainWindow& window, int id);
 // Brings an open dialog up to date.

@@ -7,28 +7,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt_text.h"
 #include "system/rom_images.h"
 #include "text/messages.h"
 #include "text/version.h"
 
 namespace {
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 } // namespace
 
 void about_show(QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName("tarvikabout");
-    dialog.setWindowTitle(text(1));
+    dialog.setWindowTitle(ui_text(Msg::about_caption));
     auto* layout = new QVBoxLayout(&dialog);
 
-    auto* version = new QGroupBox(QString::asprintf(message_text(2), version_string()), &dialog);
+    auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
-    for (int n : {3, 4, rom_charset_message()}) {
-        auto* line = new QLabel(text(n), version);
+    for (int n : {3, 4, static_cast<int>(rom_charset_message())}) {
+        auto* line = new QLabel(ui_text(n), version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setObjectName(QStringLiteral("about%1").arg(n));
@@ -36,9 +33,9 @@ void about_show(QWidget* parent)
     }
     layout->addWidget(version);
 
-    auto* licence = new QGroupBox(text(5), &dialog);
+    auto* licence = new QGroupBox(ui_text(Msg::licence_caption), &dialog);
     auto* licence_layout = new QVBoxLayout(licence);
-    auto* terms = new QLabel(text(6), licence);
+    auto* terms = new QLabel(ui_text(Msg::licence_text), licence);
     terms->setWordWrap(true);
     terms->setObjectName("about6");
     licence_layout->addWidget(terms);

@@ -5,13 +5,14 @@
 
 #include "machine/scheduler.h"
 #include "text/messages.h"
+#include "platform/qt_text.h"
 
 int confirm_box(QWidget* parent, int message)
 {
     const int32_t was_paused = run_state.paused;
     set_pause(1);
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(12)),
-                    QString::fromUtf8(message_text(message)), QMessageBox::Ok | QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::confirm_caption),
+                    ui_text(message), QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

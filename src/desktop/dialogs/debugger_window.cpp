@@ -35,9 +35,10 @@
 #include "debugger/clipboard.h"
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
-#include "machine/scheduler.h"
-#include "text/messages.h"
 #include "dialogs/file_dialog.h"
+#include "machine/scheduler.h"
+#include "platform/qt_text.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -85,11 +86,10 @@ enum Control {
 };
 
 // Messages of the window's own texts.
-constexpr int kTitleMessage = 90;
-constexpr int kWarningTitleMessage = 10;
-constexpr int kConfirmTitleMessage = 12;
-constexpr int kCopyQuestionMessage = 25;
-constexpr int kUnreadableFileMessage = 113;
+constexpr Msg kTitleMessage = Msg::debugger_caption;
+constexpr Msg kWarningTitleMessage = Msg::warning_caption;
+constexpr Msg kConfirmTitleMessage = Msg::confirm_caption;
+constexpr Msg kCopyQuestionMessage = Msg::copy_to_clipboard_question;
 
 // Tab stops of the lists, in quarters of the list font's character width (the dump lists one
 // stop every 2.5 characters, the port list every 2.75, the disassembly lists every 8).
@@ -112,11 +112,6 @@ constexpr int kHexFieldChars = 5;
 constexpr int kDecimalFieldChars = 9;
 // Characters of the widest operands a disassembly line can have.
 constexpr int kWidestOperands = 14;
-
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
 
 std::string field_text(const QLineEdit* edit)
 {
@@ -316,7 +311,7 @@ std::string widest_code_line()
 DebuggerWindow::DebuggerWindow(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(text(kTitleMessage));
+    setWindowTitle(ui_text(kTitleMessage));
     setSizeGripEnabled(true);
 
     auto* top = new QGridLayout(this);
@@ -324,7 +319,7 @@ DebuggerWindow::DebuggerWindow(QWidget* parent) : QDialog(parent)
     build_execution(top);
     build_lower_group(top);
     build_ef9345(top);
-    QLabel* help = add_label(id_help_text, text(112));
+    QLabel* help = add_label(id_help_text, ui_text(Msg::debugger_copy_hint));
     help->setWordWrap(true);
     top->addWidget(help, 5, 0, 1, 2);
     top->setRowStretch(2, 1);
@@ -368,7 +363,7 @@ QLabel* DebuggerWindow::add_label(int id, const QString& label)
 
 QPushButton* DebuggerWindow::add_button(int id, int message)
 {
-    auto* b = new QPushButton(text(message), this);
+    auto* b = new QPushButton(ui_text(message), this);
     b->setObjectName(QString::number(id));
     return b;
 }
@@ -395,7 +390,7 @@ QLineEdit* DebuggerWindow::add_field(QGridLayout* grid, int row, int column, con
 // Top row: the registers on the left; the counters and the port latches on the right.
 void DebuggerWindow::build_registers(QGridLayout* top)
 {
-    QGroupBox* registers = add_group(id_registers_group, text(91));
+    QGroupBox* registers = add_group(id_registers_group, ui_text(Msg::debugger_registers));
     auto* grid = new QGridLayout(registers);
     for (int i = 0; i < DEBUGGER_REGISTER_FIELDS; ++i)
         registers_[i] = add_field(grid, i / 4, 2 * (i % 4), QString::fromLatin1(debugger_register_labels[i]),
@@ -410,7 +405,7 @@ void DebuggerWindow::build_registers(QGridLayout* top)
     row->setColumnStretch(2 * DEBUGGER_CYCLE_FIELDS, 1);
     top->addWidget(cycles, 0, 1);
 
-    QGroupBox* ports = add_group(id_ports_group, text(94));
+    QGroupBox* ports = add_group(id_ports_group, ui_text(Msg::debugger_ports));
     auto* box = new QVBoxLayout(ports);
     ports_ = add_list(id_ports, kPortTabQuarters, widest_dump_line(), kPortRows);
     ports_->setFixedHeight(ports_->sizeHint().height());   // kPortRows: the three lines
@@ -422,15 +417,15 @@ void DebuggerWindow::build_registers(QGridLayout* top)
 // Second row: the disassembly at PC, and the execution controls.
 void DebuggerWindow::build_execution(QGridLayout* top)
 {
-    QGroupBox* code = add_group(id_code_group, text(95));
+    QGroupBox* code = add_group(id_code_group, ui_text(Msg::debugger_disassembly_at_pc));
     auto* code_box = new QVBoxLayout(code);
     code_ = add_list(id_code, kCodeTabQuarters, widest_code_line(), kCodeRows);
     code_box->addWidget(code_);
     top->addWidget(code, 2, 0);
 
-    QGroupBox* execution = add_group(id_execution_group, text(96));
+    QGroupBox* execution = add_group(id_execution_group, ui_text(Msg::debugger_execution));
     auto* grid = new QGridLayout(execution);
-    QLabel* label = add_label(id_breakpoint_label, text(97));
+    QLabel* label = add_label(id_breakpoint_label, ui_text(Msg::debugger_breakpoint));
     breakpoint_ = add_edit(id_breakpoint, kHexFieldChars);
     label->setBuddy(breakpoint_);
     grid->addWidget(label, 0, 0);
@@ -446,7 +441,7 @@ void DebuggerWindow::build_execution(QGridLayout* top)
         refresh();
     });
     for (int mode = DEBUGGER_INACTIVE; mode <= DEBUGGER_NEXT_LINE; ++mode) {
-        auto* radio = new QRadioButton(text(100 + mode), this);
+        auto* radio = new QRadioButton(ui_text(100 + mode), this);
         radio->setObjectName(QString::number(id_first_mode + mode));
         modes_.addButton(radio, mode);
         grid->addWidget(radio, mode, 3);
@@ -460,7 +455,7 @@ void DebuggerWindow::build_execution(QGridLayout* top)
 // Third row: disassembly and dump from an address, with the patch and load commands.
 void DebuggerWindow::build_lower_group(QGridLayout* top)
 {
-    QGroupBox* lower = add_group(id_lower_group, text(104));
+    QGroupBox* lower = add_group(id_lower_group, ui_text(Msg::debugger_memory));
     auto* grid = new QGridLayout(lower);
     dump_code_ = add_list(id_dump_code, kCodeTabQuarters, widest_code_line(), kDumpRows);
     dump_bytes_ = add_list(id_dump_bytes, kDumpTabQuarters, widest_dump_line(), kDumpRows);
@@ -486,7 +481,7 @@ void DebuggerWindow::build_lower_group(QGridLayout* top)
         const Command& c = commands[i];
         const int row = i / 2;
         const int column = (i % 2) * 4;
-        QLabel* label = add_label(c.label_id, text(c.message));
+        QLabel* label = add_label(c.label_id, ui_text(c.message));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *c.field = add_edit(c.field_id, c.chars);
         label->setBuddy(*c.field);
@@ -593,9 +588,9 @@ void DebuggerWindow::load_binary_pressed()
         return;   // closed meanwhile: the debugger is closed and loads nothing
     if (debugger_load_binary(address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
-    const QString message = QString::asprintf(message_text(kUnreadableFileMessage), name.c_str());
+    const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
     QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Warning, text(kWarningTitleMessage), message, QMessageBox::Ok, this);
+        new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage), message, QMessageBox::Ok, this);
     box->exec();
     delete box;
 }
@@ -605,8 +600,8 @@ void DebuggerWindow::copy_selection(const LineList* list)
     // The lines are those selected when the user double-clicked: the run timer may rebuild
     // the list while the question is asked.
     const std::vector<std::string> lines = list->selected_lines();
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, text(kConfirmTitleMessage),
-                                                text(kCopyQuestionMessage),
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kConfirmTitleMessage),
+                                                ui_text(kCopyQuestionMessage),
                                                 QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setDefaultButton(QMessageBox::Ok);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);

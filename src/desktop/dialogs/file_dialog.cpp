@@ -22,9 +22,6 @@ constexpr FileKindInfo kFileKinds[] = {
     {"Binary files (*.bin);;All Files (*.*)", "bin"},
 };
 
-// "%s\nThis file does not exist. Create it?"
-constexpr int kMsgCreateFile = 115;
-
 } // namespace
 
 int file_dialog(FileKind kind, std::string& name)
@@ -45,9 +42,9 @@ int file_dialog(FileKind kind, std::string& name)
             return -1;
         QString chosen = dialog.selectedFiles().first();
         if (!QFileInfo::exists(chosen)) {
-            const QByteArray name = chosen.toUtf8();
+            const QByteArray chosen_utf8 = chosen.toUtf8();
             QMessageBox::StandardButton answer = QMessageBox::question(
-                nullptr, dialog.windowTitle(), QString::asprintf(message_text(kMsgCreateFile), name.constData()));
+                nullptr, dialog.windowTitle(), QString::fromStdString(message_with(MsgWith::file_create_question, chosen_utf8.constData())));
             if (answer != QMessageBox::Yes)
                 continue;   // back to the dialog
         }

@@ -10,6 +10,7 @@
 #include "widgets/key_pictures.h"
 #include "devices/keyboard.h"
 #include "text/messages.h"
+#include "platform/qt_text.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ GraphicKeyboard::~GraphicKeyboard()
 
 void GraphicKeyboard::start()
 {
-    setWindowTitle(QString::fromUtf8(message_text(130)));
+    setWindowTitle(ui_text(Msg::graphic_keyboard_caption));
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         key_up_[i] = kShownUp;
         buttons_[i]->set_lit(false);

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 #include "text/messages.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
+#include "platform/qt_text.h"
 
 QStringList help_lines(int language)
 {
@@ -28,7 +29,7 @@ HelpWindow::HelpWindow(QWidget* parent, HelpWindow** owner_slot)
 {
     setObjectName("tarvikhelp");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8(message_text(8)));
+    setWindowTitle(ui_text(Msg::help_caption));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +37,7 @@ HelpWindow::HelpWindow(QWidget* parent, HelpWindow** owner_slot)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     list_->setFont(mono);
-    list_->addItems(help_lines(settings.language));
+    list_->addItems(help_lines(text_language));
     layout->addWidget(list_);
     resize(880, 520);
     show();

@@ -15,14 +15,13 @@
 #include <cstring>
 #include <string>
 
-#include "widgets/key_pictures.h"
 #include "devices/key_sim.h"
-#include "machine/scheduler.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "text/messages.h"
-#include "app/ui_actions.h"
 #include "dialogs/file_dialog.h"
+#include "machine/scheduler.h"
+#include "platform/qt_text.h"
+#include "text/messages.h"
+#include "widgets/key_pictures.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -85,11 +84,6 @@ int cp1252_byte(char32_t c)
     return -1;
 }
 
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
-
 // `path` cut to what KeySim.text_path holds, at a character boundary of its UTF-8 bytes.
 std::string fit_path(std::string path)
 {
@@ -109,17 +103,6 @@ void set_text_path(const std::string& path)
     std::memcpy(key_sim.text_path, fitted.data(), fitted.size());
 }
 
-// Settings and Keyboard mapping are greyed at once while the dialog is open. When it closes
-// the main window decides, after the current event, which dialog commands come back (the
-// keyboard mapping dialog greys the same two).
-void grey_menu_commands()
-{
-    if (main_window == nullptr)
-        return;
-    for (int id : {cmd_settings, cmd_keyboard_mapping})
-        if (QAction* a = main_window->action(id))
-            a->setEnabled(false);
-}
 
 class KeySimDialog : public QDialog {
 public:
@@ -149,12 +132,12 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
     f.setPixelSize(kFontPixels);
     setFont(f);
     setFixedSize(dialog_rect(0, 0, kDialogUnitsWide, kDialogUnitsHigh).size());
-    setWindowTitle(text(120));
+    setWindowTitle(ui_text(Msg::typing_caption));
 
     QGroupBox* group = nullptr;
     for (const ControlPlace& c : kControls) {
         QWidget* w = nullptr;
-        const QString t = c.message >= 0 ? text(c.message) : QString();
+        const QString t = c.message >= 0 ? ui_text(c.message) : QString();
         switch (c.id) {
         case id_file_group: w = group = new QGroupBox(t, this); break;
         case id_path: w = path_ = new QLineEdit(QString::fromUtf8(key_sim.text_path), this); break;
@@ -205,8 +188,8 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
     connect(button(id_clipboard), &QPushButton::clicked, this, [this] { simulate_clipboard(); });
     connect(button(id_quit), &QPushButton::clicked, this, [this] { close(); });
 
-    grey_menu_commands();
     open_dialog = this;
+    emit dialog_events().dialog_commands_changed();
 }
 
 // Closing, by Quit, Escape or the close box, ends the typing at once.
@@ -215,7 +198,7 @@ KeySimDialog::~KeySimDialog()
     key_sim_stop();
     if (open_dialog == this)
         open_dialog = nullptr;
-    ui_dialog_commands_changed();
+    emit dialog_events().dialog_commands_changed();
 }
 
 // The explanation takes a smaller font, when it must, rather than losing its last lines.

@@ -2,7 +2,7 @@
 // clipboard into the emulated machine (the typing itself is key_sim's, one step per timer
 // tick). It chooses the text file, the refresh mode (after every character or after every
 // line) and stops the typing at once when it closes. While it is open the Settings and
-// Keyboard mapping commands are greyed (the main window's ui_enable_dialog_commands brings
+// Keyboard mapping commands are greyed (the main window's update_dialog_commands brings
 // them back once it is closed). Texts are taken in the language of the moment it opens.
 //
 // Functions: key_sim_dialog_open, key_sim_dialog_is_open, key_sim_dialog_close,

@@ -17,14 +17,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "widgets/key_pictures.h"
 #include "devices/keyboard.h"
 #include "devices/pc_key_names.h"
 #include "platform/pc_keys_qt.h"
-#include "app/commands.h"
-#include "app/main_window.h"
-#include "app/ui_actions.h"
+#include "platform/qt_text.h"
 #include "text/messages.h"
+#include "widgets/key_pictures.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -101,11 +100,6 @@ constexpr ControlText kControlTexts[] = {
     {id_cancel, 38},
 };
 
-QString text(int n)
-{
-    return QString::fromUtf8(message_text(n));
-}
-
 // The key names use only characters that Windows-1252 and Latin-1 share (the times and divide
 // signs), so Latin-1 decodes them.
 QByteArray key_name_utf8(int index)
@@ -113,17 +107,11 @@ QByteArray key_name_utf8(int index)
     return QString::fromLatin1(kKeyNames[index]).toUtf8();
 }
 
-void set_menu_commands_enabled(bool enabled)
+// The dialog opened or closed: the main window greys or enables the commands it shares with
+// the keyboard simulation dialog.
+void set_menu_commands_enabled(bool)
 {
-    if (main_window == nullptr)
-        return;
-    if (!enabled) {
-        for (int id : {cmd_settings, cmd_keyboard_mapping})
-            if (QAction* a = main_window->action(id))
-                a->setEnabled(false);
-    }
-    // Enabling depends on the other dialogs that grey these commands too.
-    ui_dialog_commands_changed();
+    emit dialog_events().dialog_commands_changed();
 }
 
 class KeymapDialog : public QDialog {
@@ -256,7 +244,7 @@ QPushButton* KeymapDialog::add_button(int id, QRect place)
 void KeymapDialog::set_texts()
 {
     for (const ControlText& c : kControlTexts) {
-        const QString t = text(c.message);
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -290,12 +278,12 @@ void KeymapDialog::show_key(int index)
     fields_[1]->setText(QString::asprintf("%03x", static_cast<unsigned>(code)));
     QString name;
     if (code == 0) {
-        name = text(40);
+        name = ui_text(Msg::keymap_not_emulated);
     } else if (const char* n = pc_key_name(static_cast<unsigned>(code));
                n != nullptr && (code & ~kPcCodeMask) == 0) {
         name = QString::fromUtf8(n);
     } else {
-        name = text(41);
+        name = ui_text(Msg::keymap_key_unknown);
     }
     fields_[2]->setText(name);
     fields_[2]->setCursorPosition(0);
@@ -369,8 +357,8 @@ void KeymapDialog::assign(unsigned code)
         if (key_map.codes[i] != pc)
             continue;
         const QByteArray name = key_name_utf8(i);
-        QMessageBox box(QMessageBox::Warning, text(10),
-                        QString::asprintf(message_text(39), kKeyMatrixCodes[i], name.constData()),
+        QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                        QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
                         QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Ok);
         QPointer<KeymapDialog> alive(this);
@@ -431,12 +419,6 @@ void keymap_dialog_texts()
     set_menu_commands_enabled(false);
     state.window->set_texts();
     state.window->clear_selection();
-}
-
-void keymap_show_key(int index)
-{
-    if (state.window != nullptr)
-        state.window->show_key(index);
 }
 
 QWidget* keymap_dialog_window()

@@ -8,7 +8,7 @@
 // pressed while the dialog is active never reach the emulated keyboard.
 //
 // Functions: keymap_dialog_open, keymap_dialog_is_open, keymap_dialog_close,
-// keymap_dialog_texts, keymap_show_key, keymap_dialog_window.
+// keymap_dialog_texts, keymap_dialog_window.
 //
 //   keymap_dialog_open(main_window);   // opens it, or puts the open one back to its start
 //   if (keymap_dialog_is_open())
@@ -27,7 +27,6 @@ void keymap_dialog_close();
 void keymap_dialog_texts();
 // Fills the three information fields for key index (0-74): matrix code "%02x", PC key code
 // "%03x", the PC key's name; an index < 0 empties them. Nothing when the dialog is closed.
-void keymap_show_key(int index);
 // The open dialog, nullptr while closed. Its controls are named after their numbers: key
 // buttons "400" to "474", edits "501" to "503", push buttons "1" (OK), "2" and "4", texts and
 // groups "500", "510", "511", "520", "530", "540".

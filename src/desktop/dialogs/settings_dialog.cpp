@@ -13,16 +13,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "devices/display.h"
+#include "devices/sound_out.h"
+#include "dialogs/confirm_box.h"
+#include "dialogs/tape_dialog.h"
+#include "machine/config.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/tape.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "dialogs/confirm_box.h"
-#include "app/main_window.h"
+#include "system/settings_file.h"
 #include "text/messages.h"
-#include "media/settings.h"
-#include "media/tape.h"
-#include "dialogs/tape_dialog.h"
+#include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -81,9 +85,6 @@ constexpr const char* kRomTexts[2] = {"Basic 1.0", "Basic 1.1"};
 constexpr const char* kFrequencyTexts[5] = {"<<", "<", "100%", ">", ">>"};
 constexpr int kZoomSteps[4] = {100, 200, 300, 400};
 
-constexpr int32_t kDefaultKhz = 4000;
-constexpr int32_t kDefaultZoom = 200;
-constexpr int32_t kDefaultVolume = 4;
 constexpr int32_t kHalvingFloor = 800;     // "<<" below this gives the lowest frequency
 constexpr int kBarsPerVolumeStep = 8;      // "|" characters of the volume bar per step
 constexpr int32_t kLargestRead = 999999999;
@@ -214,7 +215,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(QString::fromUtf8(message_text(rom_charset_message())), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -248,7 +249,7 @@ QWidget* SettingsDialog::build_frequency()
     static constexpr Step kSteps[5] = {
         [](int32_t k) { return k < kHalvingFloor ? kCpuKhzMin : k / 2; },
         [](int32_t k) { return k - 1; },
-        [](int32_t) { return kDefaultKhz; },
+        [](int32_t) { return kMachineConfigDefaults.cpu_khz; },
         [](int32_t k) { return k + 1; },
         [](int32_t k) { return k * 2; },
     };
@@ -357,30 +358,29 @@ QWidget* SettingsDialog::build_buttons()
 // The opening steps: the zoom of the window as it is now, then every control from the records.
 void SettingsDialog::fill()
 {
-    if (main_window)
-        main_window->zoom_from_window();
-    language_[settings.language == 1 ? 1 : 0]->setChecked(true);
+    emit dialog_events().zoom_wanted();
+    language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
-    audible_->setChecked(settings.tape_audible != 0);
+    audible_->setChecked(config.tape_audible != 0);
     write_enabled_->setChecked(tape.write_protected == 0);
-    set_khz_field(settings.cpu_khz);
-    zoom_width_->setText(QString::number(settings.zoom_width));
-    zoom_height_->setText(QString::number(settings.zoom_height));
-    volume_ = settings.volume < 0 ? 0 : settings.volume > kVolumeMax ? kVolumeMax : settings.volume;
+    set_khz_field(config.cpu_khz);
+    zoom_width_->setText(QString::number(display.zoom_width));
+    zoom_height_->setText(QString::number(display.zoom_height));
+    volume_ = sound_out.volume < 0 ? 0 : sound_out.volume > kVolumeMax ? kVolumeMax : sound_out.volume;
     draw_volume();
 }
 
 void SettingsDialog::show_machine_choice()
 {
-    const int32_t ram = settings.ram_expansion;
+    const int32_t ram = config.ram_expansion;
     ram_[ram >= 0 && ram <= 2 ? ram : 0]->setChecked(true);
-    rom_[settings.rom_version == 0 ? 0 : 1]->setChecked(true);
+    rom_[config.rom_version == 0 ? 0 : 1]->setChecked(true);
 }
 
 void SettingsDialog::set_texts()
 {
     for (const ControlText& c : kSettingsTexts) {
-        const QString t = QString::fromUtf8(message_text(c.message));
+        const QString t = ui_text(c.message);
         if (c.id == 0) {
             setWindowTitle(t);
             continue;
@@ -417,10 +417,10 @@ void SettingsDialog::restore_defaults()
         rom_[1]->setChecked(true);
     audible_->setChecked(true);
     write_enabled_->setChecked(false);
-    set_khz_field(kDefaultKhz);
-    zoom_width_->setText(QString::number(kDefaultZoom));
-    zoom_height_->setText(QString::number(kDefaultZoom));
-    volume_ = kDefaultVolume;
+    set_khz_field(kMachineConfigDefaults.cpu_khz);
+    zoom_width_->setText(QString::number(kZoomDefault));
+    zoom_height_->setText(QString::number(kZoomDefault));
+    volume_ = kVolumeDefault;
     draw_volume();
 }
 
@@ -438,19 +438,19 @@ void SettingsDialog::apply_zoom_field(QLineEdit* field, int32_t* zoom)
 // user declines, the controls go back to what the machine has.
 void SettingsDialog::apply_machine_choice()
 {
-    int32_t ram = settings.ram_expansion;
+    int32_t ram = config.ram_expansion;
     for (int i = 0; i < 3; ++i)
         if (ram_[i]->isChecked())
             ram = i;
-    int32_t rom = settings.rom_version;
+    int32_t rom = config.rom_version;
     for (int i = 0; i < 2; ++i)
         if (rom_[i]->isChecked() && machine.rom_usable[i])
             rom = i;
-    if (ram == settings.ram_expansion && rom == settings.rom_version)
+    if (ram == config.ram_expansion && rom == config.rom_version)
         return;
     if (confirm_box(this, 15) == 1) {
-        settings.ram_expansion = ram;
-        settings.rom_version = rom;
+        config.ram_expansion = ram;
+        config.rom_version = rom;
         machine_select_ram();
         hard_reset();
     }
@@ -462,30 +462,26 @@ void SettingsDialog::apply()
     int32_t khz = 0;
     if (!settings_read_unsigned(khz_->text(), &khz))
         khz = 0;
-    settings.cpu_khz = clamp_khz(khz);
-    set_khz_field(settings.cpu_khz);
+    config.cpu_khz = clamp_khz(khz);
+    set_khz_field(config.cpu_khz);
 
-    settings.language = language_[0]->isChecked() ? 0 : 1;
-    if (main_window)
-        main_window->apply_language();
+    text_language = language_[0]->isChecked() ? 0 : 1;
+    emit dialog_events().language_changed();
 
-    apply_zoom_field(zoom_width_, &settings.zoom_width);
-    apply_zoom_field(zoom_height_, &settings.zoom_height);
-    if (main_window)
-        main_window->resize_main_window();
+    apply_zoom_field(zoom_width_, &display.zoom_width);
+    apply_zoom_field(zoom_height_, &display.zoom_height);
+    emit dialog_events().zoom_changed();
 
-    settings.tape_audible = audible_->isChecked() ? 1 : 0;
+    config.tape_audible = audible_->isChecked() ? 1 : 0;
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
-    settings.volume = volume_;
+    sound_out.volume = volume_;
 
     apply_machine_choice();
 
     scheduler_apply_frequency();
-    if (main_window)
-        main_window->update_tape_menu();
+    emit dialog_events().tape_menu_changed();
     tape_show_protection();
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 } // namespace

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "widgets/key_pictures.h"
-#include "app/main_window.h"
 #include "text/messages.h"
-#include "app/ui_actions.h"
 #include "media/tape.h"
 #include "widgets/tape_picture.h"
+#include "platform/qt_text.h"
+#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ QRect place(int id)
 // A modified tape whose file could not be rewritten stays in the unit: message 47 names it.
 void report_write_failure()
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(message_text(10)),
-                    QString::asprintf(message_text(47), tape.path), QMessageBox::Ok, open_dialog);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                    QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)), QMessageBox::Ok, open_dialog);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -81,7 +81,7 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     f.setPixelSize(kFontPixels);
     setFont(f);
     setFixedSize(dialog_rect(0, 0, kTapeDialogUnitsWide, kTapeDialogUnitsHigh).size());
-    setWindowTitle(QString::fromUtf8(message_text(140)));
+    setWindowTitle(ui_text(Msg::tape_unit_caption));
 
     counter_ = add_list(id_tape_counter);
     // Four digits in a 22-unit window: a smaller font, and cut rather than elided.
@@ -93,8 +93,8 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    add_button(id_tape_load)->setText(QString::fromUtf8(message_text(142)));
-    add_button(id_tape_unload)->setText(QString::fromUtf8(message_text(143)));
+    add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
+    add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
     for (const ButtonText& b : kMoveButtons) {
         QPushButton* button = add_button(b.id);
         button->setText(QString::fromLatin1(b.text));
@@ -154,7 +154,7 @@ void TapeDialog::command(int id)
     case id_tape_end: tape_set_position(tape.length); break;
     case id_tape_back: tape_set_position(tape.position - kMoveStep); break;
     case id_tape_forward: tape_set_position(tape.position + kMoveStep); break;
-    case id_tape_load: ui_load_tape(); break;
+    case id_tape_load: emit dialog_events().load_tape_wanted(); break;
     case id_tape_unload:
         if (!tape_unload())
             report_write_failure();
@@ -168,8 +168,7 @@ void TapeDialog::command(int id)
         open_dialog->show_counter();
         open_dialog->show_protection();
     }
-    if (main_window)
-        main_window->status_update();
+    emit dialog_events().status_changed();
 }
 
 void TapeDialog::show_counter()
@@ -183,7 +182,7 @@ void TapeDialog::show_files()
     name_->clear();
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
-                                : QString::fromUtf8(message_text(21)));
+                                : ui_text(Msg::tape_unit_empty));
     if (tape.length > kListedLength) {
         // Recording names are the tape's own bytes, not UTF-8.
         for (const std::string& line : tape_list_files())

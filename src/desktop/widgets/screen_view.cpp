@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 
 ScreenView::ScreenView(QWidget* parent)
     : QWidget(parent),

@@ -16,7 +16,7 @@
 #include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "devices/printer.h"
 #include "support/basic_boot.h"
 
@@ -31,7 +31,7 @@ void install_front_end()
     presents = 0;
     warnings.clear();
     front_end.screen_present = [] { ++presents; };
-    front_end.post_warning = [](int message) { warnings.push_back(message); };
+    front_end.post_warning = [](Msg message) { warnings.push_back(static_cast<int>(message)); };
 }
 
 uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
@@ -203,7 +203,7 @@ TEST_F(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
     fake_rom[1] = 0xFE;
     type({'A', 'B', 0x0D});
     step(0);
-    EXPECT_EQ(warnings, std::vector<int>{kKeySimWarning});
+    EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_TRUE(key_sim.text.empty());
     EXPECT_EQ(cpu.PC, 0x0000);
 }
@@ -308,7 +308,7 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text), 8);
     key_sim_step();
     EXPECT_EQ(run_state.key_sim_state, 0);
-    EXPECT_EQ(warnings, std::vector<int>{kKeySimWarning});
+    EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
     EXPECT_EQ(cpu.PC, loop + 1);
 }

@@ -10,7 +10,7 @@
 
 #include "support/scratch_dir.h"
 #include "machine/machine.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 
 namespace {
 

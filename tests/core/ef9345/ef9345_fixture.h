@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ef9345/ef9345.h"
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 
 using Lines = std::array<uint8_t, 10>;   // glyph lines 0-9

@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "machine/config.h"
+#include "machine/scheduler.h"
+#include "support/basic_boot.h"
+#include "support/machine_fixture.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "support/machine_fixture.h"
-#include "media/settings.h"
-#include "support/basic_boot.h"
+#include "system/settings_file.h"
 
 namespace {
 int allocations = 0;   // operator new calls since the test last cleared the count
@@ -37,7 +38,7 @@ namespace {
 TEST_F(MachineTest, RunningTheMachineAllocatesNothing)
 {
     TARVIK_LOAD_BASIC_ROM();
-    settings.rom_version = 1;
+    config.rom_version = 1;
     hard_reset();
     allocations = 0;
     for (int i = 0; i < 22050; ++i)

@@ -1,10 +1,11 @@
 // The memory map: ROM below 0x4000, RAM up to ram_top, 0x00 above it.
 #include <cstring>
 
+#include "machine/config.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "support/machine_fixture.h"
-#include "media/settings.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class MemoryMap : public MachineTest, public ::testing::WithParamInterface<RamCa
 TEST_P(MemoryMap, RamAnswersUpToTopAndNothingAbove)
 {
     const RamCase c = GetParam();
-    settings.ram_expansion = c.expansion;
+    config.ram_expansion = c.expansion;
     machine_select_ram();
     ASSERT_EQ(machine.ram_top, c.top);
 
@@ -60,7 +61,7 @@ TEST_F(MachineTest, RomChoiceWaitsForTheNextHardReset)
 {
     machine.rom_images[0][0x0004] = 0x10;
     machine.rom_images[1][0x0004] = 0x11;
-    settings.rom_version = 0;
+    config.rom_version = 0;
     EXPECT_EQ(mem_read(0x0004), 0x11);
     hard_reset();
     EXPECT_EQ(mem_read(0x0004), 0x10);

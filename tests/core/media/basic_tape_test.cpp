@@ -10,7 +10,7 @@
 #include "system/rom_images.h"
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 #include "support/storage_fixture.h"
 #include "support/basic_boot.h"
 #include "z80/z80.h"

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "machine/config.h"
 #include "media/tape.h"
 #include "support/storage_fixture.h"
 #include "z80/z80.h"
@@ -145,7 +146,7 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
             mount("write.k7", t);
         tape.write_protected = c.write_protected;
         tape.position = c.position;
-        settings.tape_audible = c.audible;
+        config.tape_audible = c.audible;
         seen.warnings.clear();
         EXPECT_EQ(trap_write(9), c.expect_pc);
         EXPECT_EQ(std::vector<uint8_t>(tape.data, tape.data + tape.length), c.expect_bytes);

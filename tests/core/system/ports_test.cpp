@@ -11,7 +11,7 @@
 #include "machine/machine.h"
 #include "system/reset.h"
 #include "support/machine_fixture.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "devices/printer.h"
 
 namespace {

@@ -2,12 +2,13 @@
 #include <cstring>
 
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/machine.h"
-#include "system/reset.h"
 #include "machine/scheduler.h"
-#include "support/machine_fixture.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "support/machine_fixture.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr PatchedByte kPatchedBytes[] = {
 TEST_F(MachineTest, HardResetPatchesBothImagesAndNothingElse)
 {
     for (int version : {0, 1}) {
-        settings.rom_version = version;
+        config.rom_version = version;
         std::memset(machine.rom_images, 0x5A, sizeof machine.rom_images);
         hard_reset();
         EXPECT_EQ(machine.rom, machine.rom_images[version]);
@@ -67,7 +68,7 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
     ef9345.busy = 300;
     cpu.SP = 0x1234;
     cpu.iff = 0x09;
-    settings.cpu_khz = 8000;
+    config.cpu_khz = 8000;
 
     hard_reset();
 
@@ -110,13 +111,13 @@ TEST_F(MachineTest, HardResetRunsOnTheOnlyLoadedImage)
 {
     machine.rom_usable[0] = 0;
     machine.rom_usable[1] = 1;
-    settings.rom_version = 0;
+    config.rom_version = 0;
     hard_reset();
     EXPECT_EQ(machine.rom, machine.rom_images[1]);
-    EXPECT_EQ(settings.rom_version, 1);
+    EXPECT_EQ(config.rom_version, 1);
 
     machine.rom_usable[0] = 1;
-    settings.rom_version = 0;
+    config.rom_version = 0;
     hard_reset();
     EXPECT_EQ(machine.rom, machine.rom_images[0]);
 }

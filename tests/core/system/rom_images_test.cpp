@@ -11,7 +11,7 @@
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "system/rom_images.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "support/shared_data.h"
 
 namespace fs = std::filesystem;
@@ -148,7 +148,7 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
     EXPECT_EQ(ef9345_chargen_source(), ChargenSource::built_in);
     EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
-    EXPECT_EQ(rom_charset_message(), 209);
+    EXPECT_EQ(rom_charset_message(), Msg::charset_built_in);
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path)
@@ -170,7 +170,7 @@ TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
     EXPECT_TRUE(r.charset_rom);
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
     EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
-    EXPECT_EQ(rom_charset_message(), 208);
+    EXPECT_EQ(rom_charset_message(), Msg::charset_rom);
     // Every glyph of blocks 0-3, all 16 lines, as the file holds it; sets 0-3 are the blocks.
     int wrong = 0;
     for (int block = 0; block < 4; ++block) {

@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "text/messages.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 
 namespace {
 
 std::string text(int n, int language)
 {
-    settings.language = language;
+    text_language = language;
     std::string t = message_text(n);
-    settings.language = 0;
+    text_language = 0;
     return t;
 }
 
@@ -81,7 +81,7 @@ TEST(Messages, FreeSlotsAreFreeInBothLanguages)
         EXPECT_EQ(std::strcmp(fr, "?") == 0, std::strcmp(en, "?") == 0) << "message " << n;
         used += std::strcmp(fr, "?") != 0;
     }
-    EXPECT_GE(used, 135);   // the first round's texts are all there
+    EXPECT_GE(used, 132);   // the texts the program shows are all there
 }
 
 // Callers format a text with the same arguments in either language.
@@ -123,13 +123,13 @@ TEST(Messages, LanguagesAgreeOnFieldsAndEncoding)
 
 TEST(Messages, LanguageSwitchAndBadNumbers)
 {
-    settings.language = 1;
+    text_language = 1;
     EXPECT_STREQ(message_text(48), "&File");
-    settings.language = 0;
+    text_language = 0;
     EXPECT_STREQ(message_text(48), "&Fichier");
-    settings.language = 7;   // not a language: French
+    text_language = 7;   // not a language: French
     EXPECT_STREQ(message_text(48), "&Fichier");
-    settings.language = 0;
+    text_language = 0;
     for (int n : {-1, kMessageCount, 100000})
         EXPECT_STREQ(message_text(n), "?") << n;
 }
@@ -142,6 +142,39 @@ TEST(Messages, LicenceIsThreeParagraphsInEachLanguage)
         EXPECT_NE(t.find("GNU"), std::string::npos);
         EXPECT_NE(t.find("version 3"), std::string::npos);
     }
+}
+
+// Each entry of MsgWith holds exactly one text field in both languages, and the helpers fill
+// the fields they are made for, whatever the values hold.
+TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
+{
+    const MsgWith with[] = {
+        MsgWith::window_title, MsgWith::about_version, MsgWith::snapshot_too_short,
+        MsgWith::snapshot_out_of_range, MsgWith::snapshot_no_terminator,
+        MsgWith::snapshot_tape_length, MsgWith::tape_write_back_question, MsgWith::rom_unusable,
+        MsgWith::file_write_error, MsgWith::file_unreadable, MsgWith::snapshot_tape_unsaved,
+        MsgWith::file_create_question,
+    };
+    for (int language : {0, 1}) {
+        text_language = language;
+        for (MsgWith id : with) {
+            const int n = static_cast<int>(id);
+            EXPECT_EQ(fields(text(n, language)), std::vector<std::string>{"%s"}) << n;
+            const std::string filled = message_with(id, "/tmp/100%s d.k7");
+            EXPECT_NE(filled.find("/tmp/100%s d.k7"), std::string::npos) << n;
+            EXPECT_EQ(fields(filled), std::vector<std::string>{"%s"}) << "only the value's own";
+        }
+        EXPECT_EQ(fields(text(static_cast<int>(Msg::rom_only_one), language)),
+                  (std::vector<std::string>{"%s", "%s"}));
+        EXPECT_EQ(fields(text(static_cast<int>(Msg::keymap_key_in_use), language)),
+                  (std::vector<std::string>{"%02x", "%s"}));
+    }
+    text_language = 1;
+    EXPECT_EQ(message_only_one_rom("Basic 1.1 %s", "roms/vg5k10.bin"),
+              "Only one ROM image is usable: Basic 1.1 %s.\nroms/vg5k10.bin");
+    const std::string key = message_key_in_use(0x2A, "A");
+    EXPECT_NE(key.find("2ah (A)"), std::string::npos) << key;
+    text_language = 0;
 }
 
 }  // namespace

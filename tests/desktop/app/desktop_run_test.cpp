@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "support/shared_data.h"
 
 namespace {

@@ -15,29 +15,30 @@
 
 #include <gtest/gtest.h>
 
-#include "ef9345/ef9345.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/ui_actions.h"
 #include "devices/display.h"
-#include "widgets/screen_view.h"
 #include "devices/keyboard.h"
-#include "machine/front_end.h"
-#include "machine/machine.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/graphic_keyboard.h"
+#include "dialogs/help_window.h"
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
-#include "app/commands.h"
-#include "dialogs/help_window.h"
 #include "dialogs/tape_dialog.h"
-#include "app/main_window.h"
-#include "text/messages.h"
-#include "media/settings.h"
-#include "app/ui_actions.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/shared_data.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         {1, "&File", "Load tape...", "Processor pause   Pause", "&Help"},
     };
     for (const Case& c : cases) {
-        settings.language = c.language;
+        text_language = c.language;
         window_->apply_language();
         EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
         EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
 
 TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 {
-    settings.language = 1;
+    text_language = 1;
     window_->apply_language();
     // The modeless ones, once each however often their command runs.
     struct Modeless { int id; bool (*is_open)(); void (*close)(); };
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 
 TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
 {
-    settings.language = 1;
+    text_language = 1;
     window_->status_update();
     EXPECT_EQ(window_->status_text(0), "VG5000 v1.1  16K  4000kHz");
     EXPECT_EQ(window_->status_text(1), "");
@@ -201,7 +202,7 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
 
 TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
 {
-    settings.language = 1;
+    text_language = 1;
     Modals seen;
     QTimer poster;
     bool posted_second = false;
@@ -213,14 +214,14 @@ TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
         seen.texts << box->text();
         if (!posted_second) {
             posted_second = true;
-            front_end.post_warning(24);
+            front_end.post_warning(Msg::tape_write_protected);
             QTest::qWait(30);
             EXPECT_TRUE(window_->warning_showing());
         }
         box->done(0);
     });
     poster.start(10);
-    front_end.post_warning(22);
+    front_end.post_warning(Msg::end_of_tape);
     QTest::qWait(300);
     poster.stop();
     ASSERT_EQ(seen.texts.size(), 1);
@@ -260,22 +261,22 @@ TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
     struct Case { int zoom_w, zoom_h, picture_w, picture_h; };
     const Case cases[] = {{100, 100, 336, 270}, {250, 100, 840, 270}, {100, 101, 336, 273}, {200, 200, 672, 540}};
     for (const Case& c : cases) {
-        settings.zoom_width = c.zoom_w;
-        settings.zoom_height = c.zoom_h;
+        display.zoom_width = c.zoom_w;
+        display.zoom_height = c.zoom_h;
         window_->resize_main_window();
         QTest::qWait(20);
         EXPECT_EQ(window_->view()->width(), c.picture_w) << c.zoom_w;
         EXPECT_EQ(window_->view()->height(), c.picture_h) << c.zoom_h;
     }
     // A window resized by hand to a 672 x 540 picture is stored as 200 % x 200 %.
-    settings.zoom_width = settings.zoom_height = 100;
+    display.zoom_width = display.zoom_height = 100;
     window_->resize_main_window();
     QTest::qWait(20);
     window_->resize(window_->width() + 336, window_->height() + 270);
     QTest::qWait(20);
     window_->zoom_from_window();
-    EXPECT_EQ(settings.zoom_width, 200);
-    EXPECT_EQ(settings.zoom_height, 200);
+    EXPECT_EQ(display.zoom_width, 200);
+    EXPECT_EQ(display.zoom_height, 200);
 }
 
 TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
@@ -293,7 +294,7 @@ TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
     // The About box (French: no settings file yet), then the warning that BASIC 1.0 is missing.
     ASSERT_GE(boxes.titles.size(), 1);
     EXPECT_EQ(boxes.titles[0], QString::fromUtf8(" A propos de TARVIK"));
-    EXPECT_EQ(settings.rom_version, 1);
+    EXPECT_EQ(config.rom_version, 1);
     window->close();
     delete window;
     EXPECT_TRUE(QFile::exists(dir.filePath("tarvik.ini")));

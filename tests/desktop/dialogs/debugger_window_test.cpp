@@ -21,19 +21,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_window.h"
 #include "debugger/debugger.h"
 #include "dialogs/debugger_window.h"
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "support/basic_boot.h"
+#include "support/modal_boxes.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "app/main_window.h"
+#include "system/settings_file.h"
 #include "text/messages.h"
-#include "media/settings.h"
-#include "support/modal_boxes.h"
-#include "support/basic_boot.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ protected:
     void SetUp() override
     {
         settings_defaults();
-        settings.language = 1;
-        settings.ram_expansion = 2;
+        text_language = 1;
+        config.ram_expansion = 2;
         machine.ram_top = 0xFFFF;
         std::memset(machine.rom_images, 0, sizeof machine.rom_images);
         machine.rom_usable[0] = machine.rom_usable[1] = 0;
@@ -139,7 +140,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         {1, " TARVIK - Debugger", "Z80 microprocessor registers", "Exec", "Next line"},
     };
     for (const Case& c : cases) {
-        settings.language = c.language;
+        text_language = c.language;
         debugger.dump_address = 0x4000;
         ASSERT_EQ(run_state.paused, 0);
         open_at(0x5000);
@@ -169,7 +170,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         }
 
         // A second opening, in the other language, raises the same window with its texts.
-        settings.language = 1 - c.language;
+        text_language = 1 - c.language;
         debugger_window_open(nullptr);
         EXPECT_EQ(debugger_window_widget(), window);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));

@@ -27,7 +27,7 @@
 #include "system/reset.h"
 #include "machine/scheduler.h"
 #include "app/main_window.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
 #include "dialogs/settings_dialog.h"
 #include "media/tape.h"
 #include "dialogs/tape_dialog.h"
@@ -41,7 +41,7 @@ protected:
         window_->resize_main_window();
         QTest::qWait(20);
         warnings.clear();
-        front_end.post_warning = [](int n) { warnings.push_back(n); };
+        front_end.post_warning = [](Msg n) { warnings.push_back(static_cast<int>(n)); };
         start_machine();
     }
     void TearDown() override

@@ -7,10 +7,11 @@
 #include <QLineEdit>
 #include <cstring>
 
+#include "app/commands.h"
 #include "desktop/dialogs/dialog_fixture.h"
 #include "devices/key_sim.h"
 #include "machine/machine.h"
-#include "app/commands.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
 {
-    settings.language = 1;
+    text_language = 1;
     QWidget* d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), " TARVIK - Keyboard simulation");

@@ -24,7 +24,8 @@
 
 #include "devices/keyboard.h"
 #include "machine/machine.h"
-#include "media/settings.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -34,7 +35,7 @@ protected:
         saved_cwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         settings_defaults();
-        settings.language = 1;
+        text_language = 1;
         keymap_load();
     }
     void TearDown() override

@@ -8,10 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "widgets/key_pictures.h"
-#include "desktop/dialogs/keyboard_dialog_fixture.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "text/messages.h"
+#include "widgets/key_pictures.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(fields(), QStringList({"", "", ""}));
 
     // Open texts stay until the dialog is opened again.
-    settings.language = 0;
+    text_language = 0;
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("keyboard"));
     keymap_dialog_open(nullptr);
     EXPECT_EQ(keymap_dialog_window(), dialog_);   // one instance

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "desktop/dialogs/dialog_fixture.h"
-#include "widgets/screen_view.h"
-#include "machine/machine.h"
 #include "app/commands.h"
+#include "desktop/dialogs/dialog_fixture.h"
+#include "devices/display.h"
+#include "devices/sound_out.h"
 #include "dialogs/confirm_box.h"
+#include "machine/config.h"
+#include "machine/machine.h"
 #include "text/messages.h"
+#include "widgets/screen_view.h"
 
 namespace {
 
@@ -72,9 +75,9 @@ TEST_F(SettingsDialogTest, FrequencyAndVolumeButtonsStayInTheirBounds)
         type(d, 661, "50000");
         click(d, 1);
     });
-    EXPECT_EQ(settings.cpu_khz, 40000);
+    EXPECT_EQ(config.cpu_khz, 40000);
     EXPECT_EQ(machine.line_period, 40000 * 20 / 31);
-    EXPECT_EQ(settings.volume, 0);
+    EXPECT_EQ(sound_out.volume, 0);
     EXPECT_EQ(window_->status_text(0), "VG5000 v1.1  16K  40000kHz");
 }
 
@@ -97,12 +100,12 @@ TEST_F(SettingsDialogTest, FrequencyFieldIsReadAsAnUnsignedNumber)
         type(d, 661, "fast");
         click(d, 1);
     });
-    EXPECT_EQ(settings.cpu_khz, 400);
+    EXPECT_EQ(config.cpu_khz, 400);
 }
 
 TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQuestion)
 {
-    ASSERT_EQ(settings.language, 0);
+    ASSERT_EQ(text_language, 0);
     Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8(" TARVIK - Paramètres"));
         EXPECT_EQ(control(d, 6)->text(), QString::fromUtf8("Appliquer"));
@@ -119,8 +122,8 @@ TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQ
         click(d, 2);   // Cancel keeps what Apply applied
     });
     EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_EQ(settings.language, 1);
-    EXPECT_EQ(settings.ram_expansion, 0);
+    EXPECT_EQ(text_language, 1);
+    EXPECT_EQ(config.ram_expansion, 0);
 }
 
 TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheRest)
@@ -152,12 +155,12 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(12)));
         EXPECT_EQ(boxes.paused, std::vector<int> {1});   // paused while asking, running after
         EXPECT_EQ(run_state.paused, 0);
-        EXPECT_EQ(settings.ram_expansion, c.ram);
+        EXPECT_EQ(config.ram_expansion, c.ram);
         EXPECT_EQ(machine.ram_top, c.ram_top);
         EXPECT_EQ(machine.ram[0x10], c.ram_byte);
-        EXPECT_EQ(settings.cpu_khz, 8000);
-        EXPECT_EQ(settings.volume, 5);
-        EXPECT_EQ(settings.tape_audible, 0);
+        EXPECT_EQ(config.cpu_khz, 8000);
+        EXPECT_EQ(sound_out.volume, 5);
+        EXPECT_EQ(config.tape_audible, 0);
         EXPECT_EQ(tape.write_protected, 0);
         EXPECT_TRUE(control(tape_dialog_window(), 852)->isChecked());
         EXPECT_EQ(window_->status_text(0), c.status);
@@ -169,16 +172,16 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
 {
     machine.rom_usable[0] = 0;
     machine.rom_usable[1] = 1;
-    settings.language = 1;
-    settings.ram_expansion = 1;
-    settings.cpu_khz = 8000;
-    settings.volume = 7;
-    settings.tape_audible = 0;
+    text_language = 1;
+    config.ram_expansion = 1;
+    config.cpu_khz = 8000;
+    sound_out.volume = 7;
+    config.tape_audible = 0;
     tape.write_protected = 0;
-    settings.zoom_width = settings.zoom_height = 300;
+    display.zoom_width = display.zoom_height = 300;
     window_->resize_main_window();
     QTest::qWait(20);
-    const Settings before = settings;
+    const SettingsFields before = settings_gather();
 
     Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
         EXPECT_FALSE(control(d, 621)->isEnabled());
@@ -196,14 +199,15 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
         EXPECT_EQ(field(d, 690), "200");
         EXPECT_EQ(field(d, 674), QString(32, '|'));
         // Nothing applied yet; a disabled radio button cannot be chosen.
-        EXPECT_EQ(settings.language, 1);
-        EXPECT_EQ(settings.cpu_khz, 8000);
+        EXPECT_EQ(text_language, 1);
+        EXPECT_EQ(config.cpu_khz, 8000);
         click(d, 621);
         EXPECT_TRUE(checked(d, 622));
         click(d, 2);
     });
     EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0);
+    const SettingsFields after = settings_gather();
+    EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
     EXPECT_EQ(tape.write_protected, 0);
 }
 
@@ -223,8 +227,8 @@ TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)
             type(d, 690, c.height);
             click(d, 6);
             QTest::qWait(20);
-            EXPECT_EQ(settings.zoom_width, c.zoom_w) << c.width;
-            EXPECT_EQ(settings.zoom_height, c.zoom_h) << c.height;
+            EXPECT_EQ(display.zoom_width, c.zoom_w) << c.width;
+            EXPECT_EQ(display.zoom_height, c.zoom_h) << c.height;
             EXPECT_EQ(field(d, 687), QString::number(c.zoom_w));
             EXPECT_EQ(field(d, 690), QString::number(c.zoom_h));
             EXPECT_EQ(window_->view()->width(), c.picture_w) << c.width;
@@ -234,12 +238,12 @@ TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)
         EXPECT_EQ(field(d, 687), "400");
         EXPECT_EQ(field(d, 690), "400");
     });
-    EXPECT_EQ(settings.zoom_height, 999);   // Cancel after the last Apply
+    EXPECT_EQ(display.zoom_height, 999);   // Cancel after the last Apply
 }
 
 TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
 {
-    settings.language = 1;
+    text_language = 1;
     for (int paused : {0, 1}) {
         set_pause(paused);
         for (auto [answer, result] : {std::pair {QMessageBox::Ok, 1}, std::pair {QMessageBox::Cancel, 0}}) {

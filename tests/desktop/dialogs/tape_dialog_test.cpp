@@ -140,7 +140,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 
 TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
 {
-    settings.language = 1;
+    text_language = 1;
     write_file("game.k7", game_tape());
     QWidget* d = open();
     EXPECT_EQ(line(d, 850), "Tape unit is empty");   // the language of the opening

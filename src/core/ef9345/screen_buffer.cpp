@@ -1,5 +1,5 @@
 // The screen buffer, its palette and the cell plotting the EF9345 renderer draws with.
-#include "devices/screen_buffer.h"
+#include "ef9345/screen_buffer.h"
 
 ScreenBuffer screen;
 

@@ -15,10 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "debugger/debugger.h"
+#include "devices/display.h"
 #include "devices/key_sim.h"
+#include "devices/sound_out.h"
+#include "machine/config.h"
 #include "machine/machine.h"
-#include "media/settings.h"
 #include "media/tape.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -62,8 +66,14 @@ Bytes custom_file()
     return b;
 }
 
+// The eight header values the tests compare, in their order in the file.
+struct HeaderValues {
+    int32_t language, rom_version, ram_expansion, cpu_khz, tape_audible, zoom_width, zoom_height,
+        volume;
+};
+
 // The record values custom_file holds.
-constexpr Settings kCustomSettings = {1, 0, 2, 8000, 0, 300, 150, 7};
+constexpr HeaderValues kCustomSettings = {1, 0, 2, 8000, 0, 300, 150, 7};
 
 Bytes read_file(const std::string& path)
 {
@@ -77,16 +87,31 @@ void write_file(const std::string& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void expect_settings(const Settings& want)
+void expect_settings(const HeaderValues& want)
 {
-    EXPECT_EQ(settings.language, want.language);
-    EXPECT_EQ(settings.rom_version, want.rom_version);
-    EXPECT_EQ(settings.ram_expansion, want.ram_expansion);
-    EXPECT_EQ(settings.cpu_khz, want.cpu_khz);
-    EXPECT_EQ(settings.tape_audible, want.tape_audible);
-    EXPECT_EQ(settings.zoom_width, want.zoom_width);
-    EXPECT_EQ(settings.zoom_height, want.zoom_height);
-    EXPECT_EQ(settings.volume, want.volume);
+    EXPECT_EQ(text_language, want.language);
+    EXPECT_EQ(config.rom_version, want.rom_version);
+    EXPECT_EQ(config.ram_expansion, want.ram_expansion);
+    EXPECT_EQ(config.cpu_khz, want.cpu_khz);
+    EXPECT_EQ(config.tape_audible, want.tape_audible);
+    EXPECT_EQ(display.zoom_width, want.zoom_width);
+    EXPECT_EQ(display.zoom_height, want.zoom_height);
+    EXPECT_EQ(sound_out.volume, want.volume);
+}
+
+// Sets the eight header values of `want` in their records.
+void set_settings(const HeaderValues& want)
+{
+    SettingsFields f = settings_gather();
+    f.language = want.language;
+    f.rom_version = want.rom_version;
+    f.ram_expansion = want.ram_expansion;
+    f.cpu_khz = want.cpu_khz;
+    f.tape_audible = want.tape_audible;
+    f.zoom_width = want.zoom_width;
+    f.zoom_height = want.zoom_height;
+    f.volume = want.volume;
+    settings_scatter(f);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -108,7 +133,7 @@ protected:
 
 TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
 {
-    settings.language = 1;
+    text_language = 1;
     tape.path[0] = 'x';
     debugger.fill_byte = 0;
     settings_defaults();
@@ -147,7 +172,7 @@ TEST_F(SettingsFile, SpareBytesAndHighFlagBitsAreIgnored)
     b[6] = 0xFC | 0x02;   // bits 2-7 set, audible, write enabled
     write_file(ini, b);
     ASSERT_TRUE(settings_load());
-    Settings want = kCustomSettings;
+    HeaderValues want = kCustomSettings;
     want.tape_audible = 1;
     expect_settings(want);
     EXPECT_EQ(tape.write_protected, 0);
@@ -160,36 +185,36 @@ struct FieldCase {
     const char* name;
     int offset;
     Bytes bytes;
-    int32_t Settings::*field;
+    int32_t HeaderValues::*field;
     int32_t expected;
 };
 
 TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
 {
     const FieldCase cases[] = {
-        {"language 2", 1, {0x02}, &Settings::language, 0},
-        {"language 0xFF", 1, {0xFF}, &Settings::language, 0},
-        {"rom 2", 2, {0x02}, &Settings::rom_version, 1},
-        {"rom 0x80", 2, {0x80}, &Settings::rom_version, 1},
-        {"ram 3", 3, {0x03}, &Settings::ram_expansion, 0},
-        {"ram 0xFF", 3, {0xFF}, &Settings::ram_expansion, 0},
-        {"200 kHz", 4, {0x00, 0xC8}, &Settings::cpu_khz, 4000},
-        {"399 kHz", 4, {0x01, 0x8F}, &Settings::cpu_khz, 4000},
-        {"400 kHz", 4, {0x01, 0x90}, &Settings::cpu_khz, 400},
-        {"40000 kHz", 4, {0x9C, 0x40}, &Settings::cpu_khz, 40000},
-        {"40001 kHz", 4, {0x9C, 0x41}, &Settings::cpu_khz, 4000},
-        {"65535 kHz", 4, {0xFF, 0xFF}, &Settings::cpu_khz, 4000},
-        {"zoom width 0", 7, {0x00, 0x00}, &Settings::zoom_width, 200},
-        {"zoom width 1", 7, {0x00, 0x01}, &Settings::zoom_width, 1},
-        {"zoom width 999", 7, {0x03, 0xE7}, &Settings::zoom_width, 999},
-        {"zoom width 1000", 7, {0x03, 0xE8}, &Settings::zoom_width, 200},
-        {"zoom height 0", 9, {0x00, 0x00}, &Settings::zoom_height, 200},
-        {"zoom height 999", 9, {0x03, 0xE7}, &Settings::zoom_height, 999},
-        {"zoom height 0x8000", 9, {0x80, 0x00}, &Settings::zoom_height, 200},
-        {"volume 0", 11, {0x00}, &Settings::volume, 0},
-        {"volume 8", 11, {0x08}, &Settings::volume, 8},
-        {"volume 9", 11, {0x09}, &Settings::volume, 4},
-        {"volume 0xFF", 11, {0xFF}, &Settings::volume, 4},
+        {"language 2", 1, {0x02}, &HeaderValues::language, 0},
+        {"language 0xFF", 1, {0xFF}, &HeaderValues::language, 0},
+        {"rom 2", 2, {0x02}, &HeaderValues::rom_version, 1},
+        {"rom 0x80", 2, {0x80}, &HeaderValues::rom_version, 1},
+        {"ram 3", 3, {0x03}, &HeaderValues::ram_expansion, 0},
+        {"ram 0xFF", 3, {0xFF}, &HeaderValues::ram_expansion, 0},
+        {"200 kHz", 4, {0x00, 0xC8}, &HeaderValues::cpu_khz, 4000},
+        {"399 kHz", 4, {0x01, 0x8F}, &HeaderValues::cpu_khz, 4000},
+        {"400 kHz", 4, {0x01, 0x90}, &HeaderValues::cpu_khz, 400},
+        {"40000 kHz", 4, {0x9C, 0x40}, &HeaderValues::cpu_khz, 40000},
+        {"40001 kHz", 4, {0x9C, 0x41}, &HeaderValues::cpu_khz, 4000},
+        {"65535 kHz", 4, {0xFF, 0xFF}, &HeaderValues::cpu_khz, 4000},
+        {"zoom width 0", 7, {0x00, 0x00}, &HeaderValues::zoom_width, 200},
+        {"zoom width 1", 7, {0x00, 0x01}, &HeaderValues::zoom_width, 1},
+        {"zoom width 999", 7, {0x03, 0xE7}, &HeaderValues::zoom_width, 999},
+        {"zoom width 1000", 7, {0x03, 0xE8}, &HeaderValues::zoom_width, 200},
+        {"zoom height 0", 9, {0x00, 0x00}, &HeaderValues::zoom_height, 200},
+        {"zoom height 999", 9, {0x03, 0xE7}, &HeaderValues::zoom_height, 999},
+        {"zoom height 0x8000", 9, {0x80, 0x00}, &HeaderValues::zoom_height, 200},
+        {"volume 0", 11, {0x00}, &HeaderValues::volume, 0},
+        {"volume 8", 11, {0x08}, &HeaderValues::volume, 8},
+        {"volume 9", 11, {0x09}, &HeaderValues::volume, 4},
+        {"volume 0xFF", 11, {0xFF}, &HeaderValues::volume, 4},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +223,7 @@ TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
         write_file(ini, b);
         settings_defaults();
         ASSERT_TRUE(settings_load());
-        Settings want = kCustomSettings;
+        HeaderValues want = kCustomSettings;
         want.*c.field = c.expected;
         expect_settings(want);
         EXPECT_EQ(tape.write_protected, 0);
@@ -223,7 +248,7 @@ TEST_F(SettingsFile, RefusedFilesChangeNothing)
         {"mark 5", too_new},
     };
     auto set_custom = [] {
-        settings = kCustomSettings;
+        set_settings(kCustomSettings);
         tape.write_protected = 0;
         std::strcpy(tape.path, "kept.k7");
         debugger.load_address = 0x1111;
@@ -302,23 +327,23 @@ TEST_F(SettingsFile, SavedPathsAreCutAt259Characters)
 
 TEST_F(SettingsFile, RecordValuesTooLargeForTheirFieldComeBackAsDefaults)
 {
-    settings.zoom_width = 65536 + 200;   // would wrap to an accepted 200 in 16 bits
-    settings.zoom_height = -1;
-    settings.volume = 256 + 4;
-    settings.cpu_khz = 70000;
+    display.zoom_width = 65536 + 200;   // would wrap to an accepted 200 in 16 bits
+    display.zoom_height = -1;
+    sound_out.volume = 256 + 4;
+    config.cpu_khz = 70000;
     ASSERT_TRUE(settings_save());
-    settings.zoom_width = settings.zoom_height = settings.volume = settings.cpu_khz = 1;
+    display.zoom_width = display.zoom_height = sound_out.volume = config.cpu_khz = 1;
     ASSERT_TRUE(settings_load());
-    EXPECT_EQ(settings.zoom_width, 1);
-    EXPECT_EQ(settings.zoom_height, 1);
-    EXPECT_EQ(settings.volume, 1);
-    EXPECT_EQ(settings.cpu_khz, 1);
+    EXPECT_EQ(display.zoom_width, 1);
+    EXPECT_EQ(display.zoom_height, 1);
+    EXPECT_EQ(sound_out.volume, 1);
+    EXPECT_EQ(config.cpu_khz, 1);
 }
 
 TEST_F(SettingsFile, FailedSaveLeavesTheOldFileIntact)
 {
     write_file(ini, custom_file());
-    settings.language = 1;
+    text_language = 1;
 
     // The settings file's name is taken by a directory: the rename fails.
     fs::remove(ini);
@@ -351,7 +376,7 @@ TEST_F(SettingsFile, StartupReadsTheFileInTheCurrentDirectory)
     fs::current_path(dir);
     std::string expected_dir = fs::current_path().string() + "/";
 
-    settings.language = 1;
+    text_language = 1;
     EXPECT_FALSE(settings_startup()) << "first start: no file";
     EXPECT_EQ(start_dir, expected_dir);
     expect_settings({0, 1, 0, 4000, 1, 200, 200, 4});

@@ -15,18 +15,40 @@
 #include <string>
 
 #include "media/file_box.h"
+#include "text/message_id.h"
 
 // Bytes of a snapshot before the tape's bytes.
 constexpr int32_t kSnapshotHeaderSize = 66349;
 // The format stamp written in block 1 (not checked when reading).
 constexpr int32_t kSnapshotStamp = 20111206;
 
-// Results of snapshot_load besides a refusal's message number (26 to 29).
-constexpr int32_t kSnapshotLoaded = 0;       // the machine now is the snapshot's
-constexpr int32_t kSnapshotUnreadable = -1;  // the file cannot be opened; nothing changed
-// Refused because the tape in the unit holds recordings that could not be written to their
-// file (message 114, with the tape's path); nothing changed.
-constexpr int32_t kSnapshotTapeUnsaved = 114;
+// What snapshot_load did. A refusal's value is the slot of the message that says why, with the
+// path in its field (snapshot_refusal_message).
+enum class SnapshotResult : int32_t {
+    loaded = 0,          // the machine now is the snapshot's
+    unreadable = -1,     // the file cannot be opened; nothing changed
+    too_short = static_cast<int32_t>(MsgWith::snapshot_too_short),
+    out_of_range = static_cast<int32_t>(MsgWith::snapshot_out_of_range),
+    no_terminator = static_cast<int32_t>(MsgWith::snapshot_no_terminator),
+    tape_length = static_cast<int32_t>(MsgWith::snapshot_tape_length),
+    // Refused because the tape in the unit holds recordings that could not be written to
+    // their file (the message names the tape's path); nothing changed.
+    tape_unsaved = static_cast<int32_t>(MsgWith::snapshot_tape_unsaved),
+};
+constexpr SnapshotResult kSnapshotLoaded = SnapshotResult::loaded;
+constexpr SnapshotResult kSnapshotUnreadable = SnapshotResult::unreadable;
+constexpr SnapshotResult kSnapshotTapeUnsaved = SnapshotResult::tape_unsaved;
+
+// True for the results that refuse a damaged file or an unsaved tape.
+constexpr bool snapshot_refused(SnapshotResult r)
+{
+    return r != SnapshotResult::loaded && r != SnapshotResult::unreadable;
+}
+// The message of a refusal (snapshot_refused(r) must hold).
+constexpr MsgWith snapshot_refusal_message(SnapshotResult r)
+{
+    return static_cast<MsgWith>(static_cast<int32_t>(r));
+}
 
 // The snapshot F8 restores: the last one F11 saved, else the highest-numbered one found at
 // start-up; empty when there is none.
@@ -41,7 +63,7 @@ bool snapshot_save(const char* path);
 // the bytes that follow — or kSnapshotTapeUnsaved, in which case nothing has changed. A
 // restored mounted tape is not written back before the user has confirmed its file
 // (TapeImage::write_back).
-int32_t snapshot_load(const char* path);
+SnapshotResult snapshot_load(const char* path);
 // Sets last_snapshot to the highest-numbered tarvikNN.mrx in start_dir that can be opened.
 void snapshot_find_last();
 // F11: saves to the first free numbered name, paused meanwhile. The box: the name under title

@@ -5,7 +5,8 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot.h"
-#include "media/screenshot_quick.h"
+#include "system/screenshot_quick.h"
+#include "media/start_dir.h"
 #include "support/storage_fixture.h"
 
 using namespace storage_test;
@@ -29,8 +30,8 @@ TEST_F(ScreenshotQuickTest, WritesTheFirstFreeNumber)
     FileBox box = screenshot_quick_save();
     EXPECT_EQ(run_state.paused, 0);
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, 132);
-    EXPECT_EQ(box.text, -1);
+    EXPECT_EQ(box.title, Msg::screenshot_saved);
+    EXPECT_TRUE(box.detail_alone);
     EXPECT_EQ(box.detail, numbered_path(3, ".bmp"));
     EXPECT_EQ(read_file(numbered_path(3, ".bmp")), screenshot_bmp());
     EXPECT_TRUE(read_file(numbered_path(1, ".bmp")).empty());
@@ -47,16 +48,16 @@ TEST_F(ScreenshotQuickTest, AllNumbersTakenOrNowhereToWrite)
         write_file(numbered_path(n, ".bmp"), {});
     FileBox box = screenshot_quick_save();
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, 134);
-    EXPECT_EQ(box.text, 133);
+    EXPECT_EQ(box.title, Msg::screenshot_error);
+    EXPECT_EQ(box.text, Msg::screenshot_too_many);
     EXPECT_EQ(entries().size(), 99u);
     for (int n = 1; n <= 99; n++)
         EXPECT_TRUE(read_file(numbered_path(n, ".bmp")).empty());
 
     start_dir = dir + "/missing/";
     box = screenshot_quick_save();
-    EXPECT_EQ(box.title, 134);
-    EXPECT_EQ(box.text, 47);
+    EXPECT_EQ(box.title, Msg::screenshot_error);
+    EXPECT_EQ(box.text, Msg::file_write_error);
     EXPECT_EQ(box.detail, dir + "/missing/tarvik01.bmp");
 }
 

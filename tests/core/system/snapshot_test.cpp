@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ef9345/ef9345.h"
 #include "devices/display.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/snapshot.h"
+#include "media/start_dir.h"
 #include "support/storage_fixture.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -39,8 +42,8 @@ State machine_state()
     s.emplace_back("ef9345 indirect and status",
                    std::vector<uint8_t>{ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status});
     s.emplace_back("palette", bytes_of(screen.palette, sizeof screen.palette));
-    const int32_t values[] = {settings.language, settings.rom_version, settings.ram_expansion, settings.cpu_khz,
-                              settings.tape_audible, settings.zoom_width, settings.zoom_height, display.full_screen};
+    const int32_t values[] = {text_language, config.rom_version, config.ram_expansion, config.cpu_khz,
+                              config.tape_audible, display.zoom_width, display.zoom_height, display.full_screen};
     s.emplace_back("settings and full screen", bytes_of(values, sizeof values));
     const int32_t unit[] = {tape.mounted, tape.length, tape.position, tape.write_protected, tape.modified};
     s.emplace_back("tape fields", bytes_of(unit, sizeof unit));
@@ -68,7 +71,7 @@ void set_pattern(int seed)
     for (int i = 0; i < kVramSize; i++)
         ef9345.vram[i] = uint8_t(i * 13 + seed);
     machine.ram_top = seed % 2 ? 0xBFFF : 0xFFFF;
-    settings.ram_expansion = seed % 2 ? 1 : 2;
+    config.ram_expansion = seed % 2 ? 1 : 2;
     cpu.AF = uint16_t(0x1234 + seed);
     cpu.BC = 0x2345;
     cpu.DE = 0x3456;
@@ -94,12 +97,12 @@ void set_pattern(int seed)
     ef9345.status = 0x04;
     for (int i = 0; i < 16; i++)
         screen.palette[i] = uint32_t(0x00102030 * i + seed);
-    settings.language = seed % 2;
-    settings.rom_version = 1 - seed % 2;
-    settings.cpu_khz = 3000 + seed;
-    settings.zoom_width = 150 + seed;
-    settings.zoom_height = 120 + seed;
-    settings.tape_audible = seed % 2;
+    text_language = seed % 2;
+    config.rom_version = 1 - seed % 2;
+    config.cpu_khz = 3000 + seed;
+    display.zoom_width = 150 + seed;
+    display.zoom_height = 120 + seed;
+    config.tape_audible = seed % 2;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "/texts/listing%d.txt", seed);
 }
 
@@ -205,7 +208,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
-    EXPECT_EQ(settings.ram_expansion, 1);
+    EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
     EXPECT_GE(tape.capacity, tape.length + 1);
     // Nothing was written to any K7 file; the current one was clean and is left as it was.
@@ -222,7 +225,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     struct Case {
         std::string what;
         std::vector<uint8_t> bytes;
-        int32_t expect;
+        SnapshotResult expect;
     };
     std::vector<Case> cases;
     // Cut at every block boundary: before the tape too short, inside the tape a wrong length.
@@ -230,7 +233,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
                                  65801, 65805, 65809, 65813, 65817, 65821, 65825, 65829, 66089, 66349, 66849};
     for (size_t cut : boundaries)
         cases.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + long(cut)),
-                         cut < 66349 ? 26 : 29});
+                         cut < 66349 ? SnapshotResult::too_short : SnapshotResult::tape_length});
     struct Value {
         const char* what;
         size_t offset;
@@ -248,33 +251,33 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     for (const Value& v : values) {
         std::vector<uint8_t> f = good;
         put_i32(f, v.offset, v.value);
-        cases.push_back({v.what, f, 27});
+        cases.push_back({v.what, f, SnapshotResult::out_of_range});
     }
     for (uint8_t iff : {uint8_t(0x10), uint8_t(0x40), uint8_t(IM1 | IM2)}) {
         std::vector<uint8_t> f = good;
         f[65564 + 24] = iff;
-        cases.push_back({"interrupt byte " + std::to_string(iff), f, 27});
+        cases.push_back({"interrupt byte " + std::to_string(iff), f, SnapshotResult::out_of_range});
     }
     for (size_t field : {size_t(65829), size_t(66089)}) {
         std::vector<uint8_t> f = good;
         std::fill(f.begin() + long(field), f.begin() + long(field) + 260, 'a');
-        cases.push_back({"unterminated path at " + std::to_string(field), f, 28});
+        cases.push_back({"unterminated path at " + std::to_string(field), f, SnapshotResult::no_terminator});
     }
     {
         std::vector<uint8_t> f = good;
         f[65829] = 0;
-        cases.push_back({"mounted tape without a path", f, 27});
+        cases.push_back({"mounted tape without a path", f, SnapshotResult::out_of_range});
     }
     for (int32_t length : {999, 1001}) {
         std::vector<uint8_t> f = good;
         put_i32(f, 65817, length);
         put_i32(f, 65813, 0);
-        cases.push_back({"tape length " + std::to_string(length), f, 29});
+        cases.push_back({"tape length " + std::to_string(length), f, SnapshotResult::tape_length});
     }
     {
         std::vector<uint8_t> f = good;
         f.push_back(0);
-        cases.push_back({"a byte after the tape", f, 29});
+        cases.push_back({"a byte after the tape", f, SnapshotResult::tape_length});
     }
 
     drop_tape();
@@ -300,8 +303,8 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     write_file(file("bad.mrx"), cases.back().bytes);
     const FileBox box = snapshot_open_path(file("bad.mrx").c_str());
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, 137);
-    EXPECT_EQ(box.text, 29);
+    EXPECT_EQ(box.title, Msg::snapshot_error);
+    EXPECT_EQ(box.text, Msg::snapshot_tape_length);
     EXPECT_EQ(box.detail, file("bad.mrx"));
     EXPECT_EQ(snapshot_load(file("good.mrx").c_str()), kSnapshotLoaded);
 }
@@ -398,8 +401,8 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     FileBox box = snapshot_quick_save();
     EXPECT_EQ(run_state.paused, 0);
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, 135);
-    EXPECT_EQ(box.text, -1);
+    EXPECT_EQ(box.title, Msg::snapshot_saved);
+    EXPECT_TRUE(box.detail_alone);
     EXPECT_EQ(box.detail, numbered_path(2, ".mrx"));
     EXPECT_EQ(file_box_text(box), numbered_path(2, ".mrx"));
     EXPECT_EQ(last_snapshot, numbered_path(2, ".mrx"));
@@ -430,8 +433,8 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
         write_file(numbered_path(n, ".mrx"), {});
     FileBox box = snapshot_quick_save();
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, 137);
-    EXPECT_EQ(box.text, 136);
+    EXPECT_EQ(box.title, Msg::snapshot_error);
+    EXPECT_EQ(box.text, Msg::snapshot_too_many);
     EXPECT_EQ(last_snapshot, "");
 
     snapshot_find_last();   // the highest number that opens: an empty file, refused when restored
@@ -439,16 +442,16 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(last_snapshot, last);
     box = snapshot_quick_load();
     EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.text, 26);
+    EXPECT_EQ(box.text, Msg::snapshot_too_short);
     EXPECT_EQ(box.detail, last);
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     start_dir = dir + "/missing/";   // nowhere to write
     box = snapshot_quick_save();
-    EXPECT_EQ(box.title, 137);
-    EXPECT_EQ(box.text, 47);
+    EXPECT_EQ(box.title, Msg::snapshot_error);
+    EXPECT_EQ(box.text, Msg::file_write_error);
     EXPECT_EQ(box.detail, dir + "/missing/tarvik01.mrx");
-    settings.language = 1;
+    text_language = 1;
     EXPECT_EQ(file_box_title(box), "Snapshot error");
     EXPECT_EQ(file_box_text(box), "File write error:\n" + dir + "/missing/tarvik01.mrx");
     EXPECT_EQ(last_snapshot, last);   // unchanged by a failed save
@@ -458,12 +461,12 @@ TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)
 {
     std::filesystem::create_directory(file("taken.mrx"));
     const FileBox box = snapshot_save_as_path(file("taken.mrx").c_str());
-    EXPECT_EQ(box.title, 137);
-    EXPECT_EQ(box.text, 47);
+    EXPECT_EQ(box.title, Msg::snapshot_error);
+    EXPECT_EQ(box.text, Msg::file_write_error);
     EXPECT_TRUE(std::filesystem::is_directory(file("taken.mrx")));
     EXPECT_EQ(entries(), std::vector<std::string>{"taken.mrx"});
     write_file(file("old.mrx"), {1, 2, 3});
-    EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, 135);
+    EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, Msg::snapshot_saved);
     EXPECT_EQ(read_file(file("old.mrx")).size(), 66349u);
 }
 

@@ -1,7 +1,9 @@
-// The user's settings (machine, tape behaviour, volume, zoom, language) and their file
-// "tarvik.ini" in the start-up directory. The file also keeps fields of other records:
-// TapeImage.write_protected and path, KeySim.text_path, and Debugger.breakpoint, dump_address,
-// load_address and fill_byte.
+// The settings file "tarvik.ini" in the start-up directory: the one place that gathers the
+// fields kept between runs from the records that own them, and scatters them back. It holds the
+// machine's configuration (MachineConfig), the language (text_language), the zoom
+// (DisplayState), the volume (SoundOut), the tape's path and write protection (TapeImage),
+// the typing file (KeySim.text_path) and the debugger's breakpoint, dump and load addresses and
+// fill byte (Debugger). Desktop-only preferences are not here: the desktop keeps its own file.
 //
 // "tarvik.ini" is binary, numbers big-endian: a 32-byte header (offset: content)
 //   0 format mark 4 | 1 language | 2 rom_version | 3 ram_expansion | 4-5 cpu_khz |
@@ -11,49 +13,56 @@
 // followed by the tape path and the text path, each zero-terminated. A field outside its
 // accepted range keeps its default; the others are still taken.
 //
-// Functions: settings_defaults, settings_load, settings_save, settings_startup,
-// zoom_from_window, zoom_picture_size.
+// Functions: settings_gather, settings_scatter, settings_defaults, settings_load, settings_save,
+// settings_startup.
 //
 //   bool read = settings_startup();   // start_dir, defaults, file, line_period, ram_top
-//   settings.cpu_khz = 8000;          // other code reads and writes the fields directly
+//   config.cpu_khz = 8000;            // other code reads and writes the owning records
 //   settings_save();                  // at exit, after zoom_from_window
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-struct Settings {
-    int32_t language;        // 0 French, 1 English
-    int32_t rom_version;     // 0 Basic 1.0, 1 Basic 1.1
-    int32_t ram_expansion;   // 0 standard 16 KB, 1 +16 KB, 2 +32 KB
-    int32_t cpu_khz;         // processor clock in kHz, 400-40000
-    int32_t tape_audible;    // 1: the ROM's own bit output runs after a byte is written to tape
-    int32_t zoom_width;      // picture width in percent of 336 pixels
-    int32_t zoom_height;     // picture height in percent of 270 pixels
-    int32_t volume;          // sound level factor 0-8
-};
-
-extern Settings settings;
-// The start-up directory with a trailing separator; holds tarvik.ini and the numbered files.
-extern std::string start_dir;
+#include "debugger/debugger.h"
+#include "devices/display.h"
+#include "devices/sound_out.h"
+#include "machine/config.h"
+#include "media/start_dir.h"
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
 constexpr int kSettingsHeaderSize = 32;      // bytes before the two paths
 constexpr uint8_t kSettingsFormatMark = 4;   // byte 0 of every settings file
 constexpr int kSettingsPathSize = 260;       // most bytes of one path in the file, terminator
                                              // included (the size of the records' path fields)
-constexpr char kPathSeparator = '/';         // ends start_dir
 
-// Accepted ranges of the header fields.
-constexpr int32_t kCpuKhzMin = 400;
-constexpr int32_t kCpuKhzMax = 40000;
-constexpr int32_t kZoomMin = 1;
-constexpr int32_t kZoomMax = 999;
-constexpr int32_t kVolumeMax = 8;
+// Every value the file holds, as the owning records hold it.
+struct SettingsFields {
+    int32_t language;        // text_language: 0 French, 1 English
+    int32_t rom_version;     // MachineConfig.rom_version
+    int32_t ram_expansion;   // MachineConfig.ram_expansion
+    int32_t cpu_khz;         // MachineConfig.cpu_khz
+    int32_t tape_audible;    // MachineConfig.tape_audible
+    int32_t zoom_width;      // DisplayState.zoom_width
+    int32_t zoom_height;     // DisplayState.zoom_height
+    int32_t volume;          // SoundOut.volume
+    int32_t write_protected; // TapeImage.write_protected
+    int32_t breakpoint;      // Debugger.breakpoint
+    int32_t dump_address;    // Debugger.dump_address
+    int32_t load_address;    // Debugger.load_address
+    int32_t fill_byte;       // Debugger.fill_byte
+    char tape_path[kSettingsPathSize];  // TapeImage.path
+    char text_path[kSettingsPathSize];  // KeySim.text_path
+};
 
-// Pixels of the picture at a zoom of 100 % (the 40-column screen).
-constexpr int kZoomBaseWidth = 336;
-constexpr int kZoomBaseHeight = 270;
+// The values of a first start.
+inline constexpr SettingsFields kSettingsDefaults = {
+    0, kMachineConfigDefaults.rom_version, kMachineConfigDefaults.ram_expansion,
+    kMachineConfigDefaults.cpu_khz, kMachineConfigDefaults.tape_audible, kZoomDefault,
+    kZoomDefault, kVolumeDefault, 1, 0, 0, kDebuggerDefaultLoadAddress, kDebuggerDefaultFillByte, {}, {}};
+
+// The values from their records, and back.
+SettingsFields settings_gather();
+void settings_scatter(const SettingsFields& fields);
 
 // Every field kept in the settings file to its default: French, Basic 1.1, 16 KB, 4000 kHz,
 // tape audible and write-protected, zoom 200 % x 200 %, volume 4, no tape path, no text path,
@@ -78,12 +87,3 @@ bool settings_save();
 // settings_load returned; the front end then labels its title and menu in the language and,
 // when false, shows the about box.
 bool settings_startup();
-
-// Sets zoom_width and zoom_height from the picture area's size in pixels (the main window less
-// its frame, caption, menu and status bar), rounded to the nearest percent of 336 x 270 and
-// kept within 1-999. A zero or negative size (a minimised window) leaves the zoom unchanged.
-void zoom_from_window(int picture_width, int picture_height);
-
-// The picture size for the current zoom: (zoom_width x 336 + 50) / 100 by
-// (zoom_height x 270 + 50) / 100 pixels, a zoom outside 1-999 counting as its nearest bound.
-void zoom_picture_size(int* picture_width, int* picture_height);

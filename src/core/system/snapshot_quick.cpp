@@ -6,7 +6,7 @@
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 #include "media/tape.h"
 
 std::string last_snapshot;
@@ -15,28 +15,18 @@ namespace {
 
 constexpr const char* kSnapshotExtension = ".mrx";
 
-// Message numbers of the boxes.
-constexpr int32_t kMsgWriteError = 47;      // "File write error:\n%s"
-constexpr int32_t kMsgSaved = 135;          // "New snapshot saved"
-constexpr int32_t kMsgTooMany = 136;        // "Maximum snapshot number is 99"
-constexpr int32_t kMsgSnapshotError = 137;  // "Snapshot error"
-constexpr int32_t kMsgLoaded = 138;         // "Snapshot loaded"
-
-FileBox box(int32_t show, int32_t title, int32_t text, const std::string& detail)
-{
-    return FileBox{show, title, text, detail};
-}
-
 FileBox saved_box(bool written, const std::string& path)
 {
-    return written ? box(1, kMsgSaved, -1, path) : box(1, kMsgSnapshotError, kMsgWriteError, path);
+    return written ? file_box_detail(Msg::snapshot_saved, path)
+                   : file_box_message(Msg::snapshot_error, MsgWith::file_write_error, path);
 }
 
-// What a refusal's text names: the tape's file when its recordings held the restore up, else
-// the snapshot.
-std::string refusal_detail(int32_t result, const std::string& snapshot)
+// The box of a refusal: its message naming the tape's file when its recordings held the
+// restore up, else the snapshot.
+FileBox refusal_box(SnapshotResult result, const std::string& snapshot)
 {
-    return result == kSnapshotTapeUnsaved ? std::string(tape.path) : snapshot;
+    return file_box_message(Msg::snapshot_error, snapshot_refusal_message(result),
+                            result == kSnapshotTapeUnsaved ? std::string(tape.path) : snapshot);
 }
 
 } // namespace
@@ -61,7 +51,7 @@ FileBox snapshot_quick_save()
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
     if (name.empty()) {
-        result = box(1, kMsgSnapshotError, kMsgTooMany, "");
+        result = file_box_message(Msg::snapshot_error, Msg::snapshot_too_many);
     } else {
         const bool written = snapshot_save(name.c_str());
         if (written)
@@ -77,15 +67,15 @@ FileBox snapshot_quick_save()
 FileBox snapshot_quick_load()
 {
     if (last_snapshot.empty())
-        return box(0, 0, -1, "");
+        return FileBox{};
     const int32_t was_paused = run_state.paused;
     set_pause(1);
-    const int32_t result = snapshot_load(last_snapshot.c_str());
+    const SnapshotResult result = snapshot_load(last_snapshot.c_str());
     set_pause(was_paused);
     // A restore says nothing; a damaged file says why it was refused.
-    if (result > 0)
-        return box(1, kMsgSnapshotError, result, refusal_detail(result, last_snapshot));
-    return box(0, 0, -1, "");
+    if (snapshot_refused(result))
+        return refusal_box(result, last_snapshot);
+    return FileBox{};
 }
 
 FileBox snapshot_save_as_path(const char* path)
@@ -95,10 +85,10 @@ FileBox snapshot_save_as_path(const char* path)
 
 FileBox snapshot_open_path(const char* path)
 {
-    const int32_t result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(path);
     if (result == kSnapshotLoaded)
-        return box(1, kMsgLoaded, -1, path);
-    if (result > 0)
-        return box(1, kMsgSnapshotError, result, refusal_detail(result, path));
-    return box(0, 0, -1, "");
+        return file_box_detail(Msg::snapshot_loaded, path);
+    if (snapshot_refused(result))
+        return refusal_box(result, path);
+    return FileBox{};
 }

@@ -1,5 +1,5 @@
 // The snapshot file format: writing the blocks, and reading, checking and applying them.
-#include "media/snapshot.h"
+#include "system/snapshot.h"
 
 #include <bit>
 #include <cstdio>
@@ -8,16 +8,19 @@
 
 #include <sys/stat.h>
 
-#include "ef9345/ef9345.h"
 #include "devices/display.h"
-#include "devices/screen_buffer.h"
 #include "devices/key_sim.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
-#include "media/settings.h"
+#include "media/byte_order.h"
 #include "media/file_replace.h"
+#include "media/start_dir.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "text/messages.h"
 #include "z80/z80.h"
 
 // The processor block is the head of Z80Cpu copied as it lies in memory.
@@ -55,30 +58,13 @@ static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
 // Spare bytes allocated after a restored tape, room for the first bytes written to it.
 constexpr int32_t kRestoreSpare = 256;
 
-// Refusal messages.
-constexpr int32_t kMsgTooShort = 26;
-constexpr int32_t kMsgOutOfRange = 27;
-constexpr int32_t kMsgNoTerminator = 28;
-constexpr int32_t kMsgTapeLength = 29;
-
 // The highest RAM addresses a machine can have: standard, +16 KB, +32 KB (the frequency and
 // zoom ranges are the settings' own).
 constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
 
-void put_i32(uint8_t* at, int32_t value)
-{
-    const auto v = static_cast<uint32_t>(value);
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-    at[2] = static_cast<uint8_t>(v >> 16);
-    at[3] = static_cast<uint8_t>(v >> 24);
-}
+void put_i32(uint8_t* at, int32_t value) { put_le32(at, static_cast<uint32_t>(value)); }
 
-int32_t get_i32(const uint8_t* at)
-{
-    return static_cast<int32_t>(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16
-                                | uint32_t(at[3]) << 24);
-}
+int32_t get_i32(const uint8_t* at) { return static_cast<int32_t>(get_le32(at)); }
 
 void put_path(uint8_t* at, const char* path)
 {
@@ -97,7 +83,7 @@ struct Restored {
     uint8_t* tape_data;                    // block 24 in a buffer of its own (null without a tape)
 };
 
-int32_t check_header(const uint8_t* h, int64_t file_size)
+SnapshotResult check_header(const uint8_t* h, int64_t file_size)
 {
     const int32_t language = get_i32(h + kOffLanguage);
     const int32_t rom_version = get_i32(h + kOffRomVersion);
@@ -122,21 +108,21 @@ int32_t check_header(const uint8_t* h, int64_t file_size)
     // An empty unit holds nothing: no bytes, no position, nothing to write back.
     ok = ok && (mounted == 1 || (length == 0 && position == 0 && modified == 0));
     if (!ok)
-        return kMsgOutOfRange;
+        return SnapshotResult::out_of_range;
     const char* tape_path = reinterpret_cast<const char*>(h + kOffTapePath);
     const char* text_path = reinterpret_cast<const char*>(h + kOffTextPath);
     if (std::memchr(tape_path, 0, kPathField) == nullptr || std::memchr(text_path, 0, kPathField) == nullptr)
-        return kMsgNoTerminator;
+        return SnapshotResult::no_terminator;
     // A mounted tape always names its file; an empty unit names none.
     if ((mounted == 1) != (tape_path[0] != '\0'))
-        return kMsgOutOfRange;
+        return SnapshotResult::out_of_range;
     if (file_size - kSnapshotHeaderSize != length)
-        return kMsgTapeLength;
+        return SnapshotResult::tape_length;
     return kSnapshotLoaded;
 }
 
 // Reads the whole file and checks it; on success `out` holds everything to apply.
-int32_t read_snapshot(const char* path, Restored& out)
+SnapshotResult read_snapshot(const char* path, Restored& out)
 {
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
@@ -144,10 +130,10 @@ int32_t read_snapshot(const char* path, Restored& out)
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
         return kSnapshotUnreadable;
-    int32_t result = kSnapshotLoaded;
+    SnapshotResult result = kSnapshotLoaded;
     out.tape_data = nullptr;
     if (std::fread(out.header, 1, kSnapshotHeaderSize, f) != size_t(kSnapshotHeaderSize))
-        result = kMsgTooShort;
+        result = SnapshotResult::too_short;
     else
         result = check_header(out.header, st.st_size);
     if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1) {
@@ -157,7 +143,7 @@ int32_t read_snapshot(const char* path, Restored& out)
             result = kSnapshotUnreadable;
         // The file must end exactly after the tape (it may have changed since stat).
         else if (std::fread(out.tape_data, 1, size_t(length), f) != size_t(length) || std::fgetc(f) != EOF)
-            result = kMsgTapeLength;
+            result = SnapshotResult::tape_length;
     }
     std::fclose(f);
     if (result != kSnapshotLoaded) {
@@ -170,13 +156,13 @@ int32_t read_snapshot(const char* path, Restored& out)
 void apply_snapshot(const Restored& r)
 {
     const uint8_t* h = r.header;
-    settings.language = get_i32(h + kOffLanguage);
-    settings.rom_version = get_i32(h + kOffRomVersion);
-    settings.cpu_khz = get_i32(h + kOffCpuKhz);
-    settings.zoom_width = get_i32(h + kOffZoomWidth);
-    settings.zoom_height = get_i32(h + kOffZoomHeight);
+    text_language = get_i32(h + kOffLanguage);
+    config.rom_version = get_i32(h + kOffRomVersion);
+    config.cpu_khz = get_i32(h + kOffCpuKhz);
+    display.zoom_width = get_i32(h + kOffZoomWidth);
+    display.zoom_height = get_i32(h + kOffZoomHeight);
     machine.ram_top = get_i32(h + kOffRamTop);
-    settings.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
+    config.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset();
@@ -198,7 +184,7 @@ void apply_snapshot(const Restored& r)
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);
-    settings.tape_audible = get_i32(h + kOffTapeAudible);
+    config.tape_audible = get_i32(h + kOffTapeAudible);
     ef9345_select_mode();
 
     // The tape, replaced whole; no K7 file is touched.
@@ -229,11 +215,11 @@ bool snapshot_save(const char* path)
     static uint8_t h[kSnapshotHeaderSize];   // 65 KB: kept off the stack
     std::memset(h, 0, sizeof h);
     put_i32(h + kOffStamp, kSnapshotStamp);
-    put_i32(h + kOffLanguage, settings.language);
-    put_i32(h + kOffRomVersion, settings.rom_version);
-    put_i32(h + kOffCpuKhz, settings.cpu_khz);
-    put_i32(h + kOffZoomWidth, settings.zoom_width);
-    put_i32(h + kOffZoomHeight, settings.zoom_height);
+    put_i32(h + kOffLanguage, text_language);
+    put_i32(h + kOffRomVersion, config.rom_version);
+    put_i32(h + kOffCpuKhz, config.cpu_khz);
+    put_i32(h + kOffZoomWidth, display.zoom_width);
+    put_i32(h + kOffZoomHeight, display.zoom_height);
     put_i32(h + kOffRamTop, machine.ram_top);
     std::memcpy(h + kOffRam, machine.ram, kRamSize);
     std::memcpy(h + kOffVram, ef9345.vram, kVramSize);
@@ -249,7 +235,7 @@ bool snapshot_save(const char* path)
         put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(screen.palette[i]));
     put_i32(h + kOffFullScreen, display.full_screen);
     put_i32(h + kOffWriteProtected, tape.write_protected);
-    put_i32(h + kOffTapeAudible, settings.tape_audible);
+    put_i32(h + kOffTapeAudible, config.tape_audible);
     put_i32(h + kOffTapePosition, tape.position);
     put_i32(h + kOffTapeLength, tape.length);
     put_i32(h + kOffTapeMounted, tape.mounted);
@@ -260,10 +246,10 @@ bool snapshot_save(const char* path)
     return file_replace(path, pieces, 2);
 }
 
-int32_t snapshot_load(const char* path)
+SnapshotResult snapshot_load(const char* path)
 {
     static Restored restored;   // 65 KB: kept off the stack
-    const int32_t result = read_snapshot(path, restored);
+    const SnapshotResult result = read_snapshot(path, restored);
     if (result != kSnapshotLoaded)
         return result;
     // The restore replaces the tape in the unit: its recordings go to their file first. When

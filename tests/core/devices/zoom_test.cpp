@@ -1,7 +1,8 @@
 // Zoom percentages from the picture area's size, and the picture size from the zoom.
 #include <gtest/gtest.h>
 
-#include "media/settings.h"
+#include "devices/display.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -22,21 +23,21 @@ TEST(Zoom, FromPictureSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        settings.zoom_width = settings.zoom_height = 0;
+        display.zoom_width = display.zoom_height = 0;
         zoom_from_window(c.width, c.height);
-        EXPECT_EQ(settings.zoom_width, c.zoom_width);
-        EXPECT_EQ(settings.zoom_height, c.zoom_height);
+        EXPECT_EQ(display.zoom_width, c.zoom_width);
+        EXPECT_EQ(display.zoom_height, c.zoom_height);
     }
 }
 
 TEST(Zoom, MinimisedWindowKeepsTheZoom)
 {
     for (auto [w, h] : {std::pair{0, 0}, {672, 0}, {0, 540}, {-8, -30}}) {
-        settings.zoom_width = 150;
-        settings.zoom_height = 250;
+        display.zoom_width = 150;
+        display.zoom_height = 250;
         zoom_from_window(w, h);
-        EXPECT_EQ(settings.zoom_width, 150);
-        EXPECT_EQ(settings.zoom_height, 250);
+        EXPECT_EQ(display.zoom_width, 150);
+        EXPECT_EQ(display.zoom_height, 250);
     }
 }
 
@@ -54,8 +55,8 @@ TEST(Zoom, PictureSize)
         {100000, 1000, 3357, 2697},     // as zoom 999
     };
     for (const auto& c : cases) {
-        settings.zoom_width = c.zoom_width;
-        settings.zoom_height = c.zoom_height;
+        display.zoom_width = c.zoom_width;
+        display.zoom_height = c.zoom_height;
         int w = 0, h = 0;
         zoom_picture_size(&w, &h);
         EXPECT_EQ(w, c.width) << c.zoom_width;
@@ -67,12 +68,12 @@ TEST(Zoom, PictureSize)
 TEST(Zoom, EveryZoomSurvivesTheWindow)
 {
     for (int zoom = kZoomMin; zoom <= kZoomMax; ++zoom) {
-        settings.zoom_width = settings.zoom_height = zoom;
+        display.zoom_width = display.zoom_height = zoom;
         int w = 0, h = 0;
         zoom_picture_size(&w, &h);
         zoom_from_window(w, h);
-        ASSERT_EQ(settings.zoom_width, zoom);
-        ASSERT_EQ(settings.zoom_height, zoom);
+        ASSERT_EQ(display.zoom_width, zoom);
+        ASSERT_EQ(display.zoom_height, zoom);
     }
 }
 

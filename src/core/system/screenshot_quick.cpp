@@ -1,0 +1,24 @@
+#include "system/screenshot_quick.h"
+
+#include "devices/display.h"
+#include "machine/scheduler.h"
+#include "media/numbered_name.h"
+#include "media/screenshot.h"
+
+FileBox screenshot_quick_save()
+{
+    const int32_t was_paused = run_state.paused;
+    set_pause(1);
+    const std::string name = numbered_name(".bmp");
+    FileBox result;
+    if (name.empty())
+        result = file_box_message(Msg::screenshot_error, Msg::screenshot_too_many);
+    else if (screenshot_write(name.c_str()))
+        result = file_box_detail(Msg::screenshot_saved, name);
+    else
+        result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
+    // In full screen the quick keys work without a box.
+    result.show = display.full_screen ? 0 : 1;
+    set_pause(was_paused);
+    return result;
+}

@@ -1,0 +1,216 @@
+// The settings file "tarvik.ini": its defaults, reading and writing.
+#include "system/settings_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "debugger/debugger.h"
+#include "devices/display.h"
+#include "devices/key_sim.h"
+#include "devices/sound_out.h"
+#include "machine/config.h"
+#include "machine/machine.h"
+#include "media/file_replace.h"
+#include "media/byte_order.h"
+#include "media/tape.h"
+#include "text/messages.h"
+
+MachineConfig config = kMachineConfigDefaults;
+std::string start_dir;
+
+namespace {
+
+// Offsets of the header fields.
+constexpr int kAtMark = 0;
+constexpr int kAtLanguage = 1;
+constexpr int kAtRomVersion = 2;
+constexpr int kAtRamExpansion = 3;
+constexpr int kAtCpuKhz = 4;
+constexpr int kAtTapeFlags = 6;
+constexpr int kAtZoomWidth = 7;
+constexpr int kAtZoomHeight = 9;
+constexpr int kAtVolume = 11;
+constexpr int kAtBreakpoint = 16;
+constexpr int kAtDumpAddress = 18;
+constexpr int kAtLoadAddress = 20;
+constexpr int kAtFillByte = 22;
+
+// Bits of the tape flags byte.
+constexpr uint8_t kFlagWriteProtected = 0x01;
+constexpr uint8_t kFlagTapeAudible = 0x02;
+
+// Largest file settings_save writes: the header and two paths of 259 characters.
+constexpr int kSettingsMaxSize = kSettingsHeaderSize + 2 * kSettingsPathSize;
+
+// A record value that does not fit its field is written as all ones, which no ranged field
+// accepts: the next start then gives the default, instead of some wrapped-around value.
+int32_t fit16(int32_t value) { return value < 0 || value > 0xFFFF ? 0xFFFF : value; }
+uint8_t fit8(int32_t value) { return static_cast<uint8_t>(value < 0 || value > 0xFF ? 0xFF : value); }
+
+// Stores value in field when it lies in min..max.
+void take(int32_t& field, int32_t value, int32_t min, int32_t max)
+{
+    if (value >= min && value <= max)
+        field = value;
+}
+
+// Reads one zero-terminated path into out (kSettingsPathSize bytes). The end of the file ends
+// the path as well. Returns false, leaving out untouched, when no terminator comes within
+// kSettingsPathSize bytes; the rest of that path is then skipped, so that whatever follows is
+// still found in its place.
+bool read_path(std::FILE* f, char* out)
+{
+    char buffer[kSettingsPathSize];
+    int n = 0;
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF || c == 0)
+            break;
+        if (n == kSettingsPathSize - 1) {
+            while (c != EOF && c != 0)
+                c = std::fgetc(f);
+            return false;
+        }
+        buffer[n++] = static_cast<char>(c);
+    }
+    buffer[n] = 0;
+    std::memcpy(out, buffer, n + 1);
+    return true;
+}
+
+// Appends path (at most kSettingsPathSize - 1 characters) and its terminator at out; returns
+// the bytes written.
+int put_path(uint8_t* out, const char* path)
+{
+    size_t n = strnlen(path, kSettingsPathSize - 1);
+    std::memcpy(out, path, n);
+    out[n] = 0;
+    return static_cast<int>(n) + 1;
+}
+
+}  // namespace
+
+SettingsFields settings_gather()
+{
+    SettingsFields f = {};
+    f.language = text_language;
+    f.rom_version = config.rom_version;
+    f.ram_expansion = config.ram_expansion;
+    f.cpu_khz = config.cpu_khz;
+    f.tape_audible = config.tape_audible;
+    f.zoom_width = display.zoom_width;
+    f.zoom_height = display.zoom_height;
+    f.volume = sound_out.volume;
+    f.write_protected = tape.write_protected;
+    f.breakpoint = debugger.breakpoint;
+    f.dump_address = debugger.dump_address;
+    f.load_address = debugger.load_address;
+    f.fill_byte = debugger.fill_byte;
+    std::memcpy(f.tape_path, tape.path, sizeof f.tape_path);
+    std::memcpy(f.text_path, key_sim.text_path, sizeof f.text_path);
+    return f;
+}
+
+void settings_scatter(const SettingsFields& f)
+{
+    text_language = f.language;
+    config.rom_version = f.rom_version;
+    config.ram_expansion = f.ram_expansion;
+    config.cpu_khz = f.cpu_khz;
+    config.tape_audible = f.tape_audible;
+    display.zoom_width = f.zoom_width;
+    display.zoom_height = f.zoom_height;
+    sound_out.volume = f.volume;
+    tape.write_protected = f.write_protected;
+    debugger.breakpoint = f.breakpoint;
+    debugger.dump_address = f.dump_address;
+    debugger.load_address = f.load_address;
+    debugger.fill_byte = f.fill_byte;
+    std::memcpy(tape.path, f.tape_path, sizeof f.tape_path);
+    std::memcpy(key_sim.text_path, f.text_path, sizeof f.text_path);
+}
+
+void settings_defaults()
+{
+    settings_scatter(kSettingsDefaults);
+}
+
+bool settings_load()
+{
+    std::string path = start_dir + kSettingsFileName;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t h[kSettingsHeaderSize];
+    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[kAtMark] != kSettingsFormatMark) {
+        std::fclose(file);
+        return false;
+    }
+
+    SettingsFields f = settings_gather();
+    take(f.language, h[kAtLanguage], 0, 1);
+    take(f.rom_version, h[kAtRomVersion], 0, 1);
+    take(f.ram_expansion, h[kAtRamExpansion], 0, 2);
+    take(f.cpu_khz, get_be16(h + kAtCpuKhz), kCpuKhzMin, kCpuKhzMax);
+    f.write_protected = (h[kAtTapeFlags] & kFlagWriteProtected) ? 1 : 0;
+    f.tape_audible = (h[kAtTapeFlags] & kFlagTapeAudible) ? 1 : 0;
+    take(f.zoom_width, get_be16(h + kAtZoomWidth), kZoomMin, kZoomMax);
+    take(f.zoom_height, get_be16(h + kAtZoomHeight), kZoomMin, kZoomMax);
+    take(f.volume, h[kAtVolume], 0, kVolumeMax);
+    f.breakpoint = get_be16(h + kAtBreakpoint);
+    f.dump_address = get_be16(h + kAtDumpAddress);
+    f.load_address = get_be16(h + kAtLoadAddress);
+    f.fill_byte = h[kAtFillByte];
+
+    read_path(file, f.tape_path);
+    read_path(file, f.text_path);
+    std::fclose(file);
+    settings_scatter(f);
+    return true;
+}
+
+bool settings_save()
+{
+    const SettingsFields f = settings_gather();
+    uint8_t bytes[kSettingsMaxSize] = {};
+    uint8_t* h = bytes;
+    h[kAtMark] = kSettingsFormatMark;
+    h[kAtLanguage] = fit8(f.language);
+    h[kAtRomVersion] = fit8(f.rom_version);
+    h[kAtRamExpansion] = fit8(f.ram_expansion);
+    put_be16(h + kAtCpuKhz, fit16(f.cpu_khz));
+    h[kAtTapeFlags] = static_cast<uint8_t>((f.write_protected ? kFlagWriteProtected : 0) |
+                                           (f.tape_audible ? kFlagTapeAudible : 0));
+    put_be16(h + kAtZoomWidth, fit16(f.zoom_width));
+    put_be16(h + kAtZoomHeight, fit16(f.zoom_height));
+    h[kAtVolume] = fit8(f.volume);
+    // Addresses and the fill byte are taken modulo their field, as the debugger wraps them.
+    put_be16(h + kAtBreakpoint, f.breakpoint & 0xFFFF);
+    put_be16(h + kAtDumpAddress, f.dump_address & 0xFFFF);
+    put_be16(h + kAtLoadAddress, f.load_address & 0xFFFF);
+    h[kAtFillByte] = static_cast<uint8_t>(f.fill_byte & 0xFF);
+
+    int size = kSettingsHeaderSize;
+    size += put_path(bytes + size, f.tape_path);
+    size += put_path(bytes + size, f.text_path);
+    const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
+    return file_replace((start_dir + kSettingsFileName).c_str(), content, 1);
+}
+bool settings_startup()
+{
+    std::error_code error;
+    std::string dir = std::filesystem::current_path(error).string();
+    if (error || dir.empty())
+        dir = ".";
+    if (dir.back() != kPathSeparator)
+        dir += kPathSeparator;
+    start_dir = dir;
+
+    settings_defaults();
+    bool read = settings_load();
+    machine.line_period = config.cpu_khz * 20 / 31;
+    machine_select_ram();
+    return read;
+}
