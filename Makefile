@@ -5,7 +5,8 @@ SHARED    ?= $(abspath ../shared)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZ      ?= build-fuzz
-FUZZ_TIME ?= 600
+FUZZ_TIME ?= 3600
+FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -65,9 +66,10 @@ check-layers:
 
 test: check-layers test-asan test-fuzz test-release
 
-# The fuzz targets for longer (FUZZ_TIME seconds each, FUZZ_JOBS at once), corpora kept.
+# The fuzz targets for longer: each until FUZZ_RUNS inputs (at most FUZZ_TIME seconds),
+# FUZZ_JOBS at once, corpora kept.
 fuzz: build-fuzz
-	tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
+	FUZZ_RUNS=$(FUZZ_RUNS) tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

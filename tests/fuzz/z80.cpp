@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
-constexpr int kMaxCalls = 24;
+constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
 // Most cycles one step of the loop can cost: EI (4) and the instruction after it (at most 23).
 constexpr int32_t kMaxStepCost = 27;
 
@@ -215,15 +215,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     std::vector<Call> calls(in.ConsumeIntegralInRange<int>(1, kMaxCalls));
     for (Call& c : calls) {
-        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 800);
+        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 120);
         c.request = in.ConsumeIntegralInRange<int>(0, 3);
         c.byte = in.ConsumeIntegral<uint8_t>();
     }
 
     // Memory: the rest of the input, repeated to fill it, then the guard.
     const std::vector<uint8_t> fill = in.ConsumeRemainingBytes<uint8_t>();
-    for (int a = 0; a < kGuardStart; a++)
-        memory[a] = fill.empty() ? 0 : fill[a % fill.size()];
+    // (One copy of the bytes, then doubling copies: a byte-wise loop would take most of the
+    // time of a short input.)
+    if (fill.empty()) {
+        std::memset(memory, 0, kGuardStart);
+    } else {
+        size_t have = fill.size() < size_t(kGuardStart) ? fill.size() : size_t(kGuardStart);
+        std::memcpy(memory, fill.data(), have);
+        while (have < size_t(kGuardStart)) {
+            const size_t n = have < size_t(kGuardStart) - have ? have : size_t(kGuardStart) - have;
+            std::memcpy(memory + have, memory, n);
+            have += n;
+        }
+    }
     std::memset(memory + kGuardStart, 0x00, kMemorySize - kGuardStart);
     memory[kGuardStart + 8] = 0xC9;   // RET, reached after the trap's jump
 

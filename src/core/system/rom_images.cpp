@@ -28,7 +28,6 @@ const char* const kCharsetDigest = "83128248f5c21eabf98df99f04761206";
 
 namespace {
 
-
 std::string join_path(const std::string& dir, const std::string& name)
 {
     if (dir.empty() || dir.back() == '/')
@@ -59,8 +58,13 @@ std::string try_image(const std::string& path, int size, const char* digest_want
     missing = false;
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        missing = true;
-        return "missing";
+        // Only a name that leads nowhere is missing; a loop of links or a folder that may not
+        // be searched is told as it is.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            missing = true;
+            return "missing";
+        }
+        return path + ": " + std::strerror(errno);
     }
     if (!S_ISREG(st.st_mode))
         return path + ": not a regular file";
@@ -154,7 +158,7 @@ std::vector<std::string> rom_search_dirs(const char* extra_dir)
 RomLoadReport rom_load_images(const char* extra_dir)
 {
     const std::vector<std::string> dirs = rom_search_dirs(extra_dir);
-    RomLoadReport report{{false, false}, false, std::string()};
+    RomLoadReport report{{false, false}, false, {}, {}, {}};
 
     for (int index = 0; index < 2; ++index) {
         uint8_t* slot = machine.rom_images[index];
@@ -177,13 +181,15 @@ RomLoadReport rom_load_images(const char* extra_dir)
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
-        report.message += std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
-                          " is not usable (expected " + std::to_string(kRomSize) +
-                          " bytes with MD5 digest " + kRomDigests[index] + "):\n";
+        std::string& problem = report.problems[index];
+        problem = std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
+                  " is not usable (expected " + std::to_string(kRomSize) +
+                  " bytes with MD5 digest " + kRomDigests[index] + "):\n";
         for (const std::string& p : problems)
-            report.message += "  " + p + "\n";
+            problem += "  " + p + "\n";
         if (!absent_from.empty())
-            report.message += "  not found in " + join_list(absent_from) + "\n";
+            problem += "  not found in " + join_list(absent_from) + "\n";
+        report.message += problem;
     }
 
     const std::string charset_problems = load_charset(dirs, report.charset_rom);
@@ -191,7 +197,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
         report.message += charset_problems;
         return report;
     }
-    report.message += "Places searched, in order: " + join_list(dirs) + "\n";
+    report.searched = "Places searched, in order: " + join_list(dirs) + "\n";
+    report.message += report.searched;
     if (report.usable[0] || report.usable[1]) {
         const int runs = report.usable[0] ? 0 : 1;
         report.message += std::string("The machine runs on ") + kRomNames[runs] + " only.\n";

@@ -23,6 +23,8 @@ struct RomLoadReport {
                            // and which image the machine runs on; then a character ROM file
                            // that failed its checks (ignored). Empty when all is well (no
                            // character ROM at all is not a fault)
+    std::string problems[2]; // the part of message about image 0 / 1; empty when usable
+    std::string searched;    // the part of message listing the places searched (or empty)
 };
 
 // Display names, file names and MD5 digests (lower-case hex) of the two images, by index.

@@ -148,6 +148,9 @@ enum class Msg : int32_t {
     clipboard_error = 145,
     charset_rom = 208,
     charset_built_in = 209,
+    tape_file_read_only = 220,
+    tape_written_in_place = 221,
+    settings_read_only = 222,
 };
 
 // The entries with one text field ("%s"), which message_with fills.

@@ -24,11 +24,11 @@ void about_show(QWidget* parent)
 
     auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
-    for (int n : {3, 4, static_cast<int>(rom_charset_message())}) {
+    for (Msg n : {Msg::about_description, Msg::about_web_page, rom_charset_message()}) {
         auto* line = new QLabel(ui_text(n), version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        line->setObjectName(QStringLiteral("about%1").arg(n));
+        line->setObjectName(QStringLiteral("about%1").arg(static_cast<int>(n)));
         version_layout->addWidget(line);
     }
     layout->addWidget(version);
