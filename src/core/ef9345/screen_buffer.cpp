@@ -1,6 +1,8 @@
 // The screen buffer, its palette and the cell plotting the EF9345 renderer draws with.
 #include "ef9345/screen_buffer.h"
 
+#include "ef9345/ef9345.h"
+
 ScreenBuffer screen;
 
 namespace {
@@ -45,6 +47,7 @@ void palette_build()
 {
     for (int i = 0; i < 16; ++i)
         screen.palette[i] = ((i & 1) ? kRed : 0) | ((i & 2) ? kGreen : 0) | ((i & 4) ? kBlue : 0);
+    ef9345_invalidate();   // rows drawn before hold the colours of the palette they were drawn with
 }
 
 void screen_plot_cell(const uint8_t block[80], int x, int y)

@@ -28,7 +28,8 @@ struct ScreenBuffer {
 
 extern ScreenBuffer screen;
 
-// palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored.
+// palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored. Every
+// row is drawn again at its next row step (ef9345_invalidate).
 void palette_build();
 // Draws 10 lines of 8 colour numbers (line-major) into cell column x (0-41), cell row y (0-26):
 // each pixel 3 buffer pixels wide. Only the low 4 bits of an entry count. Out-of-range cells
