@@ -21,8 +21,7 @@ constexpr int kBottomBorder = kCellRows - 1;
 
 void fill_margin_row(int cell_row)
 {
-    for (int x = 0; x < kCellColumns; ++x)
-        screen_fill_cell(x, cell_row, ef9345.margin_colour);
+    screen_fill_cell_row(cell_row, ef9345.margin_colour);
 }
 
 // Whether PAT shows display row `row`: bit 0 the service row, bit 1 rows 1-11, bit 2 rows 12-24.
