@@ -47,7 +47,7 @@ build-fuzz: deps $(FUZZ)/build.ninja
 run: build
 	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
 	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
-	 else $(BUILD)/tests/z80/zexdoc "$(SHARED)/z80-tests/zexdoc.com"; fi
+	 else $(BUILD)/tests/core/z80/zex "$(SHARED)/z80-tests/zexall.com"; fi
 
 test-release: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 1800

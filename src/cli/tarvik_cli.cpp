@@ -38,6 +38,10 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+#include "media/file_replace.h"
+#include "media/sound_file.h"
+#include "media/tape_convert.h"
+#include "system/sound_to_k7.h"
 
 namespace {
 
@@ -53,12 +57,18 @@ constexpr const char* kUsage =
     "  --screenshot FILE.bmp  write the screen as a bitmap after the run\n"
     "  --screen-text          print the 25 text rows of the screen after the run\n"
     "  --bench                print the emulation speed\n"
-    "  --tape FILE.k7         mount a tape (created empty when missing)\n"
+    "  --tape FILE            mount a tape: a K7 (created empty when missing), or a sound\n"
+    "                         recording (.wav, .flac; a new .wav records what CSAVE writes)\n"
     "  --tape-write           allow the machine to write on the tape\n"
-    "  --type FILE            type the text of FILE after the reset, then run S seconds\n"
+    "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
+    "                         S seconds; exit 1 when the machine stops reading it\n"
     "  --load-snapshot FILE   restore a snapshot before the run\n"
     "  --save-snapshot FILE   save a snapshot after the run\n"
     "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
+    "  --k7-to-wav IN OUT     write the K7 IN as the sound the ROM records (44,100 Hz, 8-bit)\n"
+    "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
+    "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
+    "                         the K7 OUT\n"
     "  --help                 this text\n";
 
 constexpr double kMaxSeconds = 86400.0;
@@ -84,6 +94,9 @@ struct Options {
     const char* load_snapshot = nullptr;
     const char* save_snapshot = nullptr;
     const char* printer_dir = nullptr;
+    const char* k7_to_wav[2] = {nullptr, nullptr};   // IN.k7, OUT.wav
+    const char* wav_to_k7[2] = {nullptr, nullptr};   // IN.wav, OUT.k7
+    TapeBaud baud = kBaud1200;
 };
 
 [[noreturn]] void usage_error(const std::string& problem)
@@ -223,10 +236,28 @@ Options parse_arguments(int argc, char** argv)
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
                 usage_error(std::string("--printer: ") + o.printer_dir + " is not a directory");
+        } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
+            const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
+            pair[0] = take();
+            if (i + 1 >= argc)
+                usage_error("option " + name + " needs two files");
+            pair[1] = argv[++i];
+            if (!is_readable_file(pair[0]))
+                usage_error(name + ": cannot read the file " + pair[0]);
+        } else if (name == "--baud") {
+            const std::string v = take();
+            if (v == "1200")
+                o.baud = kBaud1200;
+            else if (v == "2400")
+                o.baud = kBaud2400;
+            else
+                usage_error("--baud: \"" + v + "\" is neither 1200 nor 2400");
         } else {
             usage_error("unknown argument \"" + std::string(argv[i]) + "\"");
         }
     }
+    if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
+        usage_error("--k7-to-wav and --wav-to-k7 are one conversion at a time");
     if (o.tape_write && o.tape == nullptr)
         usage_error("--tape-write needs --tape");
     if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
@@ -308,13 +339,38 @@ void mount_tape(const Options& o)
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
-void type_text(const Options& o)
+// Types the text of --type with the machine running as in the run itself (the ROM's input
+// wait takes each character through its trap), with a progress line every few host seconds.
+// The typing ends with the text, or when the ROM stops asking for characters (warning 44,
+// after at most a minute of emulated time per character). Returns false when the text was not
+// typed whole, having said so.
+bool type_text(const Options& o, int32_t cycles_per_sample)
 {
+    using clock = std::chrono::steady_clock;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
-    key_sim_from_file();
-    // The engine drives the machine itself until the ROM has read every character.
-    while (run_state.key_sim_state == 1)
-        key_sim_step();
+    if (key_sim_from_file() == KeySimFile::too_large)
+        failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
+    const auto start = clock::now();
+    double next_progress = kProgressAfter;
+    constexpr int kSamplesPerWindow = kSoundRate / 50;   // one frame of emulated time
+    while (run_state.key_sim_state == 1) {
+        key_sim_begin();
+        for (int i = 0; i < kSamplesPerWindow; ++i)
+            run_cycles(cycles_per_sample);
+        key_sim_end();
+        const double host = std::chrono::duration<double>(clock::now() - start).count();
+        if (host >= next_progress) {
+            std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
+                         message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
+                         host);
+            next_progress = host + kProgressEvery;
+        }
+    }
+    if (key_sim_typed() >= key_sim_total())
+        return true;
+    std::fprintf(stderr, "tarvik-cli: --type: %s\n",
+                 message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    return false;
 }
 
 uint64_t tape_bytes_moved()
@@ -411,6 +467,63 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     return false;
 }
 
+// A line now and then on a long conversion, as on a long run.
+void print_conversion_progress(double seconds, double length)
+{
+    using clock = std::chrono::steady_clock;
+    static const auto start = clock::now();
+    static double next_progress = kProgressAfter;
+    const double host = std::chrono::duration<double>(clock::now() - start).count();
+    if (host < next_progress)
+        return;
+    std::fprintf(stderr, "tarvik-cli: %.0f of %.0f s of the recording read, %.1f s\n", seconds, length, host);
+    next_progress = host + kProgressEvery;
+}
+
+// --k7-to-wav: the K7's bytes as the ROM writes them.
+int convert_k7_to_wav(const Options& o)
+{
+    std::FILE* f = std::fopen(o.k7_to_wav[0], "rb");
+    std::vector<uint8_t> k7;
+    if (f != nullptr) {
+        uint8_t buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && k7.size() <= size_t(kTapeMaxLength))
+            k7.insert(k7.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    if (f == nullptr || k7.size() > size_t(kTapeMaxLength))
+        failure(std::string("--k7-to-wav: cannot read ") + o.k7_to_wav[0]);
+    if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
+        failure(std::string("--k7-to-wav: ") + o.k7_to_wav[0] + " is a sound file, not a K7");
+    const TapeSignal signal = k7_to_signal(k7, o.baud);
+    if (!sound_file_write(o.k7_to_wav[1], signal))
+        failure(std::string("--k7-to-wav: cannot write ") + o.k7_to_wav[1]);
+    std::fprintf(stderr, "tarvik-cli: %zu bytes written as %.1f s of sound at %d baud to %s\n", k7.size(),
+                 double(signal.length) / signal.rate, o.baud == kBaud2400 ? 2400 : 1200, o.k7_to_wav[1]);
+    return 0;
+}
+
+// --wav-to-k7: the recording played into the ROM's lead-in search and read-byte routines.
+int convert_wav_to_k7(const Options& o)
+{
+    std::vector<uint8_t> k7;
+    int resyncs = 0;
+    const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
+    if (refusal != 0)
+        failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
+    tape_unload();
+    const FilePiece piece = {k7.data(), k7.size()};
+    if (!file_replace(o.wav_to_k7[1], &piece, 1))
+        failure(std::string("--wav-to-k7: cannot write ") + o.wav_to_k7[1]);
+    std::fprintf(stderr, "tarvik-cli: %zu bytes read through the ROM's tape routines to %s", k7.size(),
+                 o.wav_to_k7[1]);
+    if (resyncs > 0)
+        std::fprintf(stderr, " (%d unreadable bytes skipped to the next lead-in)", resyncs);
+    std::fprintf(stderr, "\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -430,6 +543,14 @@ int main(int argc, char** argv)
     scheduler_apply_frequency();
     hard_reset();
 
+    if (o.k7_to_wav[0] != nullptr)
+        return convert_k7_to_wav(o);
+    if (o.wav_to_k7[0] != nullptr) {
+        const int status = convert_wav_to_k7(o);
+        printer_close();
+        return status;
+    }
+
     if (o.load_snapshot != nullptr) {
         const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
@@ -444,10 +565,9 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
-    if (o.type != nullptr)
-        type_text(o);
-
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    const bool typed_whole = o.type == nullptr || type_text(o, cycles_per_sample);
+
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
     const double host_seconds = run_samples(samples, cycles_per_sample, last);
@@ -456,6 +576,8 @@ int main(int argc, char** argv)
         !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
+    if (!typed_whole)
+        status = 1;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         std::fprintf(stderr, "tarvik-cli: --save-snapshot: cannot write %s\n", o.save_snapshot);
         status = 1;

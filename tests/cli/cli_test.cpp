@@ -126,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--printer missing", "--printer: missing is not a directory"},
         BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
         BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
-        BadArgs{"--tape-write", "--tape-write needs --tape"}));
+        BadArgs{"--tape-write", "--tape-write needs --tape"},
+        BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
+        BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
+        BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
 
 TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
 {
@@ -188,6 +191,46 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
     ASSERT_EQ(go.status, 0) << go.err;
     EXPECT_TRUE(contains(go.out, "\n.HELLO ")) << go.out;
     EXPECT_EQ(read_file(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
+}
+
+// A program saved by CSAVE on a new sound tape, read back into a K7 through the ROM's
+// routines, made into sound again at 2,400 baud and loaded from it with CLOAD.
+TEST_F(Cli, SoundTapesInAndOut)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("prog.txt", "10 PRINT \"SOUND\";6*7\rCSAVE\"PROG\"\r");
+    const CliResult save = run(roms() + "--type prog.txt --tape rec.wav --tape-write --seconds 10");
+    ASSERT_EQ(save.status, 0) << save.err;
+    const CliResult to_k7 = run(roms() + "--wav-to-k7 rec.wav rec.k7");
+    ASSERT_EQ(to_k7.status, 0) << to_k7.err;
+    EXPECT_TRUE(contains(to_k7.err, "bytes read through the ROM's tape routines to rec.k7")) << to_k7.err;
+    const std::string k7 = read_file(dir_ / "rec.k7");
+    ASSERT_GT(k7.size(), 42u);
+    EXPECT_EQ(k7.compare(0, 10, std::string(10, '\xD3')), 0);
+    EXPECT_EQ(k7.compare(11, 4, "PROG"), 0);
+
+    const CliResult to_wav = run(roms() + "--k7-to-wav rec.k7 fast.wav --baud 2400");
+    ASSERT_EQ(to_wav.status, 0) << to_wav.err;
+    EXPECT_TRUE(contains(to_wav.err, "at 2400 baud to fast.wav")) << to_wav.err;
+    ASSERT_EQ(run(roms() + "--wav-to-k7 fast.wav again.k7").status, 0);
+    EXPECT_EQ(read_file(dir_ / "again.k7"), k7);
+
+    write("load.txt", "CLOAD\"PROG\"\r");
+    const CliResult load = run(roms() + "--type load.txt --tape fast.wav --seconds 10 --save-snapshot s.mrx");
+    ASSERT_EQ(load.status, 0) << load.err;
+    write("run.txt", "RUN\r");
+    const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --seconds 1 --screen-text");
+    ASSERT_EQ(go.status, 0) << go.err;
+    EXPECT_TRUE(contains(go.out, "\n.SOUND 42 ")) << go.out;
+
+    // Refusals: a damaged recording, a sound file given as a K7.
+    write("bad.wav", "RIFF\x10\0\0\0WAVEjunk");
+    const CliResult bad = run(roms() + "--wav-to-k7 bad.wav out.k7");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(contains(bad.err, "--wav-to-k7: bad.wav: L'enregistrement sonore est endommagé")) << bad.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.k7"));
+    EXPECT_EQ(run(roms() + "--tape bad.wav").status, 1);
+    EXPECT_EQ(run(roms() + "--k7-to-wav fast.wav out.wav").status, 1);
 }
 
 TEST_F(Cli, RefusesADamagedSnapshot)

@@ -2,10 +2,8 @@
 // interrupt requests.
 //
 // The processor is linked alone, with this file's five callbacks over a 64 KB array. The last
-// 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that every lap of the
-// program counter round memory costs cycles: without them memory made only of 0-cycle
-// sequences (ED ED, unrecognized prefixed codes) would keep the loop running, as the processor
-// is specified to do.
+// 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that the program
+// counter running round memory always meets code it cannot change.
 //
 // For every call z80_execute(budget) it checks the budget rule: the result is `cycles`, it is
 // <= 0, and greater than minus the cost of the last instruction. That cost is found from the
@@ -13,10 +11,7 @@
 // search for the budget at which the last instruction is no longer reached), which also checks
 // that the processor is deterministic: the call is finally run again and must do exactly the
 // same callbacks and end in the same state. A budget <= 0 must run nothing.
-//
-// LD A,R reads the budget left into R and A, so runs with different budgets would part ways
-// after it; the memory callback turns the byte after an ED it has just read (0x5F) into 0x57
-// (LD A,I), the same way in every run.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,8 +29,9 @@ namespace {
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
 constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
-// Most cycles one step of the loop can cost: EI (4) and the instruction after it (at most 23).
-constexpr int32_t kMaxStepCost = 27;
+// Most cycles one step of the loop can cost: DD EI (8) and the instruction after it (at most
+// 23).
+constexpr int32_t kMaxStepCost = 31;
 
 uint8_t memory[kMemorySize];
 Z80Cpu z;
@@ -44,8 +40,6 @@ Z80Cpu z;
 struct Trace {
     uint64_t hash;        // every callback with its arguments and results, in order
     uint32_t events;      // callbacks so far
-    int32_t last_read;    // address of the previous memory read, -1 at the start
-    uint8_t last_value;   // the byte it returned
     uint32_t traps;       // rom_trap calls
 };
 Trace trace;
@@ -64,7 +58,7 @@ void note(uint64_t kind, uint64_t a, uint64_t b)
 
 void begin_run()
 {
-    trace = Trace{0xCBF29CE484222325ull, 0, -1, 0, 0};
+    trace = Trace{0xCBF29CE484222325ull, 0, 0};
 }
 
 void undo_writes()
@@ -149,11 +143,7 @@ void checked_call(int32_t budget)
 
 uint8_t mem_read(uint16_t address)
 {
-    uint8_t v = memory[address];
-    if (v == 0x5F && trace.last_read == (address + 0xFFFF) % 0x10000 && trace.last_value == 0xED)
-        v = 0x57;
-    trace.last_read = address;
-    trace.last_value = v;
+    const uint8_t v = memory[address];
     note(1, address, v);
     return v;
 }

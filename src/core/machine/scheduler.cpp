@@ -7,12 +7,26 @@
 #include "machine/machine.h"
 
 RunState run_state;
+void (*typing_clock)(int32_t cycles) = nullptr;
 
 int32_t run_cycles(int32_t n)
 {
     if (n <= 0)
         return 0;
-    z80_execute(cpu, n);
+    if (machine.instruction_steps) {
+        // A device follows the time of each instruction (a sound tape: the ROM times its bits
+        // by counting loops).
+        for (int32_t left = n; left > 0;) {
+            const int32_t used = 1 - z80_execute(cpu, 1);
+            const int32_t step = used > 0 ? used : 1;
+            machine.cycle_clock += step;
+            left -= step;
+        }
+    } else {
+        machine.cycle_clock += n - z80_execute(cpu, n);
+    }
+    if (run_state.key_sim_state == 2 && typing_clock != nullptr)
+        typing_clock(n);
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;
@@ -21,6 +35,7 @@ int32_t run_cycles(int32_t n)
     if (machine.irq_cycles > machine.irq_period) {
         machine.irq_cycles -= machine.irq_period;
         z80_interrupt(cpu, kIrqVector);
+        ++machine.irq_count;
     }
 
     machine.line_cycles += n;

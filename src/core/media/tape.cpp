@@ -7,14 +7,18 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "machine/front_end.h"
 #include "media/file_replace.h"
+#include "media/sound_file.h"
+#include "media/wav_tape.h"
 
 // Unmounted and write-protected until the settings and the first hard reset say otherwise.
 TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed};
+void (*on_tape_kind_change)() = nullptr;
 
 namespace {
 
@@ -28,6 +32,12 @@ constexpr Msg kMsgReadOnly = Msg::tape_file_read_only;         // "The K7 file i
 constexpr Msg kMsgWrittenInPlace = Msg::tape_written_in_place; // "... rewritten in place."
 
 enum class Flush { done, failed, declined };
+
+void tape_kind_changed()
+{
+    if (on_tape_kind_change != nullptr)
+        on_tape_kind_change();
+}
 
 void show_tape_views()
 {
@@ -46,6 +56,35 @@ void release_data()
     tape.length = 0;
     tape.position = 0;
     tape.modified = 0;
+    if (wav_tape.mounted) {
+        wav_tape_release();
+        tape_kind_changed();
+    }
+}
+
+// Puts the sound tape `signal` read from `path` in the unit, in place of what was there.
+void mount_sound(const char* path, TapeSignal&& signal, bool recordable)
+{
+    release_data();
+    if (path != tape.path)
+        std::snprintf(tape.path, sizeof tape.path, "%s", path);
+    tape.mounted = 1;
+    tape.write_back = kWriteBackAllowed;
+    wav_tape_take(std::move(signal), recordable);
+    tape_kind_changed();
+}
+
+// Reads the sound file `path` (kind: what sound_file_kind said) into `signal`. Returns 0 or
+// the message number of the refusal; a new tape is empty and recordable.
+int32_t read_sound(const char* path, SoundKind kind, TapeSignal& signal, bool& recordable)
+{
+    recordable = kind == SoundKind::new_sound;
+    signal = TapeSignal{};
+    if (recordable) {
+        signal.rate = kSoundWriteRate;
+        return 0;
+    }
+    return kind == SoundKind::damaged ? static_cast<int32_t>(Msg::sound_damaged) : sound_file_read(path, signal);
 }
 
 // Reads the whole regular file `path` into a new zero-padded buffer of its size plus
@@ -75,6 +114,12 @@ bool read_whole_file(const char* path, uint8_t** data, int32_t* length)
 
 Flush flush_tape()
 {
+    if (wav_tape.mounted) {
+        if (!wav_tape_flush(tape.path))
+            return Flush::failed;
+        tape.modified = 0;
+        return Flush::done;
+    }
     if (!tape.mounted || !tape.modified)
         return Flush::done;
     if (tape.write_back == kWriteBackAsk)
@@ -116,6 +161,25 @@ void tape_load(int interactive)
         front_end.status_update();
         return;
     }
+    const SoundKind kind = tape.path[0] != '\0' ? sound_file_kind(tape.path) : SoundKind::not_sound;
+    if (kind != SoundKind::not_sound) {
+        // A sound tape is read again from its file, a new one (never written) is empty again.
+        TapeSignal signal;
+        bool recordable = false;
+        const int32_t refusal = read_sound(tape.path, kind, signal, recordable);
+        if (refusal == 0) {
+            mount_sound(tape.path, std::move(signal), recordable);
+        } else {
+            release_data();
+            tape.path[0] = '\0';
+            if (interactive)
+                front_end.post_warning(static_cast<Msg>(refusal));
+        }
+        show_tape_views();
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
+        return;
+    }
     uint8_t* data = nullptr;
     int32_t length = 0;
     if (tape.path[0] != '\0' && read_whole_file(tape.path, &data, &length)) {
@@ -141,15 +205,39 @@ void tape_load(int interactive)
 
 bool tape_load_path(const char* path)
 {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
+    const std::string chosen = ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
+    // A sound file is read and checked before anything changes: a damaged one is said and
+    // leaves the unit as it was.
+    const SoundKind kind = chosen.empty() || chosen.size() >= sizeof tape.path ? SoundKind::not_sound
+                                                                                 : sound_file_kind(chosen.c_str());
+    if (kind != SoundKind::not_sound) {
+        TapeSignal signal;
+        bool recordable = false;
+        const int32_t refusal = read_sound(chosen.c_str(), kind, signal, recordable);
+        if (refusal != 0) {
+            front_end.post_warning(static_cast<Msg>(refusal));
+            return true;
+        }
+        if (flush_tape() == Flush::failed)
+            return false;
+        if (tape.mounted)
+            tape_unload();
+        tape.write_protected = 1;
+        mount_sound(chosen.c_str(), std::move(signal), recordable);
+        show_tape_views();
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
+        return true;
+    }
+
     if (flush_tape() == Flush::failed)
         return false;
     if (tape.mounted)
         tape_unload();
     tape.write_protected = 1;
 
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
-    const std::string chosen = ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
     if (chosen.empty() || chosen.size() >= sizeof tape.path) {
         tape.path[0] = '\0';
     } else {
@@ -181,7 +269,39 @@ bool tape_unload()
 
 void tape_set_position(int32_t n)
 {
+    if (wav_tape.mounted) {
+        wav_tape_set_sample(n);
+        return;
+    }
     tape.position = n < 0 ? 0 : (n > tape.length ? tape.length : n);
     front_end.refresh(FrontEndView::tape_counter);
     front_end.status_update();
+}
+
+bool tape_mount_sound_at(const char* path, int64_t sample)
+{
+    release_data();
+    TapeSignal signal;
+    bool recordable = false;
+    const SoundKind kind = path[0] != '\0' ? sound_file_kind(path) : SoundKind::not_sound;
+    if (kind != SoundKind::sound || read_sound(path, kind, signal, recordable) != 0) {
+        tape.path[0] = '\0';
+        show_tape_views();
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
+        return false;
+    }
+    mount_sound(path, std::move(signal), false);
+    wav_tape_set_sample(sample);
+    show_tape_views();
+    front_end.refresh(FrontEndView::tape_menu);
+    return true;
+}
+
+void tape_drop_sound()
+{
+    if (wav_tape.mounted) {
+        wav_tape_release();
+        tape_kind_changed();
+    }
 }

@@ -2,8 +2,12 @@
 // mounted. The ROM traps read and write it a byte at a time; the user mounts, unmounts and
 // moves it; the file is rewritten (through a temporary file) only when the tape is flushed.
 //
+// A sound file (WAV, FLAC) is mounted as a sound tape instead (wav_tape.h): TapeImage then
+// names it and holds no bytes, and a damaged one is refused with its message, changing nothing.
+//
 // Functions: tape_find_sync, tape_write_byte, tape_read_byte (the traps), tape_load,
-// tape_load_path, tape_unload, tape_flush, tape_set_position, tape_list_files,
+// tape_load_path, tape_unload, tape_flush, tape_set_position, tape_mount_sound_at,
+// tape_drop_sound, tape_list_files,
 // tape_file_name_part, tape_counter_text, tape_status_counter, tape_status_name.
 //
 //   tape_load_path("/home/me/game.k7");  // mount a chosen file (created empty when missing)
@@ -39,6 +43,9 @@ struct TapeImage {
 };
 
 extern TapeImage tape;
+// Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
+// follow (the system layer installs it; null: nothing is called).
+extern void (*on_tape_kind_change)();
 
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
@@ -65,6 +72,12 @@ void tape_load(int interactive);
 // when it cannot be read). Returns false, changing nothing, when the tape in the unit is
 // modified and could not be written back: the caller reports it (message 47 with tape.path).
 bool tape_load_path(const char* path);
+// Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
+// of what the unit holds, which is not flushed (a snapshot's restore). Returns false, leaving
+// the unit empty, when the file is missing or not a readable recording.
+bool tape_mount_sound_at(const char* path, int64_t sample);
+// Forgets a mounted sound tape without writing it (the K7 fields are left to the caller).
+void tape_drop_sound();
 // Flushes, then empties the unit (write protection back on). Returns false, keeping the tape
 // mounted, when its modified bytes could not be written back (the caller reports it as above).
 // A write-back the user declined does not keep it: those bytes are forgotten.
@@ -74,16 +87,17 @@ bool tape_unload();
 // A file that has become read-only posts warning 220 (and fails); a file rewritten in place,
 // its directory taking no new file, posts warning 221.
 bool tape_flush();
-// Moves the tape to n, clamped to 0 .. length.
+// Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);
 // The recordings found on the tape, one line each: "%04d : %s\t%02x" (offset / 500, name, type).
 std::vector<std::string> tape_list_files();
 
 // The part of `path` after its last separator ('/'); empty when there is none.
 std::string tape_file_name_part(const char* path);
-// The tape unit's counter: position / 512 as "%04d".
+// The tape unit's counter: position / 512 as "%04d" (a sound tape: whole seconds).
 std::string tape_counter_text();
-// Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks); empty with no tape.
+// Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks; a sound tape:
+// "%.1f/%.1f s", seconds); empty with no tape.
 std::string tape_status_counter();
 // Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
 // "(R) " also for a file this user may not write.

@@ -6,6 +6,7 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ std::string tape_file_name_part(const char* path)
 
 std::string tape_counter_text()
 {
-    char text[16];
+    char text[32];
+    if (wav_tape.mounted) {
+        std::snprintf(text, sizeof text, "%04d", static_cast<int>(wav_tape_seconds()));
+        return text;
+    }
     std::snprintf(text, sizeof text, "%04d", tape.position / kCounterUnit);
     return text;
 }
@@ -75,7 +80,11 @@ std::string tape_status_counter()
 {
     if (!tape.mounted)
         return {};
-    char text[32];
+    char text[48];
+    if (wav_tape.mounted) {
+        std::snprintf(text, sizeof text, "%.1f/%.1f s", wav_tape_seconds(), wav_tape_length_seconds());
+        return text;
+    }
     std::snprintf(text, sizeof text, "%04d/%04d", tape.position / kCounterUnit, tape.length / kCounterUnit);
     return text;
 }

@@ -1,9 +1,12 @@
 // The I/O port map: only the low byte of the port address is decoded. Every output is kept in
 // its latch; the printer, the EF9345 and the sound output act on theirs. Inputs read the
-// keyboard rows, the joysticks and the EF9345; every other port reads 0x00.
+// keyboard rows, the joysticks, the EF9345 and the cassette input (0xAF bit 7); every other
+// port reads 0x00.
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
+#include "devices/key_queue.h"
 #include "devices/printer.h"
+#include "media/cassette.h"
 
 void port_out(uint16_t port, uint8_t value)
 {
@@ -19,6 +22,7 @@ void port_out(uint16_t port, uint8_t value)
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
         machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
+        cassette_out(value);
         break;
     default:
         break;
@@ -31,9 +35,16 @@ uint8_t port_in(uint16_t port)
     switch (p) {
     case kPortVideoData:
         return ef9345_read(machine.ports[kPortVideoAddress]);
+    case kPortSound:
+        return cassette_in();
     case 0x80: case 0x81: case 0x82: case 0x83:
-    case 0x84: case 0x85: case 0x86: case 0x87:
-        return machine.ports[p];
+    case 0x84: case 0x85: case 0x86: case 0x87: {
+        // The key queue counts the read once its value is taken: a step it plays now is for
+        // the next read.
+        const uint8_t row = machine.ports[p];
+        key_queue_row_read(p - kPortKeyRow0);
+        return row;
+    }
     case 0x01:
     case kPortJoystick0:
         return machine.ports[kPortJoystick0];

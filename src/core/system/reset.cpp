@@ -1,8 +1,10 @@
-// The program reset, the hard reset, the cassette patches of the ROM and the trap dispatch.
+// The program reset, the hard reset, the cassette and keyboard-scan patches of the ROM and the
+// trap dispatch.
 #include "system/reset.h"
 
 #include <cstring>
 
+#include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
@@ -10,7 +12,9 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/cassette.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 
 namespace {
 
@@ -29,14 +33,36 @@ constexpr RomPatch kRomPatches[] = {
     {0x3B48, 2, {0xED, 0xFE}},   // trap: read a byte into A
 };
 
+constexpr int kPatchCount = int(sizeof kRomPatches / sizeof kRomPatches[0]);
+
+// The ROM's own bytes under each patch, per image, taken from the image whenever it does not
+// hold the patch (a freshly loaded image), so that a sound tape can have them back.
+uint8_t rom_originals[2][kPatchCount][2];
+bool rom_originals_known[2];
+
 } // namespace
 
 void rom_patch()
 {
-    for (auto& image : machine.rom_images)
+    for (int v = 0; v < 2; ++v) {
+        uint8_t* image = machine.rom_images[v];
+        bool patched = true;
         for (const RomPatch& patch : kRomPatches)
-            for (int i = 0; i < patch.length; ++i)
-                image[patch.address + i] = patch.bytes[i];
+            patched = patched && std::memcmp(image + patch.address, patch.bytes, patch.length) == 0;
+        if (!patched) {
+            for (int p = 0; p < kPatchCount; ++p)
+                std::memcpy(rom_originals[v][p], image + kRomPatches[p].address, kRomPatches[p].length);
+            rom_originals_known[v] = true;
+        }
+        // A sound tape is read and written by the ROM's own routines, a K7 through the traps.
+        const bool unpatch = wav_tape.mounted && rom_originals_known[v];
+        for (int p = 0; p < kPatchCount; ++p)
+            std::memcpy(image + kRomPatches[p].address, unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
+                        kRomPatches[p].length);
+    }
+    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
+    for (auto& image : machine.rom_images)
+        key_sim_patch(image);
 }
 
 void program_reset()
@@ -66,6 +92,7 @@ void hard_reset()
     scheduler_apply_frequency();
 
     palette_build();
+    on_tape_kind_change = rom_patch;
     rom_patch();
     keymap_load();
 
@@ -79,6 +106,7 @@ void hard_reset()
     machine.rom = machine.rom_images[version];
 
     std::memset(machine.ram, 0x00, sizeof machine.ram);
+    cassette_reset();
     tape_load(0);
     front_end.status_update();
     program_reset();
@@ -94,4 +122,6 @@ void rom_trap(Z80Cpu& z)
         tape_find_sync();
     if (z.PC == kTrapReadByte)
         tape_read_byte();
+    if (z.PC == kTrapKeyScan)
+        key_sim_trap(z);
 }

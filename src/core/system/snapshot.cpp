@@ -2,6 +2,7 @@
 #include "system/snapshot.h"
 
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "system/reset.h"
 #include "text/messages.h"
 #include "z80/z80.h"
@@ -43,7 +45,7 @@ constexpr int kOffVideoRegs = kOffCpu + int(Z80_SNAPSHOT_BYTES);   // 65591: R0-
 constexpr int kOffVideoStatus = kOffVideoRegs + 13;                // 65604
 constexpr int kOffPalette = kOffVideoStatus + 1;                   // 65605: 16 colours, then 128 unused bytes
 constexpr int kOffFullScreen = kOffPalette + 192;                  // 65797
-constexpr int kOffReserved = kOffFullScreen + 4;                   // 65801
+constexpr int kOffReserved = kOffFullScreen + 4;                   // 65801: kSoundTapeMark or 0
 constexpr int kOffWriteProtected = kOffReserved + 4;               // 65805
 constexpr int kOffTapeAudible = kOffWriteProtected + 4;            // 65809
 constexpr int kOffTapePosition = kOffTapeAudible + 4;              // 65813
@@ -54,6 +56,13 @@ constexpr int kOffTapePath = kOffTapeModified + 4;                 // 65829
 constexpr int kOffTextPath = kOffTapePath + 260;                   // 66089
 constexpr int kPathField = 260;
 static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
+
+// In the reserved block: the tape block describes a sound tape — its path, and its position in
+// samples in the position field, with a length of 0 and no bytes after the blocks.
+constexpr int32_t kSoundTapeMark = 0x31564157;   // "WAV1"
+
+// Told when the snapshot's sound tape cannot be mounted again.
+constexpr Msg kMsgSoundTapeMissing = Msg::snapshot_sound_missing;
 
 // Spare bytes allocated after a restored tape, room for the first bytes written to it.
 constexpr int32_t kRestoreSpare = 256;
@@ -97,6 +106,8 @@ SnapshotResult check_header(const uint8_t* h, int64_t file_size)
     const int32_t mounted = get_i32(h + kOffTapeMounted);
     const int32_t modified = get_i32(h + kOffTapeModified);
 
+    const int32_t mark = get_i32(h + kOffReserved);
+    const bool sound = mark == kSoundTapeMark;
     bool ok = flag(language) && flag(rom_version) && khz >= kCpuKhzMin && khz <= kCpuKhzMax
               && zoom_w >= kZoomMin && zoom_w <= kZoomMax && zoom_h >= kZoomMin && zoom_h <= kZoomMax
               && (ram_top == kRamTops[0] || ram_top == kRamTops[1] || ram_top == kRamTops[2])
@@ -104,7 +115,8 @@ SnapshotResult check_header(const uint8_t* h, int64_t file_size)
               && (iff & 0x50) == 0 && (iff & (IM1 | IM2)) != (IM1 | IM2)
               && flag(get_i32(h + kOffFullScreen)) && flag(get_i32(h + kOffWriteProtected))
               && flag(get_i32(h + kOffTapeAudible)) && flag(mounted) && flag(modified)
-              && length >= 0 && length <= kTapeMaxLength && position >= 0 && position <= length + 1;
+              && length >= 0 && length <= kTapeMaxLength && position >= 0
+              && (sound ? mounted == 1 && length == 0 && modified == 0 : position <= length + 1);
     // An empty unit holds nothing: no bytes, no position, nothing to write back.
     ok = ok && (mounted == 1 || (length == 0 && position == 0 && modified == 0));
     if (!ok)
@@ -136,7 +148,9 @@ SnapshotResult read_snapshot(const char* path, Restored& out)
         result = SnapshotResult::too_short;
     else
         result = check_header(out.header, st.st_size);
-    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1) {
+    // A sound tape has no bytes in the file.
+    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1
+        && get_i32(out.header + kOffReserved) != kSoundTapeMark) {
         const int32_t length = get_i32(out.header + kOffTapeLength);
         out.tape_data = static_cast<uint8_t*>(std::calloc(size_t(length) + kRestoreSpare, 1));
         if (out.tape_data == nullptr)
@@ -171,6 +185,8 @@ void apply_snapshot(const Restored& r)
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
     std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    cpu.WZ = 0;   // the processor's latches outside the block start afresh
+    cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
     ef9345.tgs = h[kOffVideoRegs + 8];
     ef9345.mat = h[kOffVideoRegs + 9];
@@ -187,7 +203,21 @@ void apply_snapshot(const Restored& r)
     config.tape_audible = get_i32(h + kOffTapeAudible);
     ef9345_select_mode();
 
+    // A sound tape is mounted again from its file, at its position.
+    if (get_i32(h + kOffReserved) == kSoundTapeMark) {
+        char path[kPathField];
+        std::memcpy(path, h + kOffTapePath, kPathField);
+        if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
+            front_end.post_warning(kMsgSoundTapeMissing);
+        tape.write_protected = get_i32(h + kOffWriteProtected);
+        std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
+        front_end.refresh(FrontEndView::tape_protection);
+        front_end.status_update();
+        return;
+    }
+
     // The tape, replaced whole; no K7 file is touched.
+    tape_drop_sound();
     std::free(tape.data);
     tape.data = r.tape_data;
     tape.mounted = get_i32(h + kOffTapeMounted);
@@ -236,13 +266,19 @@ bool snapshot_save(const char* path)
     put_i32(h + kOffFullScreen, display.full_screen);
     put_i32(h + kOffWriteProtected, tape.write_protected);
     put_i32(h + kOffTapeAudible, config.tape_audible);
-    put_i32(h + kOffTapePosition, tape.position);
-    put_i32(h + kOffTapeLength, tape.length);
+    const bool sound = wav_tape.mounted != 0;
+    // A sound tape is named, not copied: a new recording goes to its file first.
+    if (sound)
+        tape_flush();
+    const int64_t sample = wav_tape_sample();
+    put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
+    put_i32(h + kOffTapePosition, sound ? int32_t(sample > INT32_MAX ? INT32_MAX : sample) : tape.position);
+    put_i32(h + kOffTapeLength, sound ? 0 : tape.length);
     put_i32(h + kOffTapeMounted, tape.mounted);
-    put_i32(h + kOffTapeModified, tape.modified);
+    put_i32(h + kOffTapeModified, sound ? 0 : tape.modified);
     put_path(h + kOffTapePath, tape.path);
     put_path(h + kOffTextPath, key_sim.text_path);
-    const FilePiece pieces[] = {{h, sizeof h}, {tape.data, size_t(tape.length)}};
+    const FilePiece pieces[] = {{h, sizeof h}, {tape.data, sound ? 0 : size_t(tape.length)}};
     return file_replace(path, pieces, 2);
 }
 

@@ -2,6 +2,8 @@
 // machine, RAM, the EF9345's video memory and registers, the Z80 registers, the palette, the
 // mounted tape and its bytes — as 23 raw little-endian blocks (66,349 bytes) and the tape.
 // A snapshot is outside input: the whole file is read and checked before anything changes.
+// A sound tape is saved as its path and position in samples, without its bytes (a mark in the
+// reserved block says so); the restore mounts the file again or says that it is missing.
 //
 // Functions: snapshot_save, snapshot_load, snapshot_find_last, snapshot_quick_save,
 // snapshot_quick_load, snapshot_save_as_path, snapshot_open_path.

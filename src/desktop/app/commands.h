@@ -15,6 +15,12 @@ enum Command {
     cmd_exit = 9099,
     cmd_settings = 9101,
     cmd_keyboard_mapping = 9102,
+    cmd_keyboard_mode = 9103,    // characters (checked) or positions; shortcut F7
+    cmd_fast_forward = 9110,
+    cmd_fast_forward_typing = 9111,
+    cmd_fast_forward_tape = 9112,
+    cmd_integer_scaling = 9113,
+    cmd_smooth_picture = 9114,
     cmd_graphic_keyboard = 9201,
     cmd_tape_unit = 9202,
     cmd_debugger = 9203,

@@ -15,7 +15,7 @@ struct FileKindInfo {
 
 // Indexed by FileKind.
 constexpr FileKindInfo kFileKinds[] = {
-    {"K7 Files (*.k7);;All Files (*.*)", "k7"},
+    {"Tapes (*.k7 *.wav *.flac);;K7 Files (*.k7);;Sound Files (*.wav *.flac);;All Files (*.*)", "k7"},
     {"Bitmap Files (*.bmp)", "bmp"},
     {"Tarvik Save File (*.mrx);;All Files (*.*)", "mrx"},
     {"Listings (*.txt);;All Files (*.*)", "txt"},

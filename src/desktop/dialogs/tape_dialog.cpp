@@ -13,6 +13,7 @@
 #include "widgets/key_pictures.h"
 #include "text/messages.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "widgets/tape_picture.h"
 #include "platform/qt_text.h"
 #include "dialogs/dialog_events.h"
@@ -23,6 +24,8 @@ constexpr int kFontPixels = 11;            // the dialog font, about an 8-point 
 constexpr int kCounterFontPixels = 10;     // the counter's digits
 constexpr int32_t kMoveStep = 512;         // bytes moved by "<<" and ">>"
 constexpr int32_t kListedLength = 32;      // a tape must be longer to hold a recording
+constexpr double kSoundMoveStep = 5.0;     // seconds moved by "<<" and ">>" on a sound tape
+constexpr int kLevelBarWidth = 20;         // characters of the level bar at full level
 
 // The fixed texts of the moving buttons.
 struct ButtonText {
@@ -92,6 +95,10 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     name_ = add_list(id_tape_name);
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(files_, &QListWidget::itemChanged, this, [](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsUserCheckable)
+            sound_tape_real_speed = item->checkState() == Qt::Checked ? 1 : 0;
+    });
 
     add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
     add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
@@ -151,9 +158,24 @@ void TapeDialog::command(int id)
 {
     switch (id) {
     case id_tape_begin: tape_set_position(0); break;
-    case id_tape_end: tape_set_position(tape.length); break;
-    case id_tape_back: tape_set_position(tape.position - kMoveStep); break;
-    case id_tape_forward: tape_set_position(tape.position + kMoveStep); break;
+    case id_tape_end:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_length_seconds());
+        else
+            tape_set_position(tape.length);
+        break;
+    case id_tape_back:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_seconds() - kSoundMoveStep);
+        else
+            tape_set_position(tape.position - kMoveStep);
+        break;
+    case id_tape_forward:
+        if (wav_tape.mounted)
+            wav_tape_set_seconds(wav_tape_seconds() + kSoundMoveStep);
+        else
+            tape_set_position(tape.position + kMoveStep);
+        break;
     case id_tape_load: emit dialog_events().load_tape_wanted(); break;
     case id_tape_unload:
         if (!tape_unload())
@@ -175,6 +197,22 @@ void TapeDialog::show_counter()
 {
     counter_->clear();
     counter_->addItem(QString::fromStdString(tape_counter_text()));
+    if (wav_tape.mounted) {
+        // A sound tape lists its position and length in seconds, how far it has played, and
+        // the recording's level there.
+        files_->clear();
+        const double length = wav_tape_length_seconds();
+        const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
+        files_->addItem(QString::fromStdString(wav_tape_position_text()) + QString::asprintf("  (%d %%)", percent));
+        const int level = wav_tape_level_percent();
+        const int bars = level * kLevelBarWidth / 100;
+        files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") +
+                        QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
+        // The choice between flat out and real speed with the tape's sound.
+        auto* real_speed = new QListWidgetItem(ui_text(Msg::tape_real_speed), files_);
+        real_speed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        real_speed->setCheckState(sound_tape_real_speed ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TapeDialog::show_files()
@@ -183,7 +221,9 @@ void TapeDialog::show_files()
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
                                 : ui_text(Msg::tape_unit_empty));
-    if (tape.length > kListedLength) {
+    if (wav_tape.mounted) {
+        show_counter();
+    } else if (tape.length > kListedLength) {
         // Recording names are the tape's own bytes, not UTF-8.
         for (const std::string& line : tape_list_files())
             files_->addItem(QString::fromLatin1(line.c_str()));

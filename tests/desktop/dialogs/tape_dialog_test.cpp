@@ -6,6 +6,9 @@
 
 #include "desktop/dialogs/dialog_fixture.h"
 #include "machine/machine.h"
+#include "media/sound_file.h"
+#include "media/tape_convert.h"
+#include "media/wav_tape.h"
 #include "text/messages.h"
 #include "widgets/tape_picture.h"
 
@@ -162,6 +165,44 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     QTest::keyClick(d, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tape_dialog_is_open());
+}
+
+// A sound tape: the counter in seconds, position, progress and level in the list, moves of five
+// seconds, and the choice of real speed with the tape's sound.
+TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
+{
+    // The motor's delay, a leader, forty bytes, the run-on: 2.6 s of sound.
+    TapeSignal s = k7_to_signal(std::vector<uint8_t>(40, 0x55), kBaud1200);
+    ASSERT_TRUE(sound_file_write(path("song.wav").toUtf8().constData(), s));
+    ASSERT_TRUE(tape_load_path(path("song.wav").toUtf8().constData()));
+    QWidget* d = open();
+    EXPECT_EQ(line(d, 850), "song.wav");
+    EXPECT_EQ(line(d, 853), "0000");
+    EXPECT_EQ(line(d, 851, 0), "0000.0 s / 0002.6 s  (0 %)");
+    EXPECT_TRUE(line(d, 851, 1).endsWith(QString::fromUtf8("░░░░░░░░░░"))) << line(d, 851, 1).toStdString();
+    click(d, 864);   // 5 s on: the end
+    EXPECT_DOUBLE_EQ(wav_tape_seconds(), wav_tape_length_seconds());
+    click(d, 860);
+    wav_tape_set_seconds(1.3);   // in the leader: full level
+    EXPECT_EQ(line(d, 853), "0001");
+    EXPECT_EQ(line(d, 851, 0), "0001.3 s / 0002.6 s  (50 %)");
+    EXPECT_TRUE(line(d, 851, 1).startsWith(QString::fromUtf8("Niveau ███████████"))) << line(d, 851, 1).toStdString();
+    EXPECT_EQ(window_->status_text(1), "1.3/2.6 s");
+    click(d, 863);
+    EXPECT_EQ(wav_tape_seconds(), 0.0);
+
+    auto* list = control<QListWidget>(d, 851);
+    QListWidgetItem* real_speed = list->item(2);
+    ASSERT_NE(real_speed, nullptr);
+    EXPECT_EQ(real_speed->text(), QString::fromUtf8("Vitesse réelle, avec le son"));
+    EXPECT_EQ(real_speed->checkState(), Qt::Unchecked);
+    real_speed->setCheckState(Qt::Checked);
+    EXPECT_EQ(sound_tape_real_speed, 1);
+    list->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(sound_tape_real_speed, 0);
+    EXPECT_TRUE(warnings.empty());
+    click(d, 881);
+    EXPECT_EQ(wav_tape.mounted, 0);
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+// Reading sound files with libsndfile and writing the 8-bit WAVs of the tape unit.
+#include "media/sound_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include <sys/stat.h>
+
+#include <sndfile.h>
+
+#include "media/byte_order.h"
+#include "media/file_replace.h"
+#include "text/message_id.h"
+
+namespace {
+
+constexpr int32_t kMsgDamaged = static_cast<int32_t>(Msg::sound_damaged);
+constexpr int32_t kMsgRate = static_cast<int32_t>(Msg::sound_rate);
+constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
+constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
+
+constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
+constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
+
+bool has_sound_extension(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && (strcasecmp(dot, ".wav") == 0 || strcasecmp(dot, ".flac") == 0);
+}
+
+} // namespace
+
+SoundKind sound_file_kind(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
+        return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;
+    uint8_t head[12] = {};
+    size_t got = 0;
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    const bool riff = got == 12 && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0)
+                      && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool other = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0
+                                    || (got == 12 && std::memcmp(head, "FORM", 4) == 0
+                                        && (std::memcmp(head + 8, "AIFF", 4) == 0
+                                            || std::memcmp(head + 8, "AIFC", 4) == 0)));
+    if (riff || other)
+        return SoundKind::sound;
+    // A name that promises sound but content that is not: never read as a K7.
+    if (has_sound_extension(path) || (got >= 4 && std::memcmp(head, "RIFF", 4) == 0))
+        return SoundKind::damaged;
+    return SoundKind::not_sound;
+}
+
+int32_t sound_file_read(const char* path, TapeSignal& out)
+{
+    out = TapeSignal{};
+    SF_INFO info {};
+    SNDFILE* f = sf_open(path, SFM_READ, &info);
+    if (f == nullptr)
+        return kMsgDamaged;
+    int32_t result = 0;
+    if (info.channels < 1 || info.frames < 0)
+        result = kMsgDamaged;
+    else if (info.samplerate < kSoundRateMin || info.samplerate > kSoundRateMax)
+        result = kMsgRate;
+    else if (info.frames < int64_t(info.samplerate) * kSoundMinMs / 1000)
+        result = kMsgTooShort;
+    else if (info.frames > kSoundMaxSamples)
+        result = kMsgTooLong;
+    if (result == 0) {
+        out.rate = info.samplerate;
+        SignalConditioner c = signal_conditioner(info.samplerate);
+        std::vector<float> frames(size_t(kReadFrames) * size_t(info.channels));
+        std::vector<float> mono(kReadFrames);
+        int64_t total = 0;
+        for (;;) {
+            const sf_count_t n = sf_readf_float(f, frames.data(), kReadFrames);
+            if (n <= 0)
+                break;
+            for (sf_count_t i = 0; i < n; ++i) {
+                float sum = 0;
+                for (int ch = 0; ch < info.channels; ++ch)
+                    sum += frames[size_t(i * info.channels + ch)];
+                mono[size_t(i)] = sum / float(info.channels);
+            }
+            signal_condition(c, mono.data(), n, out);
+            total += n;
+        }
+        // A file cut short delivers fewer frames than its header announces.
+        if (sf_error(f) != SF_ERR_NO_ERROR || total < int64_t(out.rate) * kSoundMinMs / 1000)
+            result = total < int64_t(info.samplerate) * kSoundMinMs / 1000 ? kMsgTooShort : kMsgDamaged;
+    }
+    sf_close(f);
+    if (result != 0)
+        out = TapeSignal{};
+    return result;
+}
+
+std::vector<uint8_t> sound_file_bytes(const TapeSignal& s)
+{
+    const auto data_size = uint32_t(s.length);
+    const uint32_t padding = data_size & 1;   // chunks are padded to an even size
+    uint8_t h[kWavHeaderSize];
+    std::memcpy(h, "RIFF", 4);
+    put_le32(h + 4, 36 + data_size + padding);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put_le32(h + 16, 16);                   // format chunk size
+    put_le16(h + 20, 1);                    // PCM
+    put_le16(h + 22, 1);                    // mono
+    put_le32(h + 24, uint32_t(s.rate));
+    put_le32(h + 28, uint32_t(s.rate));     // bytes per second
+    put_le16(h + 32, 1);                    // bytes per frame
+    put_le16(h + 34, 8);                    // bits per sample
+    std::memcpy(h + 36, "data", 4);
+    put_le32(h + 40, data_size);
+    std::vector<uint8_t> bytes(h, h + kWavHeaderSize);
+    const std::vector<uint8_t> samples = signal_render(s, kSoundLow, kSoundHigh);
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    if (padding)
+        bytes.push_back(0x80);
+    return bytes;
+}
+
+bool sound_file_write(const char* path, const TapeSignal& s)
+{
+    const std::vector<uint8_t> bytes = sound_file_bytes(s);
+    const FilePiece piece = {bytes.data(), bytes.size()};
+    return file_replace(path, &piece, 1);
+}

@@ -1,0 +1,47 @@
+// Sound files as tapes: recognising one by its content, reading it through libsndfile (WAV of
+// every PCM kind and float, FLAC, ...) into a two-level TapeSignal, and writing a signal as
+// an 8-bit unsigned mono WAV. A file is a sound file when it starts like one (RIFF/RF64 WAVE,
+// FLAC, AIFF, Ogg); a missing or empty file counts as a new sound tape when its name ends in
+// .wav or .flac, so that a K7 is never taken for a recording nor a recording for a K7.
+//
+// Functions: sound_file_kind, sound_file_read, sound_file_bytes, sound_file_write.
+//
+//   TapeSignal sig;
+//   if (sound_file_kind(path) == SoundKind::sound && sound_file_read(path, sig) == 0) ...
+//   sound_file_write("out.wav", sig);
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "media/tape_signal.h"
+
+enum class SoundKind {
+    not_sound,   // anything else: a K7
+    sound,       // content of a sound file (which may still be damaged)
+    new_sound,   // missing or empty, named .wav or .flac: a new recording
+    damaged,     // named .wav or .flac but with content that is not a sound file
+};
+
+// Rates accepted when reading.
+constexpr int32_t kSoundRateMin = 11025;
+constexpr int32_t kSoundRateMax = 96000;
+// Recordings shorter than this many milliseconds hold nothing a ROM could read.
+constexpr int32_t kSoundMinMs = 100;
+// Longest recording read: 2^31 - 1 samples would not fit the snapshot's position field.
+constexpr int64_t kSoundMaxSamples = int64_t(60) * 60 * kSoundRateMax;
+// The rate and the two sample values of the WAVs this program writes.
+constexpr int32_t kSoundWriteRate = 44100;
+constexpr uint8_t kSoundHigh = 0xE0;
+constexpr uint8_t kSoundLow = 0x20;
+
+// How `path` is to be mounted.
+SoundKind sound_file_kind(const char* path);
+// Reads and conditions the whole file (stereo and more: channels mixed). Returns 0, or the
+// message number of the refusal with `out` left empty: 190 unreadable or damaged, 191 rate
+// outside kSoundRateMin-kSoundRateMax, 192 too short, 193 too long.
+int32_t sound_file_read(const char* path, TapeSignal& out);
+// The bytes of a WAV file holding `s` as 8-bit unsigned mono at s.rate.
+std::vector<uint8_t> sound_file_bytes(const TapeSignal& s);
+// Writes sound_file_bytes(s) to `path` through a temporary file; true when written.
+bool sound_file_write(const char* path, const TapeSignal& s);

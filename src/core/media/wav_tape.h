@@ -1,0 +1,71 @@
+// The sound tape: a recording (WAV, FLAC, ...) in the tape unit, played into the cassette
+// input in emulated time while the motor runs, so that the ROM's own routines read it; and
+// the new sound tape, on which the ROM's own output is recorded while CSAVE runs. The file is
+// read whole when mounted and conditioned to two levels (tape_signal.h); a new tape is written
+// back (8-bit WAV) when the tape is flushed. A recording that was not made here is never
+// written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
+//
+// Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
+// line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
+// wav_tape_seconds, wav_tape_length_seconds, wav_tape_set_seconds, wav_tape_level_percent,
+// wav_tape_position_text.
+//
+//   if (tape_wants_turbo()) run_flat_out();   // the front end while a recording plays
+//   wav_tape_set_seconds(0);                   // rewind
+//   std::string t = wav_tape_position_text();  // "0012.5 s / 0180.0 s"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "media/tape_signal.h"
+
+struct WavTape {
+    int32_t mounted;        // 1 while the unit holds a sound tape (TapeImage.path names its file)
+    int32_t recordable;     // 1: a new tape made by this program, which the ROM may record on
+    int32_t modified;       // 1: recorded samples are not yet in the file
+    int32_t recording;      // 1 while the ROM's output is recorded (motor on, since its first pulse)
+    int32_t refused;        // 1: the refusal to record was said during this run of the motor
+    int64_t time;           // position on the tape, 1/256 sample (kSignalSubSteps)
+    int64_t synced_clock;   // Machine.cycle_clock up to which the position has followed the motor
+    int64_t cycle_rest;     // cycles x rate x 256 not yet amounting to a step of `time`
+    TapeSignal signal;      // the tape's signal, two-level
+    SignalCursor cursor;    // where playing is in signal.edges
+};
+
+extern WavTape wav_tape;
+// 1: a sound tape plays at the machine's real speed and is heard (the played-back level drives
+// the sound output); 0, the default: the front end runs flat out while it plays.
+extern int32_t sound_tape_real_speed;
+
+// Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
+// holds at the processor's clock (recording the data line meanwhile when recording).
+void wav_tape_follow(int64_t clock);
+// The played-back level at the position.
+bool wav_tape_level_now();
+// The motor or the data line has just changed: recording starts at the first pulse the ROM
+// writes with the motor running, and stops with the motor.
+void wav_tape_output_changed();
+// The position in whole samples.
+int64_t wav_tape_sample();
+// Moves to sample n, clamped to the tape.
+void wav_tape_set_sample(int64_t n);
+// Mounts `s` at position 0 (the caller has set TapeImage.path and mounted). `recordable`: a new
+// tape made by this program.
+void wav_tape_take(TapeSignal&& s, bool recordable);
+// Empties the sound tape (the caller flushes first).
+void wav_tape_release();
+// Writes a modified new tape to `path`; true when nothing is left unwritten.
+bool wav_tape_flush(const char* path);
+// True while a sound tape plays or records (the motor runs) and sound_tape_real_speed is 0:
+// the front end then runs the machine as fast as it can.
+bool tape_wants_turbo();
+// Position and length in seconds.
+double wav_tape_seconds();
+double wav_tape_length_seconds();
+// Moves to `seconds`, clamped to the tape.
+void wav_tape_set_seconds(double seconds);
+// The recording's peak level around the position, 0-100.
+int32_t wav_tape_level_percent();
+// "%06.1f s / %06.1f s": position and length.
+std::string wav_tape_position_text();
