@@ -17,6 +17,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/sound_file.h"
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
@@ -122,6 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
     warnings.clear();
     fuzz_write_file(k7, bytes.data(), bytes.size());
+    // A file that holds a sound recording (a RIFF or FLAC header) is a sound tape, not a K7:
+    // the sound tape's own tests and loader take those.
+    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound)
+        return 0;
 
     // Mount it, either way the program does.
     if (flags & 1) {

@@ -20,7 +20,7 @@
 // key_queue_row_read, key_queue_update, key_queue_flush, key_queue_length.
 //
 //   key_queue_combination(c, 0);   // host key down: typed as soon as the matrix is free
-//   key_queue_combination(c, 1);   // host key up, however soon: held until scanned twice
+//   key_queue_combination(c, 1);   // host key up, however soon: held until it has been read
 //   key_queue_row_read(0);         // port_in on every keyboard row read
 #pragma once
 
