@@ -14,6 +14,8 @@
 
 struct DesktopPrefs {
     int format = 1;   // version of the preferences file's layout
+    int tape_real_speed = 0;   // 1: a sound tape plays at real speed, heard (the core's
+                               // sound_tape_real_speed, which the tape unit changes)
 };
 
 extern DesktopPrefs prefs;

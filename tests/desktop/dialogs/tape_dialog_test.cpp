@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "desktop/dialogs/dialog_fixture.h"
+#include "app/preferences.h"
 #include "machine/machine.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -198,6 +199,12 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_EQ(real_speed->checkState(), Qt::Unchecked);
     real_speed->setCheckState(Qt::Checked);
     EXPECT_EQ(sound_tape_real_speed, 1);
+    // The choice is a desktop preference, kept for the next start.
+    ASSERT_TRUE(preferences_save());
+    sound_tape_real_speed = 0;
+    preferences_load();
+    EXPECT_EQ(sound_tape_real_speed, 1);
+    EXPECT_EQ(prefs.tape_real_speed, 1);
     list->item(2)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(sound_tape_real_speed, 0);
     EXPECT_TRUE(warnings.empty());
