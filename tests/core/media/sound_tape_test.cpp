@@ -90,6 +90,7 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
         int message;
     } cases[] = {
         {"truncated.wav", std::vector<uint8_t>(good.begin(), good.begin() + 30), 190},
+        {"cut.wav", std::vector<uint8_t>(good.begin(), good.begin() + 20000), 190},
         {"wrong.wav", wrong, 190},
         {"zero.wav", zero_hz, 190},
         {"rate.wav", low_rate, 191},
