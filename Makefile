@@ -5,7 +5,8 @@ SHARED    ?= $(abspath ../shared)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZ      ?= build-fuzz
-FUZZ_TIME ?= 600
+FUZZ_TIME ?= 3600
+FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -46,7 +47,7 @@ build-fuzz: deps $(FUZZ)/build.ninja
 run: build
 	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
 	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
-	 else $(BUILD)/tests/z80/zexdoc "$(SHARED)/z80-tests/zexdoc.com"; fi
+	 else $(BUILD)/tests/core/z80/zex "$(SHARED)/z80-tests/zexall.com"; fi
 
 test-release: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 1800
@@ -65,9 +66,10 @@ check-layers:
 
 test: check-layers test-asan test-fuzz test-release
 
-# The fuzz targets for longer (FUZZ_TIME seconds each, FUZZ_JOBS at once), corpora kept.
+# The fuzz targets for longer: each until FUZZ_RUNS inputs (at most FUZZ_TIME seconds),
+# FUZZ_JOBS at once, corpora kept.
 fuzz: build-fuzz
-	tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
+	FUZZ_RUNS=$(FUZZ_RUNS) tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

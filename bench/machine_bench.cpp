@@ -1,13 +1,21 @@
-// Speed of the whole machine at 4000 kHz: BASIC 1.1 idling at its prompt, then running
-// `10 GOTO 10`, each for 30 emulated seconds in the audio-sample steps of the sound output.
-// argv[1]: the shared data directory (its roms/ holds vg5k11.bin). The target is 50 x real time.
+// Speed of the whole machine: BASIC 1.1 idling at its prompt, then running `10 GOTO 10`, each
+// for 30 emulated seconds in the audio-sample steps of the sound output, at 4,000 and at
+// 40,000 kHz. Besides the factor over real time it says how many display rows a frame drew
+// on average (25 when every row is drawn again, 0 when the picture did not change).
+// argv[1]: the shared data directory (its roms/ holds vg5k11.bin); further arguments: the
+// clock frequencies in kHz (default 4000 40000). Targets: 1,500 x real time idle, 300 x with
+// the loop running (at 4,000 kHz).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "devices/sound_out.h"
+#include "ef9345/ef9345.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "system/reset.h"
@@ -16,15 +24,26 @@
 
 namespace {
 
-constexpr int kKhz = 4000;
-constexpr int32_t kCyclesPerSample = kKhz * 1000 / kSoundRate;
 constexpr int kSeconds = 30;
-constexpr double kTarget = 50.0;
+constexpr double kIdleTarget = 1500.0;
+constexpr double kLoopTarget = 300.0;
+constexpr int kTargetKhz = 4000;
+
+int32_t cycles_per_sample = 0;
+int64_t frames = 0;       // presentations since the last measure
+int64_t rows_drawn = 0;   // rows those frames drew
+
+void count_frame()
+{
+    ++frames;
+    for (uint32_t m = ef9345_frame_changes(); m != 0; m &= m - 1)
+        ++rows_drawn;
+}
 
 void run_ms(int ms)
 {
     for (int i = 0; i < ms * kSoundRate / 1000; ++i)
-        run_cycles(kCyclesPerSample);
+        run_cycles(cycles_per_sample);
 }
 
 // A key of the matrix by row and bit, held 60 ms and released 60 ms.
@@ -48,19 +67,42 @@ void type_loop_and_run()
         press(k[0], k[1]);
 }
 
-double measure(const char* what)
+void measure(int khz, const char* what, double target)
 {
     using clock = std::chrono::steady_clock;
+    frames = rows_drawn = 0;
     const auto start = clock::now();
     const int64_t samples = static_cast<int64_t>(kSeconds) * kSoundRate;
     for (int64_t i = 0; i < samples; ++i)
-        run_cycles(kCyclesPerSample);
+        run_cycles(cycles_per_sample);
     const double host = std::chrono::duration<double>(clock::now() - start).count();
     const double factor = kSeconds / host;
-    std::printf("bench_machine: %-20s %d emulated s in %.3f s: %.1f M cycles/s, %.1f x real time%s\n",
-                what, kSeconds, host, samples * double(kCyclesPerSample) / host / 1e6, factor,
-                factor >= kTarget ? "" : "  (below the 50 x target)");
-    return factor;
+    const bool judged = khz == kTargetKhz;
+    std::printf("bench_machine: %5d kHz %-20s %d emulated s in %.3f s: %7.1f M cycles/s, "
+                "%7.1f x real time, %4.1f rows drawn per frame%s\n",
+                khz, what, kSeconds, host, samples * double(cycles_per_sample) / host / 1e6,
+                factor, frames > 0 ? double(rows_drawn) / double(frames) : 0.0,
+                !judged || factor >= target ? "" : "  (below the target)");
+}
+
+void run_at(int khz)
+{
+    config.rom_version = 1;
+    config.cpu_khz = khz;
+    config.ram_expansion = 0;
+    cycles_per_sample = khz * 1000 / kSoundRate;
+    machine_select_ram();
+    hard_reset();
+    run_ms(3000);
+
+    measure(khz, "BASIC idling", kIdleTarget);
+    type_loop_and_run();
+    bool listed = false;
+    for (const std::string& row : screen_text_rows())
+        listed = listed || row.find("10 GOTO 10") != std::string::npos;
+    if (!listed)
+        std::fprintf(stderr, "bench_machine: the loop did not reach the screen\n");
+    measure(khz, "BASIC running a loop", kLoopTarget);
 }
 
 } // namespace
@@ -68,7 +110,7 @@ double measure(const char* what)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_machine SHARED_DIR\n");
+        std::fprintf(stderr, "usage: bench_machine SHARED_DIR [KHZ...]\n");
         return 2;
     }
     const std::string roms = std::string(argv[1]) + "/roms";
@@ -77,21 +119,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_machine: skipped: %s", report.message.c_str());
         return 0;
     }
-    config.rom_version = 1;
-    config.cpu_khz = kKhz;
-    config.ram_expansion = 0;
-    machine_select_ram();
-    hard_reset();
-    run_ms(3000);
-
-    measure("BASIC idling");
-    type_loop_and_run();
-    const std::vector<std::string> rows = screen_text_rows();
-    bool listed = false;
-    for (const std::string& row : rows)
-        listed = listed || row.find("10 GOTO 10") != std::string::npos;
-    if (!listed)
-        std::fprintf(stderr, "bench_machine: the loop did not reach the screen\n");
-    measure("BASIC running a loop");
+    front_end.screen_present = count_frame;
+    std::vector<int> khz;
+    for (int i = 2; i < argc; ++i)
+        khz.push_back(std::atoi(argv[i]));
+    if (khz.empty())
+        khz = {4000, 40000};
+    for (int k : khz)
+        run_at(k);
     return 0;
 }

@@ -3,7 +3,11 @@
 // machine unthrottled for a number of emulated seconds in the steps the sound output uses,
 // and then writes what was asked: a snapshot, a screenshot, the text on the screen, the speed.
 //
-// Exit status: 0 done; 1 the ROM or a file could not be used (with its message); 2 bad
+// A run that reaches its end while the ROM is still writing or reading a recording goes on
+// until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
+//
+// Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
+// --tape-wait bound, or recordings could not be written (each with its message); 2 bad
 // arguments (with the usage text).
 #include <unistd.h>
 
@@ -26,6 +30,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/file_replace.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "system/reset.h"
@@ -46,14 +51,17 @@ constexpr const char* kUsage =
     "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
     "  --ram 16|32|48         RAM in kilobytes (default 16)\n"
     "  --khz N                processor clock, 400-40000 kHz (default 4000)\n"
-    "  --seconds S            emulated seconds to run, 0-86400 (default 3)\n"
+    "  --seconds S            emulated seconds to run at least, 0-86400 (default 3)\n"
+    "  --tape-wait S          emulated seconds a recording still in progress at the end may\n"
+    "                         add, 0-86400 (default 900)\n"
     "  --screenshot FILE.bmp  write the screen as a bitmap after the run\n"
     "  --screen-text          print the 25 text rows of the screen after the run\n"
     "  --bench                print the emulation speed\n"
     "  --tape FILE            mount a tape: a K7 (created empty when missing), or a sound\n"
     "                         recording (.wav, .flac; a new .wav records what CSAVE writes)\n"
     "  --tape-write           allow the machine to write on the tape\n"
-    "  --type FILE            type the text of FILE after the reset, then run S seconds\n"
+    "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
+    "                         S seconds; exit 1 when the machine stops reading it\n"
     "  --load-snapshot FILE   restore a snapshot before the run\n"
     "  --save-snapshot FILE   save a snapshot after the run\n"
     "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
@@ -66,6 +74,9 @@ constexpr const char* kUsage =
 constexpr double kMaxSeconds = 86400.0;
 constexpr double kProgressAfter = 3.0;     // host seconds before the first progress line
 constexpr double kProgressEvery = 2.0;     // host seconds between progress lines
+// A recording is in progress while the tape traps have moved a byte within this many emulated
+// seconds: longer than the ROM's pause between a recording's header and its data.
+constexpr double kRecordingQuiet = 2.0;
 
 struct Options {
     const char* rom_dir = nullptr;
@@ -73,6 +84,7 @@ struct Options {
     int ram_expansion = 0;
     int khz = 4000;
     double seconds = 3.0;
+    double tape_wait = 900.0; // most extra emulated seconds for a recording in progress
     const char* screenshot = nullptr;
     bool screen_text = false;
     bool bench = false;
@@ -189,6 +201,14 @@ Options parse_arguments(int argc, char** argv)
             if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
                 usage_error(std::string("--seconds: \"") + v + "\" is not a number from 0 to 86400");
             o.seconds = s;
+        } else if (name == "--tape-wait") {
+            const char* v = take();
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+                usage_error(std::string("--tape-wait: \"") + v +
+                            "\" is not a number from 0 to 86400");
+            o.tape_wait = s;
         } else if (name == "--screenshot") {
             o.screenshot = take();
         } else if (name == "--screen-text") {
@@ -267,7 +287,9 @@ void select_rom(const Options& o)
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.rom_version >= 0 && !report.usable[o.rom_version])
-        failure(report.message + std::string(kRomNames[o.rom_version]) + " was asked for.");
+        failure(std::string("--basic: ") + kRomNames[o.rom_version] +
+                " was asked for, and its image " + kRomFiles[o.rom_version] +
+                " is missing or unusable.\n" + report.problems[o.rom_version] + report.searched);
     if (!report.message.empty())
         std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     int version = o.rom_version >= 0 ? o.rom_version : 1;
@@ -276,30 +298,107 @@ void select_rom(const Options& o)
     config.rom_version = version;
 }
 
+// Why the file at `path` cannot be a tape.
+std::string mount_problem(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (st.st_size > kTapeMaxLength)
+        return std::to_string(static_cast<long long>(st.st_size)) +
+               " bytes, more than a tape holds (" + std::to_string(kTapeMaxLength) + ")";
+    if (std::FILE* f = std::fopen(path, "rb"))
+        std::fclose(f);
+    else
+        return std::strerror(errno);
+    return "it could not be read";
+}
+
+// Recordings on a tape restored from a snapshot are never written: nobody can agree to
+// writing them to the file the snapshot names. They are not dropped without a word.
+bool report_unconfirmed_recordings()
+{
+    if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
+        return false;
+    std::fprintf(stderr,
+                 "tarvik-cli: the tape restored from the snapshot holds recordings that are not "
+                 "written to %s (a headless run cannot ask to write them)\n",
+                 tape.path);
+    return true;
+}
+
 void mount_tape(const Options& o)
 {
     if (!tape_load_path(o.tape) || !tape.mounted)
-        failure(std::string("--tape: cannot mount ") + o.tape);
+        failure(std::string("--tape: cannot mount ") + o.tape + ": " + mount_problem(o.tape));
+    if (o.tape_write && !file_may_write(tape.path))
+        failure(std::string("--tape-write: ") + o.tape +
+                " is read-only: nothing would be written to it");
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
-void type_text(const Options& o)
+// Types the text of --type with the machine running as in the run itself (the ROM's input
+// wait takes each character through its trap), with a progress line every few host seconds.
+// The typing ends with the text, or when the ROM stops asking for characters (warning 44,
+// after at most a minute of emulated time per character). Returns false when the text was not
+// typed whole, having said so.
+bool type_text(const Options& o, int32_t cycles_per_sample)
 {
+    using clock = std::chrono::steady_clock;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
-    key_sim_from_file();
-    // The engine drives the machine itself until the ROM has read every character.
-    while (run_state.key_sim_state == 1)
-        key_sim_step();
+    if (key_sim_from_file() == KeySimFile::too_large)
+        failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
+    const auto start = clock::now();
+    double next_progress = kProgressAfter;
+    constexpr int kSamplesPerWindow = kSoundRate / 50;   // one frame of emulated time
+    while (run_state.key_sim_state == 1) {
+        key_sim_begin();
+        for (int i = 0; i < kSamplesPerWindow; ++i)
+            run_cycles(cycles_per_sample);
+        key_sim_end();
+        const double host = std::chrono::duration<double>(clock::now() - start).count();
+        if (host >= next_progress) {
+            std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
+                         message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
+                         host);
+            next_progress = host + kProgressEvery;
+        }
+    }
+    if (key_sim_typed() >= key_sim_total())
+        return true;
+    std::fprintf(stderr, "tarvik-cli: --type: %s\n",
+                 message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    return false;
 }
 
+uint64_t tape_bytes_moved()
+{
+    return tape_traffic.bytes_read + tape_traffic.bytes_written;
+}
+
+// The last byte the tape traps moved during a run.
+struct LastTraffic {
+    int64_t sample = -1;  // the sample after which it moved; -1: none
+    bool written = false; // it was recorded (else read)
+};
+
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(int64_t samples, int32_t cycles_per_sample)
+double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
+    TapeTraffic seen = tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
         run_cycles(cycles_per_sample);
+        if (tape_traffic.bytes_read != seen.bytes_read ||
+            tape_traffic.bytes_written != seen.bytes_written) {
+            last.sample = done;
+            last.written = tape_traffic.bytes_written != seen.bytes_written;
+            seen = tape_traffic;
+        }
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
             if (host >= next_progress) {
@@ -311,6 +410,61 @@ double run_samples(int64_t samples, int32_t cycles_per_sample)
         }
     }
     return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+// The run has reached its end while the ROM was moving bytes to or from the tape (the last
+// one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
+// emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
+// after saying what the tape holds.
+bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t cycles_per_sample)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const int64_t quiet = std::llround(kRecordingQuiet * kSoundRate);
+    const int64_t most = std::llround(wait * kSoundRate);
+    const uint64_t written_before = tape_traffic.bytes_written;
+    std::fprintf(stderr,
+                 "tarvik-cli: the ROM is %s the tape: going on until the recording ends "
+                 "(at most %.0f more emulated seconds)\n",
+                 writing ? "writing on" : "reading", wait);
+    uint64_t moved = tape_bytes_moved();
+    int64_t since = quiet_so_far; // samples since a byte last moved
+    double next_progress = kProgressEvery;
+    int64_t done = 0;
+    for (; done < most && since < quiet; ++done, ++since) {
+        run_cycles(cycles_per_sample);
+        if (tape_bytes_moved() != moved) {
+            moved = tape_bytes_moved();
+            since = 0;
+        }
+        if (done % kSoundRate == kSoundRate - 1) {
+            const double host = std::chrono::duration<double>(clock::now() - start).count();
+            if (host >= next_progress) {
+                std::fprintf(
+                    stderr,
+                    "tarvik-cli: recording: %.0f more emulated seconds, tape at %d of %d bytes\n",
+                    static_cast<double>(done + 1) / kSoundRate, tape.position, tape.length);
+                next_progress = host + kProgressEvery;
+            }
+        }
+    }
+    if (since >= quiet) {
+        std::fprintf(stderr, "tarvik-cli: the recording ended after %.1f more emulated seconds\n",
+                     static_cast<double>(done) / kSoundRate);
+        return true;
+    }
+    writing = writing || tape_traffic.bytes_written != written_before;
+    std::fprintf(stderr,
+                 "tarvik-cli: --tape-wait: the ROM was still %s the tape after %.0f more emulated "
+                 "seconds; %s\n",
+                 writing ? "writing on" : "reading", wait,
+                 writing ? "the last recording on it is incomplete"
+                         : "the recording was not read to its end");
+    std::fprintf(stderr, "tarvik-cli: the tape holds %d bytes (position %d):\n", tape.length,
+                 tape.position);
+    for (const std::string& line : tape_list_files())
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    return false;
 }
 
 // A line now and then on a long conversion, as on a long run.
@@ -405,16 +559,25 @@ int main(int argc, char** argv)
             failure(std::string("--load-snapshot: ") + o.load_snapshot + " refused: " +
                     message_with(snapshot_refusal_message(result), o.load_snapshot));
     }
-    if (o.tape != nullptr)
-        mount_tape(o);
-    if (o.type != nullptr)
-        type_text(o);
-
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
-    const int64_t samples = std::llround(o.seconds * kSoundRate);
-    const double host_seconds = run_samples(samples, cycles_per_sample);
-
     int status = 0;
+    if (o.tape != nullptr) {
+        if (report_unconfirmed_recordings())
+            status = 1;
+        mount_tape(o);
+    }
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    const bool typed_whole = o.type == nullptr || type_text(o, cycles_per_sample);
+
+    const int64_t samples = std::llround(o.seconds * kSoundRate);
+    LastTraffic last;
+    const double host_seconds = run_samples(samples, cycles_per_sample, last);
+    if (last.sample >= 0 &&
+        samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
+        !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
+        status = 1;
+
+    if (!typed_whole)
+        status = 1;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         std::fprintf(stderr, "tarvik-cli: --save-snapshot: cannot write %s\n", o.save_snapshot);
         status = 1;
@@ -441,6 +604,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvik-cli: --tape: cannot write the tape back to %s\n", tape.path);
         status = 1;
     }
+    if (report_unconfirmed_recordings())
+        status = 1;
     printer_close();
     return status;
 }

@@ -1,12 +1,17 @@
 // tarvik-cli as a program: argument errors, an unusable ROM, and runs on BASIC 1.1 that print
-// the screen, write a screenshot, type a file, use a tape, the printer and snapshots.
+// the screen, write a screenshot, type a file, use a tape, the printer and snapshots; a
+// recording still in progress at the end, tapes that cannot be mounted or written, recordings
+// that cannot be kept. Every test removes the folder it made.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,13 +44,33 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("tarvik_cli_" + std::to_string(::getpid()) + "_" + info->name());
+        // A parameterised test's name holds a '/', which would make a folder in a folder.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = fs::temp_directory_path() / (folder_prefix() + name);
+        // What is checked at the end is the folder made in the temporary folder itself.
+        made().push_back(fs::temp_directory_path() /
+                         *dir_.lexically_relative(fs::temp_directory_path()).begin());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
 
+public:
+    static std::string folder_prefix() { return "tarvik_cli_" + std::to_string(::getpid()) + "_"; }
+    // The folders this process has made, one per test.
+    static std::vector<fs::path>& made()
+    {
+        static std::vector<fs::path> folders;
+        return folders;
+    }
+
+protected:
     CliResult run(const std::string& args)
     {
         const std::string command = "cd '" + dir_.string() + "' && '" TARVIK_CLI "' " + args +
@@ -84,25 +109,27 @@ TEST_P(CliBadArgs, ExitWithTheProblemAndTheUsage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadArgs,
-    ::testing::Values(BadArgs{"--frobnicate", "unknown argument \"--frobnicate\""},
-                      BadArgs{"extra", "unknown argument \"extra\""},
-                      BadArgs{"--basic 2.0", "--basic: \"2.0\" is neither 1.0 nor 1.1"},
-                      BadArgs{"--ram 24", "--ram: \"24\" is not 16, 32 or 48"},
-                      BadArgs{"--khz 399", "--khz: \"399\" is not a whole number from 400 to 40000"},
-                      BadArgs{"--khz 4000x", "--khz: \"4000x\""},
-                      BadArgs{"--khz 99999999999999999999", "--khz: \"99999999999999999999\""},
-                      BadArgs{"--seconds -1", "--seconds: \"-1\" is not a number from 0 to 86400"},
-                      BadArgs{"--seconds nan", "--seconds: \"nan\""},
-                      BadArgs{"--seconds", "option --seconds needs a value"},
-                      BadArgs{"--bench=1", "option --bench takes no value"},
-                      BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
-                      BadArgs{"--printer missing", "--printer: missing is not a directory"},
-                      BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
-                      BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
-                      BadArgs{"--tape-write", "--tape-write needs --tape"},
-                      BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
-                      BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
-                      BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
+    ::testing::Values(
+        BadArgs{"--frobnicate", "unknown argument \"--frobnicate\""},
+        BadArgs{"extra", "unknown argument \"extra\""},
+        BadArgs{"--basic 2.0", "--basic: \"2.0\" is neither 1.0 nor 1.1"},
+        BadArgs{"--ram 24", "--ram: \"24\" is not 16, 32 or 48"},
+        BadArgs{"--khz 399", "--khz: \"399\" is not a whole number from 400 to 40000"},
+        BadArgs{"--khz 4000x", "--khz: \"4000x\""},
+        BadArgs{"--khz 99999999999999999999", "--khz: \"99999999999999999999\""},
+        BadArgs{"--seconds -1", "--seconds: \"-1\" is not a number from 0 to 86400"},
+        BadArgs{"--seconds nan", "--seconds: \"nan\""},
+        BadArgs{"--seconds", "option --seconds needs a value"},
+        BadArgs{"--tape-wait 1e9", "--tape-wait: \"1e9\" is not a number from 0 to 86400"},
+        BadArgs{"--bench=1", "option --bench takes no value"},
+        BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
+        BadArgs{"--printer missing", "--printer: missing is not a directory"},
+        BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
+        BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
+        BadArgs{"--tape-write", "--tape-write needs --tape"},
+        BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
+        BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
+        BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
 
 TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
 {
@@ -129,10 +156,13 @@ TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
     EXPECT_TRUE(contains(r.err, "The machine runs on Basic 1.1 only.")) << r.err;
     EXPECT_EQ(fs::file_size(dir_ / "shot.bmp"), 362934u);
 
-    // Asking for the missing image is an error, not a fallback.
+    // Asking for the missing image is an error, not a fallback, and says what is missing.
     const CliResult r10 = run(roms() + "--basic 1.0");
     EXPECT_EQ(r10.status, 1);
-    EXPECT_TRUE(contains(r10.err, "Basic 1.0 was asked for.")) << r10.err;
+    EXPECT_TRUE(
+        contains(r10.err, "--basic: Basic 1.0 was asked for, and its image vg5k10.bin is missing"))
+        << r10.err;
+    EXPECT_FALSE(contains(r10.err, "runs on Basic 1.1 only")) << r10.err;
 
     // A screenshot that cannot be written.
     fs::create_directories(dir_ / "shot_dir.bmp");
@@ -211,5 +241,144 @@ TEST_F(Cli, RefusesADamagedSnapshot)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "--load-snapshot: short.mrx refused: ")) << r.err;
 }
+
+// A ROM image that is a loop of links is there, but broken: not "not found".
+TEST_F(Cli, ARomImageInALoopOfLinksIsNotMissing)
+{
+    fs::create_directories(dir_ / "loop");
+    fs::create_symlink("vg5k11.bin", dir_ / "loop" / "vg5k10.bin");
+    fs::create_symlink("vg5k10.bin", dir_ / "loop" / "vg5k11.bin");
+    const CliResult r = run("--rom-dir loop --seconds 0");
+    EXPECT_TRUE(contains(r.err, "loop/vg5k11.bin: Too many levels of symbolic links")) << r.err;
+    EXPECT_FALSE(contains(r.err, "not found in loop,")) << r.err;
+}
+
+struct MountCase {
+    const char* name;    // the file given to --tape
+    const char* problem; // the reason told after "cannot mount <name>: "
+};
+
+class CliMount : public Cli, public ::testing::WithParamInterface<MountCase> {};
+
+TEST_P(CliMount, SaysWhyATapeCannotBeMounted)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    fs::create_directories(dir_ / "folder.k7");
+    {
+        std::ofstream big(dir_ / "big.k7", std::ios::binary);
+    }
+    fs::resize_file(dir_ / "big.k7", 64 * 1024 * 1024 + 1); // sparse: takes no room
+    const CliResult r = run(roms() + "--seconds 0 --tape " + GetParam().name);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, std::string("--tape: cannot mount ") + GetParam().name + ": " +
+                                    GetParam().problem))
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliMount,
+    ::testing::Values(MountCase{"folder.k7", "not a regular file"},
+                      MountCase{"big.k7", "67108865 bytes, more than a tape holds (67108864)"},
+                      MountCase{"no/such/dir.k7", "No such file or directory"}));
+
+// An unreadable tape, which only a user other than the super-user meets: the runner is run as
+// the user nobody when the test runs as root.
+TEST_F(Cli, SaysATapeCannotBeReadForPermission)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("secret.k7", "bytes");
+    fs::permissions(dir_ / "secret.k7", fs::perms::none);
+    std::string as_user;
+    if (::geteuid() == 0) {
+        if (std::system("setpriv --help >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv: an unreadable file cannot be made";
+        ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string command = "cd '" + dir_.string() + "' && " + as_user + "'" TARVIK_CLI "' " +
+                                roms() + "--seconds 0 --tape secret.k7 2>cli.err";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+    const std::string err = read_file(dir_ / "cli.err");
+    EXPECT_TRUE(contains(err, "--tape: cannot mount secret.k7: Permission denied")) << err;
+}
+
+TEST_F(Cli, ARecordingInProgressAtTheEndIsFinished)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    // Five lines take about two emulated seconds to record with the tape sound on.
+    std::string program;
+    for (int line = 1; line <= 5; line++)
+        program += std::to_string(line * 10) + " REM ABCDEFGHIJABCDEFGHIJABCDEFGHIJ\r";
+    write("save.txt", program + "CSAVE\"P\"\r");
+    const CliResult whole =
+        run(roms() + "--type save.txt --tape whole.k7 --tape-write --seconds 6");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto size = fs::file_size(dir_ / "whole.k7");
+    ASSERT_GT(size, 200u);
+
+    // Ended half a second into the recording, the run goes on until it is complete.
+    const CliResult r = run(roms() + "--type save.txt --tape cut.k7 --tape-write --seconds 0.5");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(
+        contains(r.err, "the ROM is writing on the tape: going on until the recording ends"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "the recording ended after")) << r.err;
+    EXPECT_EQ(read_file(dir_ / "cut.k7"), read_file(dir_ / "whole.k7"));
+
+    // With too short a bound: exit 1, and what the tape holds.
+    const CliResult bound =
+        run(roms() + "--type save.txt --tape short.k7 --tape-write --seconds 0.5 --tape-wait 0.5");
+    EXPECT_EQ(bound.status, 1);
+    EXPECT_TRUE(contains(bound.err, "the last recording on it is incomplete")) << bound.err;
+    EXPECT_TRUE(contains(bound.err, "the tape holds ")) << bound.err;
+    EXPECT_TRUE(contains(bound.err, "0000 : P")) << bound.err;
+    EXPECT_LT(fs::file_size(dir_ / "short.k7"), size);
+}
+
+TEST_F(Cli, RefusesToWriteAReadOnlyTape)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("kept.k7", "old bytes");
+    fs::permissions(dir_ / "kept.k7",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    write("save.txt", "10 REM X\rCSAVE\"P\"\r");
+    const CliResult r = run(roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 3");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "--tape-write: kept.k7 is read-only")) << r.err;
+    EXPECT_EQ(read_file(dir_ / "kept.k7"), "old bytes");
+    EXPECT_EQ(fs::status(dir_ / "kept.k7").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Recordings on a tape that came from a snapshot are not written (nobody can agree to it in a
+// headless run) but they are not lost without a word either.
+TEST_F(Cli, RecordingsOnARestoredTapeAreToldNotWritten)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult first =
+        run(roms() + "--tape named.k7 --tape-write --seconds 1 --save-snapshot s.mrx");
+    ASSERT_EQ(first.status, 0) << first.err;
+    write("save.txt", "10 REM X\rCSAVE\"P\"\r");
+    const CliResult r = run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(
+        contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
+        << r.err;
+    EXPECT_EQ(fs::file_size(dir_ / "named.k7"), 0u);
+}
+
+// Every test removed its folder: checked once all have run.
+class NoFolderLeft : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        for (const fs::path& dir : Cli::made())
+            EXPECT_FALSE(fs::exists(dir)) << "left behind: " << dir;
+    }
+};
+
+const ::testing::Environment* const kNoFolderLeft =
+    ::testing::AddGlobalTestEnvironment(new NoFolderLeft);
 
 } // namespace

@@ -10,7 +10,9 @@
 // the next attempt, without a fault, must write what an undisturbed write writes.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,6 +52,7 @@ int fail_at = 0;                  // the counted call that fails (1 = the first)
 int counted = 0;                  // calls counted since arming
 bool injected = false;            // the call fail_at was reached and made to fail
 bool disk_full = false;           // after a failed write, every write fails
+bool kill_instead = false;        // the call fail_at kills the process (SIGKILL) instead
 std::vector<std::string> steps;   // the counted calls, in order
 std::set<int> fds;                // descriptors opened for writing since arming
 std::set<FILE*> files;            // streams opened for writing since arming
@@ -74,6 +78,8 @@ bool hit(const char* step)
     steps.emplace_back(step);
     if (++counted != fail_at)
         return false;
+    if (kill_instead)
+        raise(SIGKILL);
     injected = true;
     return true;
 }
@@ -493,6 +499,55 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFaults, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<Writer>& p) { return std::string(p.param.name); });
+
+// A process killed at any step of a write-back leaves the old file or the new one, and no
+// temporary file beside it.
+TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
+{
+    const std::string target = in_dir("game.k7");
+    const std::vector<uint8_t> old_content = {'o', 'l', 'd'};
+    write_file(target, old_content);
+    prepare_tape();
+    fault::arm(1 << 30);
+    ASSERT_TRUE(tape_flush());
+    fault::disarm();
+    const std::vector<uint8_t> expected = read_file(target);
+    const std::vector<std::string> steps = fault::steps;
+
+    for (int n = 1; n <= int(steps.size()); n++) {
+        const std::string step = steps[size_t(n) - 1];
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ", " + step);
+        write_file(target, old_content);
+        prepare_tape();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            fault::arm(n);
+            fault::kill_instead = true;
+            tape_flush();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const std::vector<uint8_t> now = read_file(target);
+        EXPECT_TRUE(now == old_content || now == expected);
+        // Only in the instant between naming the complete file and renaming it may a name be
+        // left; the next write removes it once it is a minute old (its process is gone).
+        const std::string left = "game.k7.tarvik-" + std::to_string(child) + "-";
+        std::vector<std::string> names = entries();
+        if (names.size() == 2 && names[1].rfind(left, 0) == 0 &&
+            (step == "close" || step == "rename")) {
+            const struct timespec old_times[2] = {{std::time(nullptr) - 120, 0},
+                                                  {std::time(nullptr) - 120, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, in_dir(names[1].c_str()).c_str(), old_times, 0), 0);
+            prepare_tape();
+            EXPECT_TRUE(tape_flush());
+            names = entries();
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"game.k7"});
+    }
+}
 
 // F12's numbered screenshot has no old file: a failure leaves no file and tells the user
 // (message 47 with the name, under "Screenshot error"); the next F12 writes tarvik01.bmp.

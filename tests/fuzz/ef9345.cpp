@@ -1,13 +1,16 @@
-// Fuzz target: the EF9345 driven by arbitrary port traffic, then a whole frame rendered.
+// Fuzz target: the EF9345 driven by arbitrary port traffic, with row steps in between.
 //
 // The input is a sequence of operations: register writes (with or without execute), status
-// and register reads, the busy countdown, the blink phase and the F1 view, single row steps.
-// After every operation the chip's derived state must stay in its documented ranges and every
-// glyph location must lie inside a glyph set; after the final frame (rows 0-30 twice, in both
-// blink phases) the renderer must have changed nothing but its own rendering state, and every
-// pixel of the screen buffer must be one of the eight colours of the palette. Any access
-// outside video memory, the glyph sets or the screen buffer is caught by the sanitizers; the
-// checks of palette and record catch those that stay inside the records' neighbouring fields.
+// and register reads, the busy countdown, the blink phase and the F1 view, single row steps
+// and runs of consecutive row steps (four steps and one block move per input at most). After
+// every operation the chip's derived state must stay in its documented ranges and every glyph
+// location must lie inside a glyph set. Row steps are made with the renderer's change
+// tracking; a step that skips its row is made again from the same state as a full redraw, and
+// the pixels and the chip record must be the same. Every step must change nothing but the
+// rendering state, and every pixel drawn must be one of the eight colours of the palette.
+// Inputs are short and draw little, so that the target runs many of them. Any access outside
+// video memory, the glyph sets or the screen buffer is caught by the sanitizers; the checks of
+// palette and record catch those that stay inside the records' neighbouring fields.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,11 +19,14 @@
 #include "ef9345/ef9345.h"
 #include "fuzz/fuzz_support.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/machine.h"
 
 namespace {
 
+constexpr int kRowStepsPerInput = 4;   // row steps an input may ask for
+constexpr int kMovesPerInput = 1;      // block moves an input may run
+
 uint32_t palette_built[16];
+Ef9345 power_on;   // the chip as ef9345_init leaves it, copied at the start of every input
 
 bool inside(const uint8_t* p, const uint8_t* start, size_t size)
 {
@@ -48,8 +54,14 @@ void check_chip()
     FUZZ_CHECK(ef9345_pointer_address(kMainPointer) <= 0x3FFF);
     FUZZ_CHECK(ef9345_pointer_address(kAuxPointer) <= 0x3FFF);
     FUZZ_CHECK(ef9345_rom_address() <= 0x1FFF);
-    for (int row = 0; row < kEf9345Rows; row++)
-        FUZZ_CHECK(ef9345_memory_row(row) >= 0 && ef9345_memory_row(row) <= 31);
+    // The memory rows follow from TGS and ROR only: checked when one of them changed.
+    static int checked_tgs = -1, checked_ror = -1;
+    if (ef9345.tgs != checked_tgs || ef9345.ror != checked_ror) {
+        checked_tgs = ef9345.tgs;
+        checked_ror = ef9345.ror;
+        for (int row = 0; row < kEf9345Rows; row++)
+            FUZZ_CHECK(ef9345_memory_row(row) >= 0 && ef9345_memory_row(row) <= 31);
+    }
 }
 
 void check_rendering_state()
@@ -66,38 +78,137 @@ void check_rendering_state()
                    || inside(ef9345.glyph, ef9345.vram, kVramSize));
 }
 
-// The record with the fields the renderer may change cleared: what a frame must leave alone.
-Ef9345 without_rendering_state(const Ef9345& e)
+// The chip record without its video memory, which a row step only reads: the registers
+// before it and every field after it.
+struct ChipFields {
+    uint8_t head[offsetof(Ef9345, vram)];
+    uint8_t tail[sizeof(Ef9345) - offsetof(Ef9345, busy)];
+};
+
+void save_fields(ChipFields& f)
 {
-    Ef9345 c;
-    std::memcpy(&c, &e, sizeof c);
-    c.busy = 0;
-    c.outside_row_25 = false;
-    std::memset(c.column_state, 0, sizeof c.column_state);
-    c.quadrant = 0;
-    c.serial_bg = 0;
-    c.serial_conceal = c.serial_insert = c.serial_underline = false;
-    c.glyph = nullptr;
-    return c;
+    const auto* e = reinterpret_cast<const uint8_t*>(&ef9345);
+    std::memcpy(f.head, e, sizeof f.head);
+    std::memcpy(f.tail, e + offsetof(Ef9345, busy), sizeof f.tail);
 }
 
-void render_frame()
+void restore_fields(const ChipFields& f)
 {
-    static Ef9345 before_copy, after_copy;
-    before_copy = without_rendering_state(ef9345);
-    for (int phase = 0; phase < 2; phase++) {
-        machine.blink_phase = phase;
-        for (int row = 0; row < 31; row++)
-            ef9345_render_row(row);
-        check_rendering_state();
+    auto* e = reinterpret_cast<uint8_t*>(&ef9345);
+    std::memcpy(e, f.head, sizeof f.head);
+    std::memcpy(e + offsetof(Ef9345, busy), f.tail, sizeof f.tail);
+}
+
+// The fields of the chip record outside video memory that a row step must leave alone:
+// everything but the rendering state (busy, status bit 2's source, the double-size, serial
+// and glyph state).
+struct FixedFields {
+    uint8_t reg[8], tgs, mat, pat, dor, ror, status;
+    bool column_overflow, main_at_col39, aux_at_col39;
+    Ef9345Mode mode;
+    int pixel_repeat, margin_colour;
+    const uint8_t* sets[16];
+    int origin;
+    bool mono_view;
+
+    static FixedFields of_chip()
+    {
+        const Ef9345& e = ef9345;
+        FixedFields f{{}, e.tgs, e.mat, e.pat, e.dor, e.ror, e.status, e.column_overflow,
+                      e.main_at_col39, e.aux_at_col39, e.mode, e.pixel_repeat, e.margin_colour,
+                      {}, e.origin, e.mono_view};
+        std::memcpy(f.reg, e.reg, sizeof f.reg);
+        std::memcpy(f.sets, e.sets, sizeof f.sets);
+        return f;
     }
-    after_copy = without_rendering_state(ef9345);
-    FUZZ_CHECK(std::memcmp(&before_copy, &after_copy, sizeof before_copy) == 0);
-    FUZZ_CHECK(std::memcmp(screen.palette, palette_built, sizeof palette_built) == 0);
-    // The palette's colours have each component 0x00 or 0xFF and nothing in the top byte: in
-    // such a pixel the bits of each byte are all equal.
-    for (uint32_t p : screen.pixels)
-        FUZZ_CHECK((p & 0xFF000000) == 0 && ((p ^ (p >> 1)) & 0x007F7F7F) == 0);
+    bool operator==(const FixedFields&) const = default;
+};
+
+// Buffer lines a row step draws: its cell row, with the top border for row 0 and the bottom
+// border for row 24.
+int first_line(int row)
+{
+    return row == 0 ? 0 : (row + 1) * kCellHeight;
+}
+
+int end_line(int row)
+{
+    return row == kEf9345Rows - 1 ? kScreenHeight : (row + 2) * kCellHeight;
+}
+
+// One row step as the scheduler makes it, with change tracking. When the step skipped the row
+// (inputs unchanged), the same step is made again from the same chip state as a full redraw:
+// pixels and chip record must be the same both ways. Either way the step must have changed
+// nothing but the rendering state.
+void compared_row_step(int row, int blink)
+{
+    static ChipFields before, tracked;
+    static uint32_t tracked_pixels[kScreenWidth * kScreenHeight];
+    save_fields(before);
+    const FixedFields fixed = FixedFields::of_chip();
+    ef9345_frame_done();
+    ef9345_render_row(row, blink);
+    ef9345_frame_done();
+    check_rendering_state();
+    FUZZ_CHECK(FixedFields::of_chip() == fixed);
+    if (row < 0 || row >= kEf9345Rows)
+        return;   // blank period: nothing drawn either way
+
+    const int from = first_line(row) * kScreenWidth;
+    const int count = (end_line(row) - first_line(row)) * kScreenWidth;
+    if ((ef9345_frame_changes() >> row) & 1) {
+        // Drawn: every character pixel one of the palette's colours, which have each
+        // component 0x00 or 0xFF and nothing in the top byte (the bits of each byte are all
+        // equal). A character pixel is 2 or 3 buffer pixels wide: every other one is looked at.
+        uint32_t wrong = 0;
+        for (int i = from; i < from + count; i += 2) {
+            const uint32_t p = screen.pixels[i];
+            wrong |= (p & 0xFF000000) | ((p ^ (p >> 1)) & 0x007F7F7F);
+        }
+        FUZZ_CHECK(wrong == 0);
+        return;
+    }
+    std::memcpy(tracked_pixels + from, screen.pixels + from, count * sizeof(uint32_t));
+    save_fields(tracked);
+    restore_fields(before);
+    ef9345_set_change_tracking(false);
+    ef9345_render_row(row, blink);
+    ef9345_set_change_tracking(true);
+    FUZZ_CHECK(std::memcmp(tracked_pixels + from, screen.pixels + from,
+                           count * sizeof(uint32_t)) == 0);
+    static ChipFields full;
+    save_fields(full);
+    FUZZ_CHECK(std::memcmp(&tracked, &full, sizeof tracked) == 0);
+}
+
+// Whether command `code` is a block move (up to 1,280 characters copied: the slowest thing
+// the chip does, so an input gets few of them).
+bool is_block_move(uint8_t code)
+{
+    const int low = code & 0x0F;
+    return code >= 0xD0 && (low == 0x5 || low == 0x6 || low == 0x9 || low == 0xA);
+}
+
+// The command an access at latched `address` (writing `value`) runs, or -1 for none.
+int command_run_by(uint8_t address, uint8_t value, bool write)
+{
+    if ((address & 0xF0) != 0x20 || !(address & 0x08))
+        return -1;
+    return write && (address & 7) == 0 ? value : ef9345.reg[0];
+}
+
+// Video memory at the start of an input: a pattern from its first byte, so that row steps see
+// varied cells at once. The 256 patterns are made once each.
+const uint8_t* vram_pattern(uint8_t seed)
+{
+    static uint8_t patterns[256][kVramSize];
+    static bool made[256];
+    if (!made[seed]) {
+        for (int i = 0; i < kVramSize; i++)
+            patterns[seed][i] = static_cast<uint8_t>((i * (seed | 1)) ^ (i >> 7));
+        made[seed] = true;
+    }
+    return patterns[seed];
 }
 
 } // namespace
@@ -106,6 +217,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     palette_build();
     std::memcpy(palette_built, screen.palette, sizeof palette_built);
+    ef9345_init();
+    ef9345.busy = 0;
+    std::memcpy(&power_on, &ef9345, sizeof power_on);
     return 0;
 }
 
@@ -113,21 +227,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    ef9345_init();
-    ef9345.busy = 0;
-    std::memset(ef9345.column_state, 0, sizeof ef9345.column_state);
-    machine.blink_phase = 0;
-    for (uint32_t& p : screen.pixels)
-        p = palette_built[0];
-    // Video memory: a pattern from the first bytes, so renders see varied cells at once.
-    const uint8_t seed = data[0];
-    for (int i = 0; i < kVramSize; i++)
-        ef9345.vram[i] = static_cast<uint8_t>((i * (seed | 1)) ^ (i >> 7));
+    std::memcpy(&ef9345, &power_on, sizeof ef9345);   // ef9345_init without its cost
+    ef9345_invalidate();
+    std::memcpy(ef9345.vram, vram_pattern(data[0]), kVramSize);
+    int blink = 0;
+    int row_steps = 0;   // of kRowStepsPerInput
 
     // Then (operation, value) byte pairs, in order.
+    int moves = 0;   // of kMovesPerInput
     for (size_t i = 1; i + 1 < size; i += 2) {
         const uint8_t op = data[i];
         const uint8_t value = data[i + 1];
+        int command = -1;
+        switch (op >> 5) {
+        case 0: case 1: case 2: command = command_run_by(0x20 | (op & 0x0F), value, true); break;
+        case 3: command = command_run_by(value, op, true); break;
+        case 4: command = command_run_by(0x20 | (op & 0x0F), 0, false); break;
+        case 7: command = value; break;
+        default: break;
+        }
+        if (command >= 0 && is_block_move(static_cast<uint8_t>(command)) && moves++ >= kMovesPerInput)
+            continue;
         switch (op >> 5) {
         case 0: case 1: case 2:
             // Mostly the chip's own register numbers, with execute or without.
@@ -141,14 +261,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:
             ef9345.busy -= value;
-            if ((op & 0x18) == 0) {   // now and then a row step between the accesses
-                ef9345_render_row(op % 31);
-                check_rendering_state();
+            if ((op & 0x18) == 0 && row_steps < kRowStepsPerInput) {
+                // Now and then a row step between the accesses.
+                ++row_steps;
+                compared_row_step(op % 31, blink);
             }
             break;
         case 6:
-            machine.blink_phase = op & 1;
+            blink = op & 1;
             ef9345.mono_view = (op & 2) != 0;
+            if ((op & 0x1C) == 0x1C) {
+                // When asked, consecutive row steps (1-4 from any row), as in a frame.
+                for (int n = 0; n <= (value >> 6) && row_steps < kRowStepsPerInput; ++n) {
+                    ++row_steps;
+                    compared_row_step((value + n) % 31, blink);
+                }
+            }
             break;
         default:
             ef9345_execute(value);
@@ -156,6 +284,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         check_chip();
     }
-    render_frame();
+    FUZZ_CHECK(std::memcmp(screen.palette, palette_built, sizeof palette_built) == 0);
     return 0;
 }

@@ -1,11 +1,14 @@
 // Fuzz target: the keyboard simulation typing an arbitrary text.
 //
-// A small program stands in for the ROM: it calls the keyboard scan at 0x02A7 (which spins
-// until the simulation makes it return through its RET at 0x02EE) and stores each key it gets
-// from 0x5000 on, with interrupts enabled. After every step the keys stored must be exactly
-// those a model of the conversion and burst rules expects for that step, the RAM byte at
-// 0x47FE must be back, and the run state must say whether text remains. The text comes from
-// memory or, now and then, from a file; the burst size changes from step to step.
+// A small program stands in for the ROM: it calls the keyboard scan at 0x02A7 and stores each
+// key it gets from 0x5000 on, with interrupts enabled. The scan either starts as BASIC 1.1's
+// does (LD BC,0787h, then a jump back to its entry), so that it gets the trap and the typing
+// runs inside the machine's own run, or spins at its entry (JR $), so that the typing single-
+// steps until the PC gets there; in both the simulation makes it return through its RET at
+// 0x02EE. After every step the keys stored must be exactly those a model of the conversion and
+// burst rules expects for that step, the RAM byte at 0x47FE must be back, and the run state
+// must say whether text remains. The text comes from memory or, now and then, from a file; the
+// burst size changes from step to step. Nothing is drawn.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +23,8 @@
 
 namespace {
 
-uint8_t stand_in_rom[kRomSize];
+uint8_t trapped_rom[kRomSize];     // the scan gets the trap
+uint8_t stepped_rom[kRomSize];     // the scan spins at its entry
 constexpr uint8_t kProgram[] = {
     0x31, 0x00, 0x7F,   // 0000 LD SP,7F00h
     0xED, 0x56,         // 0003 IM 1
@@ -81,13 +85,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     text_file = fuzz_scratch_dir() + "/text.txt";
     front_end_reset();
-    std::memcpy(stand_in_rom, kProgram, sizeof kProgram);
-    stand_in_rom[0x0038] = 0xFB;   // EI
-    stand_in_rom[0x0039] = 0xED;   // RETI
-    stand_in_rom[0x003A] = 0x4D;
-    stand_in_rom[kKeyScanEntry] = 0x18;       // JR $
-    stand_in_rom[kKeyScanEntry + 1] = 0xFE;
-    stand_in_rom[kKeyScanReturn] = 0xC9;      // RET
+    for (uint8_t* rom : {trapped_rom, stepped_rom}) {
+        std::memcpy(rom, kProgram, sizeof kProgram);
+        rom[0x0038] = 0xFB;   // EI
+        rom[0x0039] = 0xED;   // RETI
+        rom[0x003A] = 0x4D;
+        rom[kKeyScanReturn] = 0xC9;      // RET
+    }
+    stepped_rom[kKeyScanEntry] = 0x18;       // JR $
+    stepped_rom[kKeyScanEntry + 1] = 0xFE;
+    const uint8_t scan[] = {0x01, 0x87, 0x07, 0x18, 0xFB};   // LD BC,0787h; JR 02A7h
+    std::memcpy(trapped_rom + kKeyScanEntry, scan, sizeof scan);
+    if (!key_sim_patch(trapped_rom))
+        __builtin_trap();
     return 0;
 }
 
@@ -96,15 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const uint8_t bursts = data[0];      // bit i: step i (mod 8, of the first 16) types one character
-    const uint8_t how = data[1];         // bit 0: from a file; bits 1-7: stop after that many steps
+    // bit 0: from a file; bit 1: the scan single-stepped to; bits 3-7: stop after that many
+    // steps. Nothing is drawn: the row steps and the redraw after each burst would cost more
+    // than all the rest, and the renderer has a target of its own.
+    const uint8_t how = data[1];
     const uint8_t* text = data + 2;
     const size_t length = size - 2;
 
-    machine.rom = stand_in_rom;
+    machine.rom = (how & 2) ? stepped_rom : trapped_rom;
     machine.ram_top = kRamTopStandard;
-    std::memset(machine.ram, 0, sizeof machine.ram);
+    // The stand-in reads nothing of RAM but 0x47FE (set below) and what it stores itself.
+    std::memset(&ram_at(kKeys), 0, 1024);
     machine.irq_period = kIrqPeriod;
-    machine.line_period = 2580;
+    machine.line_period = 0x3FFFFFFF;   // no row step
+    key_sim.redraw = false;
     machine.blink_period = kBlinkPeriod;
     machine.irq_cycles = machine.line_cycles = machine.line_number = machine.blink_cycles = 0;
     z80_reset(cpu);
@@ -128,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.text.push_back(c == 0 ? ' ' : c);
     }
 
-    const int stop_after = how >> 1;
+    const int stop_after = how >> 3;
     for (int step = 0; run_state.key_sim_state == 1; step++) {
         FUZZ_CHECK(step < kMaxSteps);
         if (stop_after != 0 && step == stop_after) {

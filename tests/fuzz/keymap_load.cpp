@@ -37,10 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(machine.ports[p] == 0xFF);
     FUZZ_CHECK(machine.ports[0x07] == 0xFF && machine.ports[0x08] == 0xFF);
 
-    // Key events of every code the map holds, and of a few it may not, pressed then released.
+    // Key events, pressed then released: of every code the file changed, of one key it left as
+    // it was (picked by the last byte) and of a few codes the map may not hold. A changed code
+    // that another key also has finds the first of them, as the default codes do; pressing
+    // every unchanged key of every input would only repeat the same events.
     uint8_t others[256];
     std::memcpy(others, machine.ports, sizeof others);
+    const int picked = size > 0 ? data[size - 1] % kKeyCount : 0;
     for (int i = 0; i < kKeyCount + 4; i++) {
+        if (i < kKeyCount && i != picked && key_map.codes[i] == kDefaultKeyCodes[i])
+            continue;
         const unsigned code = i < kKeyCount ? static_cast<unsigned>(key_map.codes[i]) : 0x1FFu * i;
         pc_key_event(code, 0);
         pc_key_event(code, 1);

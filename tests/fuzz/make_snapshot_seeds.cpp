@@ -1,16 +1,19 @@
 // Writes the seed snapshots of the snapshot_load fuzz target into the directory given as the
 // only argument: valid snapshots made by snapshot_save from a few machine states (no tape, a
-// mounted modified tape read past its end, an 80-column screen), too large to keep in the
-// repository and remade whenever the format changes.
+// mounted modified tape read past its end, an 80-column screen), in the target's compact form
+// (snapshot_compact.h), remade whenever the format changes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/snapshot_compact.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"
@@ -49,6 +52,8 @@ bool save(const std::string& dir, const char* name)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
+    const std::vector<uint8_t> compact = snapshot_compact(fuzz_read_file(path));
+    fuzz_write_file(path, compact.data(), compact.size());
     return true;
 }
 

@@ -78,21 +78,24 @@ size_t model_path(const uint8_t* data, size_t size, size_t at, char* out)
 Fields model(const uint8_t* d, size_t size, const Fields& defaults)
 {
     Fields f = defaults;
-    f.text_language = ranged(d[1], 0, 1, f.text_language);
-    f.config.rom_version = ranged(d[2], 0, 1, f.config.rom_version);
-    f.config.ram_expansion = ranged(d[3], 0, 2, f.config.ram_expansion);
-    f.config.cpu_khz = ranged(d[4] << 8 | d[5], 400, 40000, f.config.cpu_khz);
-    f.write_protected = d[6] & 1;
-    f.config.tape_audible = (d[6] >> 1) & 1;
-    f.display.zoom_width = ranged(d[7] << 8 | d[8], 1, 999, f.display.zoom_width);
-    f.display.zoom_height = ranged(d[9] << 8 | d[10], 1, 999, f.display.zoom_height);
-    f.sound_out.volume = ranged(d[11], 0, 8, f.sound_out.volume);
-    f.breakpoint = d[16] << 8 | d[17];
-    f.dump_address = d[18] << 8 | d[19];
-    f.load_address = d[20] << 8 | d[21];
-    f.fill_byte = d[22];
+    SettingsFields& g = f.settings;
+    g.language = ranged(d[1], 0, 1, g.language);
+    g.rom_version = ranged(d[2], 0, 1, g.rom_version);
+    g.ram_expansion = ranged(d[3], 0, 2, g.ram_expansion);
+    g.cpu_khz = ranged(d[4] << 8 | d[5], 400, 40000, g.cpu_khz);
+    g.write_protected = f.write_protected = d[6] & 1;
+    g.tape_audible = (d[6] >> 1) & 1;
+    g.zoom_width = ranged(d[7] << 8 | d[8], 1, 999, g.zoom_width);
+    g.zoom_height = ranged(d[9] << 8 | d[10], 1, 999, g.zoom_height);
+    g.volume = ranged(d[11], 0, 8, g.volume);
+    g.breakpoint = f.breakpoint = d[16] << 8 | d[17];
+    g.dump_address = f.dump_address = d[18] << 8 | d[19];
+    g.load_address = f.load_address = d[20] << 8 | d[21];
+    g.fill_byte = f.fill_byte = d[22];
     const size_t next = model_path(d, size, 32, f.tape_path);
     model_path(d, size, next, f.text_path);
+    std::memcpy(g.tape_path, f.tape_path, sizeof g.tape_path);
+    std::memcpy(g.text_path, f.text_path, sizeof g.text_path);
     return f;
 }
 

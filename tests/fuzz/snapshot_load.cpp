@@ -1,11 +1,11 @@
-// Fuzz target: snapshot_load on arbitrary file contents.
+// Fuzz target: snapshot_load on arbitrary file contents, given whole (short, damaged files) or
+// in the compact form of snapshot_compact.h (the checked fields over a template file).
 //
 // Every input starts from the same machine: a mounted tape, patterned RAM and video memory,
 // set registers. A refused file must leave every record exactly as it was (settings, machine,
 // processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
 // a machine within the ranges the rest of the program relies on, save back to the same bytes
-// (apart from the fields the reader skips), and survive a few frames of running, rendering and
-// tape traffic.
+// (apart from the fields the reader skips), and survive tape traffic and some running.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,17 +15,18 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/snapshot_compact.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "z80/z80.h"
 #include "text/messages.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct State {
 };
 
 State baseline;
+std::vector<uint8_t> template_header; // the baseline machine's snapshot, for compact inputs
 std::string input_path;
 std::string output_path;
 
@@ -150,7 +152,10 @@ void check_round_trip(const uint8_t* data, size_t size)
     FUZZ_CHECK(saved == given);
 }
 
-// The restored machine runs: tape traffic through the traps, a frame of rows, some cycles.
+// The restored machine runs: tape traffic through the traps, then the processor for a few
+// lines' worth of cycles on the restored memory, ports and video chip registers. The picture
+// is not drawn: drawing any video memory and registers is the ef9345 target's work, and here
+// it would take nearly all the time of every input.
 void exercise()
 {
     tape_list_files();
@@ -164,10 +169,7 @@ void exercise()
     }
     tape_set_position(tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
-    for (int row = 0; row < 31; row++)
-        ef9345_render_row(row);
-    for (int i = 0; i < 40; i++)
-        run_cycles(181);
+    z80_execute(cpu, 4 * 181);
     // Nothing may write the restored tape to the file its snapshot names.
     tape.modified = 0;
 }
@@ -212,22 +214,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345_select_mode();
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
+    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    template_header = fuzz_read_file(output_path);
+    FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
+               kCompactHeaderSize == size_t(kSnapshotHeaderSize));
+    template_header.resize(kCompactHeaderSize);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     restore(baseline);
-    fuzz_write_file(input_path, data, size);
-    const int32_t result = snapshot_load(input_path.c_str());
+    const std::vector<uint8_t> file = snapshot_expand(data, size, template_header);
+    fuzz_write_file(input_path, file.data(), file.size());
+    const SnapshotResult result = snapshot_load(input_path.c_str());
     if (result != kSnapshotLoaded) {
-        FUZZ_CHECK(result == 26 || result == 27 || result == 28 || result == 29);
+        FUZZ_CHECK(snapshot_refused(result) && result != kSnapshotTapeUnsaved);
         check_unchanged();
         return 0;
     }
-    FUZZ_CHECK(size >= size_t(kSnapshotHeaderSize));
+    FUZZ_CHECK(file.size() >= size_t(kSnapshotHeaderSize));
     check_machine_in_range();
-    check_round_trip(data, size);
+    check_round_trip(file.data(), file.size());
     exercise();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr uint16_t kLoaded = 0x4400;
 constexpr int kMaxTape = 0x3800;   // fits below the stack from 0x4400
 
 std::string k7;
-std::vector<int> warnings;
+std::vector<Msg> warnings;
 
 std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 {
@@ -74,13 +75,15 @@ void check_invariants()
     FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 && tape.length + 1 <= tape.capacity);
 }
 
-// Runs the loader from the start until it halts; returns the bytes it stored.
+// Runs the loader from the start until it halts; returns the bytes it stored. The processor
+// runs alone: the video chip has nothing to do with the tape, and drawing its rows would take
+// most of the time of every input.
 std::vector<uint8_t> cload()
 {
     z80_reset(cpu);
     const auto stopped = [] { return cpu.PC == kHalt || cpu.PC == kHalt + 1; };
     for (int i = 0; i < 40000 && !stopped(); i++)
-        run_cycles(181);
+        z80_execute(cpu, 181);
     FUZZ_CHECK(stopped());
     const size_t n = cpu.HL - kLoaded;
     return {machine.ram + (kLoaded - kRamBase), machine.ram + (kLoaded - kRamBase) + n};
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     k7 = dir + "/tape.k7";
     start_dir = dir + "/";
     front_end_reset();
-    front_end.post_warning = [](int message) { warnings.push_back(message); };
+    front_end.post_warning = [](Msg message) { warnings.push_back(message); };
     settings_defaults();
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(loaded.size() == bytes.size() - from);
     FUZZ_CHECK(fuzz_same_bytes(loaded.data(), bytes.data() + from, loaded.size()));
     FUZZ_CHECK(tape.position == tape.length + 1);
-    FUZZ_CHECK(warnings.size() == 1 && warnings[0] == 22);
+    FUZZ_CHECK(warnings.size() == 1 && warnings[0] == Msg::end_of_tape);
     // A second CLOAD past the end reads nothing and stays silent.
     FUZZ_CHECK(cload().empty());
     FUZZ_CHECK(warnings.size() == 1);

@@ -2,10 +2,8 @@
 // interrupt requests.
 //
 // The processor is linked alone, with this file's five callbacks over a 64 KB array. The last
-// 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that every lap of the
-// program counter round memory costs cycles: without them memory made only of 0-cycle
-// sequences (ED ED, unrecognized prefixed codes) would keep the loop running, as the processor
-// is specified to do.
+// 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that the program
+// counter running round memory always meets code it cannot change.
 //
 // For every call z80_execute(budget) it checks the budget rule: the result is `cycles`, it is
 // <= 0, and greater than minus the cost of the last instruction. That cost is found from the
@@ -13,10 +11,7 @@
 // search for the budget at which the last instruction is no longer reached), which also checks
 // that the processor is deterministic: the call is finally run again and must do exactly the
 // same callbacks and end in the same state. A budget <= 0 must run nothing.
-//
-// LD A,R reads the budget left into R and A, so runs with different budgets would part ways
-// after it; the memory callback turns the byte after an ED it has just read (0x5F) into 0x57
-// (LD A,I), the same way in every run.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,9 +28,10 @@ namespace {
 
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
-constexpr int kMaxCalls = 24;
-// Most cycles one step of the loop can cost: EI (4) and the instruction after it (at most 23).
-constexpr int32_t kMaxStepCost = 27;
+constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
+// Most cycles one step of the loop can cost: DD EI (8) and the instruction after it (at most
+// 23).
+constexpr int32_t kMaxStepCost = 31;
 
 uint8_t memory[kMemorySize];
 Z80Cpu z;
@@ -44,8 +40,6 @@ Z80Cpu z;
 struct Trace {
     uint64_t hash;        // every callback with its arguments and results, in order
     uint32_t events;      // callbacks so far
-    int32_t last_read;    // address of the previous memory read, -1 at the start
-    uint8_t last_value;   // the byte it returned
     uint32_t traps;       // rom_trap calls
 };
 Trace trace;
@@ -64,7 +58,7 @@ void note(uint64_t kind, uint64_t a, uint64_t b)
 
 void begin_run()
 {
-    trace = Trace{0xCBF29CE484222325ull, 0, -1, 0, 0};
+    trace = Trace{0xCBF29CE484222325ull, 0, 0};
 }
 
 void undo_writes()
@@ -149,11 +143,7 @@ void checked_call(int32_t budget)
 
 uint8_t mem_read(uint16_t address)
 {
-    uint8_t v = memory[address];
-    if (v == 0x5F && trace.last_read == (address + 0xFFFF) % 0x10000 && trace.last_value == 0xED)
-        v = 0x57;
-    trace.last_read = address;
-    trace.last_value = v;
+    const uint8_t v = memory[address];
     note(1, address, v);
     return v;
 }
@@ -215,15 +205,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     std::vector<Call> calls(in.ConsumeIntegralInRange<int>(1, kMaxCalls));
     for (Call& c : calls) {
-        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 800);
+        c.budget = in.ConsumeIntegralInRange<int32_t>(-8, 120);
         c.request = in.ConsumeIntegralInRange<int>(0, 3);
         c.byte = in.ConsumeIntegral<uint8_t>();
     }
 
     // Memory: the rest of the input, repeated to fill it, then the guard.
     const std::vector<uint8_t> fill = in.ConsumeRemainingBytes<uint8_t>();
-    for (int a = 0; a < kGuardStart; a++)
-        memory[a] = fill.empty() ? 0 : fill[a % fill.size()];
+    // (One copy of the bytes, then doubling copies: a byte-wise loop would take most of the
+    // time of a short input.)
+    if (fill.empty()) {
+        std::memset(memory, 0, kGuardStart);
+    } else {
+        size_t have = fill.size() < size_t(kGuardStart) ? fill.size() : size_t(kGuardStart);
+        std::memcpy(memory, fill.data(), have);
+        while (have < size_t(kGuardStart)) {
+            const size_t n = have < size_t(kGuardStart) - have ? have : size_t(kGuardStart) - have;
+            std::memcpy(memory + have, memory, n);
+            have += n;
+        }
+    }
     std::memset(memory + kGuardStart, 0x00, kMemorySize - kGuardStart);
     memory[kGuardStart + 8] = 0xC9;   // RET, reached after the trap's jump
 

@@ -13,6 +13,8 @@ namespace {
 constexpr int kMnemonicWidth = 7;
 // Most bytes of one instruction.
 constexpr int kMaxInstructionBytes = 4;
+// Appended to the line of an instruction the chip's manual leaves out.
+constexpr const char* kUndocumentedMark = "\t; undocumented";
 
 char ascii_upper(char c)
 {
@@ -48,7 +50,7 @@ std::string debugger_disassembly_line(uint16_t address, int32_t* length)
     char instruction[z80_disasm_text_size];
     int32_t count = z80_disassemble(instruction, bytes);
 
-    std::string line(64, '\0');
+    std::string line(80, '\0');
     char* text = line.data();
     int n = std::snprintf(text, line.size(), "%04x  ", address);
     for (int i = 0; i < kMaxInstructionBytes; ++i) {
@@ -64,8 +66,8 @@ std::string debugger_disassembly_line(uint16_t address, int32_t* length)
     const char* space = std::strchr(instruction, ' ');
     const char* operands = space != nullptr ? space + 1 : instruction + std::strlen(instruction);
     int mnemonic_length = static_cast<int>((space != nullptr ? space : operands) - instruction);
-    n += std::snprintf(text + n, line.size() - n, "%-*.*s\t%s", kMnemonicWidth, mnemonic_length,
-                       instruction, operands);
+    n += std::snprintf(text + n, line.size() - n, "%-*.*s\t%s%s", kMnemonicWidth, mnemonic_length,
+                       instruction, operands, z80_undocumented(bytes) ? kUndocumentedMark : "");
     line.resize(n);
     for (char& c : line)
         c = ascii_upper(c);

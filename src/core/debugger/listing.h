@@ -23,7 +23,8 @@ std::string debugger_dump_line(int32_t address, const uint8_t* bytes);
 
 // The instruction at address: "%04x", two spaces, its bytes in "%02x" padded with two spaces
 // for each byte short of 4, a space and a tab, the mnemonic padded to 7 characters, a tab, the
-// operands; the whole line in upper case. *length receives the instruction's length (1-4).
+// operands, then a tab and "; undocumented" for an undocumented instruction; the whole line
+// in upper case. *length receives the instruction's length (1-4).
 std::string debugger_disassembly_line(uint16_t address, int32_t* length);
 
 // Replaces lines with the memory dump lines starting at start, start + 16, ... while the start

@@ -2,13 +2,15 @@
 #include "devices/key_sim.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "z80/z80.h"
 
-KeySim key_sim = {{}, 0, 256, {}};
+KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0};
 
 namespace {
 
@@ -39,18 +41,119 @@ constexpr Conversion kConversions[] = {
 constexpr int kBurstLine = 256;        // characters per step in "after every line" mode
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLastSkipped = 0x10; // bytes 0x01-0x10 (tab, line feed, ...) are not typed
+constexpr int32_t kStepCycles = 128;   // cycles per run_cycles call of a trapped step
+constexpr int32_t kUnlimited = 0x7FFFFFFF;
+
+// The scan's first instruction, LD BC,0787h, which the trap replaces and does itself.
+constexpr uint8_t kScanFirst[3] = {0x01, 0x87, 0x07};
+constexpr uint8_t kTrapBytes[2] = {0xED, 0xFE};
+constexpr uint16_t kScanAfterFirst = 0x02AA;   // the instruction after LD BC,0787h
+constexpr int32_t kScanFirstCycles = 10;
+// The line editor's key read calls the scan here (CALL 02A7h); the call returns to 0x32BB.
+constexpr uint16_t kKeyReadCall = 0x32B8;
+constexpr uint8_t kKeyReadCallBytes[3] = {0xCD, 0xA7, 0x02};
 
 uint8_t& saved_byte_cell() { return machine.ram[kKeySimSavedByte - kRamBase]; }
 
-// Ends the typing: no text left, the RAM byte given back.
-void finish(uint8_t kept)
+bool typed_byte(uint8_t c) { return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80); }
+
+// Moves `next` past the bytes that are not typed; returns the next code to type, 0 at the end.
+uint8_t peek_code()
+{
+    for (;;) {
+        const size_t at = static_cast<size_t>(key_sim.next);
+        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
+        if (c == 0 || typed_byte(c))
+            return c;
+        ++key_sim.next;
+    }
+}
+
+// Keeps 0x47FE and clears it, once per window.
+void clear_saved_byte()
+{
+    if (key_sim.byte_cleared)
+        return;
+    key_sim.kept = saved_byte_cell();
+    saved_byte_cell() = 0;
+    key_sim.byte_cleared = true;
+}
+
+// Gives 0x47FE back its value if the window cleared it.
+void give_back_saved_byte()
+{
+    if (key_sim.byte_cleared)
+        saved_byte_cell() = key_sim.kept;
+    key_sim.byte_cleared = false;
+}
+
+// Ends the typing: no text left, the RAM byte given back (if it was cleared).
+void finish()
 {
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
-    saved_byte_cell() = kept;
+    key_sim.quota = 0;
+    give_back_saved_byte();
     run_state.key_sim_state = 0;
 }
+
+bool scan_trapped()
+{
+    return machine.rom != nullptr && machine.rom[kKeyScanEntry] == kTrapBytes[0] &&
+           machine.rom[kKeyScanEntry + 1] == kTrapBytes[1];
+}
+
+// Whether the scan running now was called by the line editor's key read. In an image that has
+// no such call where BASIC 1.1 has it, every caller counts.
+bool called_by_key_read(const Z80Cpu& z)
+{
+    const uint8_t* rom = machine.rom;
+    if (std::memcmp(rom + kKeyReadCall, kKeyReadCallBytes, sizeof kKeyReadCallBytes) != 0)
+        return true;
+    const uint16_t back = static_cast<uint16_t>(mem_read(z.SP) | mem_read(uint16_t(z.SP + 1)) << 8);
+    return back == kKeyReadReturn;
+}
+
+bool wait_passed()
+{
+    return key_sim.waited > kKeySimWaitCycles || key_sim.idle > kKeySimIdleLimit;
+}
+
+// Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
+// machine's own run only when the first character is typed, since until the ROM's line editor
+// runs that byte may be a live stack slot (the ROM starts up with its stack just below 0x4800).
+void open_window(int32_t quota, bool stop_at_return, bool eager)
+{
+    key_sim.byte_cleared = false;
+    if (eager)
+        clear_saved_byte();
+    key_sim.quota = quota;
+    key_sim.stop_at_return = stop_at_return;
+    run_state.key_sim_state = 2;
+    typing_clock = key_sim_count;
+}
+
+// Closes it: the typing ends when the wait bound was passed (warning 44) or the text is used
+// up, else goes on at the next window.
+void close_window()
+{
+    if (wait_passed()) {
+        screen_redraw();
+        finish();
+        front_end.post_warning(kKeySimWarning);
+        return;
+    }
+    if (peek_code() == 0) {
+        finish();
+        return;
+    }
+    key_sim.quota = 0;
+    give_back_saved_byte();
+    run_state.key_sim_state = 1;
+}
+
+// ---- Images without the trap: one instruction at a time -------------------------------------
 
 // Runs the machine until the ROM enters its keyboard scan, then has the scan return `code`.
 // Returns false when the scan was not reached within kKeySimWaitLimit instructions.
@@ -64,7 +167,43 @@ bool type_code(uint8_t code)
     }
     cpu.A = code;
     cpu.PC = kKeyScanReturn;
+    ++key_sim.typed;
     return true;
+}
+
+void step_untrapped()
+{
+    key_sim.byte_cleared = false;
+    clear_saved_byte();
+    run_state.key_sim_state = 2;
+    typing_clock = key_sim_count;
+
+    const int burst = key_sim.burst == 1 ? 1 : kBurstLine;
+    int typed = 0;
+    while (typed < burst) {
+        const size_t at = static_cast<size_t>(key_sim.next);
+        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
+        ++key_sim.next;
+        if (c == 0) {
+            finish();
+            return;
+        }
+        if (!typed_byte(c))
+            continue;
+        if (!type_code(c)) {
+            screen_redraw();
+            finish();
+            front_end.post_warning(kKeySimWarning);
+            return;
+        }
+        ++typed;
+        if (c == kCarriageReturn)
+            break;
+    }
+    if (key_sim.redraw)
+        screen_redraw();
+    give_back_saved_byte();
+    run_state.key_sim_state = 1;
 }
 
 } // namespace
@@ -82,6 +221,11 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
+    key_sim.quota = 0;
+    key_sim.waited = 0;
+    key_sim.idle = 0;
+    key_sim.typed = 0;
+    key_sim.total = 0;
     run_state.key_sim_state = 1;
     if (bytes == nullptr || length <= 0)
         return;
@@ -91,34 +235,42 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
         // A line ended by a line feed alone (Unix text, Qt's clipboard) still ends with RETURN.
         if (bytes[i] == 0x0A && (i == 0 || bytes[i - 1] != kCarriageReturn))
             c = kCarriageReturn;
-        key_sim.text[i] = c == 0 ? ' ' : c;   // a zero would end the typing
+        c = c == 0 ? ' ' : c;   // a zero would end the typing
+        key_sim.text[i] = c;
+        key_sim.total += typed_byte(c) ? 1 : 0;
     }
     key_sim.text[length] = 0;
 }
 
-void key_sim_from_file()
+KeySimFile key_sim_from_file()
 {
+    constexpr size_t kChunk = 65536;
     key_sim.text_path[sizeof key_sim.text_path - 1] = '\0';
     std::vector<uint8_t> bytes;
-    bool readable = false;
+    KeySimFile result = KeySimFile::unreadable;
     if (std::FILE* f = std::fopen(key_sim.text_path, "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
-        readable = true;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-            if (bytes.size() + n > static_cast<size_t>(kKeySimMaxFile)) {
-                readable = false;
+        size_t used = 0;
+        result = KeySimFile::read;
+        for (;;) {
+            bytes.resize(used + kChunk);
+            const size_t n = std::fread(bytes.data() + used, 1, kChunk, f);
+            used += n;
+            if (used > static_cast<size_t>(kKeySimMaxFile)) {
+                result = KeySimFile::too_large;
                 break;
             }
-            bytes.insert(bytes.end(), chunk, chunk + n);
+            if (n < kChunk)
+                break;
         }
-        if (std::ferror(f))   // a directory, a read error: nothing half-read is typed
-            readable = false;
+        bytes.resize(used);
+        if (result == KeySimFile::read && std::ferror(f))   // a directory, a read error
+            result = KeySimFile::unreadable;
         std::fclose(f);
     }
-    if (!readable)
-        bytes.clear();
+    if (result != KeySimFile::read)
+        bytes.clear();   // nothing half-read is typed
     key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return result;
 }
 
 void key_sim_step()
@@ -127,43 +279,99 @@ void key_sim_step()
         run_state.key_sim_state = 0;
         return;
     }
-    const uint8_t kept = saved_byte_cell();
-    saved_byte_cell() = 0;
-    run_state.key_sim_state = 2;
-
-    const int burst = key_sim.burst == 1 ? 1 : kBurstLine;
-    int typed = 0;
-    while (typed < burst) {
-        const size_t at = static_cast<size_t>(key_sim.next);
-        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
-        ++key_sim.next;
-        if (c == 0) {
-            finish(kept);
-            return;
-        }
-        if (c <= kLastSkipped && c != kCarriageReturn)
-            continue;
-        if (c >= 0x80)   // negative as a signed byte: no VG5000 character
-            continue;
-        if (!type_code(c)) {
-            screen_redraw();
-            finish(kept);
-            front_end.post_warning(kKeySimWarning);
-            return;
-        }
-        ++typed;
-        if (c == kCarriageReturn)
-            break;
+    if (!scan_trapped()) {
+        step_untrapped();
+        return;
     }
-    screen_redraw();
-    saved_byte_cell() = kept;
-    run_state.key_sim_state = 1;
+    if (peek_code() == 0) {
+        key_sim.byte_cleared = false;
+        finish();
+        return;
+    }
+    open_window(key_sim.burst == 1 ? 1 : kBurstLine, true, true);
+    while (key_sim.quota > 0 && peek_code() != 0 && !wait_passed())
+        run_cycles(kStepCycles);
+    if (wait_passed()) {
+        close_window();   // warning 44
+    } else if (key_sim.quota > 0) {
+        finish();   // the text ended inside the burst: no redraw
+    } else {
+        // A full burst: the end of the text, if it is reached, is the next step's to find.
+        if (key_sim.redraw)
+            screen_redraw();
+        give_back_saved_byte();
+        run_state.key_sim_state = 1;
+    }
+}
+
+void key_sim_begin()
+{
+    if (run_state.key_sim_state != 1)
+        return;
+    if (key_sim.text.empty()) {
+        run_state.key_sim_state = 0;
+        return;
+    }
+    if (!scan_trapped()) {
+        key_sim_step();
+        return;
+    }
+    if (peek_code() == 0) {
+        key_sim.byte_cleared = false;
+        finish();
+        return;
+    }
+    open_window(key_sim.burst == 1 ? 1 : kUnlimited, false, false);
+}
+
+void key_sim_end()
+{
+    if (run_state.key_sim_state == 2)
+        close_window();
 }
 
 void key_sim_stop()
 {
+    if (run_state.key_sim_state == 2)
+        give_back_saved_byte();
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
+    key_sim.quota = 0;
     run_state.key_sim_state = 0;
+}
+
+bool key_sim_patch(uint8_t* image)
+{
+    if (std::memcmp(image + kKeyScanEntry, kTrapBytes, sizeof kTrapBytes) == 0 &&
+        image[kKeyScanEntry + 2] == kScanFirst[2])
+        return true;
+    if (std::memcmp(image + kKeyScanEntry, kScanFirst, sizeof kScanFirst) != 0)
+        return false;
+    std::memcpy(image + kKeyScanEntry, kTrapBytes, sizeof kTrapBytes);
+    return true;
+}
+
+void key_sim_trap(Z80Cpu& z)
+{
+
+    if (run_state.key_sim_state == 2) {
+        key_sim.waited = 0;   // the ROM still reads the keyboard
+        if (key_sim.quota > 0 && called_by_key_read(z)) {
+            const uint8_t c = peek_code();
+            if (c != 0) {
+                clear_saved_byte();
+                ++key_sim.next;
+                ++key_sim.typed;
+                key_sim.idle = 0;
+                key_sim.quota = key_sim.stop_at_return && c == kCarriageReturn ? 0 : key_sim.quota - 1;
+                z.A = c;
+                z.PC = kKeyScanReturn;
+                return;
+            }
+        }
+    }
+    z.BC = 0x0787;
+    z.PC = kScanAfterFirst;
+    z.cycles -= kScanFirstCycles;
 }

@@ -1,13 +1,22 @@
 // Typing a text into the emulated machine: the text is handed to the ROM's keyboard routine
-// one character at a time, without going through the key matrix. Each step runs the machine
-// one instruction at a time until the ROM enters its keyboard scan (PC 0x02A7), then makes the
-// scan return the next character at once (A = code, PC = 0x02EE, its RET).
+// one character at a time, without going through the key matrix.
 //
-// Functions: key_sim_convert, key_sim_from_text, key_sim_from_file, key_sim_step, key_sim_stop.
+// The ROM's keyboard scan (entry 0x02A7, RET at 0x02EE) is patched with the trap ED FE at each
+// hard reset. While text remains, the trap makes the scan return the next character at once
+// (A = code, PC = 0x02EE) when the scan was called by the line editor's key read (return
+// address 0x32BB), so the characters go only to the ROM's input wait and never to the break
+// and pause checks that LIST, LLIST or CLOAD call through the same scan. Any other call runs
+// the scan as the ROM has it. Typing therefore runs inside the normal execution loop, at the
+// machine's full speed. An image whose scan does not start with the expected instruction is
+// not patched; it is typed the slow way, one instruction at a time until the PC reaches 0x02A7.
+//
+// Functions: key_sim_convert, key_sim_from_text, key_sim_from_file, key_sim_step,
+// key_sim_begin, key_sim_end, key_sim_stop, key_sim_patch, key_sim_trap, key_sim_typed,
+// key_sim_total.
 //
 //   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   while (run_state.key_sim_state == 1) key_sim_step();
-//   key_sim_stop();                      // Quit: typing ends at once
+//   while (run_state.key_sim_state == 1) key_sim_step();       // headless: the step runs the machine
+//   key_sim_begin(); sound_tick(); key_sim_end();              // desktop: the tick runs the machine
 #pragma once
 
 #include <cstdint>
@@ -15,24 +24,51 @@
 
 #include "text/message_id.h"
 
+struct Z80Cpu;
+
 struct KeySim {
     std::vector<uint8_t> text;   // converted text still to be typed, zero-terminated; empty: none
     int32_t next;                // index in text of the next byte to type
     int32_t burst;               // characters per step: 1 (redraw after each) or 256 (after each line)
     char text_path[260];         // the text file to type (kept in settings and snapshots)
+    // The typing window (between key_sim_begin and key_sim_end, or inside a step):
+    int32_t quota;               // characters the trap may still hand over in this window
+    bool stop_at_return;         // a carriage return uses up the quota (a step's line burst)
+    bool redraw;                 // key_sim_step redraws the whole screen after its burst
+    uint8_t kept;                // the byte at 0x47FE before the window cleared it
+    bool byte_cleared;           // the window has cleared 0x47FE (and gives it back at its end)
+    int64_t waited;              // cycles run in typing windows since the scan was last called
+    int64_t idle;                // cycles run in typing windows since a character was typed
+    int32_t typed;               // characters typed of the current text
+    int32_t total;               // characters the current text types in all
 };
 
 extern KeySim key_sim;
 
 constexpr uint16_t kKeyScanEntry = 0x02A7;    // entry of the ROM's keyboard scan routine
 constexpr uint16_t kKeyScanReturn = 0x02EE;   // the RET that ends it
+constexpr uint16_t kTrapKeyScan = 0x02A9;     // PC at the trap placed on the scan's entry
+constexpr uint16_t kKeyReadReturn = 0x32BB;   // return address of the line editor's scan call
 constexpr uint16_t kKeySimSavedByte = 0x47FE; // RAM byte set to 0 while a step runs, then restored
-// Instructions (run_cycles(1) calls) one character may wait for the keyboard scan: two seconds
-// of the scheduler's time at 4000 kHz, 100 maskable interrupts. Past it the typing ends with
-// warning 44.
+// How long the typing may wait for the ROM to call its keyboard scan at all; past it the typing
+// ends with warning 44. An untrapped image counts instructions (run_cycles(1) calls, 100
+// maskable interrupts of the scheduler's time then); a trapped one counts cycles, about what
+// those instructions take: ten seconds at 4000 kHz, 500 interrupts.
 constexpr int32_t kKeySimWaitLimit = 8000000;
+constexpr int64_t kKeySimWaitCycles = 40000000;
+// Emulated cycles the typing may wait for the ROM's input wait while the ROM calls the scan
+// only from elsewhere (a listing, a load, a program polling the keyboard): 60 seconds at
+// 4000 kHz. Past it the typing ends with warning 44 too.
+constexpr int64_t kKeySimIdleLimit = 240000000;
 constexpr Msg kKeySimWarning = Msg::typing_stopped;   // the ROM stopped reading the keyboard
-constexpr int32_t kKeySimMaxFile = 64 << 20;  // larger text files are not typed
+constexpr int32_t kKeySimMaxFile = 64 << 20;  // larger text files are refused
+
+// What key_sim_from_file found.
+enum class KeySimFile {
+    read,        // the file's text is to be typed (an empty file types nothing)
+    unreadable,  // missing, a directory, a read error: nothing is typed
+    too_large,   // over kKeySimMaxFile bytes: nothing is typed
+};
 
 // The VG5000 code typed for Windows-1252 byte b (15 accented letters and signs change).
 uint8_t key_sim_convert(uint8_t b);
@@ -40,10 +76,34 @@ uint8_t key_sim_convert(uint8_t b);
 // bytes turned into spaces (the clipboard passes its text up to its terminating zero), and sets
 // RunState.key_sim_state to 1. No bytes: no text; the next step then ends the typing.
 void key_sim_from_text(const uint8_t* bytes, int32_t length);
-// The same with every byte of the file KeySim.text_path; a file that cannot be read (or one
-// over kKeySimMaxFile bytes) gives no text.
-void key_sim_from_file();
-// One timer tick's worth of typing: up to `burst` characters, ending after a carriage return.
+// The same with every byte of the file KeySim.text_path; a file that cannot be read, or one
+// over kKeySimMaxFile bytes, gives no text (the result says which).
+KeySimFile key_sim_from_file();
+// One burst of typing, the step running the machine itself: up to `burst` characters, ending
+// after a carriage return, then the whole screen redrawn (unless KeySim.redraw is off).
 void key_sim_step();
+// Opens a typing window around code that runs the machine (a timer tick): state 1 -> 2; the
+// trap then types up to one character (burst 1) or any number, 0x47FE kept and set to 0 when
+// it types the first.
+// At the end of the text the typing ends here. Does nothing unless the state is 1.
+void key_sim_begin();
+// Closes the window: 0x47FE given back, state 2 -> 1, or 0 when the text ended or the wait
+// bound was passed (warning 44 posted then).
+void key_sim_end();
 // Releases the text and ends the typing (the dialog was closed).
 void key_sim_stop();
+// Puts the trap on the keyboard scan of a 16 KB ROM image whose scan starts with the expected
+// instruction (idempotent); other images are left alone. Returns whether the image is trapped.
+bool key_sim_patch(uint8_t* image);
+// The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
+// open and the line editor called the scan, else does the scan's first instruction.
+void key_sim_trap(Z80Cpu& z);
+// Cycles run while a window is open (the scheduler calls it with every run_cycles amount).
+inline void key_sim_count(int32_t cycles)
+{
+    key_sim.waited += cycles;
+    key_sim.idle += cycles;
+}
+// Characters typed so far and in all of the current text (for progress lines).
+inline int32_t key_sim_typed() { return key_sim.typed; }
+inline int32_t key_sim_total() { return key_sim.total; }

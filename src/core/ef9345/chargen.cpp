@@ -1,7 +1,8 @@
 // The character generator: the 8 KB image the chip carries and the accented sets built from it.
 //
-// The image is read-only data computed at compile time: block 0 is drawn below as a font sheet,
-// block 1 repeats it, blocks 2 and 3 (mosaics and line drawing) are generated from their rules.
+// The built-in image is read-only data computed at compile time: block 0 is drawn below as a
+// font sheet, block 1 repeats it, blocks 2 and 3 (mosaics and line drawing) are generated from
+// their rules. The image in use is a copy of it, or of the chip's ROM when one was loaded.
 // Each accented set is four quarters of 32 codes; every quarter shows the lower-case quarter of
 // block 0 (codes 0x60-0x7F: the middle line, a-z and the bar and block glyphs) with one accent
 // ORed over it.
@@ -319,9 +320,13 @@ constexpr ChargenImage build_chargen_image()
 
 constexpr ChargenImage kChargenImage = build_chargen_image();
 
+// The image in use: the built-in one until ef9345_set_chargen is given the chip's ROM.
+constinit ChargenImage active_image = kChargenImage;
+ChargenSource active_source = ChargenSource::built_in;
+
 }   // namespace
 
-const uint8_t (&chargen)[kChargenSize] = kChargenImage.bytes;
+const uint8_t (&chargen)[kChargenSize] = active_image.bytes;
 
 // The accented sets, rebuilt at every chip initialisation.
 uint8_t accent_sets[kAccentSetsSize];
@@ -349,6 +354,29 @@ constexpr uint8_t kAccents[2][4][kGlyphLines] = {
 };
 
 }   // namespace
+
+const uint8_t* ef9345_builtin_chargen()
+{
+    return kChargenImage.bytes;
+}
+
+void ef9345_set_chargen(const uint8_t* image)
+{
+    if (image != nullptr) {
+        std::memcpy(active_image.bytes, image, kChargenSize);
+        active_source = ChargenSource::rom;
+    } else {
+        active_image = kChargenImage;
+        active_source = ChargenSource::built_in;
+    }
+    ef9345_build_charsets();
+    ef9345_invalidate();
+}
+
+ChargenSource ef9345_chargen_source()
+{
+    return active_source;
+}
 
 void ef9345_build_charsets()
 {

@@ -51,6 +51,7 @@ uint8_t ef9345_read(uint8_t address)
 void ef9345_select_mode()
 {
     Ef9345& e = ef9345;
+    const Ef9345Mode was = e.mode;
     const int m = ((e.pat >> 7) & 1) * 4 + ((e.tgs >> 7) & 1) * 2 + ((e.tgs >> 6) & 1);
     if (m == 0) {
         e.mode = Ef9345Mode::long40;
@@ -63,6 +64,8 @@ void ef9345_select_mode()
         e.pixel_repeat = 2;
     }
     // Other combinations keep the renderer already in use.
+    if (e.mode != was)
+        ef9345_invalidate();
     e.margin_colour = e.mat & 7;
     e.sets[8] = e.sets[9] = e.vram + (e.dor & 7) * 0x800;
     e.sets[10] = e.vram + (e.dor & 0x30) * 0x100;
@@ -79,6 +82,7 @@ void ef9345_init()
     Ef9345& e = ef9345;
     std::memset(e.vram, 0, sizeof e.vram);
     ef9345_build_charsets();
+    ef9345_invalidate();
     std::memset(e.reg, 0, sizeof e.reg);
     e.tgs = e.mat = e.pat = e.dor = e.ror = 0;
     e.column_overflow = e.main_at_col39 = e.aux_at_col39 = false;

@@ -5,11 +5,28 @@
 //
 // Functions: ef9345_init, ef9345_write, ef9345_read, ef9345_execute, ef9345_select_mode,
 // ef9345_pointer_address, ef9345_rom_address, ef9345_next_column, ef9345_next_row,
-// ef9345_memory_row, ef9345_render_row.
+// ef9345_memory_row, ef9345_render_row, and the change tracking of the renderer:
+// ef9345_invalidate, ef9345_set_change_tracking, ef9345_frame_done, ef9345_frame_changes.
 //
 //   ef9345_init();                     // power-on state (hard reset)
 //   ef9345_write(0x28, 0x81);          // register R0 with execute: run command 0x81
-//   ef9345_render_row(1);              // draw display row 1 into ScreenBuffer
+//   ef9345_render_row(1, blink);       // draw display row 1 into ScreenBuffer
+//
+// The renderer keeps what each display row was last drawn from (its 40 slots in the three
+// planes, the indirect registers and the mode, the F1 view, the cursor's place in the row, the
+// double-size state it starts from, the glyph lines it read from video memory and, when a
+// flash or blinking cursor used it, the blink phase). A row step whose inputs are all unchanged
+// leaves the row's pixels as they are and only puts back the rendering state the drawing
+// would have left, so the picture and the chip's state are always those of a full redraw.
+// Whatever changes the pixels from outside those inputs (the character generator, the palette,
+// restored snapshots) calls ef9345_invalidate.
+//
+// Presenting only changed frames: the scheduler calls ef9345_frame_done just before each
+// front_end.screen_present (and screen_redraw does the same), so inside screen_present
+//   if (ef9345_frame_changes() == 0) return;   // same picture as the one presented before
+// and bit r of the mask names display row r (0-24) as drawn again, that is cell row r + 1 of
+// ScreenBuffer, with cell row 0 (top border) for r = 0 and cell row 26 (bottom border) for
+// r = 24.
 #pragma once
 
 #include <cstdint>
@@ -82,5 +99,18 @@ void ef9345_next_row();
 // Video memory row (0-31) shown as display row `row` (0-24): TGS bit 5 for the service row,
 // row + ROR bits 0-4 - 1 for the bulk, where rows past 31 continue at row 8.
 int ef9345_memory_row(int32_t row);
-// Draws display row `row` (0 service row, 1-24 bulk, 25-30 blank period) into ScreenBuffer.
-void ef9345_render_row(int32_t row);
+// Draws display row `row` (0 service row, 1-24 bulk, 25-30 blank period) into ScreenBuffer,
+// unless its inputs are those it was last drawn from. blink_phase: the blink flip-flop, 1
+// for the half where flashing characters and blinking cursors are hidden.
+void ef9345_render_row(int32_t row, int32_t blink_phase);
+// Every row is drawn again at its next row step (power-on, character generator or palette
+// changed, snapshot restored, ScreenBuffer written by someone else).
+void ef9345_invalidate();
+// on = false makes every row step draw its row (the reference the tracking is compared with);
+// the default is on. The records of what rows were drawn from are kept either way.
+void ef9345_set_change_tracking(bool on);
+// Ends a presented frame: the rows drawn since the previous call become ef9345_frame_changes.
+void ef9345_frame_done();
+// Bit r set when display row r (0-24) was drawn between the last two ef9345_frame_done calls;
+// 0 when the picture is the one presented before.
+uint32_t ef9345_frame_changes();

@@ -1,13 +1,17 @@
-// Row rendering: margins and blanking, the cell offset of a display position, double-size
-// tracking and enlargement, and the drawing of one 40-column cell with its attributes and the
-// cursor.
+// Row rendering: margins and blanking, the record of what each row was drawn from (a row
+// whose inputs are unchanged is not drawn again), the cell offset of a display position,
+// double-size tracking and enlargement, and the drawing of one 40-column cell with its
+// attributes and the cursor.
 #include "ef9345/render.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
+#include "ef9345/chargen.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/machine.h"
+
+Ef9345RowReads ef9345_row_reads;
 
 namespace {
 
@@ -39,16 +43,159 @@ int cursor_offset()
     return x + 64 * y;
 }
 
-}  // namespace
+// Everything a display row's pixels follow from, apart from glyphs read from video memory.
+struct RowKey {
+    int column_state[kEf9345Columns + 1];   // double-size state the row starts from
+    uint8_t cells[3][kEf9345Columns];    // planes 0-2 of the row's 40 slots in video memory
+    uint8_t tgs, mat, pat, dor, ror;
+    uint8_t mode;                        // Ef9345Mode: kept when TGS/PAT name no renderer
+    uint8_t mono_view;
+    uint8_t cursor_column;               // column of the cursor in this row, 0xFF if none
+    uint8_t blink;                       // the phase when the row read it, else 0xFF
+};
 
-void ef9345_render_row(int32_t row)
+// What a row was last drawn from and what drawing it left in the chip's rendering state.
+struct RowRecord {
+    bool valid;                          // the row's pixels in ScreenBuffer follow from key
+    bool reads_blink;                    // the last drawing read the blink phase
+    bool set_columns;                    // the drawing set column_state (long and short codes)
+    bool set_glyph;                      // ... quadrant and glyph (a cell of either)
+    bool set_serial;                     // ... the serial attributes (short codes)
+    RowKey key;
+    int vram_glyphs;                     // glyphs read from video memory, and their lines
+    uint16_t vram_glyph_at[kEf9345Columns];
+    uint8_t vram_glyph_lines[kEf9345Columns][kGlyphLines];
+    // Rendering state after the row, for the parts that the drawing sets: the others pass
+    // through a row unchanged, whatever it shows.
+    int column_state[kEf9345Columns + 1];
+    int quadrant;
+    int serial_bg;
+    bool serial_conceal, serial_insert, serial_underline;
+    const uint8_t* glyph;
+};
+
+struct ChangeTracking {
+    bool on = true;                      // off: every row step draws its row
+    RowRecord rows[kEf9345Rows];
+    uint32_t drawn;                      // rows drawn since the last ef9345_frame_done
+    uint32_t presented;                  // `drawn` as ef9345_frame_done last found it
+};
+
+ChangeTracking tracking;
+
+// Column of the cursor within display row `row`, 0xFF when no cell of it shows the cursor.
+uint8_t cursor_column(int row)
+{
+    const Ef9345& e = ef9345;
+    if (!(e.mat & 0x40) || e.mode == Ef9345Mode::col80)
+        return 0xFF;   // no cursor shown, or a renderer without one
+    const int o = cursor_offset();
+    const int x = o & 63;
+    if (o >> 6 != ef9345_memory_row(row) || x >= kEf9345Columns)
+        return 0xFF;
+    return static_cast<uint8_t>(x);
+}
+
+// The key of the row as it is now; `blink` is set once the drawing tells whether it read the
+// phase (keep_record).
+void make_key(RowKey& k, int row, int32_t blink_phase)
+{
+    const Ef9345& e = ef9345;
+    // The row's 40 slots of a plane are consecutive: the page origin and the plane offsets
+    // are multiples of 0x800 and the row's slots end at 64 * 31 + 39, inside one 2 KB block.
+    const int base = e.origin + 64 * ef9345_memory_row(row);
+    for (int plane = 0; plane < 3; ++plane)
+        std::memcpy(k.cells[plane], e.vram + ((base + plane * kPlane1Offset) & kVramMask),
+                    kEf9345Columns);
+    std::memcpy(k.column_state, e.column_state, sizeof k.column_state);
+    k.tgs = e.tgs;
+    k.mat = e.mat;
+    k.pat = e.pat;
+    k.dor = e.dor;
+    k.ror = e.ror;
+    k.mode = static_cast<uint8_t>(e.mode);
+    k.mono_view = e.mono_view ? 1 : 0;
+    k.cursor_column = cursor_column(row);
+    k.blink = static_cast<uint8_t>(blink_phase);
+}
+
+// Whether the row's inputs are those of its record: compared in place, the common case of a
+// row step being a row that did not change.
+bool inputs_unchanged(const RowRecord& r, int row, int32_t blink_phase)
+{
+    const Ef9345& e = ef9345;
+    const RowKey& k = r.key;
+    if (k.tgs != e.tgs || k.mat != e.mat || k.pat != e.pat || k.dor != e.dor || k.ror != e.ror ||
+        k.mode != static_cast<uint8_t>(e.mode) || k.mono_view != (e.mono_view ? 1 : 0) ||
+        k.blink != (r.reads_blink ? static_cast<uint8_t>(blink_phase) : 0xFF) ||
+        k.cursor_column != cursor_column(row))
+        return false;
+    if (std::memcmp(k.column_state, e.column_state, sizeof k.column_state) != 0)
+        return false;
+    const int base = e.origin + 64 * ef9345_memory_row(row);
+    for (int plane = 0; plane < 3; ++plane)
+        if (std::memcmp(k.cells[plane], e.vram + ((base + plane * kPlane1Offset) & kVramMask),
+                        kEf9345Columns) != 0)
+            return false;
+    return true;
+}
+
+bool vram_glyphs_unchanged(const RowRecord& r)
+{
+    for (int g = 0; g < r.vram_glyphs; ++g)
+        for (int i = 0; i < kGlyphLines; ++i)
+            if (ef9345.vram[r.vram_glyph_at[g] + 4 * i] != r.vram_glyph_lines[g][i])
+                return false;
+    return true;
+}
+
+void restore_state_after(const RowRecord& r)
 {
     Ef9345& e = ef9345;
-    e.outside_row_25 = row != 25;
-    if (row < 0 || row >= kEf9345Rows)
-        return;   // 25-30: the frame's blank period
-    e.busy = kBusyDuringRow;
+    if (r.set_columns)
+        std::memcpy(e.column_state, r.column_state, sizeof e.column_state);
+    if (r.set_glyph) {
+        e.quadrant = r.quadrant;
+        e.glyph = r.glyph;
+    }
+    if (r.set_serial) {
+        e.serial_bg = r.serial_bg;
+        e.serial_conceal = r.serial_conceal;
+        e.serial_insert = r.serial_insert;
+        e.serial_underline = r.serial_underline;
+    }
+}
 
+void keep_record(RowRecord& r, int row, const RowKey& key, int32_t blink_phase)
+{
+    const Ef9345& e = ef9345;
+    const Ef9345RowReads& reads = ef9345_row_reads;
+    r.valid = !reads.too_many;
+    r.reads_blink = reads.blink;
+    const bool cells_drawn = row_enabled(row);
+    r.set_columns = cells_drawn && e.mode != Ef9345Mode::col80;
+    r.set_glyph = reads.set_glyph;
+    r.set_serial = cells_drawn && e.mode == Ef9345Mode::short40;
+    r.key = key;
+    r.key.blink = reads.blink ? static_cast<uint8_t>(blink_phase) : 0xFF;
+    r.vram_glyphs = reads.vram_glyphs;
+    for (int g = 0; g < reads.vram_glyphs; ++g) {
+        r.vram_glyph_at[g] = reads.vram_glyph_at[g];
+        for (int i = 0; i < kGlyphLines; ++i)
+            r.vram_glyph_lines[g][i] = e.vram[reads.vram_glyph_at[g] + 4 * i];
+    }
+    std::memcpy(r.column_state, e.column_state, sizeof r.column_state);
+    r.quadrant = e.quadrant;
+    r.serial_bg = e.serial_bg;
+    r.serial_conceal = e.serial_conceal;
+    r.serial_insert = e.serial_insert;
+    r.serial_underline = e.serial_underline;
+    r.glyph = e.glyph;
+}
+
+void draw_row(int32_t row)
+{
+    Ef9345& e = ef9345;
     const int cell_row = row + 1;
     screen_fill_cell(0, cell_row, e.margin_colour);
     screen_fill_cell(kRightBorder, cell_row, e.margin_colour);
@@ -76,6 +223,58 @@ void ef9345_render_row(int32_t row)
     }
     if (row == kEf9345Rows - 1)
         fill_margin_row(kBottomBorder);
+}
+
+}  // namespace
+
+void ef9345_render_row(int32_t row, int32_t blink_phase)
+{
+    Ef9345& e = ef9345;
+    e.outside_row_25 = row != 25;
+    if (row < 0 || row >= kEf9345Rows)
+        return;   // 25-30: the frame's blank period
+    e.busy = kBusyDuringRow;
+
+    RowRecord& record = tracking.rows[row];
+    if (tracking.on && record.valid && inputs_unchanged(record, row, blink_phase) &&
+        vram_glyphs_unchanged(record)) {
+        restore_state_after(record);
+        return;
+    }
+    static RowKey key;
+    make_key(key, row, blink_phase);
+
+    Ef9345RowReads& reads = ef9345_row_reads;
+    reads.blink = false;
+    reads.too_many = false;
+    reads.set_glyph = false;
+    reads.blink_on = blink_phase == 1 ? 1 : 0;
+    reads.vram_glyphs = 0;
+    draw_row(row);
+    keep_record(record, row, key, blink_phase);
+    tracking.drawn |= 1u << row;
+}
+
+void ef9345_invalidate()
+{
+    for (RowRecord& r : tracking.rows)
+        r.valid = false;
+}
+
+void ef9345_set_change_tracking(bool on)
+{
+    tracking.on = on;   // the records are kept either way
+}
+
+void ef9345_frame_done()
+{
+    tracking.presented = tracking.drawn;
+    tracking.drawn = 0;
+}
+
+uint32_t ef9345_frame_changes()
+{
+    return tracking.presented;
 }
 
 int ef9345_memory_row(int32_t row)
@@ -127,6 +326,7 @@ void ef9345_track_double_size(int col, int t)
         q = kFromRequest[t & 3];
     e.quadrant = q;
     e.column_state[col + 1] = q;
+    ef9345_row_reads.set_glyph = true;   // the caller sets the glyph next
 }
 
 // Each of the four bits of a nibble doubled: bit j goes to bits 2j and 2j + 1.
@@ -167,15 +367,21 @@ void ef9345_draw_cell(int offset, int col, int row, int b, int f, bool insert, b
                       bool conceal, bool negative, bool underline)
 {
     const Ef9345& e = ef9345;
-    const bool blink_on = machine.blink_phase == 1;
-    if (flash && (e.pat & 0x40) && blink_on)
-        f = b;
+    Ef9345RowReads& reads = ef9345_row_reads;
+    const bool blink_on = reads.blink_on == 1;
+    if (flash && (e.pat & 0x40)) {
+        reads.blink = true;
+        if (blink_on)
+            f = b;
+    }
     if (conceal && (e.pat & 0x08))
         f = b;
     if (negative)
         std::swap(f, b);
     if (offset == cursor_offset()) {
         const int cursor = e.mat & 0x70;
+        if (cursor == 0x60 || cursor == 0x70)
+            reads.blink = true;
         const bool complement = cursor == 0x40 || (cursor == 0x60 && blink_on);
         const bool toggle_underline = cursor == 0x50 || (cursor == 0x70 && blink_on);
         if (complement) {
@@ -187,6 +393,10 @@ void ef9345_draw_cell(int offset, int col, int row, int b, int f, bool insert, b
     }
 
     // The cell has two colours only: it is built as 10 line bytes (set bits foreground).
+    const uintptr_t in_vram = reinterpret_cast<uintptr_t>(e.glyph) -
+                              reinterpret_cast<uintptr_t>(e.vram);
+    if (in_vram < kVramSize)
+        ef9345_note_vram_glyph(static_cast<int>(in_vram));
     uint8_t lines[10];
     for (int i = 0; i < 10; ++i)
         lines[i] = e.glyph[4 * i];

@@ -4,7 +4,8 @@
 //
 // Functions: ef9345_vram_at, ef9345_cell_offset, ef9345_track_double_size, ef9345_enlarge,
 // ef9345_draw_cell, ef9345_draw_long, ef9345_draw_quadrichrome, ef9345_draw_short,
-// ef9345_draw_80col, ef9345_draw_80col_char.
+// ef9345_draw_80col, ef9345_draw_80col_char; the record of what the row being drawn reads
+// besides its cells and the registers (ef9345_row_reads).
 //
 //   int o = ef9345_cell_offset(col, row);                    // offset within the page
 //   uint8_t k = ef9345_vram_at(ef9345.origin + o);           // folded into video memory
@@ -31,6 +32,30 @@ constexpr int kQuadBottomRight = 8;
 inline uint8_t ef9345_vram_at(int address)
 {
     return ef9345.vram[address & kVramMask];
+}
+
+// What the row being drawn reads besides its own cells and the registers, noted by the cell
+// renderers so that the row is drawn again when one of these changes.
+struct Ef9345RowReads {
+    bool blink;                               // the blink phase decided a colour
+    bool too_many;                            // more glyphs than cells: never skip the row
+    bool set_glyph;                           // a cell set `quadrant` and `glyph` (not every
+                                              // row does: quadrichromes and 80 columns do not)
+    int blink_on;                             // the phase of this row step: 1 = "off" half
+    int vram_glyphs;                          // glyphs read from video memory so far
+    uint16_t vram_glyph_at[kEf9345Columns];   // their line 0 offsets in video memory (lines
+                                              // 0-9 at + 4 * i)
+};
+extern Ef9345RowReads ef9345_row_reads;
+
+// Notes a glyph read from video memory (offset of its line 0); one per cell at most.
+inline void ef9345_note_vram_glyph(int offset)
+{
+    Ef9345RowReads& r = ef9345_row_reads;
+    if (r.vram_glyphs < kEf9345Columns)
+        r.vram_glyph_at[r.vram_glyphs++] = static_cast<uint16_t>(offset);
+    else
+        r.too_many = true;
 }
 
 // Offset within the displayed page of display column col, display row row (0-24).

@@ -6,7 +6,6 @@
 #include "ef9345/chargen.h"
 #include "ef9345/render.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/machine.h"
 
 void ef9345_draw_80col(int col, int row)
 {
@@ -29,8 +28,11 @@ void ef9345_draw_80col_char(uint8_t k, int a, int h, int row)
     // Two colours per character: 10 line bytes whose bits 0-5 are the pixels (set = f).
     uint8_t lines[10];
     if (!(k & 0x80)) {
-        if ((a & 0x04) && (e.pat & 0x40) && machine.blink_phase == 1)
-            f = b;   // flash
+        if ((a & 0x04) && (e.pat & 0x40)) {   // flash
+            ef9345_row_reads.blink = true;
+            if (ef9345_row_reads.blink_on == 1)
+                f = b;
+        }
         if (a & 0x08)
             std::swap(f, b);   // negative
         const uint8_t* glyph = chargen + (k & 3) + 64 * ((k & 0x7F) >> 2);

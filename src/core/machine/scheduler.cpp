@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 
 RunState run_state;
+void (*typing_clock)(int32_t cycles) = nullptr;
 
 int32_t run_cycles(int32_t n)
 {
@@ -24,6 +25,8 @@ int32_t run_cycles(int32_t n)
     } else {
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
+    if (run_state.key_sim_state == 2 && typing_clock != nullptr)
+        typing_clock(n);
 
     if (ef9345.busy > 0)
         ef9345.busy -= n;
@@ -39,9 +42,10 @@ int32_t run_cycles(int32_t n)
         machine.line_cycles -= machine.line_period;
         const int32_t row = machine.line_number;
         machine.line_number = row + 1;
-        ef9345_render_row(row);
+        ef9345_render_row(row, machine.blink_phase);
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
+            ef9345_frame_done();   // screen_present may ask ef9345_frame_changes()
             front_end.screen_present();
         }
     }

@@ -18,11 +18,15 @@ constexpr int32_t kIrqVector = 0xFF;        // data byte of the periodic interru
 
 struct RunState {
     int32_t paused;          // 1 while the machine is paused; only set_pause writes it
-    int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a step is running
+    int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
     int32_t debugger_open;   // 1 while the debugger window is open (set_pause changes nothing then)
 };
 
 extern RunState run_state;
+
+// Told the cycles of every run_cycles call while a typing step runs (RunState.key_sim_state 2):
+// the typing engine measures its waits in emulated time. Null while nothing is typed.
+extern void (*typing_clock)(int32_t cycles);
 
 // Runs n cycles of emulated time; returns 0. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.

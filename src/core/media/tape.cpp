@@ -28,6 +28,8 @@ constexpr int32_t kMountSpare = 4096;
 // Message numbers used here.
 constexpr Msg kMsgOpenError = Msg::tape_open_error;
 constexpr MsgWith kMsgConfirmWriteBack = MsgWith::tape_write_back_question;
+constexpr Msg kMsgReadOnly = Msg::tape_file_read_only;         // "The K7 file is read-only: ..."
+constexpr Msg kMsgWrittenInPlace = Msg::tape_written_in_place; // "... rewritten in place."
 
 enum class Flush { done, failed, declined };
 
@@ -126,8 +128,18 @@ Flush flush_tape()
     if (tape.write_back == kWriteBackRefused)
         return Flush::declined;
     const FilePiece content = {tape.data, static_cast<size_t>(tape.length)};
-    if (!file_replace(tape.path, &content, 1))
+    switch (file_replace_result(tape.path, &content, 1)) {
+    case FileReplaced::replaced:
+        break;
+    case FileReplaced::in_place:
+        front_end.post_warning(kMsgWrittenInPlace);
+        break;
+    case FileReplaced::read_only:
+        front_end.post_warning(kMsgReadOnly);
         return Flush::failed;
+    case FileReplaced::failed:
+        return Flush::failed;
+    }
     tape.modified = 0;
     return Flush::done;
 }

@@ -47,9 +47,19 @@ extern TapeImage tape;
 // follow (the system layer installs it; null: nothing is called).
 extern void (*on_tape_kind_change)();
 
+// Bytes the traps have moved between the ROM and the tape since the program started; the
+// headless runner watches them to see a recording still being written or read.
+struct TapeTraffic {
+    uint64_t bytes_read;    // bytes handed to the ROM's read routine
+    uint64_t bytes_written; // bytes recorded from the ROM's write routine
+};
+
+extern TapeTraffic tape_traffic;
+
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();
-// Trap at the ROM's write-byte routine: stores A at the position.
+// Trap at the ROM's write-byte routine: stores A at the position. A write-protected tape, or
+// an unmodified one whose file this user may not write, records nothing (warning 24).
 void tape_write_byte();
 // Trap at the ROM's read-byte routine: A = the byte at the position.
 void tape_read_byte();
@@ -75,6 +85,8 @@ void tape_drop_sound();
 bool tape_unload();
 // Writes a modified tape back to its file. Returns true when nothing is left unwritten; false
 // when the write failed or was declined (modified stays set and a later flush tries again).
+// A file that has become read-only posts warning 220 (and fails); a file rewritten in place,
+// its directory taking no new file, posts warning 221.
 bool tape_flush();
 // Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);
@@ -89,4 +101,5 @@ std::string tape_counter_text();
 // "%.1f/%.1f s", seconds); empty with no tape.
 std::string tape_status_counter();
 // Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
+// "(R) " also for a file this user may not write.
 std::string tape_status_name();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -92,5 +93,6 @@ std::string tape_status_name()
 {
     if (!tape.mounted)
         return {};
-    return (tape.write_protected ? "(R) " : "(W) ") + tape_file_name_part(tape.path);
+    const bool writable = tape.write_protected == 0 && file_may_write(tape.path);
+    return (writable ? "(W) " : "(R) ") + tape_file_name_part(tape.path);
 }

@@ -6,6 +6,7 @@
 
 #include "machine/config.h"
 #include "machine/front_end.h"
+#include "media/file_replace.h"
 #include "media/tape.h"
 #include "z80/z80.h"
 
@@ -58,6 +59,8 @@ bool room_for_byte_at(int32_t position)
 
 } // namespace
 
+TapeTraffic tape_traffic = {0, 0};
+
 void tape_find_sync()
 {
     cpu.A = 0x00;
@@ -69,7 +72,9 @@ void tape_write_byte()
 {
     if (!tape.mounted)
         return;
-    if (tape.write_protected) {
+    // The first byte recorded on an unmodified tape also asks the file: one this user may
+    // not write is treated as a protected tape, so nothing is recorded that cannot be kept.
+    if (tape.write_protected || (tape.modified == 0 && !file_may_write(tape.path))) {
         front_end.post_warning(kMsgWriteProtected);
         return;
     }
@@ -86,6 +91,7 @@ void tape_write_byte()
     if (tape.position > tape.length)
         tape.length = tape.position;
     tape.modified = 1;
+    tape_traffic.bytes_written++;
     show_counter_at_step();
 }
 
@@ -103,6 +109,7 @@ void tape_read_byte()
     cpu.A = tape.data[tape.position];
     cpu.F = 0x00;
     tape.position += 1;
+    tape_traffic.bytes_read++;
     cpu.PC = kReadReturn;
     show_counter_at_step();
 }

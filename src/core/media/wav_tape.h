@@ -34,14 +34,12 @@ struct WavTape {
 };
 
 extern WavTape wav_tape;
-// 1: a sound tape plays at the machine's real speed and is heard (the played-back level drives
-// the sound output); 0, the default: the front end runs flat out while it plays.
-extern int32_t sound_tape_real_speed;
 
 // Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
 // holds at the processor's clock (recording the data line meanwhile when recording).
 void wav_tape_follow(int64_t clock);
-// The played-back level at the position.
+// The played-back level at the position; it also drives the sound output, so that a tape
+// played at real speed is heard.
 bool wav_tape_level_now();
 // The motor or the data line has just changed: recording starts at the first pulse the ROM
 // writes with the motor running, and stops with the motor.
@@ -57,8 +55,8 @@ void wav_tape_take(TapeSignal&& s, bool recordable);
 void wav_tape_release();
 // Writes a modified new tape to `path`; true when nothing is left unwritten.
 bool wav_tape_flush(const char* path);
-// True while a sound tape plays or records (the motor runs) and sound_tape_real_speed is 0:
-// the front end then runs the machine as fast as it can.
+// True while a sound tape plays or records (the motor runs): a front end may then run the
+// machine as fast as it can (the desktop does unless the user wants to hear the tape).
 bool tape_wants_turbo();
 // Position and length in seconds.
 double wav_tape_seconds();

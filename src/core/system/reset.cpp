@@ -1,8 +1,10 @@
-// The program reset, the hard reset, the cassette patches of the ROM and the trap dispatch.
+// The program reset, the hard reset, the cassette and keyboard-scan patches of the ROM and the
+// trap dispatch.
 #include "system/reset.h"
 
 #include <cstring>
 
+#include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
@@ -58,6 +60,9 @@ void rom_patch()
             std::memcpy(image + kRomPatches[p].address, unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
                         kRomPatches[p].length);
     }
+    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
+    for (auto& image : machine.rom_images)
+        key_sim_patch(image);
 }
 
 void program_reset()
@@ -117,4 +122,6 @@ void rom_trap(Z80Cpu& z)
         tape_find_sync();
     if (z.PC == kTrapReadByte)
         tape_read_byte();
+    if (z.PC == kTrapKeyScan)
+        key_sim_trap(z);
 }

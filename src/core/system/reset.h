@@ -1,5 +1,6 @@
 // The two resets and the ROM traps. The hard reset patches the cassette routines of both ROM
-// images with the trap opcode ED FE; rom_trap sends each trap to its tape operation.
+// images with the trap opcode ED FE, and the keyboard scan where the image has it where BASIC
+// 1.1 does; rom_trap sends each trap to its tape operation or to the keyboard simulation.
 //
 // Functions: program_reset, hard_reset, rom_patch, rom_trap (declared in z80/z80.h).
 //
@@ -21,5 +22,6 @@ void program_reset();
 // Power cycle: processor, EF9345, palette, ROM patches, key map, ROM choice, RAM cleared,
 // tape re-read, status bar, then program_reset. The pause state is kept.
 void hard_reset();
-// Writes the five cassette patches into both ROM images (idempotent).
+// Writes the five cassette patches into both ROM images, and the keyboard scan's trap into
+// each image whose scan starts with the expected instruction (idempotent).
 void rom_patch();

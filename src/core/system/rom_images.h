@@ -1,8 +1,10 @@
-// Finding and checking the two BASIC ROM images. The repository carries no ROM bytes: the
-// images are read from "vg5k10.bin" and "vg5k11.bin" and checked by size (kRomSize, 16,384
-// bytes) and MD5 digest.
+// Finding and checking the two BASIC ROM images and the video chip's character ROM. The
+// repository carries no ROM bytes: the images are read from "vg5k10.bin" and "vg5k11.bin"
+// and checked by size (kRomSize, 16,384 bytes) and MD5 digest; "charset.rom" (kChargenSize,
+// 8,192 bytes, and its digest), when present in the same places, replaces the built-in
+// character generator. Without it, or when it fails its checks, the built-in font stays.
 //
-// Functions: rom_load_images, rom_search_dirs.
+// Functions: rom_load_images, rom_search_dirs, rom_charset_message.
 //
 //   RomLoadReport r = rom_load_images(nullptr);   // the standard places
 //   if (!r.usable[0] && !r.usable[1]) { fatal: r.message }
@@ -12,16 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "text/message_id.h"
+
 struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
+    bool charset_rom;      // the character ROM image was loaded, verified and is in use
     std::string message;   // what went wrong, naming files, expectations and places searched,
-                           // and which image the machine runs on; empty when both are usable
+                           // and which image the machine runs on; then a character ROM file
+                           // that failed its checks (ignored). Empty when all is well (no
+                           // character ROM at all is not a fault)
+    std::string problems[2]; // the part of message about image 0 / 1; empty when usable
+    std::string searched;    // the part of message listing the places searched (or empty)
 };
 
 // Display names, file names and MD5 digests (lower-case hex) of the two images, by index.
 extern const char* const kRomNames[2];
 extern const char* const kRomFiles[2];
 extern const char* const kRomDigests[2];
+// File name and MD5 digest of the character ROM image.
+extern const char* const kCharsetFile;
+extern const char* const kCharsetDigest;
 
 // The directories searched, in order, without repeats: `extra_dir` when given, roms/ in the
 // start-up directory (start_dir, or the current directory before it is set), roms/ beside
@@ -29,4 +41,8 @@ extern const char* const kRomDigests[2];
 std::vector<std::string> rom_search_dirs(const char* extra_dir);
 // Loads both images into Machine.rom_images and sets Machine.rom_usable; an unusable image
 // leaves its slot zero-filled. The first file of each name that passes the checks is taken.
+// The character generator takes the first character ROM image that passes them
+// (ef9345_set_chargen), else the built-in one.
 RomLoadReport rom_load_images(const char* extra_dir);
+// Message number of the line that says which font the character generator uses.
+Msg rom_charset_message();

@@ -11,9 +11,10 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/file_replace.h"
 #include "media/byte_order.h"
+#include "media/file_replace.h"
 #include "media/tape.h"
 #include "text/messages.h"
 
@@ -181,7 +182,10 @@ bool settings_save()
     h[kAtRomVersion] = fit8(f.rom_version);
     h[kAtRamExpansion] = fit8(f.ram_expansion);
     put_be16(h + kAtCpuKhz, fit16(f.cpu_khz));
-    h[kAtTapeFlags] = static_cast<uint8_t>((f.write_protected ? kFlagWriteProtected : 0) |
+    // A tape whose file the user has not agreed to write (one restored from a snapshot) is
+    // remembered as protected: the next start must not write to that file without a question.
+    const bool protect = f.write_protected != 0 || tape.write_back != kWriteBackAllowed;
+    h[kAtTapeFlags] = static_cast<uint8_t>((protect ? kFlagWriteProtected : 0) |
                                            (f.tape_audible ? kFlagTapeAudible : 0));
     put_be16(h + kAtZoomWidth, fit16(f.zoom_width));
     put_be16(h + kAtZoomHeight, fit16(f.zoom_height));
@@ -196,7 +200,11 @@ bool settings_save()
     size += put_path(bytes + size, f.tape_path);
     size += put_path(bytes + size, f.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
-    return file_replace((start_dir + kSettingsFileName).c_str(), content, 1);
+    const FileReplaced result =
+        file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
+    if (result == FileReplaced::read_only)
+        front_end.post_warning(Msg::settings_read_only);
+    return result == FileReplaced::replaced || result == FileReplaced::in_place;
 }
 bool settings_startup()
 {

@@ -76,10 +76,11 @@ void settings_defaults();
 bool settings_load();
 
 // Writes start_dir + "tarvik.ini": the header, then the tape path and the text path (at most
-// 259 characters each) with their terminators. The bytes go to "tarvik.ini.tmp" beside it,
-// which is then renamed over the old file, so a failed write leaves the old file as it was.
-// Returns false on any failure, without a message. The caller first brings the zoom up to date
-// with zoom_from_window.
+// 259 characters each) with their terminators, through file_replace, so a failed write leaves
+// the old file as it was. The tape's write protection is stored set while its write-back has
+// not been agreed to (TapeImage.write_back). Returns false on any failure; a read-only file is
+// left alone with warning 222, other failures give no message. The caller first brings the
+// zoom up to date with zoom_from_window.
 bool settings_save();
 
 // Start-up: start_dir = current directory + separator, settings_defaults, settings_load,

@@ -185,6 +185,8 @@ void apply_snapshot(const Restored& r)
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
     std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    cpu.WZ = 0;   // the processor's latches outside the block start afresh
+    cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
     ef9345.tgs = h[kOffVideoRegs + 8];
     ef9345.mat = h[kOffVideoRegs + 9];
@@ -194,6 +196,7 @@ void apply_snapshot(const Restored& r)
     ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
         screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
+    ef9345_invalidate();   // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);

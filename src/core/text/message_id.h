@@ -2,8 +2,8 @@
 // fetched by one of these names:
 // - `Msg`: every entry, for texts shown as they are (captions, labels, warnings);
 // - `MsgWith`: the entries holding one text field, filled by message_with (a path, a version);
-// - the two entries with other fields have a function each (message_only_one_rom,
-//   message_key_in_use).
+// - the entries with other fields have a function each (message_only_one_rom,
+//   message_key_in_use, message_count_of).
 // A number outside these enumerations names no text; the numbers are the table's slots.
 //
 //   message_text(Msg::end_of_tape);                          // "End of tape. Please rewind."
@@ -153,7 +153,20 @@ enum class Msg : int32_t {
     sound_not_recordable = 194,
     snapshot_sound_missing = 195,
     tape_level = 196,
-    tape_real_speed = 197,
+    charset_rom = 208,
+    charset_built_in = 209,
+    typing_file_too_large = 210,
+    typing_progress = 211,          // two counts: message_count_of
+    typing_incomplete = 212,        // two counts: message_count_of
+    fast_forward = 213,
+    fast_forward_typing = 214,
+    fast_forward_sound_tape = 215,
+    integer_scaling = 216,
+    smooth_picture = 217,
+    fast_forward_speed = 218,
+    tape_file_read_only = 220,
+    tape_written_in_place = 221,
+    settings_read_only = 222,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -170,6 +183,7 @@ enum class MsgWith : int32_t {
     file_unreadable = 113,
     snapshot_tape_unsaved = 114,
     file_create_question = 115,
+    fast_forward_speed = 218,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

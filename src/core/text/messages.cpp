@@ -422,8 +422,8 @@ const MessageTable message_table = {{
               "The snapshot's sound tape cannot be found; the tape unit is empty.",
     /* 196 */ "Niveau",
               "Level",
-    /* 197 */ "Vitesse réelle, avec le son",
-              "Real speed, with its sound",
+    /* 197 */ "?",
+              "?",
     /* 198 */ "?",
               "?",
     /* 199 */ "?",
@@ -444,36 +444,36 @@ const MessageTable message_table = {{
               "?",
     /* 207 */ "?",
               "?",
-    /* 208 */ "?",
-              "?",
-    /* 209 */ "?",
-              "?",
-    /* 210 */ "?",
-              "?",
-    /* 211 */ "?",
-              "?",
-    /* 212 */ "?",
-              "?",
-    /* 213 */ "?",
-              "?",
-    /* 214 */ "?",
-              "?",
-    /* 215 */ "?",
-              "?",
-    /* 216 */ "?",
-              "?",
-    /* 217 */ "?",
-              "?",
-    /* 218 */ "?",
-              "?",
+    /* 208 */ "Caractères : ROM du EF9345 (charset.rom)",
+              "Characters: EF9345 ROM (charset.rom)",
+    /* 209 */ "Caractères : police intégrée",
+              "Characters: built-in font",
+    /* 210 */ "Ce fichier texte dépasse 64 Mo : rien n'est tapé.",
+              "This text file is larger than 64 MB: nothing is typed.",
+    /* 211 */ "Frappe : %s caractères sur %s",
+              "Typing: %s of %s characters",
+    /* 212 */ "Frappe arrêtée : %s caractères tapés sur %s.",
+              "Typing stopped: %s of %s characters typed.",
+    /* 213 */ "Avance rapide",
+              "Fast forward",
+    /* 214 */ "Avance rapide pendant la frappe",
+              "Fast forward while typing",
+    /* 215 */ "Avance rapide pendant la lecture d'une cassette WAV",
+              "Fast forward while a WAV tape plays",
+    /* 216 */ "Zoom entier",
+              "Integer scaling",
+    /* 217 */ "Image lissée",
+              "Smooth picture",
+    /* 218 */ "Avance rapide ×%s",
+              "Fast forward ×%s",
     /* 219 */ "?",
               "?",
-    /* 220 */ "?",
-              "?",
-    /* 221 */ "?",
-              "?",
-    /* 222 */ "?",
-              "?",
+    /* 220 */ "Le fichier K7 est en lecture seule : rien n'y est écrit.",
+              "The K7 file is read-only: nothing is written to it.",
+    /* 221 */ "Dossier de la cassette non modifiable : le fichier K7 a été réécrit sur place.",
+              "The tape's folder takes no new file: the K7 file was rewritten in place.",
+    /* 222 */ "Le fichier des réglages est en lecture seule : les réglages ne sont pas enregistrés.",
+              "The settings file is read-only: the settings are not saved.",
     /* 223 */ "?",
               "?",
     /* 224 */ "?",
@@ -546,6 +546,20 @@ std::string message_only_one_rom(std::string_view rom, std::string_view detail)
     const size_t second = text.find("%s", first + rom.size());
     if (second != std::string::npos)
         text.replace(second, 2, detail);
+    return text;
+}
+
+std::string message_count_of(Msg id, int64_t done, int64_t total)
+{
+    std::string text = message_text(id);
+    const std::string first = std::to_string(done), second = std::to_string(total);
+    const size_t at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    text.replace(at, 2, first);
+    const size_t next = text.find("%s", at + first.size());
+    if (next != std::string::npos)
+        text.replace(next, 2, second);
     return text;
 }
 

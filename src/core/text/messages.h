@@ -2,7 +2,8 @@
 // Every text the program shows comes from here, fetched by number when it is shown, so that a
 // change of text_language reaches each text the next time it is built.
 //
-// Functions: message_text, message_with, message_only_one_rom, message_key_in_use.
+// Functions: message_text, message_with, message_only_one_rom, message_count_of,
+// message_key_in_use.
 //
 //   text_language = 1;
 //   const char* t = message_text(Msg::end_of_tape);            // "End of tape. Please rewind."
@@ -43,5 +44,7 @@ inline const char* message_text(Msg id) { return message_text(static_cast<int>(i
 std::string message_with(MsgWith id, std::string_view field);
 // "Only one ROM image is usable: <rom>.\n<detail>".
 std::string message_only_one_rom(std::string_view rom, std::string_view detail);
+// Msg::typing_progress or Msg::typing_incomplete: "... <done> of <total> characters ...".
+std::string message_count_of(Msg id, int64_t done, int64_t total);
 // "This PC key is already in use. ... scancode <code, two hex digits>h (<name>) ...".
 std::string message_key_in_use(int scancode, std::string_view name);

@@ -1,14 +1,16 @@
 // Z80 unprefixed instructions: one handler per opcode, specialised at compile time from the
-// opcode's fields, acting on a working state that keeps PC and the budget in locals. Used by
-// the execution loop and by the index pages for the opcodes they run unchanged.
+// opcode's fields, acting on a working state that keeps PC, the budget and the refresh
+// counter in locals. Used by the execution loop and by the index pages for the opcodes they
+// run unchanged.
 //
-// Types and functions: Exec, base_op<opcode>, fetch8, fetch16.
+// Types and functions: Exec, base_op<opcode>, fetch8, fetch16, load_state, store_state.
 //
-//   Exec x{z, z.PC, z.cycles};
+//   Exec x{z};                        // copies PC, cycles and R out of the record
 //   base_op<0x3E>(x);                 // LD A,n: reads n at x.pc
-//   z.PC = x.pc; z.cycles = x.cycles;
+//   store_state(x);                   // and back into it
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -16,15 +18,35 @@
 
 namespace z80_ops {
 
-// Working state of the loop: the record, with PC and the budget held apart so that the
-// compiler can keep them in registers (memory writes cannot alias them). An Exec never
-// leaves the function that made it; every call out (prefixed page, trap, interrupt) first
-// copies PC and the budget back into the record.
+// The budget and the count of opcode fetches as one number: fetches * 2^32 + cycles. An
+// instruction adds 2^32 minus its cost, so one addition both counts the fetch and charges the
+// cycles; the low 32 bits, read as signed, are the budget (it stays within int32).
+inline int64_t clock_of(uint32_t fetches, int32_t cycles)
+{
+    return int64_t(uint64_t(fetches) << 32) + cycles;
+}
+
+inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
+
+// Working state of the loop: the record, with PC and the clock (budget and fetches) held
+// apart so that the compiler can keep them in registers (memory writes cannot alias them). An
+// Exec never leaves the function that made it; every call out (prefixed page, trap,
+// interrupt) first copies them back into the record.
 struct Exec {
-    Z80Cpu& z;       // the processor; PC and cycles in it are stale while an Exec is live
+    Z80Cpu& z;       // the processor; PC, cycles and fetches in it are stale while an Exec is live
     uint16_t pc;     // current program counter
-    int32_t cycles;  // budget left
+    int64_t clock;   // clock_of(fetches, cycles)
+
+    explicit Exec(Z80Cpu& record) : z(record), pc(record.PC), clock(clock_of(record.fetches, record.cycles)) {}
+
+    int32_t cycles() const { return int32_t(uint32_t(uint64_t(clock))); }
+    uint32_t fetches() const { return uint32_t(uint64_t(clock - cycles()) >> 32); }
+    void spend(int32_t n) { clock -= n; }
+    void set_cycles(int32_t n) { clock += int64_t(n) - cycles(); }
 };
+
+// The budget value that no instruction leaves: ld_air_mark when no LD A,I / LD A,R counts.
+inline constexpr int32_t NO_MARK = INT32_MIN;
 
 inline uint8_t fetch8(Exec& x)
 {
@@ -40,13 +62,14 @@ inline uint16_t fetch16(Exec& x)
 inline void store_state(Exec& x)
 {
     x.z.PC = x.pc;
-    x.z.cycles = x.cycles;
+    x.z.cycles = x.cycles();
+    x.z.fetches = x.fetches();
 }
 
 inline void load_state(Exec& x)
 {
     x.pc = x.z.PC;
-    x.cycles = x.z.cycles;
+    x.clock = clock_of(x.z.fetches, x.z.cycles);
 }
 
 // Runs one prefixed page with the record up to date.
@@ -60,72 +83,104 @@ inline void run_page(Exec& x, void (*page)(Z80Cpu&))
 inline void jump_relative(Exec& x, uint8_t displacement)
 {
     x.pc = uint16_t(x.pc + int8_t(displacement));
+    x.z.WZ = x.pc;
 }
 
 inline void call(Exec& x, uint16_t target)
 {
     push16(x.z, x.pc);
     x.pc = target;
+    x.z.WZ = target;
 }
 
+// HALT: PC stays on the 0x76 byte until an interrupt request, and the chip runs NOPs there,
+// one opcode fetch (R + 1) every 4 cycles; those of the rest of the budget are counted here
+// at once.
 inline void halt(Exec& x)
 {
-    x.pc = uint16_t(x.pc - 1);  // stay on the 0x76 byte until an interrupt request
+    x.pc = uint16_t(x.pc - 1);
     x.z.iff |= HALTED;
-    x.z.ei_saved_cycles = 0;
-    x.cycles = 0;
+    if (x.cycles() > 0) {
+        const int32_t nops = (x.cycles() + 3) / 4;
+        x.clock += nops * (ONE_FETCH - 4);
+    }
 }
 
 inline void enable_interrupts(Exec& x)
 {
     Z80Cpu& z = x.z;
-    if (z.iff & (IFF1 | EI_PENDING))
+    z.ld_air_mark = NO_MARK;  // the budget may go up again when the delay ends
+    // An EI during the delay of another ends it like any instruction: on the chip a run of
+    // EIs holds interrupts off to its end, but here it must not hold the call.
+    if (z.iff & EI_PENDING)
         return;
-    // IFF1 is set by the loop once the next instruction is done; until then the budget is
-    // parked in ei_saved_cycles and the loop runs on a budget of 1.
-    z.iff |= IFF2 | EI_PENDING;
-    z.ei_saved_cycles = x.cycles;
-    x.cycles = 1;
+    // No interrupt is accepted right after EI, even when they were already enabled. IFF1 is
+    // set by the loop once the next instruction is done; until then the budget is parked in
+    // ei_saved_cycles and the loop runs on a budget of 1.
+    z.iff = uint8_t((z.iff & ~IFF1) | IFF2 | EI_PENDING);
+    z.ei_saved_cycles = x.cycles();
+    x.set_cycles(1);
 }
 
 inline void disable_interrupts(Exec& x)
 {
     Z80Cpu& z = x.z;
-    if (z.iff & EI_PENDING)
-        x.cycles += z.ei_saved_cycles - 1;
+    if (z.iff & EI_PENDING) {
+        x.spend(1 - z.ei_saved_cycles);
+        z.ld_air_mark = NO_MARK;
+    }
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
 }
 
-// The accumulator group at 0x07-0x3F: RLCA RRCA RLA RRA DAA CPL SCF CCF.
-template <int Y>
-inline void accumulator_op(Z80Cpu& z)
+// The accumulator group at 0x07-0x3F: RLCA RRCA RLA RRA DAA CPL SCF CCF. Bits 5 and 3 come
+// from the new A, for SCF and CCF from A or'ed with the flags unless the previous instruction
+// set them (Q = F then). Fetches = the opcode fetches of the instruction (2 after a prefix),
+// which is also its length.
+template <int Y, int Fetches>
+inline void accumulator_op(Exec& x)
 {
+    Z80Cpu& z = x.z;
+    uint8_t q = 0;
+    if constexpr (Y >= 6)
+        q = z.flags_pc < NO_FLAGS_PC && uint16_t(z.flags_pc + Fetches) == x.pc ? z.F : 0;
     const uint8_t a = z.A;
     if constexpr (Y == 0) {
         z.A = uint8_t(a << 1 | a >> 7);
-        z.F = uint8_t((z.F & KEEP_SZ53P) | (a >> 7));
+        z.F = uint8_t((z.F & KEEP_SZP) | (z.A & F53) | (a >> 7));
     } else if constexpr (Y == 1) {
         z.A = uint8_t(a >> 1 | a << 7);
-        z.F = uint8_t((z.F & KEEP_SZ53P) | (a & FC));
+        z.F = uint8_t((z.F & KEEP_SZP) | (z.A & F53) | (a & FC));
     } else if constexpr (Y == 2) {
         z.A = uint8_t(a << 1 | (z.F & FC));
-        z.F = uint8_t((z.F & KEEP_SZ53P) | (a >> 7));
+        z.F = uint8_t((z.F & KEEP_SZP) | (z.A & F53) | (a >> 7));
     } else if constexpr (Y == 3) {
         z.A = uint8_t(a >> 1 | (z.F & FC) << 7);
-        z.F = uint8_t((z.F & KEEP_SZ53P) | (a & FC));
+        z.F = uint8_t((z.F & KEEP_SZP) | (z.A & F53) | (a & FC));
     } else if constexpr (Y == 4) {
         z.AF = daa_results[a | (z.F & FC) << 8 | (z.F & FH) << 5 | (z.F & FN) << 9];
     } else if constexpr (Y == 5) {
         z.A = uint8_t(a ^ 0xFF);
-        z.F |= FH | FN;
+        z.F = uint8_t((z.F & (KEEP_SZP | FC)) | FH | FN | (z.A & F53));
     } else if constexpr (Y == 6) {
-        z.F = uint8_t((z.F & KEEP_SZ53P) | FC);
+        z.F = uint8_t((z.F & KEEP_SZP) | (((q ^ z.F) | a) & F53) | FC);
     } else {
-        z.F = uint8_t((z.F & KEEP_SZ53P) | (z.F & FC) << 4 | ((z.F & FC) ^ FC));
+        z.F = uint8_t((z.F & KEEP_SZP) | (((q ^ z.F) | a) & F53) | (z.F & FC) << 4 | ((z.F & FC) ^ FC));
     }
 }
 
-template <unsigned Op>
+// Whether an unprefixed opcode writes F through its result (Q = F after it); the prefixes
+// leave Q to their page.
+constexpr bool base_sets_flags(unsigned op)
+{
+    const unsigned x = op >> 6, z = op & 7, q = (op >> 3) & 1;
+    if (x == 0) return (z == 1 && q == 1) || z == 4 || z == 5 || z == 7;
+    if (x == 2) return true;
+    if (x == 3) return z == 6;
+    return false;
+}
+
+// Fetches: the opcode fetches of the instruction, 1, or 2 when it runs after an index prefix.
+template <unsigned Op, int Fetches = 1>
 inline void base_op(Exec& x)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, Z = Op & 7, P = Y >> 1, Q = Y & 1;
@@ -140,7 +195,7 @@ inline void base_op(Exec& x)
             } else if constexpr (Y == 2) {  // DJNZ
                 const uint8_t d = fetch8(x);
                 if (--z.B != 0) {
-                    x.cycles -= 5;
+                    x.spend(5);
                     jump_relative(x, d);
                 }
             } else if constexpr (Y == 3) {  // JR e
@@ -148,7 +203,7 @@ inline void base_op(Exec& x)
             } else {                        // JR cc,e
                 const uint8_t d = fetch8(x);
                 if (condition<Y - 4>(z)) {
-                    x.cycles -= 5;
+                    x.spend(5);
                     jump_relative(x, d);
                 }
             }
@@ -158,14 +213,31 @@ inline void base_op(Exec& x)
             else
                 z.HL = add16(z, z.HL, pair_sp<P>(z));
         } else if constexpr (Z == 2) {
-            if constexpr (Op == 0x02) mem_write(z.BC, z.A);
-            else if constexpr (Op == 0x12) mem_write(z.DE, z.A);
-            else if constexpr (Op == 0x22) write16(fetch16(x), z.HL);
-            else if constexpr (Op == 0x32) mem_write(fetch16(x), z.A);
-            else if constexpr (Op == 0x0A) z.A = mem_read(z.BC);
-            else if constexpr (Op == 0x1A) z.A = mem_read(z.DE);
-            else if constexpr (Op == 0x2A) z.HL = read16(fetch16(x));
-            else z.A = mem_read(fetch16(x));
+            if constexpr (Op == 0x02 || Op == 0x12) {  // LD (BC),A; LD (DE),A
+                const uint16_t address = pair_sp<P>(z);
+                mem_write(address, z.A);
+                z.WZ = uint16_t(z.A << 8 | ((address + 1) & 0xFF));
+            } else if constexpr (Op == 0x0A || Op == 0x1A) {  // LD A,(BC); LD A,(DE)
+                const uint16_t address = pair_sp<P>(z);
+                z.A = mem_read(address);
+                z.WZ = uint16_t(address + 1);
+            } else if constexpr (Op == 0x22) {
+                const uint16_t address = fetch16(x);
+                write16(address, z.HL);
+                z.WZ = uint16_t(address + 1);
+            } else if constexpr (Op == 0x2A) {
+                const uint16_t address = fetch16(x);
+                z.HL = read16(address);
+                z.WZ = uint16_t(address + 1);
+            } else if constexpr (Op == 0x32) {
+                const uint16_t address = fetch16(x);
+                mem_write(address, z.A);
+                z.WZ = uint16_t(z.A << 8 | ((address + 1) & 0xFF));
+            } else {
+                const uint16_t address = fetch16(x);
+                z.A = mem_read(address);
+                z.WZ = uint16_t(address + 1);
+            }
         } else if constexpr (Z == 3) {
             uint16_t& rr = pair_sp<P>(z);
             rr = uint16_t(Q == 0 ? rr + 1 : rr - 1);
@@ -176,7 +248,7 @@ inline void base_op(Exec& x)
         } else if constexpr (Z == 6) {
             set_r<Y>(z, fetch8(x));
         } else {
-            accumulator_op<Y>(z);
+            accumulator_op<Y, Fetches>(x);
         }
     } else if constexpr (X == 1) {
         if constexpr (Op == 0x76)
@@ -188,13 +260,16 @@ inline void base_op(Exec& x)
     } else {
         if constexpr (Z == 0) {  // RET cc
             if (condition<Y>(z)) {
-                x.cycles -= 6;
+                x.spend(6);
                 x.pc = pop16(z);
+                z.WZ = x.pc;
             }
         } else if constexpr (Z == 1) {
             if constexpr (Q == 0) pair_af<P>(z) = pop16(z);
-            else if constexpr (P == 0) x.pc = pop16(z);  // RET
-            else if constexpr (P == 1) {                 // EXX
+            else if constexpr (P == 0) {                 // RET
+                x.pc = pop16(z);
+                z.WZ = x.pc;
+            } else if constexpr (P == 1) {               // EXX
                 std::swap(z.BC, z.BC_alt);
                 std::swap(z.DE, z.DE_alt);
                 std::swap(z.HL, z.HL_alt);
@@ -202,19 +277,23 @@ inline void base_op(Exec& x)
             else z.SP = z.HL;                            // LD SP,HL
         } else if constexpr (Z == 2) {  // JP cc,nn
             const uint16_t target = fetch16(x);
+            z.WZ = target;
             if (condition<Y>(z))
                 x.pc = target;
         } else if constexpr (Z == 3) {
             if constexpr (Y == 0) {
                 x.pc = fetch16(x);
+                z.WZ = x.pc;
             } else if constexpr (Y == 1) {
                 run_page(x, z80_step_cb);
             } else if constexpr (Y == 2) {  // OUT (n),A
                 const uint8_t n = fetch8(x);
                 port_out(uint16_t(z.A << 8 | n), z.A);
+                z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
             } else if constexpr (Y == 3) {  // IN A,(n)
-                const uint8_t n = fetch8(x);
-                z.A = port_in(uint16_t(z.A << 8 | n));
+                const uint16_t port = uint16_t(z.A << 8 | fetch8(x));
+                z.A = port_in(port);
+                z.WZ = uint16_t(port + 1);
             } else if constexpr (Y == 4) {  // EX (SP),HL
                 const uint8_t lo = mem_read(z.SP);
                 mem_write(z.SP, z.L);
@@ -222,6 +301,7 @@ inline void base_op(Exec& x)
                 const uint8_t hi = mem_read(high_address);
                 mem_write(high_address, z.H);
                 z.HL = uint16_t(hi << 8 | lo);
+                z.WZ = z.HL;
             } else if constexpr (Y == 5) {
                 std::swap(z.DE, z.HL);
             } else if constexpr (Y == 6) {
@@ -231,8 +311,9 @@ inline void base_op(Exec& x)
             }
         } else if constexpr (Z == 4) {  // CALL cc,nn
             const uint16_t target = fetch16(x);
+            z.WZ = target;
             if (condition<Y>(z)) {
-                x.cycles -= 7;
+                x.spend(7);
                 call(x, target);
             }
         } else if constexpr (Z == 5) {
@@ -247,6 +328,9 @@ inline void base_op(Exec& x)
             call(x, uint16_t(Y * 8));
         }
     }
+
+    if constexpr (base_sets_flags(Op))
+        z.flags_pc = x.pc;
 }
 
 }  // namespace z80_ops

@@ -1,5 +1,6 @@
-// Z80 CB page: rotates and shifts, BIT, RES and SET on the eight register operands. Every one
-// of the 256 codes is an instruction.
+// Z80 CB page: rotates and shifts (SLL included), BIT, RES and SET on the eight register
+// operands. Every one of the 256 codes is an instruction. BIT n,(HL) takes flag bits 5 and 3
+// from the high byte of WZ.
 #include "z80/dispatch.h"
 #include "z80/ops.h"
 
@@ -12,14 +13,17 @@ inline void cb_op(Z80Cpu& z)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7;
     const uint8_t v = get_r<R>(z);
-    if constexpr (X == 0)
+    if constexpr (X == 0) {
         set_r<R>(z, rotate_shift<Y>(z, v));
-    else if constexpr (X == 1)
-        bit_test(z, Y, v);
-    else if constexpr (X == 2)
+        flags_written(z);
+    } else if constexpr (X == 1) {
+        bit_test(z, Y, v, R == 6 ? uint8_t(z.WZ >> 8) : v);
+        flags_written(z);
+    } else if constexpr (X == 2) {
         set_r<R>(z, uint8_t(v & ~(1 << Y)));
-    else
+    } else {
         set_r<R>(z, uint8_t(v | 1 << Y));
+    }
 }
 
 }  // namespace
@@ -28,6 +32,7 @@ void z80_step_cb(Z80Cpu& z)
 {
     const uint8_t op = mem_read(z.PC);
     z.PC = uint16_t(z.PC + 1);
+    count_fetch(z);
     z.cycles -= timing_cb[op];
     switch (op) {
 #define Z80_CB_CASE(n) \

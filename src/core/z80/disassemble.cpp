@@ -37,7 +37,10 @@ int32_t z80_disassemble(char* text, const uint8_t* bytes)
     case 0xDD:
     case 0xFD:
         index_letter = bytes[0] == 0xDD ? 'X' : 'Y';
-        if (bytes[1] == 0xCB) {
+        if (bytes[1] == 0xDD || bytes[1] == 0xED || bytes[1] == 0xFD) {
+            tmpl = opnames_base[bytes[0]];  // the prefix alone: the next byte starts anew
+            p = 1;
+        } else if (bytes[1] == 0xCB) {
             tmpl = opnames_index_cb[bytes[3]];
             displacement = bytes[2];
             displacement_taken = true;
@@ -105,4 +108,64 @@ int32_t z80_disassemble(char* text, const uint8_t* bytes)
     }
     *out = '\0';
     return p;
+}
+
+namespace {
+
+// ED codes of the Zilog manual: IN r,(C) and OUT (C),r but for r = (HL), the 16-bit ADC, SBC
+// and loads, NEG, RETN, RETI, IM 0/1/2, the I and R loads, RRD, RLD and the block
+// instructions.
+bool ed_documented(uint8_t op)
+{
+    if (op >= 0x40 && op < 0x80) {
+        const int y = (op >> 3) & 7;
+        switch (op & 7) {
+        case 0:
+        case 1: return y != 6;
+        case 2:
+        case 3: return true;
+        case 4: return op == 0x44;
+        case 5: return op == 0x45 || op == 0x4D;
+        case 6: return op == 0x46 || op == 0x56 || op == 0x5E;
+        default: return op != 0x77 && op != 0x7F;
+        }
+    }
+    return op >= 0xA0 && (op & 0xE4) == 0xA0;  // A0-A3, A8-AB, B0-B3, B8-BB
+}
+
+// Opcodes after DD or FD that use the index register as the manual lists them: with HL or
+// (HL) in the unprefixed instruction (H and L alone excepted).
+bool index_documented(uint8_t op)
+{
+    switch (op) {
+    case 0x09: case 0x19: case 0x21: case 0x22: case 0x23: case 0x29: case 0x2A: case 0x2B:
+    case 0x34: case 0x35: case 0x36: case 0x39: case 0xE1: case 0xE3: case 0xE5: case 0xE9:
+    case 0xF9:
+        return true;
+    default:
+        break;
+    }
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
+    if (x == 1 && op != 0x76)
+        return (z == 6) != (y == 6);  // LD r,(I+d); LD (I+d),r
+    return x == 2 && z == 6;          // ALU with (I+d)
+}
+
+} // namespace
+
+bool z80_undocumented(const uint8_t* bytes)
+{
+    switch (bytes[0]) {
+    case 0xCB:
+        return bytes[1] >= 0x30 && bytes[1] < 0x38;
+    case 0xED:
+        return !ed_documented(bytes[1]);
+    case 0xDD:
+    case 0xFD:
+        if (bytes[1] == 0xCB)
+            return (bytes[3] & 7) != 6 || (bytes[3] >= 0x30 && bytes[3] < 0x38);
+        return !index_documented(bytes[1]);
+    default:
+        return false;
+    }
 }

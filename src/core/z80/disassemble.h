@@ -12,7 +12,8 @@
 //   "%"  the index letter: X after DD, Y after FD
 //
 // Functions:
-//   z80_disassemble(text, bytes) -> length 1..4; writes at most 15 characters and a zero
+//   z80_disassemble(text, bytes) -> length 1..4; writes at most 23 characters and a zero
+//   z80_undocumented(bytes) -> whether the chip's maker left that instruction out of its manual
 //
 // Example:
 //   const uint8_t code[4] = {0xDD, 0x36, 0x05, 0x3E};
@@ -23,13 +24,13 @@
 #include <cstdint>
 
 // Size of a text buffer that holds any disassembled instruction with its terminating zero.
-inline constexpr int z80_disasm_text_size = 16;
+inline constexpr int z80_disasm_text_size = 24;
 
 // Templates indexed by the first byte of an unprefixed instruction.
 extern const char* const opnames_base[256];
 // Templates indexed by the byte after CB.
 extern const char* const opnames_cb[256];
-// Templates indexed by the byte after ED; unrecognized codes read "DB EDh,xxh".
+// Templates indexed by the byte after ED; codes without an instruction read "DB EDh,xxh".
 extern const char* const opnames_ed[256];
 // Templates indexed by the byte after DD or FD.
 extern const char* const opnames_index[256];
@@ -38,5 +39,12 @@ extern const char* const opnames_index_cb[256];
 
 // Writes the text of the instruction starting at bytes[0] into text (at least
 // z80_disasm_text_size chars) and returns its length in bytes (1 to 4). Four bytes must be
-// readable at bytes; only those the instruction needs are read.
+// readable at bytes; only those the instruction needs are read. A DD or FD followed by DD, ED
+// or FD is an instruction of one byte, "PFX_DD" or "PFX_FD", as the processor runs it.
 int32_t z80_disassemble(char* text, const uint8_t* bytes);
+
+// Whether the instruction starting at bytes[0] is one of the undocumented ones: SLL, the ED
+// duplicates and no-ops, IN F,(C) and OUT (C),0, an index prefix without index use, the
+// forms with IXH/IXL/IYH/IYL, and the DD CB / FD CB codes whose low 3 bits are not 6 (and
+// SLL there). Four bytes must be readable at bytes.
+bool z80_undocumented(const uint8_t* bytes);

@@ -1,9 +1,7 @@
 // Z80 DD and FD pages: the instructions that use IX or IY in place of HL (with (I+d) for
-// (HL), and the halves Ih / Il for H and L), the index CB page, prefix chains, and every
-// other opcode, which runs as its unprefixed instruction at the index page's cost. The two
-// pages are one implementation, instantiated for IX and for IY.
-#include <cstdio>
-
+// (HL), and the halves Ih / Il for H and L), the index CB page with its register-copy forms,
+// lone prefixes, and every other opcode, which runs as its unprefixed instruction after the
+// prefix's 4 cycles. The two pages are one implementation, instantiated for IX and for IY.
 #include "z80/base_ops.h"
 #include "z80/dispatch.h"
 #include "z80/ops.h"
@@ -39,64 +37,94 @@ inline void set_half(Z80Cpu& z, uint8_t v)
     else set_r<R>(z, v);
 }
 
-// Reads the displacement d at PC and returns the effective address I + d.
+// Reads the displacement d at PC and returns the effective address I + d, which is also
+// left in WZ.
 template <bool UseIY>
 inline uint16_t displaced(Z80Cpu& z)
 {
     const int8_t d = int8_t(mem_read(z.PC));
     z.PC = uint16_t(z.PC + 1);
-    return uint16_t(index_reg<UseIY>(z) + d);
+    z.WZ = uint16_t(index_reg<UseIY>(z) + d);
+    return z.WZ;
 }
 
-// An opcode without index use: runs as the unprefixed instruction, costing only what the
-// index page already charged (plus the extras of a taken condition, which it adds itself).
+// The register copy of the DD CB / FD CB forms whose low 3 bits are not 6: B, C, D, E, H, L,
+// -, A (the plain H and L).
+inline void copy_to_register(Z80Cpu& z, int r, uint8_t v)
+{
+    switch (r) {
+    case 0: z.B = v; break;
+    case 1: z.C = v; break;
+    case 2: z.D = v; break;
+    case 3: z.E = v; break;
+    case 4: z.H = v; break;
+    case 5: z.L = v; break;
+    case 7: z.A = v; break;
+    default: break;
+    }
+}
+
+// An opcode without index use: runs as the unprefixed instruction, costing what it costs
+// unprefixed (charged by the index page) after the prefix's 4.
 template <unsigned Op>
 inline void unprefixed(Z80Cpu& z)
 {
-    Exec x{z, z.PC, z.cycles};
-    base_op<Op>(x);
+    Exec x{z};
+    base_op<Op, 2>(x);
     store_state(x);
-    if constexpr (timing_index[Op] == 0)
-        count_free_step(z);
 }
 
-// DD CB d op / FD CB d op, entered with PC on d.
+// DD CB d op / FD CB d op, entered with PC on d: the operation on (I+d), the result also
+// copied into the register of the low 3 bits unless they are 6 (BIT copies nothing).
 template <bool UseIY>
-void index_cb(Z80Cpu& z, uint16_t at)
+void index_cb(Z80Cpu& z)
 {
     const uint8_t d = mem_read(z.PC);
     const uint8_t op = mem_read(uint16_t(z.PC + 1));
     z.PC = uint16_t(z.PC + 2);
     z.cycles -= timing_index_cb[op];
     const uint16_t address = uint16_t(index_reg<UseIY>(z) + int8_t(d));
+    z.WZ = address;
     const int kind = op >> 6, b = (op >> 3) & 7;
+    const uint8_t v = mem_read(address);
     if (kind == 1) {
-        bit_test(z, b, mem_read(address));  // BIT b,(I+d), whatever the low 3 bits
-    } else if ((op & 7) != 6) {
-        if (z.report_unrecognized)
-            std::printf("[Z80 %lX] Unrecognized instruction: %s CB %02X %02X at PC=%04X\n",
-                        static_cast<unsigned long>(z.tag), UseIY ? "FD" : "DD", d, op, at);
-        count_free_step(z);
-    } else {
-        const uint8_t v = mem_read(address);
-        if (kind == 0)
-            mem_write(address, rotate_shift(z, b, v));
-        else if (kind == 2)
-            mem_write(address, uint8_t(v & ~(1 << b)));
-        else
-            mem_write(address, uint8_t(v | 1 << b));
+        bit_test(z, b, v, uint8_t(address >> 8));  // BIT b,(I+d), whatever the low 3 bits
+        flags_written(z);
+        return;
     }
+    uint8_t result;
+    if (kind == 0) {
+        result = rotate_shift(z, b, v);
+        flags_written(z);
+    } else {
+        result = kind == 2 ? uint8_t(v & ~(1 << b)) : uint8_t(v | 1 << b);
+    }
+    mem_write(address, result);
+    copy_to_register(z, op & 7, result);
 }
 
 template <unsigned Op, bool UseIY>
-inline void index_op(Z80Cpu& z, uint16_t at)
+inline void index_op(Z80Cpu& z)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7, P = Y >> 1;
     uint16_t& reg = index_reg<UseIY>(z);
+    bool sets_flags = false;
 
-    if constexpr (X == 0 && (Op & 0x0F) == 0x09) {  // ADD I,BC/DE/I/SP
+    if constexpr (Op == 0xCB) {
+        index_cb<UseIY>(z);
+        return;
+    } else if constexpr (Op == 0xDD || Op == 0xED || Op == 0xFD) {
+        // The prefix alone: the next byte starts the next instruction and is counted then.
+        z.PC = uint16_t(z.PC - 1);
+        --z.fetches;
+        return;
+    } else if constexpr (!z80_tables_detail::uses_index(Op)) {
+        unprefixed<Op>(z);  // includes HALT, DI and EI
+        return;
+    } else if constexpr (X == 0 && (Op & 0x0F) == 0x09) {  // ADD I,BC/DE/I/SP
         const uint16_t operand = P == 2 ? reg : pair_sp<P>(z);
         reg = add16(z, reg, operand);
+        sets_flags = true;
     } else if constexpr (Op == 0x21) {
         reg = read16(z.PC);
         z.PC = uint16_t(z.PC + 2);
@@ -107,6 +135,7 @@ inline void index_op(Z80Cpu& z, uint16_t at)
             write16(address, reg);
         else
             reg = read16(address);
+        z.WZ = uint16_t(address + 1);
     } else if constexpr (Op == 0x23) {
         reg = uint16_t(reg + 1);
     } else if constexpr (Op == 0x2B) {
@@ -114,8 +143,10 @@ inline void index_op(Z80Cpu& z, uint16_t at)
     } else if constexpr (X == 0 && (Y == 4 || Y == 5) && R >= 4 && R <= 6) {  // Ih / Il
         if constexpr (R == 4) {
             set_half<Y, UseIY>(z, inc8(z, get_half<Y, UseIY>(z)));
+            sets_flags = true;
         } else if constexpr (R == 5) {
             set_half<Y, UseIY>(z, dec8(z, get_half<Y, UseIY>(z)));
+            sets_flags = true;
         } else {
             set_half<Y, UseIY>(z, mem_read(z.PC));
             z.PC = uint16_t(z.PC + 1);
@@ -124,23 +155,26 @@ inline void index_op(Z80Cpu& z, uint16_t at)
         const uint16_t address = displaced<UseIY>(z);
         const uint8_t v = mem_read(address);
         mem_write(address, Op == 0x34 ? inc8(z, v) : dec8(z, v));
+        sets_flags = true;
     } else if constexpr (Op == 0x36) {  // LD (I+d),n: displacement first, then n
         const uint16_t address = displaced<UseIY>(z);
         const uint8_t n = mem_read(z.PC);
         z.PC = uint16_t(z.PC + 1);
         mem_write(address, n);
-    } else if constexpr (X == 1 && Op != 0x76 && Y == 6) {  // LD (I+d),r with the plain H, L
+    } else if constexpr (X == 1 && Y == 6) {  // LD (I+d),r with the plain H, L
         const uint16_t address = displaced<UseIY>(z);
         mem_write(address, get_r<R>(z));
-    } else if constexpr (X == 1 && Op != 0x76 && R == 6) {  // LD r,(I+d) with the plain H, L
+    } else if constexpr (X == 1 && R == 6) {  // LD r,(I+d) with the plain H, L
         const uint16_t address = displaced<UseIY>(z);
         set_r<Y>(z, mem_read(address));
-    } else if constexpr (X == 1 && (Y == 4 || Y == 5 || R == 4 || R == 5)) {
+    } else if constexpr (X == 1) {  // loads with Ih or Il on either side
         set_half<Y, UseIY>(z, get_half<R, UseIY>(z));
     } else if constexpr (X == 2 && R == 6) {
         alu_op<Y>(z, mem_read(displaced<UseIY>(z)));
-    } else if constexpr (X == 2 && (R == 4 || R == 5)) {
+        sets_flags = true;
+    } else if constexpr (X == 2) {
         alu_op<Y>(z, get_half<R, UseIY>(z));
+        sets_flags = true;
     } else if constexpr (Op == 0xE1) {
         reg = pop16(z);
     } else if constexpr (Op == 0xE5) {
@@ -152,41 +186,28 @@ inline void index_op(Z80Cpu& z, uint16_t at)
         const uint8_t hi = mem_read(high_address);
         mem_write(high_address, uint8_t(reg >> 8));
         reg = uint16_t(hi << 8 | lo);
+        z.WZ = reg;
     } else if constexpr (Op == 0xE9) {
         z.PC = reg;
-    } else if constexpr (Op == 0xF9) {
-        z.SP = reg;
-    } else if constexpr (Op == 0xCB) {
-        index_cb<UseIY>(z, at);
-    } else if constexpr (Op == 0xDD || Op == 0xFD) {
-        z.PC = uint16_t(z.PC - 1);  // the later prefix starts the instruction again
-        count_free_step(z);
-    } else if constexpr (Op == 0xED) {
-        // The two bytes are a no-op; the byte after ED starts the next instruction.
-        if (z.report_unrecognized) {
-            if constexpr (UseIY)
-                std::printf("Unrecognized instruction: FD %02X at PC=%04X\n", 0xED, at);
-            else
-                std::printf("[Z80 %lX] Unrecognized instruction: DD %02X at PC=%04X\n",
-                            static_cast<unsigned long>(z.tag), 0xED, at);
-        }
-        count_free_step(z);
     } else {
-        unprefixed<Op>(z);  // includes HALT, DI and EI
+        static_assert(Op == 0xF9);
+        z.SP = reg;
     }
+    if (sets_flags)
+        flags_written(z);
 }
 
 template <bool UseIY>
 inline void index_step(Z80Cpu& z)
 {
-    const uint16_t at = uint16_t(z.PC - 1);
     const uint8_t op = mem_read(z.PC);
     z.PC = uint16_t(z.PC + 1);
+    count_fetch(z);
     z.cycles -= timing_index[op];
     switch (op) {
-#define Z80_INDEX_CASE(n)           \
-    case n:                         \
-        index_op<n, UseIY>(z, at);  \
+#define Z80_INDEX_CASE(n)      \
+    case n:                    \
+        index_op<n, UseIY>(z); \
         break;
         Z80_CASES_256(Z80_INDEX_CASE)
 #undef Z80_INDEX_CASE

@@ -1,6 +1,8 @@
 // Z80 interrupt requests: HALT release, the non-maskable interrupt and the maskable one in
-// modes 0, 1 and 2. Accepting a request costs no cycles and leaves R alone.
-#include "z80/ops.h"
+// modes 0, 1 and 2. Accepting a request counts one opcode fetch in R, sets WZ to the entry
+// address and costs no cycles. A maskable request accepted right after LD A,I or LD A,R
+// clears the P/V flag that instruction had just set (the NMOS chip's behaviour).
+#include "z80/base_ops.h"
 #include "z80/z80.h"
 
 using namespace z80_ops;
@@ -14,14 +16,20 @@ void z80_interrupt(Z80Cpu& z, uint16_t vector)
     }
     if (!(z.iff & IFF1) && vector != Z80_NMI)
         return;  // masked: the request is dropped, not remembered
+    z.R = uint8_t((z.R & 0x80) | ((z.R + 1) & 0x7F));  // the acknowledge cycle is a fetch
     push16(z, z.PC);
+    z.Q = 0;
     if (z.auto_clear != 0 && z.pending_vector == vector)
         z.pending_vector = Z80_NO_VECTOR;
     if (vector == Z80_NMI) {
         z.iff &= uint8_t(~(IFF1 | EI_PENDING));  // IFF2 keeps the state RETN restores
         z.PC = 0x0066;
+        z.WZ = z.PC;
         return;
     }
+    if (z.ld_air_mark == z.cycles)
+        z.F &= uint8_t(~FPV);
+    z.ld_air_mark = NO_MARK;
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
     if (z.iff & IM2) {
         const uint16_t table = uint16_t(z.I << 8 | (vector & 0xFF));
@@ -33,4 +41,5 @@ void z80_interrupt(Z80Cpu& z, uint16_t vector)
         // byte that is not an RST still enters at one of the eight restart addresses.
         z.PC = uint16_t(vector & 0x38);
     }
+    z.WZ = z.PC;
 }

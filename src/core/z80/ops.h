@@ -1,11 +1,12 @@
 // Z80 arithmetic and flag helpers shared by the instruction pages (unprefixed, CB, ED and
 // index): 8-bit ALU operations, increments, 16-bit additions, rotates and shifts, BIT, stack
-// pushes and pops, and the entry points of the prefixed pages.
+// pushes and pops, the refresh counter, and the entry points of the prefixed pages. Every
+// flag result includes bits 5 and 3 as the chip sets them.
 //
 // Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
 // condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
-// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_free_step, and the page
-// steps z80_step_cb, z80_step_ed, z80_step_dd and z80_step_fd.
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, and the page steps
+// z80_step_cb, z80_step_ed, z80_step_dd and z80_step_fd.
 //
 //   alu_add(z, z.B);                  // ADD A,B with its flags
 //   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
@@ -28,9 +29,9 @@ inline constexpr uint8_t FPV = Z80_FLAG_PV;
 inline constexpr uint8_t FN = Z80_FLAG_N;
 inline constexpr uint8_t FC = Z80_FLAG_C;
 // Flags that the 16-bit ADD, SCF, CCF and the accumulator rotates leave untouched.
-inline constexpr uint8_t KEEP_SZ53P = FS | FZ | F5 | F3 | FPV;
-// Flags that the block transfers (LDI, LDD and their repeats) leave untouched.
-inline constexpr uint8_t KEEP_SZ53C = FS | FZ | F5 | F3 | FC;
+inline constexpr uint8_t KEEP_SZP = FS | FZ | FPV;
+// Flag bits 5 and 3.
+inline constexpr uint8_t F53 = F5 | F3;
 
 // Register r of the opcode encoding: B, C, D, E, H, L, (HL), A for codes 0-7.
 template <int R>
@@ -117,46 +118,52 @@ inline bool condition(const Z80Cpu& z)
 inline void alu_add(Z80Cpu& z, uint8_t s)
 {
     const unsigned a = z.A, r = a + s;
-    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
     z.A = uint8_t(r);
 }
 
 inline void alu_adc(Z80Cpu& z, uint8_t s)
 {
     const unsigned a = z.A, r = a + s + (z.F & FC);
-    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
     z.A = uint8_t(r);
 }
 
-// A - s - borrow with the flags of SUB/SBC/CP; returns the 8-bit result.
+// A - s - borrow with the flags of SUB/SBC (bits 5 and 3 from the result); returns the result.
 inline uint8_t subtract(Z80Cpu& z, uint8_t s, int borrow)
 {
     const int a = z.A, r = a - s - borrow;
-    z.F = uint8_t(flags_sz[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
                   | ((r >> 8) & FC));
     return uint8_t(r);
 }
 
 inline void alu_sub(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, 0); }
 inline void alu_sbc(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, z.F & FC); }
-inline void alu_cp(Z80Cpu& z, uint8_t s) { subtract(z, s, 0); }
+
+// CP takes bits 5 and 3 from the operand, not from the difference.
+inline void alu_cp(Z80Cpu& z, uint8_t s)
+{
+    subtract(z, s, 0);
+    z.F = uint8_t((z.F & ~F53) | (s & F53));
+}
 
 inline void alu_and(Z80Cpu& z, uint8_t s)
 {
     z.A &= s;
-    z.F = uint8_t(flags_szp[z.A] | FH);
+    z.F = uint8_t(flags_sz53p[z.A] | FH);
 }
 
 inline void alu_xor(Z80Cpu& z, uint8_t s)
 {
     z.A ^= s;
-    z.F = flags_szp[z.A];
+    z.F = flags_sz53p[z.A];
 }
 
 inline void alu_or(Z80Cpu& z, uint8_t s)
 {
     z.A |= s;
-    z.F = flags_szp[z.A];
+    z.F = flags_sz53p[z.A];
 }
 
 // The eight accumulator operations by their 3-bit code: ADD ADC SUB SBC AND XOR OR CP.
@@ -176,29 +183,31 @@ inline void alu_op(Z80Cpu& z, uint8_t s)
 inline uint8_t inc8(Z80Cpu& z, uint8_t v)
 {
     const uint8_t r = uint8_t(v + 1);
-    z.F = uint8_t((z.F & FC) | flags_sz[r] | ((v & 0x0F) == 0x0F ? FH : 0) | (v == 0x7F ? FPV : 0));
+    z.F = uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0x0F ? FH : 0) | (v == 0x7F ? FPV : 0));
     return r;
 }
 
 inline uint8_t dec8(Z80Cpu& z, uint8_t v)
 {
     const uint8_t r = uint8_t(v - 1);
-    z.F = uint8_t((z.F & FC) | flags_sz[r] | ((v & 0x0F) == 0 ? FH : 0) | (v == 0x80 ? FPV : 0) | FN);
+    z.F = uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0 ? FH : 0) | (v == 0x80 ? FPV : 0) | FN);
     return r;
 }
 
-// ADD HL,rr (also ADD IX,rr / ADD IY,rr).
+// ADD HL,rr (also ADD IX,rr / ADD IY,rr); WZ = the first operand + 1.
 inline uint16_t add16(Z80Cpu& z, uint16_t a, uint16_t b)
 {
     const unsigned r = unsigned(a) + b;
-    z.F = uint8_t((z.F & KEEP_SZ53P) | (((a ^ b ^ r) >> 8) & FH) | (r >> 16));
+    z.WZ = uint16_t(a + 1);
+    z.F = uint8_t((z.F & KEEP_SZP) | ((r >> 8) & F53) | (((a ^ b ^ r) >> 8) & FH) | (r >> 16));
     return uint16_t(r);
 }
 
 inline uint16_t adc16(Z80Cpu& z, uint16_t a, uint16_t b)
 {
     const unsigned r = unsigned(a) + b + (z.F & FC);
-    z.F = uint8_t(((r >> 8) & FS) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
+    z.WZ = uint16_t(a + 1);
+    z.F = uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
                   | (((a ^ r) & (b ^ r) & 0x8000) >> 13) | (r >> 16));
     return uint16_t(r);
 }
@@ -206,7 +215,8 @@ inline uint16_t adc16(Z80Cpu& z, uint16_t a, uint16_t b)
 inline uint16_t sbc16(Z80Cpu& z, uint16_t a, uint16_t b)
 {
     const int r = int(a) - b - (z.F & FC);
-    z.F = uint8_t(((r >> 8) & FS) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
+    z.WZ = uint16_t(a + 1);
+    z.F = uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
                   | (((a ^ b) & (a ^ r) & 0x8000) >> 13) | FN | ((r >> 16) & FC));
     return uint16_t(r);
 }
@@ -225,7 +235,7 @@ inline uint8_t rotate_shift(Z80Cpu& z, uint8_t v)
     else if constexpr (Op == 6) { r = v << 1 | 1; carry = v >> 7; }
     else { r = v >> 1; carry = v & 1; }
     const uint8_t result = uint8_t(r);
-    z.F = uint8_t(flags_szp[result] | carry);
+    z.F = uint8_t(flags_sz53p[result] | carry);
     return result;
 }
 
@@ -244,32 +254,51 @@ inline uint8_t rotate_shift(Z80Cpu& z, int op, uint8_t v)
     }
 }
 
-// BIT b,v: C kept, H set, S/Z/P from the tested bit alone.
-inline void bit_test(Z80Cpu& z, int b, uint8_t v)
+// BIT b,v: C kept, H set, S/Z/P from the tested bit alone; bits 5 and 3 from xy, which is
+// the operand itself for a register, the high byte of WZ for (HL) and of I+d for (I+d).
+inline void bit_test(Z80Cpu& z, int b, uint8_t v, uint8_t xy)
 {
-    z.F = uint8_t((z.F & FC) | FH | flags_szp[v & (1 << b)]);
+    z.F = uint8_t((z.F & FC) | FH | flags_szp[v & (1 << b)] | (xy & F53));
 }
 
-// Number of 0-cycle instructions in a row after which each further one costs 4 cycles.
-inline constexpr uint32_t FREE_RUN_LIMIT = 4096;
-
-// Called by every instruction that costs 0 cycles (index prefix on an opcode without index
-// use, prefix chains, unrecognized sequences, ED ED, the trap). Such instructions normally
-// come one or two at a time, but a loop made only of them (DD C3 nn nn jumping to itself, DD
-// CD calling itself, memory full of ED ED) would never use up the budget and z80_execute
-// would never return. The budget only moves down, so an unchanged budget means that nothing
-// else ran since the last 0-cycle instruction; past FREE_RUN_LIMIT of them in a row each
-// costs what a NOP costs, so the call always ends.
-inline void count_free_step(Z80Cpu& z)
+// One opcode fetch more, inside z80_execute (R follows from it when the call returns).
+inline void count_fetch(Z80Cpu& z)
 {
-    if (z.cycles != z.free_mark) {
-        z.free_mark = z.cycles;
-        z.free_run = 0;
-    }
-    if (++z.free_run > FREE_RUN_LIMIT) {
-        z.cycles -= 4;
-        z.free_mark = z.cycles;
-    }
+    ++z.fetches;
+}
+
+// The instruction that has just run wrote F (Q = F after it), inside z80_execute: the PC at
+// its end is noted. The next instruction runs from there, so an SCF or CCF finds the mark on
+// its own address exactly when the instruction before it wrote F (an interrupt in between
+// clears Q).
+inline void flags_written(Z80Cpu& z)
+{
+    z.flags_pc = z.PC;
+}
+
+// R as the program sees it, inside z80_execute: the low 7 bits count, bit 7 stays.
+inline uint8_t current_r(const Z80Cpu& z)
+{
+    return uint8_t((z.r_base & 0x80) | ((z.r_base + z.fetches) & 0x7F));
+}
+
+// A flags_pc that no instruction leaves.
+inline constexpr uint32_t NO_FLAGS_PC = 0x10000;
+
+// Moves R and Q into the working fields at the start of z80_execute (cycles already holding
+// the budget), and back at its end.
+inline void enter_execution(Z80Cpu& z)
+{
+    z.r_base = z.R;
+    z.fetches = 0;
+    // Q = F means that the last instruction wrote F (or F is 0, where both readings agree).
+    z.flags_pc = z.Q == z.F ? z.PC : NO_FLAGS_PC;
+}
+
+inline void leave_execution(Z80Cpu& z)
+{
+    z.R = current_r(z);
+    z.Q = z.flags_pc == z.PC ? z.F : 0;
 }
 
 }  // namespace z80_ops

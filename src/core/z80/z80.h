@@ -1,6 +1,7 @@
-// Z80 processor: the register record, the execution loop that runs whole instructions against
-// a budget of clock cycles, interrupt requests (maskable in modes 0, 1 and 2, and the
-// non-maskable one), HALT, the refresh register and the trap opcode ED FE.
+// Z80 processor (NMOS): the register record, the execution loop that runs whole instructions
+// against a budget of clock cycles, interrupt requests (maskable in modes 0, 1 and 2, and the
+// non-maskable one), HALT, the refresh register and the trap opcode ED FE. Every opcode runs
+// as the chip runs it, the undocumented ones and flag bits 5 and 3 included.
 //
 // Functions: z80_reset, z80_execute, z80_interrupt. The processor reaches the machine only
 // through five callbacks that the program linking this library defines: mem_read, mem_write,
@@ -25,9 +26,9 @@ inline constexpr uint8_t HALTED = 0x80;      // HALT executed, no interrupt requ
 // Bits of the flag register F.
 inline constexpr uint8_t Z80_FLAG_S = 0x80;   // sign: bit 7 of the result
 inline constexpr uint8_t Z80_FLAG_Z = 0x40;   // zero
-inline constexpr uint8_t Z80_FLAG_5 = 0x20;   // bit 5: set only by DAA, otherwise kept or cleared
+inline constexpr uint8_t Z80_FLAG_5 = 0x20;   // bit 5: undocumented, mostly bit 5 of a result
 inline constexpr uint8_t Z80_FLAG_H = 0x10;   // half carry
-inline constexpr uint8_t Z80_FLAG_3 = 0x08;   // bit 3: as bit 5
+inline constexpr uint8_t Z80_FLAG_3 = 0x08;   // bit 3: undocumented, mostly bit 3 of a result
 inline constexpr uint8_t Z80_FLAG_PV = 0x04;  // parity or overflow
 inline constexpr uint8_t Z80_FLAG_N = 0x02;   // subtract
 inline constexpr uint8_t Z80_FLAG_C = 0x01;   // carry
@@ -93,17 +94,24 @@ struct Z80Cpu {
     uint16_t HL_alt;                // HL', exchanged with HL by EXX
     uint8_t iff;                    // interrupt and halt state: IFF1, IM1, IM2, IFF2, EI_PENDING, HALTED
     uint8_t I;                      // interrupt vector register (high byte of the mode 2 table)
-    uint8_t R;                      // refresh register; bit 7 as LD R,A left it
+    uint8_t R;                      // refresh register: low 7 bits count opcode fetches, bit 7 kept
     // --- end of the snapshot block (Z80_SNAPSHOT_BYTES) ---
+    uint16_t WZ;                    // internal address latch (MEMPTR); shows in flag bits 5 and 3
+                                    // after BIT n,(HL); 0 after loading a snapshot
+    uint8_t Q;                      // F as the last instruction left it if it changed F, else 0;
+                                    // SCF and CCF take bits 5 and 3 from it
+    // While z80_execute runs, R and Q are kept in the three fields below and are up to date
+    // only when it returns (and when it calls z80_interrupt at the end of an EI delay).
+    uint8_t r_base;                 // R when fetches was 0 (bit 7 as it stays)
+    uint32_t fetches;               // opcode fetches counted since the call began
+    uint32_t flags_pc;              // PC after the last instruction that wrote F (0x10000: none
+                                    // since the call began)
     int32_t cycle_reload;           // copied into cycles by z80_reset; stays 0 in this system
     int32_t cycles;                 // budget left in the current z80_execute call
     int32_t ei_saved_cycles;        // budget left when an EI started its one-instruction delay
+    int32_t ld_air_mark;            // the budget right after the last LD A,I / LD A,R of this call
     uint16_t pending_vector;        // request held for the end of an EI delay; Z80_NO_VECTOR = none
     uint8_t auto_clear;             // non-zero: accepting pending_vector's request clears it
-    uint8_t report_unrecognized;    // non-zero: unrecognized opcodes print a line on stdout
-    uint32_t tag;                   // number printed in hexadecimal at the head of each report
-    uint32_t free_run;              // 0-cycle instructions in a row (see z80_ops::count_free_step)
-    int32_t free_mark;              // the budget when the last of them ran
 };
 
 static_assert(offsetof(Z80Cpu, F) == 0 && offsetof(Z80Cpu, A) == 1);
@@ -120,12 +128,13 @@ static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, cycle_reload) >= Z80
 // The program's one processor (defined by the machine).
 extern Z80Cpu cpu;
 
-// Puts the registers in their power-on state; cycle_reload, auto_clear, report_unrecognized
-// and tag keep their values.
+// Puts the registers in their power-on state; cycle_reload and auto_clear keep their values.
 void z80_reset(Z80Cpu& z);
 
 // Runs whole instructions until the budget is used up (cycles <= 0) and returns what is left,
 // which is <= 0 and above minus the cost of the last instruction. A budget <= 0 runs nothing.
+// The instruction after EI always runs in the same call; a HALT runs the chip's NOPs (4
+// cycles and one R count each) to the end of the budget.
 int32_t z80_execute(Z80Cpu& z, int32_t budget);
 
 // Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one

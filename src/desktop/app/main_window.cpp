@@ -12,6 +12,8 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/preferences.h"
+#include "app/run_loop.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
@@ -43,14 +45,19 @@ MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
-// Timer ticks between two joystick polls.
-constexpr int kJoystickPollTicks = 10;
+
+// Display rows drawn again in the frame just finished (the renderer skips the rows whose
+// inputs did not change); the view also compares them with what it shows.
+uint32_t frame_rows_changed()
+{
+    return ef9345_frame_changes();
+}
 
 // The front-end operations the core calls, routed to the main window.
 void hook_present()
 {
     if (main_window)
-        main_window->view()->present();
+        main_window->view()->present(frame_rows_changed());
 }
 void hook_status()
 {
@@ -120,14 +127,18 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
     connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
 
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1);
-    connect(&timer_, &QTimer::timeout, this, &MainWindow::tick);
+    run_loop_ = new RunLoop(view_, this);
+    connect(run_loop_, &RunLoop::status_changed, this, [this] {
+        const QString s = run_loop_->status_text();
+        parts_[4]->setText(s);
+        parts_[4]->setVisible(!s.isEmpty());
+    });
+    apply_picture_options();
 }
 
 MainWindow::~MainWindow()
 {
-    timer_.stop();
+    run_loop_->stop();
     front_end_reset();
     if (main_window == this)
         main_window = nullptr;
@@ -157,6 +168,12 @@ void MainWindow::build_menu()
     }
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
+    popups_[1]->addSeparator();
+    for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
+                   cmd_integer_scaling, cmd_smooth_picture}) {
+        add_command(popups_[1], id);
+        actions_[id]->setCheckable(true);
+    }
     add_command(popups_[2], cmd_graphic_keyboard);
     add_command(popups_[2], cmd_tape_unit);
     add_command(popups_[2], cmd_debugger);
@@ -196,7 +213,9 @@ void MainWindow::apply_language()
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
         {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
-        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_graphic_keyboard, 63},
+        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_fast_forward, 213},
+        {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215}, {cmd_integer_scaling, 216},
+        {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
@@ -285,20 +304,30 @@ void MainWindow::set_full_screen(int on)
 
 void MainWindow::start_timer()
 {
-    timer_.start();
+    run_loop_->start();
 }
 
-void MainWindow::tick()
+void MainWindow::apply_picture_options()
 {
-    static int joystick_ticks = 0;
-    if (++joystick_ticks >= kJoystickPollTicks) {
-        joystick_ticks = 0;
-        joystick_poll();
+    view_->set_options(prefs.integer_scaling, prefs.smooth_picture);
+    actions_[cmd_fast_forward]->setChecked(run_loop_->toggled());
+    actions_[cmd_fast_forward_typing]->setChecked(prefs.fast_forward_typing);
+    actions_[cmd_fast_forward_tape]->setChecked(prefs.fast_forward_tape);
+    actions_[cmd_integer_scaling]->setChecked(prefs.integer_scaling);
+    actions_[cmd_smooth_picture]->setChecked(prefs.smooth_picture);
+}
+
+void MainWindow::toggle_option(int id)
+{
+    switch (id) {
+    case cmd_fast_forward: run_loop_->set_toggled(!run_loop_->toggled()); break;
+    case cmd_fast_forward_typing: prefs.fast_forward_typing = !prefs.fast_forward_typing; break;
+    case cmd_fast_forward_tape: prefs.fast_forward_tape = !prefs.fast_forward_tape; break;
+    case cmd_integer_scaling: prefs.integer_scaling = !prefs.integer_scaling; break;
+    case cmd_smooth_picture: prefs.smooth_picture = !prefs.smooth_picture; break;
+    default: return;
     }
-    if (run_state.key_sim_state == 1)
-        key_sim_step();
-    if (run_state.key_sim_state <= 0)
-        sound_tick();
+    apply_picture_options();
 }
 
 void MainWindow::run_command(int id)
@@ -318,6 +347,11 @@ void MainWindow::run_command(int id)
             help_ = new HelpWindow(this, &help_);
         break;
     case cmd_about: about_show(this); break;
+    case cmd_fast_forward:
+    case cmd_fast_forward_typing:
+    case cmd_fast_forward_tape:
+    case cmd_integer_scaling:
+    case cmd_smooth_picture: toggle_option(id); break;
     default: ui_open_dialog(*this, id); break;
     }
 }
@@ -327,6 +361,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;   // a held key is one press
     switch (event->key()) {
+    case Qt::Key_Tab: run_loop_->set_key_held(true); return;   // fast forward while held
     case Qt::Key_Pause: run_command(cmd_pause); return;
     case Qt::Key_Escape: program_reset(); return;
     case Qt::Key_PageUp: set_full_screen(1); return;
@@ -349,6 +384,10 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
+    if (event->key() == Qt::Key_Tab) {
+        run_loop_->set_key_held(false);
+        return;
+    }
     pc_key_event(pc_key_code(*event), 1);
     ef9345.mono_view = false;
 }
@@ -371,7 +410,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             }
         }
         shut_down_ = true;
-        timer_.stop();
+        run_loop_->stop();
         if (display.full_screen)
             set_full_screen(0);   // leave full screen so that the zoom is the window's
         ui_close_dialogs();

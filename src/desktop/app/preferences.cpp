@@ -4,7 +4,6 @@
 #include <QSettings>
 
 #include "media/start_dir.h"
-#include "media/wav_tape.h"
 
 DesktopPrefs prefs;
 
@@ -18,16 +17,21 @@ void preferences_load()
     const DesktopPrefs defaults;
     QSettings file(preferences_path(), QSettings::IniFormat);
     prefs.format = file.value("format", defaults.format).toInt();
-    prefs.tape_real_speed = file.value("tape_real_speed", defaults.tape_real_speed).toInt() == 1 ? 1 : 0;
-    sound_tape_real_speed = prefs.tape_real_speed;
+    prefs.integer_scaling = file.value("integer_scaling", defaults.integer_scaling).toBool();
+    prefs.smooth_picture = file.value("smooth_picture", defaults.smooth_picture).toBool();
+    prefs.fast_forward_typing =
+        file.value("fast_forward_typing", defaults.fast_forward_typing).toBool();
+    prefs.fast_forward_tape = file.value("fast_forward_tape", defaults.fast_forward_tape).toBool();
 }
 
 bool preferences_save()
 {
     QSettings file(preferences_path(), QSettings::IniFormat);
-    prefs.tape_real_speed = sound_tape_real_speed;
     file.setValue("format", prefs.format);
-    file.setValue("tape_real_speed", prefs.tape_real_speed);
+    file.setValue("integer_scaling", prefs.integer_scaling);
+    file.setValue("smooth_picture", prefs.smooth_picture);
+    file.setValue("fast_forward_typing", prefs.fast_forward_typing);
+    file.setValue("fast_forward_tape", prefs.fast_forward_tape);
     file.sync();
     return file.status() == QSettings::NoError;
 }

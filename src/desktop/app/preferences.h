@@ -14,8 +14,10 @@
 
 struct DesktopPrefs {
     int format = 1;   // version of the preferences file's layout
-    int tape_real_speed = 0;   // 1: a sound tape plays at real speed, heard (the core's
-                               // sound_tape_real_speed, which the tape unit changes)
+    bool integer_scaling = true;       // the picture in whole multiples of its size
+    bool smooth_picture = false;       // the picture scaled with a smoothing filter
+    bool fast_forward_typing = true;   // fast forward while the keyboard simulation types
+    bool fast_forward_tape = true;     // fast forward while a sound tape plays unheard
 };
 
 extern DesktopPrefs prefs;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_text.h"
+#include "system/rom_images.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -23,11 +24,11 @@ void about_show(QWidget* parent)
 
     auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
-    for (int n : {3, 4}) {
+    for (Msg n : {Msg::about_description, Msg::about_web_page, rom_charset_message()}) {
         auto* line = new QLabel(ui_text(n), version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        line->setObjectName(QStringLiteral("about%1").arg(n));
+        line->setObjectName(QStringLiteral("about%1").arg(static_cast<int>(n)));
         version_layout->addWidget(line);
     }
     layout->addWidget(version);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
@@ -249,7 +250,12 @@ void KeySimDialog::browse()
 void KeySimDialog::simulate_file()
 {
     set_text_path(path_->text().toStdString());
-    key_sim_from_file();
+    if (key_sim_from_file() == KeySimFile::too_large) {
+        run_state.key_sim_state = 0;
+        QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
+                             QString::fromUtf8(message_text(Msg::typing_file_too_large)));
+        return;
+    }
     run_state.key_sim_state = 1;
 }
 

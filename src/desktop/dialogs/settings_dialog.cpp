@@ -15,6 +15,10 @@
 
 #include "devices/display.h"
 #include "devices/sound_out.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
 #include "dialogs/confirm_box.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
@@ -214,6 +218,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
+    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);

@@ -95,10 +95,6 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     name_ = add_list(id_tape_name);
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(files_, &QListWidget::itemChanged, this, [](QListWidgetItem* item) {
-        if (item->flags() & Qt::ItemIsUserCheckable)
-            sound_tape_real_speed = item->checkState() == Qt::Checked ? 1 : 0;
-    });
 
     add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
     add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
@@ -208,10 +204,6 @@ void TapeDialog::show_counter()
         const int bars = level * kLevelBarWidth / 100;
         files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") +
                         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
-        // The choice between flat out and real speed with the tape's sound.
-        auto* real_speed = new QListWidgetItem(ui_text(Msg::tape_real_speed), files_);
-        real_speed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        real_speed->setCheckState(sound_tape_real_speed ? Qt::Checked : Qt::Unchecked);
     }
 }
 

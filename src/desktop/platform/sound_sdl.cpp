@@ -47,3 +47,20 @@ void sound_device_close()
     }
     sound_use_clock();
 }
+
+void sound_device_mute(bool on)
+{
+    if (audio_device == 0) {
+        if (!on)
+            sound_init(false);   // clock pacing starts again from now, with no debt
+        return;
+    }
+    if (on) {
+        SDL_PauseAudioDevice(audio_device, 1);
+        return;
+    }
+    SDL_LockAudioDevice(audio_device);
+    sound_init(sound_out.device_open);
+    SDL_UnlockAudioDevice(audio_device);
+    SDL_PauseAudioDevice(audio_device, 0);
+}

@@ -108,6 +108,10 @@ TEST_F(DebuggerTest, DisassemblyLines)
         {0x5020, {0xDD, 0x36, 0x05, 0x3E}, "5020  DD36053E \tLD     \t(IX+05H),3EH", 4},
         {0x5030, {0x08}, "5030  08       \tEX     \tAF,AF'", 1},
         {0x5040, {0xFD, 0xCB, 0xFB, 0x46}, "5040  FDCBFB46 \tBIT    \t0,(IY-05H)", 4},
+        // Undocumented instructions carry a mark.
+        {0x5050, {0xDD, 0xCB, 0x12, 0x00}, "5050  DDCB1200 \tLD     \tB,RLC (IX+12H)\t; UNDOCUMENTED", 4},
+        {0x5060, {0xED, 0x70}, "5060  ED70     \tIN     \tF,(C)\t; UNDOCUMENTED", 2},
+        {0x5070, {0xDD, 0xDD}, "5070  DD       \tPFX_DD \t\t; UNDOCUMENTED", 1},
         // The bytes wrap from 0xFFFF to the ROM at 0x0000 (0x00, 0x07 there).
         {0xFFFF, {0x01}, "FFFF  010007   \tLD     \tBC,0700H", 3},
     };

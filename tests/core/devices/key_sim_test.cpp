@@ -18,6 +18,7 @@
 #include "ef9345/screen_text.h"
 #include "system/settings_file.h"
 #include "devices/printer.h"
+#include "media/tape.h"
 #include "support/basic_boot.h"
 
 namespace {
@@ -54,15 +55,26 @@ constexpr uint8_t kLoop[] = {
 };
 constexpr uint8_t kKeptByte = 0x5A;   // what 0x47FE holds between steps
 
-class KeySimLoop : public ::testing::Test {
+// Both ways of typing: an image whose scan is not trapped (single steps until PC = 0x02A7) and
+// one whose scan starts as BASIC 1.1's and gets the trap (then loops: LD BC,0787h, JR 02A7h).
+class KeySimLoop : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
         install_front_end();
         std::memset(fake_rom, 0, sizeof fake_rom);
         std::memcpy(fake_rom, kLoop, sizeof kLoop);
-        fake_rom[0x02A7] = 0x18;   // JR $
-        fake_rom[0x02A8] = 0xFE;
+        if (GetParam()) {
+            const uint8_t scan[] = {0x01, 0x87, 0x07, 0x18, 0xFB};
+            std::memcpy(fake_rom + 0x02A7, scan, sizeof scan);
+            EXPECT_TRUE(key_sim_patch(fake_rom));
+            EXPECT_EQ(fake_rom[0x02A7], 0xED);
+            EXPECT_EQ(fake_rom[0x02A8], 0xFE);
+        } else {
+            fake_rom[0x02A7] = 0x18;   // JR $
+            fake_rom[0x02A8] = 0xFE;
+            EXPECT_FALSE(key_sim_patch(fake_rom));
+        }
         fake_rom[0x02EE] = 0xC9;   // RET
         machine.rom = fake_rom;
         machine.ram_top = kRamTopStandard;
@@ -97,21 +109,24 @@ protected:
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
     }
 
-    // The keys the loop received, after letting it store the last one.
-    std::vector<uint8_t> received()
+    // The keys the loop received, after letting it store the last one; 0x47FE read 0 before
+    // each key but the first (a window clears it when it types the first), or every one.
+    std::vector<uint8_t> received(bool first_read_cleared = true)
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
             run_cycles(1);
         std::vector<uint8_t> keys;
         for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
-            EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
+            if (first_read_cleared || a != 0x5000) {
+                EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
+            }
             keys.push_back(ram_at(a + 1));
         }
         return keys;
     }
 };
 
-TEST_F(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
+TEST_P(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
 {
     type({'A', 'B', 0x0D, 0x0A, 'C', 0x0D, 0x0A});
     EXPECT_EQ(run_state.key_sim_state, 1);
@@ -127,7 +142,7 @@ TEST_F(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
     EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(KeySimLoop, LineFeedAloneEndsALine)
+TEST_P(KeySimLoop, LineFeedAloneEndsALine)
 {
     type({'A', 0x0A, 'B', 0x0A, 0x0A});   // Unix line ends, one empty line
     while (run_state.key_sim_state == 1)
@@ -135,7 +150,7 @@ TEST_F(KeySimLoop, LineFeedAloneEndsALine)
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
 }
 
-TEST_F(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
+TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
 {
     key_sim.burst = 1;
     type({'1', 0x09, '2', 0x0D});
@@ -147,7 +162,7 @@ TEST_F(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
     EXPECT_EQ(received(), (std::vector<uint8_t>{'1', '2', 0x0D}));
 }
 
-TEST_F(KeySimLoop, ConvertedSkippedAndZeroBytes)
+TEST_P(KeySimLoop, ConvertedSkippedAndZeroBytes)
 {
     // The 15 Windows-1252 letters and signs with VG5000 codes, a zero, control bytes and high
     // bytes without a code; the text has no final carriage return, so no RETURN is typed.
@@ -158,7 +173,7 @@ TEST_F(KeySimLoop, ConvertedSkippedAndZeroBytes)
                                                 0x11, 0x14, 0x1A, 0x5F, 0x13, 0x16, ' ', 0x11, 'z', 0x7F}));
 }
 
-TEST_F(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
+TEST_P(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
 {
     key_sim.burst = 1;
     type({'A', 'B', 'C'});
@@ -172,7 +187,7 @@ TEST_F(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'X'}));
 }
 
-TEST_F(KeySimLoop, TextFile)
+TEST_P(KeySimLoop, TextFile)
 {
     ScratchDir dir;
     write_file("listing.txt", {'1', '0', 0x00, 'P', 0x0D, 0x0A});
@@ -197,7 +212,7 @@ TEST_F(KeySimLoop, TextFile)
     EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
+TEST_P(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
 {
     fake_rom[0] = 0x18;        // JR $: the program never reaches the keyboard scan
     fake_rom[1] = 0xFE;
@@ -206,6 +221,77 @@ TEST_F(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
     EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_TRUE(key_sim.text.empty());
     EXPECT_EQ(cpu.PC, 0x0000);
+}
+
+TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
+{
+    // The desktop way: the timer opens a window, runs the machine, closes it. (An untrapped
+    // image is typed by a whole step inside key_sim_begin instead.)
+    if (!GetParam())
+        GTEST_SKIP() << "only a trapped scan types inside the machine's own run";
+    type({'A', 'B', 0x0D, 0x0A, 'C'});
+    int windows = 0;
+    while (run_state.key_sim_state == 1 && windows < 100) {
+        key_sim_begin();
+        for (int i = 0; i < 50; ++i)
+            run_cycles(181);
+        key_sim_end();
+        EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
+        ++windows;
+    }
+    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(received(false), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
+    EXPECT_EQ(key_sim_typed(), 4);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_LE(windows, 2) << "a trapped scan takes the whole text in one window";
+}
+
+TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "only a trapped scan types inside the machine's own run";
+    key_sim.burst = 1;
+    type({'X', 'Y', 'Z'});
+    EXPECT_EQ(key_sim_total(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        key_sim_begin();
+        for (int i = 0; i < 50; ++i)
+            run_cycles(181);
+        key_sim_end();
+        EXPECT_EQ(key_sim_typed(), n);
+    }
+    key_sim_begin();   // finds the end
+    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(received(false), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
+}
+
+std::string scan_name(const ::testing::TestParamInfo<bool>& param)
+{
+    return param.param ? "Trapped" : "SingleSteps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, KeySimLoop, ::testing::Values(false, true), scan_name);
+
+TEST(KeySimFile, OverTheLimitIsRefusedAndTypesNothing)
+{
+    ScratchDir dir;
+    {
+        std::FILE* f = std::fopen("big.txt", "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fseek(f, kKeySimMaxFile, SEEK_SET), 0);   // one byte over, sparse
+        std::fputc('A', f);
+        std::fclose(f);
+    }
+    write_file("limit.txt", std::vector<uint8_t>(16, 'B'));
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "big.txt");
+    EXPECT_EQ(key_sim_from_file(), KeySimFile::too_large);
+    EXPECT_TRUE(key_sim.text.empty());
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "missing.txt");
+    EXPECT_EQ(key_sim_from_file(), KeySimFile::unreadable);
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "limit.txt");
+    EXPECT_EQ(key_sim_from_file(), KeySimFile::read);
+    EXPECT_EQ(key_sim_total(), 16);
+    key_sim_stop();
 }
 
 // ---- With the BASIC ROM --------------------------------------------------------------------
@@ -311,6 +397,71 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
     EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
     EXPECT_EQ(cpu.PC, loop + 1);
+}
+
+TEST_F(KeySimBasic, TheScanIsTrappedOnlyWhereBasicHasIt)
+{
+    TARVIK_BOOT_BASIC();
+    EXPECT_EQ(mem_read(kKeyScanEntry), 0xED);
+    EXPECT_EQ(mem_read(kKeyScanEntry + 1), 0xFE);
+    EXPECT_EQ(mem_read(kKeyScanEntry + 2), 0x07);
+    // The trap does the scan's first instruction when it types nothing.
+    cpu.PC = kTrapKeyScan;
+    cpu.BC = 0;
+    key_sim_trap(cpu);
+    EXPECT_EQ(cpu.BC, 0x0787);
+    EXPECT_EQ(cpu.PC, 0x02AA);
+}
+
+TEST_F(KeySimBasic, TextTypedDuringLlistWaitsForTheInputLine)
+{
+    // LLIST calls the keyboard scan after every character it prints (its pause and break
+    // check); the text after LLIST must reach the line editor once the listing is printed.
+    TARVIK_BOOT_BASIC();
+    start_dir = dir.path + "/";
+    type_text("10 PRINT 1\r20 PRINT 2\rLLIST\rPRINT 6*7;\"DONE\"\r", 2);
+    EXPECT_TRUE(shows({"LLIST", "Ok!", "PRINT 6*7;\"DONE\"", " 42DONE", "Ok!"})) << screen();
+    EXPECT_TRUE(warnings.empty());
+    printer_close();
+    start_dir.clear();
+    const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
+    EXPECT_EQ(std::string(printed.begin(), printed.end()).substr(0, 10), "10 PRINT 1");
+}
+
+TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
+{
+    TARVIK_BOOT_BASIC();
+    const std::string k7 = dir.path + "/prog.k7";
+    ASSERT_TRUE(tape_load_path(k7.c_str()));
+    tape.write_protected = 0;
+    type_text("10 FOR I=1 TO 3\r20 PRINT I*11;\"Z\"\r30 NEXT I\rCSAVE\"P\"\r", 2);
+    ASSERT_GT(tape.length, 30);
+    boot_basic();   // writes the tape back, mounts it again from the start, RAM cleared
+    type_text("CLOAD\"P\"\rLIST\rRUN\r", 3);
+    EXPECT_TRUE(shows({"RUN", " 11Z", " 22Z", " 33Z", "Ok!"})) << screen();
+    EXPECT_TRUE(shows({"10 FOR I=1 TO 3", "20 PRINT I*11;\"Z\"", "30 NEXT I", "Ok!"})) << screen();
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(KeySimBasic, ALongListingIsTypedWhole)
+{
+    // 300 lines, about 13 KB, in 32 KB of RAM; the last line is checked with LIST.
+    config.ram_expansion = 1;
+    machine_select_ram();
+    TARVIK_BOOT_BASIC();
+    std::string listing;
+    for (int line = 1; line <= 300; ++line)
+        listing += std::to_string(line * 10) + " PRINT \"LINE " + std::to_string(line * 10) +
+                   " OF THE LISTING\";A*" + std::to_string(line) + ";B$\r\n";
+    ASSERT_GT(listing.size(), 13000u);
+    type_text(listing, 0);
+    type_text("LIST 3000\r", 1);
+    EXPECT_TRUE(shows({"LIST 3000", "3000 PRINT \"LINE 3000 OF THE LISTING\";A", "*300;B$", "Ok!"}))
+        << screen();
+    EXPECT_EQ(key_sim_typed(), 10);
+    EXPECT_TRUE(warnings.empty());
+    config.ram_expansion = 0;
+    machine_select_ram();
 }
 
 TEST_F(KeySimBasic, LprintGoesToThePrinterFile)

@@ -69,10 +69,11 @@ inline void set_registers(uint8_t tgs, uint8_t mat, uint8_t pat, uint8_t dor, ui
     ef9345_select_mode();
 }
 
-inline void render_frame()
+// Row steps 0-30 in blink phase `blink`.
+inline void render_frame(int blink = 0)
 {
     for (int row = 0; row <= 30; ++row)
-        ef9345_render_row(row);
+        ef9345_render_row(row, blink);
 }
 
 // Colour number 0-7 of a buffer pixel, -1 when it is no palette colour.
@@ -166,7 +167,6 @@ protected:
         ef9345_init();
         ef9345.busy = 0;
         palette_build();
-        machine.blink_phase = 0;
         for (uint32_t& p : screen.pixels)
             p = kUntouched;
     }

@@ -75,7 +75,7 @@ TEST_F(Ef9345Folding, PagesWithRorBit7AndRowsPast31)
     ef9345.vram[0x37C0] = 0x06;
     ef9345.vram[0x3FC0] = 0xA1;
     put_glyph(kSet8, 0x21, kFrame);
-    ef9345_render_row(1);
+    ef9345_render_row(1, 0);
     EXPECT_EQ(cell(1, 2), glyph_cell(kFrame, 6, 0));
 }
 
@@ -91,9 +91,8 @@ TEST_F(Ef9345Folding, RandomMemoryAndRegistersStayInside)
         for (uint8_t& r : ef9345.reg)
             r = byte();
         set_registers(tgs_values[frame % 6], byte(), pat_values[(frame / 6) % 4], byte(), byte());
-        machine.blink_phase = frame & 1;
         ef9345.mono_view = (frame & 2) != 0;
-        render_frame();
+        render_frame(frame & 1);
         for (int i = 0; i < kScreenWidth * kScreenHeight; i += 7)
             ASSERT_GE(colour_at(i % kScreenWidth, i / kScreenWidth), 0) << frame;
         for (int q : ef9345.column_state)

@@ -1,9 +1,15 @@
 // The whole machine on the real BASIC 1.1: it boots to its banner and prompt, draws them, and
 // answers a line typed on the keyboard matrix.
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 #include "system/reset.h"
@@ -182,6 +188,77 @@ TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
     const int load = find_row("CLOAD");
     ASSERT_GE(load, 0) << screen_dump();
     EXPECT_EQ(find_row("Ok!", load), -1) << screen_dump();
+}
+
+// What the screen shows in one character font: the picture, and the 10 lines of every cell of
+// display rows 0-24 as the short-code renderer takes them from the glyph sets (after the
+// double-size enlargement).
+struct FontPicture {
+    std::vector<uint32_t> pixels;
+    std::array<std::array<std::array<uint8_t, 10>, kEf9345Columns>, kEf9345Rows> lines;
+};
+
+FontPicture draw_in_font(const uint8_t* image)
+{
+    ef9345_set_chargen(image);
+    FontPicture p;
+    for (int row = 0; row < kEf9345Rows; ++row) {
+        ef9345_render_row(row, 0);
+        // After the row: column_state holds each cell's quadrant and the left neighbours'
+        // states that ef9345_cell_offset reads, as they were when the cell was drawn.
+        for (int col = 0; col < kEf9345Columns; ++col) {
+            const int m = ef9345.origin + ef9345_cell_offset(col, row);
+            const uint8_t attr = ef9345.vram[m & kVramMask];
+            const uint8_t k = ef9345.vram[(m + kPlane1Offset) & kVramMask];
+            const bool mosaic = attr & 0x80;
+            const uint8_t* glyph = (k & 0xE0) == 0x80
+                ? ef9345.sets[0] + glyph_offset(127, 0)
+                : ef9345.sets[((k >> 7) & 1) * 8 + (mosaic ? 2 : 0)] + glyph_offset(k, 0);
+            uint8_t lines[10];
+            for (int i = 0; i < 10; ++i)
+                lines[i] = glyph[4 * i];
+            if (ef9345.column_state[col + 1] != 0)
+                ef9345_enlarge(lines, ef9345.column_state[col + 1]);
+            std::memcpy(p.lines[row][col].data(), lines, 10);
+        }
+    }
+    p.pixels.assign(screen.pixels, screen.pixels + kScreenWidth * kScreenHeight);
+    return p;
+}
+
+bool cell_pixels_differ(const FontPicture& a, const FontPicture& b, int cell_x, int cell_y)
+{
+    for (int y = 10 * cell_y; y < 10 * cell_y + 10; ++y)
+        for (int x = 24 * cell_x; x < 24 * cell_x + 24; ++x)
+            if (a.pixels[y * kScreenWidth + x] != b.pixels[y * kScreenWidth + x])
+                return true;
+    return false;
+}
+
+TEST_F(Basic11, TheCharacterRomChangesThePromptExactlyWhereGlyphsDiffer)
+{
+    const std::string file = shared_path("roms/charset.rom");
+    TARVIK_REQUIRE_SHARED(file);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
+    ASSERT_EQ(ef9345.mode, Ef9345Mode::short40);
+
+    const FontPicture built_in = draw_in_font(nullptr);
+    const FontPicture chip = draw_in_font(rom.data());
+    int differing = 0, same_text = 0;
+    for (int cy = 0; cy < kCellRows; ++cy)
+        for (int cx = 0; cx < kCellColumns; ++cx) {
+            const bool border = cx == 0 || cx == kCellColumns - 1 || cy == 0 || cy == kCellRows - 1;
+            const bool glyphs_differ = !border && built_in.lines[cy - 1][cx - 1] != chip.lines[cy - 1][cx - 1];
+            EXPECT_EQ(cell_pixels_differ(built_in, chip, cx, cy), glyphs_differ)
+                << "cell " << cx << ", " << cy << "\n" << screen_dump();
+            differing += glyphs_differ;
+            same_text += !border && !glyphs_differ && built_in.lines[cy - 1][cx - 1] != std::array<uint8_t, 10>{};
+        }
+    // The banner and the prompt have characters of both kinds ("0" differs, "B" does not).
+    EXPECT_GT(differing, 0);
+    EXPECT_GT(same_text, 0);
 }
 
 } // namespace

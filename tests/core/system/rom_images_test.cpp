@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ef9345/chargen.h"
+#include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
@@ -38,6 +40,7 @@ protected:
     {
         start_dir = saved_start_dir_;
         fs::remove_all(root_);
+        ef9345_set_chargen(nullptr);
     }
     void write_file(const fs::path& path, size_t size, uint8_t fill)
     {
@@ -140,6 +143,104 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
     EXPECT_TRUE(contains(r.message, "vg5k10.bin is not usable")) << r.message;
     EXPECT_TRUE(contains(r.message, "vg5k11.bin is not usable")) << r.message;
     EXPECT_TRUE(contains(r.message, "cd7257a7a7076c78b91da416fe78122a")) << r.message;
+    // No character ROM anywhere is no fault: the built-in font, and not a word about it.
+    EXPECT_FALSE(r.charset_rom);
+    EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
+    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::built_in);
+    EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
+    EXPECT_EQ(rom_charset_message(), Msg::charset_built_in);
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
+{
+    const std::string file = shared_path("roms/charset.rom");
+    TARVIK_REQUIRE_SHARED(file);
+    const std::vector<uint8_t> rom = read_bytes(file);
+    ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
+    fs::create_symlink(file, root_ / "extra" / "charset.rom");
+
+    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+
+    EXPECT_TRUE(r.charset_rom);
+    EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
+    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
+    EXPECT_EQ(rom_charset_message(), Msg::charset_rom);
+    // Every glyph of blocks 0-3, all 16 lines, as the file holds it; sets 0-3 are the blocks.
+    int wrong = 0;
+    for (int block = 0; block < 4; ++block) {
+        EXPECT_EQ(ef9345.sets[block], chargen + block * kGlyphSetSize);
+        for (int code = 0; code < kGlyphCodes; ++code)
+            for (int line = 0; line < 16; ++line) {
+                const int at = block * kGlyphSetSize + glyph_offset(code, line);
+                wrong += chargen[at] != rom[at];
+            }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The accented sets come from the file's lower-case quarter (codes 0x60-0x7F of block 0):
+    // the plain quarter of each set is that quarter, and every accented glyph holds its pixels.
+    int plain_wrong = 0, accented_missing = 0;
+    for (int quarter = 0; quarter < 16; ++quarter)
+        for (int code = 0; code < 32; ++code)
+            for (int line = 0; line < kGlyphLines; ++line) {
+                const uint8_t base = rom[glyph_offset(0x60 + code, line)];
+                const uint8_t got = accent_sets[(quarter / 4) * kGlyphSetSize +
+                                                glyph_offset((quarter % 4) * 32 + code, line)];
+                if (quarter % 4 == 0)
+                    plain_wrong += got != base;
+                else
+                    accented_missing += (got & base) != base;
+            }
+    EXPECT_EQ(plain_wrong, 0);
+    EXPECT_EQ(accented_missing, 0);
+
+    // Back to the built-in font: the image and the accented sets as before.
+    ef9345_set_chargen(nullptr);
+    EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
+}
+
+TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
+{
+    struct Case {
+        size_t size;
+        uint8_t fill;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {100, 0x00, "100 bytes instead of 8192"},
+        {8193, 0x00, "8193 bytes instead of 8192"},
+        {8192, 0x00, "MD5 digest 0829f71740aab1ab98b33eae21dee122 instead of "
+                     "83128248f5c21eabf98df99f04761206"},
+    };
+    for (const Case& c : cases) {
+        const fs::path bad = root_ / "extra" / "charset.rom";
+        write_file(bad, c.size, c.fill);
+        const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+        EXPECT_FALSE(r.charset_rom);
+        EXPECT_EQ(ef9345_chargen_source(), ChargenSource::built_in);
+        EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
+        EXPECT_TRUE(contains(r.message, bad.string() + ": " + c.expected)) << r.message;
+        const std::string said = "Character ROM image charset.rom ignored";
+        const size_t first = r.message.find(said);
+        EXPECT_NE(first, std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(said, first + 1), std::string::npos) << r.message;
+        EXPECT_TRUE(contains(r.message, "the built-in font is in use")) << r.message;
+    }
+
+    // A good copy further on in the search is taken, and the bad one still named.
+    const std::string file = shared_path("roms/charset.rom");
+    TARVIK_REQUIRE_SHARED(file);
+    fs::create_symlink(file, root_ / "start" / "roms" / "charset.rom");
+    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+    EXPECT_TRUE(r.charset_rom);
+    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
+    EXPECT_TRUE(contains(r.message, (root_ / "extra" / "charset.rom").string())) << r.message;
+    EXPECT_TRUE(contains(r.message, "a good copy found further on is in use")) << r.message;
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
         MsgWith::snapshot_out_of_range, MsgWith::snapshot_no_terminator,
         MsgWith::snapshot_tape_length, MsgWith::tape_write_back_question, MsgWith::rom_unusable,
         MsgWith::file_write_error, MsgWith::file_unreadable, MsgWith::snapshot_tape_unsaved,
-        MsgWith::file_create_question,
+        MsgWith::file_create_question, MsgWith::fast_forward_speed,
     };
     for (int language : {0, 1}) {
         text_language = language;
@@ -168,12 +168,17 @@ TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
                   (std::vector<std::string>{"%s", "%s"}));
         EXPECT_EQ(fields(text(static_cast<int>(Msg::keymap_key_in_use), language)),
                   (std::vector<std::string>{"%02x", "%s"}));
+        for (Msg counts : {Msg::typing_progress, Msg::typing_incomplete})
+            EXPECT_EQ(fields(text(static_cast<int>(counts), language)),
+                      (std::vector<std::string>{"%s", "%s"}));
     }
     text_language = 1;
     EXPECT_EQ(message_only_one_rom("Basic 1.1 %s", "roms/vg5k10.bin"),
               "Only one ROM image is usable: Basic 1.1 %s.\nroms/vg5k10.bin");
     const std::string key = message_key_in_use(0x2A, "A");
     EXPECT_NE(key.find("2ah (A)"), std::string::npos) << key;
+    EXPECT_EQ(message_count_of(Msg::typing_incomplete, 12, 13774),
+              "Typing stopped: 12 of 13774 characters typed.");
     text_language = 0;
 }
 

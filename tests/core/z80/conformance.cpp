@@ -1,11 +1,12 @@
 // z80-conformance [-v] DIR: runs every single-instruction case file (*.txt) in DIR on the
-// processor and compares the outcome with the recorded one. Prints, per file,
-// "<file>: N passed, M failed, K skipped" (and, with -v, why cases were skipped); exits 1 on
-// any failure or unreadable file, 77 (test skipped) when DIR is missing outside CI.
+// processor and compares the outcome with the one recorded on a model of the real chip.
+// Prints, per file, "<file>: N passed, M failed, K skipped" (and, with -v, why cases were
+// skipped); exits 1 on any failure or unreadable file, 77 (test skipped) when DIR is missing
+// outside CI.
 //
-// A case file holds blocks of seven lines: T name, I state, M memory, P port access, F state,
-// N memory, C cycles; a state is 21 decimal numbers: pc sp a f b c d e h l i r iff1 iff2 im ix
-// iy af' bc' de' hl'.
+// A case file holds blocks of seven lines: T name, I state, M memory, P port accesses, F
+// state, N memory, C cycles; a state is 23 decimal numbers: pc sp a f b c d e h l i r iff1
+// iff2 im ix iy af' bc' de' hl' wz q.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,76 +18,35 @@
 #include <string>
 #include <vector>
 
-#include "z80/tables.h"
 #include "z80/z80.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Comparison rules. The recorded cases come from a model of the real chip; this processor is
-// a documented Z80 with fixed simplifications, so some cases are not compared or compared in
-// part. Every rule is derived from the processor's own tables.
+// Comparison rules. Every case is one instruction run with a budget of 1; everything is
+// compared: all registers (F whole, R, WZ), every memory byte of N, no other byte changed,
+// the port accesses in order, and the cycles. Q is set before the instruction but not
+// compared (its effect shows in F after SCF and CCF).
 // ---------------------------------------------------------------------------------------------
 
-bool is_repeating_block(uint8_t ed_op)
-{
-    return (ed_op & 0xF4) == 0xB0;  // B0-B3, B8-BB
-}
-
-// Why a case is not compared at all, or nullptr. b = the instruction's bytes.
+// Why a case is not run, or nullptr: HALT and EI, whose effect reaches past the instruction
+// (HALT runs on until an interrupt, EI runs the next instruction in the same budget); the
+// processor tests cover them. b = the instruction's bytes.
 const char* skip_reason(const uint8_t* b)
 {
-    if (b[0] == 0x76) return "HALT stays on its byte and drops the budget";
-    if (b[0] == 0xFB) return "EI runs the next instruction in the same budget";
-    if (b[0] == 0xED) {
-        if (b[1] == 0x5F) return "LD A,R derives R from the budget";
-        if (timing_ed[b[1]] == 0 && !is_repeating_block(b[1]))
-            return "ED code that costs 0 cycles here (unrecognized, ED ED or the trap)";
-    }
-    if (b[0] == 0xDD || b[0] == 0xFD) {
-        if (b[1] == 0x76) return "HALT stays on its byte and drops the budget";
-        if (b[1] == 0xFB) return "EI runs the next instruction in the same budget";
-        if (b[1] == 0xCB) {
-            if (timing_index_cb[b[3]] == 0) return "index CB code that is unrecognized here (0 cycles)";
-        } else if (timing_index[b[1]] == 0) {
-            return "index prefix on an opcode without index use (0 cycles here)";
-        }
-    }
-    if (b[0] != 0xCB && b[0] != 0xED && b[0] != 0xDD && b[0] != 0xFD && timing_base[b[0]] == 0)
-        return "prefix byte alone";
+    const uint8_t op = (b[0] == 0xDD || b[0] == 0xFD) ? b[1] : b[0];
+    if (op == 0x76 && b[0] != 0xED) return "HALT runs on until an interrupt request";
+    if (op == 0xFB && b[0] != 0xED) return "EI runs the next instruction in the same budget";
     return nullptr;
-}
-
-// Flag bits compared: bits 5 and 3 are not modelled, except by DAA; the block input and
-// output instructions keep only the flags this processor defines for them.
-uint8_t flag_mask(const uint8_t* b)
-{
-    if (b[0] == 0x27) return 0xFF;                                        // DAA
-    if (b[0] == 0xED) {
-        switch (b[1]) {
-        case 0xA2: case 0xAA: case 0xB2: case 0xBA: return Z80_FLAG_Z;   // INI IND INIR INDR
-        case 0xA3: case 0xAB: return Z80_FLAG_Z | Z80_FLAG_H | Z80_FLAG_C;  // OUTI OUTD
-        case 0xB3: case 0xBB: return Z80_FLAG_Z | Z80_FLAG_C;             // OTIR OTDR
-        default: break;
-        }
-    }
-    return uint8_t(~(Z80_FLAG_5 | Z80_FLAG_3));
-}
-
-// The forms with IXh, IXl, IYh or IYl are the 9-cycle entries of the index timing table;
-// the chip takes 8 or 11 for them.
-bool cycles_compared(const uint8_t* b)
-{
-    return !((b[0] == 0xDD || b[0] == 0xFD) && b[1] != 0xCB && timing_index[b[1]] == 9);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Case files.
 // ---------------------------------------------------------------------------------------------
 
-enum Field { PC, SP, A, F, B, C, D, E, H, L, I, R, IFF1_, IFF2_, IM, IX, IY, AF2, BC2, DE2, HL2, FIELDS };
-const char* const field_names[FIELDS] = {"pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i",
-                                         "r", "iff1", "iff2", "im", "ix", "iy", "af'", "bc'", "de'", "hl'"};
+enum Field { PC, SP, A, F, B, C, D, E, H, L, I, R, IFF1_, IFF2_, IM, IX, IY, AF2, BC2, DE2, HL2, WZ, Q, FIELDS };
+const char* const field_names[FIELDS] = {"pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i", "r",
+                                         "iff1", "iff2", "im", "ix", "iy", "af'", "bc'", "de'", "hl'", "wz", "q"};
 
 struct PortAccess {
     uint16_t port;  // port address
@@ -139,7 +99,7 @@ bool parse_ports(std::istringstream& in, std::vector<PortAccess>& out)
 bool state_in_range(const long* s)
 {
     for (int i = 0; i < FIELDS; ++i) {
-        const long max = (i == PC || i == SP || i == IX || i == IY || i >= AF2) ? 0xFFFF
+        const long max = (i == PC || i == SP || i == IX || i == IY || (i >= AF2 && i <= WZ)) ? 0xFFFF
                          : (i == IFF1_ || i == IFF2_) ? 1 : i == IM ? 2 : 0xFF;
         if (s[i] < 0 || s[i] > max)
             return false;
@@ -209,6 +169,7 @@ void load_state(Z80Cpu& z, const long* s)
     z.iff = uint8_t((s[IFF1_] ? IFF1 : 0) | (s[IFF2_] ? IFF2 : 0) | (s[IM] == 1 ? IM1 : s[IM] == 2 ? IM2 : 0));
     z.IX = uint16_t(s[IX]); z.IY = uint16_t(s[IY]);
     z.AF_alt = uint16_t(s[AF2]); z.BC_alt = uint16_t(s[BC2]); z.DE_alt = uint16_t(s[DE2]); z.HL_alt = uint16_t(s[HL2]);
+    z.WZ = uint16_t(s[WZ]); z.Q = uint8_t(s[Q]);
     z.pending_vector = Z80_NO_VECTOR;
 }
 
@@ -221,6 +182,7 @@ void save_state(const Z80Cpu& z, long* s)
     s[IM] = (z.iff & IM2) ? 2 : (z.iff & IM1) ? 1 : 0;
     s[IX] = z.IX; s[IY] = z.IY;
     s[AF2] = z.AF_alt; s[BC2] = z.BC_alt; s[DE2] = z.DE_alt; s[HL2] = z.HL_alt;
+    s[WZ] = z.WZ; s[Q] = z.Q;
 }
 
 // Runs one case; returns "" when it matches, else a description of the differences.
@@ -244,52 +206,48 @@ std::string run_case(const Case& c, const char*& skipped)
         long got[FIELDS];
         save_state(z, got);
         char text[160];
-        const uint8_t mask = flag_mask(bytes);
         for (int i = 0; i < FIELDS; ++i) {
-            if (i == R)
-                continue;  // the refresh register is not counted per fetch
-            const long want = i == F ? (c.after[i] & mask) : c.after[i];
-            const long have = i == F ? (got[i] & mask) : got[i];
-            if (want != have) {
-                std::snprintf(text, sizeof text, " %s %ld (want %ld)", field_names[i], have, want);
+            if (i != Q && c.after[i] != got[i]) {
+                std::snprintf(text, sizeof text, " %s %ld (want %ld)", field_names[i], got[i], c.after[i]);
                 diff += text;
             }
         }
-        for (const auto& [address, value] : c.memory_after) {
+        // Every byte of N, and every byte written that N does not list keeps its first value.
+        std::map<uint16_t, uint8_t> want;
+        for (const auto& [address, value] : c.memory_before)
+            want[address] = value;
+        for (uint16_t address : written)
+            want.emplace(address, 0);
+        for (const auto& [address, value] : c.memory_after)
+            want[address] = value;
+        for (const auto& [address, value] : want) {
             if (memory[address] != value) {
                 std::snprintf(text, sizeof text, " mem[%u] %u (want %u)", address, memory[address], value);
                 diff += text;
             }
         }
-        std::vector<PortAccess> want_writes, got_writes;
-        for (const PortAccess& p : c.ports)
-            if (p.kind == 'w')
-                want_writes.push_back(p);
-        for (const PortAccess& p : port_log) {
-            if (p.kind == 'w') {
-                got_writes.push_back(p);
-            } else {
-                // A read must address the port the case answers for.
-                const bool expected = std::any_of(c.ports.begin(), c.ports.end(), [&](const PortAccess& q) {
-                    return q.kind == 'r' && q.port == p.port;
-                });
-                if (!expected) {
-                    std::snprintf(text, sizeof text, " unexpected read of port %u", p.port);
-                    diff += text;
-                }
+        // The port accesses, in order: reads at the ports the case answers for, writes equal.
+        bool ports_match = port_log.size() == c.ports.size();
+        for (size_t k = 0; ports_match && k < port_log.size(); ++k) {
+            const PortAccess& have = port_log[k];
+            const PortAccess& need = c.ports[k];
+            ports_match = have.kind == need.kind && have.port == need.port
+                          && (have.kind == 'r' || have.value == need.value);
+        }
+        if (!ports_match) {
+            diff += " port accesses";
+            for (const PortAccess& p : port_log) {
+                std::snprintf(text, sizeof text, " %c%u=%u", p.kind, p.port, p.value);
+                diff += text;
             }
+            diff += " (want";
+            for (const PortAccess& p : c.ports) {
+                std::snprintf(text, sizeof text, " %c%u=%u", p.kind, p.port, p.value);
+                diff += text;
+            }
+            diff += ")";
         }
-        if (want_writes.size() != got_writes.size()) {
-            diff += " port writes differ in number";
-        } else {
-            for (size_t k = 0; k < want_writes.size(); ++k)
-                if (want_writes[k].port != got_writes[k].port || want_writes[k].value != got_writes[k].value) {
-                    std::snprintf(text, sizeof text, " port write %u=%u (want %u=%u)", got_writes[k].port,
-                                  got_writes[k].value, want_writes[k].port, want_writes[k].value);
-                    diff += text;
-                }
-        }
-        if (cycles_compared(bytes) && taken != c.cycles) {
+        if (taken != c.cycles) {
             std::snprintf(text, sizeof text, " cycles %d (want %ld)", taken, c.cycles);
             diff += text;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,15 +48,15 @@ TEST(Disassemble, TextAndLength)
         {{0x80}, "ADD B", 1},
         {{0xD3, 0xAF}, "OUTA (AFh)", 2},
         {{0xCB, 0x37}, "SLL A", 2},
-        {{0xED, 0x4C}, "DB EDh,4Ch", 2},
+        {{0xED, 0x4C}, "NEG", 2},
         {{0xED, 0xFE}, "DB EDh,FEh", 2},
         {{0xDD, 0x7E, 0x05}, "LD A,(IX+05h)", 3},
         {{0xFD, 0x7E, 0xFB}, "LD A,(IY+FBh)", 3},
         {{0xDD, 0x36, 0x05, 0x3E}, "LD (IX+05h),3Eh", 4},
         {{0xDD, 0x29}, "ADD IX,IX", 2},
         {{0xFD, 0xCB, 0xFB, 0x46}, "BIT 0,(IY-05h)", 4},
-        {{0xDD, 0xCB, 0x02, 0x00}, "RLC B", 4},
-        {{0xDD, 0xFD}, "PFX_FD", 2},
+        {{0xDD, 0xCB, 0x12, 0x00}, "LD B,RLC (IX+12h)", 4},
+        {{0xDD, 0xFD}, "PFX_DD", 1},
         {{0xDD, 0x8F}, "ADC A", 2},
         // Relative jumps show the displacement, not the target.
         {{0x18, 0x00}, "JR +00h", 2},
@@ -84,21 +85,25 @@ TEST(Disassemble, TextAndLength)
         {{0xED, 0x4D}, "RETI", 2},
         {{0xED, 0x5E}, "IM 2", 2},
         {{0xED, 0xBB}, "OTDR", 2},
-        {{0xED, 0x71}, "DB EDh,71h", 2},
+        {{0xED, 0x71}, "OUT (C),0", 2},
+        {{0xED, 0x7E}, "IM 2", 2},
+        {{0xED, 0x75}, "RETN", 2},
+        {{0xED, 0x77}, "DB EDh,77h", 2},
         {{0xED, 0xED}, "DB EDh,EDh", 2},
         {{0xED, 0xFF}, "DB EDh,FFh", 2},
         // Index page: the register where the prefix acts, the plain row elsewhere.
         {{0xFD, 0x21, 0x34, 0x12}, "LD IY,1234h", 4},
         {{0xDD, 0x22, 0x00, 0x50}, "LD (5000h),IX", 4},
         {{0xDD, 0x36, 0xFF, 0x80}, "LD (IX+FFh),80h", 4},
-        {{0xFD, 0x26, 0x12}, "LD IYh,12h", 3},
-        {{0xDD, 0x60}, "LD IXh,B", 2},
-        {{0xFD, 0x6C}, "LD IYl,IYh", 2},
+        {{0xFD, 0x26, 0x12}, "LD IYH,12h", 3},
+        {{0xDD, 0x60}, "LD IXH,B", 2},
+        {{0xDD, 0x67}, "LD IXH,A", 2},
+        {{0xFD, 0x6C}, "LD IYL,IYH", 2},
         {{0xDD, 0x66, 0x00}, "LD H,(IX+00h)", 3},
         {{0xDD, 0x75, 0x02}, "LD (IX+02h),L", 3},
         {{0xFD, 0x34, 0x80}, "INC (IY+80h)", 3},
-        {{0xDD, 0x84}, "ADD IXh", 2},
-        {{0xFD, 0x9D}, "SBC IYl", 2},
+        {{0xDD, 0x84}, "ADD IXH", 2},
+        {{0xFD, 0x9D}, "SBC IYL", 2},
         {{0xDD, 0x8E, 0x01}, "ADC (IX+01h)", 3},
         {{0xFD, 0xBE, 0x10}, "CP (IY+10h)", 3},
         {{0xDD, 0xE3}, "EX IX,(SP)", 2},
@@ -109,14 +114,16 @@ TEST(Disassemble, TextAndLength)
         {{0xDD, 0x01, 0x34, 0x12}, "LD BC,1234h", 4},
         {{0xDD, 0x76}, "HALT", 2},
         {{0xDD, 0x80}, "ADD B", 2},
-        {{0xDD, 0xDD}, "PFX_DD", 2},
-        {{0xFD, 0xED}, "PFX_ED", 2},
+        {{0xDD, 0xDD}, "PFX_DD", 1},
+        {{0xFD, 0xED}, "PFX_FD", 1},
         // Index CB page: signed displacement taken before the opcode.
         {{0xDD, 0xCB, 0xFB, 0x06}, "RLC (IX-05h)", 4},
         {{0xFD, 0xCB, 0x80, 0xFE}, "SET 7,(IY-80h)", 4},
         {{0xDD, 0xCB, 0x7F, 0x86}, "RES 0,(IX+7Fh)", 4},
-        {{0xDD, 0xCB, 0x05, 0x40}, "BIT 0,B", 4},
-        {{0xFD, 0xCB, 0x00, 0x3F}, "SRL A", 4},
+        {{0xDD, 0xCB, 0x05, 0x40}, "BIT 0,(IX+05h)", 4},
+        {{0xFD, 0xCB, 0x00, 0x3F}, "LD A,SRL (IY+00h)", 4},
+        {{0xFD, 0xCB, 0x80, 0xB8}, "LD B,RES 7,(IY-80h)", 4},
+        {{0xDD, 0xCB, 0x01, 0x36}, "SLL (IX+01h)", 4},
     };
     for (const Case& c : cases) {
         char text[z80_disasm_text_size];
@@ -126,12 +133,11 @@ TEST(Disassemble, TextAndLength)
     }
 }
 
-// The codes the processor does not recognize after ED, plus the repeated prefix and the trap.
+// The codes after ED that are no-ops on the chip (ED FE being the trap here).
 bool ed_shown_as_data(int code)
 {
     static const int ranges[][2] = {
-        {0x00, 0x3F}, {0x4C, 0x4C}, {0x4E, 0x4E}, {0x54, 0x55}, {0x5C, 0x5D}, {0x64, 0x66},
-        {0x6C, 0x6E}, {0x71, 0x71}, {0x74, 0x77}, {0x7C, 0x7F}, {0x80, 0x9F}, {0xA4, 0xA7},
+        {0x00, 0x3F}, {0x77, 0x77}, {0x7F, 0x7F}, {0x80, 0x9F}, {0xA4, 0xA7},
         {0xAC, 0xAF}, {0xB4, 0xB7}, {0xBC, 0xBF}, {0xC0, 0xFF},
     };
     for (const auto& r : ranges)
@@ -140,7 +146,7 @@ bool ed_shown_as_data(int code)
     return false;
 }
 
-TEST(Disassemble, EdDataFormExactlyForUnrecognizedCodes)
+TEST(Disassemble, EdDataFormExactlyForTheNoOps)
 {
     for (int code = 0; code < 256; ++code) {
         char expected[12];
@@ -150,17 +156,53 @@ TEST(Disassemble, EdDataFormExactlyForUnrecognizedCodes)
     }
 }
 
-TEST(Disassemble, IndexCbRowsMatchCbOutsideTheMemoryOperand)
+// Every index CB code operates on (I+d) as the CB code with (HL) in its row; the others also
+// name the register the result is copied to, but BIT, which copies nothing.
+TEST(Disassemble, IndexCbRowsAreTheMemoryFormWithTheirRegisterCopy)
 {
+    static const char* const registers[8] = {"B", "C", "D", "E", "H", "L", "", "A"};
     for (int code = 0; code < 256; ++code) {
-        std::string cb = opnames_cb[code];
-        std::string index_cb = opnames_index_cb[code];
-        if ((code & 7) == 6) {
-            ASSERT_NE(cb.find("(HL)"), std::string::npos) << code;
-            EXPECT_EQ(index_cb, cb.replace(cb.find("(HL)"), 4, "(I%@h)")) << code;
-        } else {
-            EXPECT_EQ(index_cb, cb) << code;
-        }
+        std::string memory_form = opnames_cb[(code & ~7) | 6];
+        ASSERT_NE(memory_form.find("(HL)"), std::string::npos) << code;
+        memory_form.replace(memory_form.find("(HL)"), 4, "(I%@h)");
+        const bool copies = (code & 7) != 6 && (code < 0x40 || code >= 0x80);
+        const std::string want = copies ? std::string("LD ") + registers[code & 7] + "," + memory_form : memory_form;
+        EXPECT_EQ(opnames_index_cb[code], want) << code;
+    }
+}
+
+TEST(Disassemble, UndocumentedInstructions)
+{
+    const std::pair<std::vector<uint8_t>, bool> cases[] = {
+        {{0x00}, false},
+        {{0xCB, 0x30}, true},                 // SLL B
+        {{0xCB, 0x38}, false},                // SRL B
+        {{0xED, 0x44}, false},                // NEG
+        {{0xED, 0x4C}, true},                 // NEG again
+        {{0xED, 0x70}, true},                 // IN F,(C)
+        {{0xED, 0x71}, true},                 // OUT (C),0
+        {{0xED, 0x63}, false},                // LD (nn),HL, ED form
+        {{0xED, 0x4D}, false},                // RETI
+        {{0xED, 0xB0}, false},                // LDIR
+        {{0xED, 0xFE}, true},                 // a no-op on the chip
+        {{0xDD, 0x21}, false},                // LD IX,nn
+        {{0xDD, 0x7E}, false},                // LD A,(IX+d)
+        {{0xDD, 0x66}, false},                // LD H,(IX+d)
+        {{0xDD, 0x67}, true},                 // LD IXH,A
+        {{0xFD, 0x84}, true},                 // ADD IYH
+        {{0xDD, 0x00}, true},                 // prefix without index use
+        {{0xDD, 0xDD}, true},                 // prefix alone
+        {{0xDD, 0x76}, true},                 // HALT under a prefix
+        {{0xDD, 0xCB, 0x01, 0x06}, false},    // RLC (IX+1)
+        {{0xDD, 0xCB, 0x01, 0x46}, false},    // BIT 0,(IX+1)
+        {{0xDD, 0xCB, 0x01, 0x40}, true},     // BIT 0,(IX+1) with other low bits
+        {{0xFD, 0xCB, 0x01, 0x00}, true},     // LD B,RLC (IY+1)
+        {{0xFD, 0xCB, 0x01, 0x36}, true},     // SLL (IY+1)
+    };
+    for (const auto& [bytes, undocumented] : cases) {
+        uint8_t window[4] = {0, 0, 0, 0};
+        std::memcpy(window, bytes.data(), bytes.size());
+        EXPECT_EQ(z80_undocumented(window), undocumented) << hex_bytes(bytes);
     }
 }
 

@@ -1,7 +1,8 @@
-// Processor tests for what the recorded cases and the exerciser do not reach: the budget loop
-// and its cycle accounting, EI/DI, HALT, interrupt entry, R, the trap, prefix chains,
-// unrecognized sequences and their report lines, block instructions split across calls, and
-// the flag results worth pinning down.
+// Processor tests for what the recorded cases (one instruction on a budget of 1) and the
+// exerciser do not reach: the budget loop and its cycle accounting, EI/DI and EI's delay,
+// HALT, interrupt entry (and LD A,I / LD A,R right before it), R over many instructions, Q
+// across calls, the trap, prefix chains, the ED no-ops, block instructions interrupted between
+// calls, and the flag results worth pinning down.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -70,6 +71,12 @@ protected:
             ram[at++] = b;
     }
 
+    void load(uint16_t at, const std::vector<uint8_t>& bytes)
+    {
+        for (uint8_t b : bytes)
+            ram[at++] = b;
+    }
+
     int32_t run(int32_t budget) { return z80_execute(z, budget); }
 
     // The 27-byte snapshot block, to check that nothing else changed.
@@ -89,8 +96,8 @@ TEST_F(Z80Test, ResetStateAndByteLayout)
     z.AF = 0x1234;
     z.cycle_reload = 77;
     z.auto_clear = 1;
-    z.report_unrecognized = 1;
-    z.tag = 9;
+    z.WZ = 0x1234;
+    z.Q = 0x55;
     z.iff = IFF1 | IFF2 | IM2 | HALTED;
     z.PC = 0x4000;
     z80_reset(z);
@@ -101,8 +108,8 @@ TEST_F(Z80Test, ResetStateAndByteLayout)
     EXPECT_EQ(z.cycles, 77);
     EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
     EXPECT_EQ(z.auto_clear, 1);
-    EXPECT_EQ(z.report_unrecognized, 1);
-    EXPECT_EQ(z.tag, 9u);
+    EXPECT_EQ(z.WZ, 0);
+    EXPECT_EQ(z.Q, 0);
 
     // Pairs and bytes share storage, low byte first, as the snapshot block stores them.
     z.BC = 0xB0C0;
@@ -142,28 +149,30 @@ TEST_F(Z80Test, BudgetOfOneRunsOneInstruction)
     EXPECT_EQ(z.PC, 0x0004);
 }
 
-TEST_F(Z80Test, ZeroCostSequenceRunsTheNextInstructionToo)
+TEST_F(Z80Test, IndexPrefixWithoutIndexUseCostsFourMore)
 {
-    load(0, {0xDD, 0x00, 0x3C});  // DD NOP (0 cycles), INC A
-    EXPECT_EQ(run(1), -3);
-    EXPECT_EQ(z.PC, 0x0003);
-    EXPECT_EQ(z.A, 1);
+    load(0, {0xDD, 0x00, 0x3C});  // DD NOP: 8 cycles and two opcode fetches, then INC A
+    EXPECT_EQ(run(1), 1 - 8);
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(z.A, 0);
+    EXPECT_EQ(z.R, 2);
 }
 
-TEST_F(Z80Test, LoopsOfZeroCostInstructionsStillEndTheCall)
+TEST_F(Z80Test, RunsOfPrefixesCostCyclesAndEndTheCall)
 {
-    // Each program only ever runs 0-cycle instructions; without a guard the call would spin.
+    // Every byte costs at least its fetch, so these programs use up the budget like any other.
     struct Row {
         const char* name;
         std::vector<uint8_t> code;  // at 0x0100
         int fill;                   // byte filling the whole memory first, or -1
+        int32_t last;               // cost of one instruction of the program
     };
     const Row rows[] = {
-        {"DD JP to itself", {0xDD, 0xC3, 0x00, 0x01}, -1},
-        {"FD JR to itself", {0xFD, 0x18, 0xFD}, -1},
-        {"DD CALL to itself", {0xDD, 0xCD, 0x00, 0x01}, -1},
-        {"memory full of ED", {}, 0xED},
-        {"memory full of DD", {}, 0xDD},
+        {"DD JP to itself", {0xDD, 0xC3, 0x00, 0x01}, -1, 14},
+        {"FD JR to itself", {0xFD, 0x18, 0xFD}, -1, 16},
+        {"DD CALL to itself", {0xDD, 0xCD, 0x00, 0x01}, -1, 21},
+        {"memory full of ED", {}, 0xED, 8},
+        {"memory full of DD", {}, 0xDD, 4},
     };
     for (const Row& r : rows) {
         SetUp();
@@ -175,18 +184,9 @@ TEST_F(Z80Test, LoopsOfZeroCostInstructionsStillEndTheCall)
         for (int call = 0; call < 3; ++call) {
             const int32_t left = run(181);
             EXPECT_LE(left, 0) << r.name;
-            EXPECT_GT(left, -4) << r.name;
+            EXPECT_GT(left, -r.last) << r.name;
         }
     }
-
-    // Ordinary runs of 0-cycle instructions stay free.
-    SetUp();
-    for (int i = 0; i < 2000; ++i) {
-        ram[2 * i] = 0xDD;
-        ram[2 * i + 1] = 0x00;
-    }
-    EXPECT_EQ(run(1), -3);  // 2000 free DD NOPs, then a NOP
-    EXPECT_EQ(z.PC, 4001);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -206,12 +206,32 @@ TEST_F(Z80Test, EiDelaysAcceptanceByOneInstructionAndChargesItOnce)
     EXPECT_EQ(ram[0xF000 - 2], 0x02);
 }
 
-TEST_F(Z80Test, EiWithInterruptsEnabledHasNoDelay)
+TEST_F(Z80Test, EiDelaysAcceptanceEvenWithInterruptsEnabled)
 {
     load(0, {0xFB, 0x00});
     z.iff = IFF1 | IFF2;
-    EXPECT_EQ(run(4), 0);
-    EXPECT_EQ(z.PC, 0x0001);
+    EXPECT_EQ(run(4), -4);  // the NOP after EI runs too: no request is taken right after EI
+    EXPECT_EQ(z.PC, 0x0002);
+    EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF1 | IFF2);
+}
+
+TEST_F(Z80Test, EiRightAfterEiEndsTheDelay)
+{
+    // Memory full of EI must not hold the call: the second EI ends the first one's delay.
+    load(0, {0xFB, 0xFB, 0x00});
+    z.iff = IM1;
+    z.pending_vector = 0xFF;
+    z.auto_clear = 1;
+    EXPECT_EQ(run(4), -4);
+    EXPECT_EQ(z.PC, 0x0038);
+    EXPECT_EQ(ram[0xF000 - 2], 0x02);
+    EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
+
+    SetUp();
+    std::memset(ram, 0xFB, sizeof ram);
+    const int32_t left = run(181);
+    EXPECT_LE(left, 0);
+    EXPECT_GT(left, -8);
 }
 
 TEST_F(Z80Test, EiThenDiNeverEnablesAndGivesTheBudgetBack)
@@ -228,11 +248,16 @@ TEST_F(Z80Test, HaltStaysOnItsByteUntilARequest)
 {
     load(0x1000, {0x76});
     z.PC = 0x1000;
-    EXPECT_EQ(run(181), 0);
+    z.R = 0x80;
+    // HALT (4), then the NOPs the halted chip runs on the same byte: 44 more of 4 cycles
+    // each, every one an opcode fetch.
+    EXPECT_EQ(run(181), 181 - 4 * 46);
     EXPECT_EQ(z.PC, 0x1000);
     EXPECT_TRUE(z.iff & HALTED);
-    EXPECT_EQ(run(181), 0);
+    EXPECT_EQ(z.R, 0x80 | 46);
+    EXPECT_EQ(run(181), 181 - 4 * 46);
     EXPECT_EQ(z.PC, 0x1000);
+    EXPECT_EQ(z.R, 0x80 | 92);
 
     // A request with interrupts disabled still ends the HALT, and pushes nothing.
     const uint16_t sp = z.SP;
@@ -243,12 +268,16 @@ TEST_F(Z80Test, HaltStaysOnItsByteUntilARequest)
     EXPECT_EQ(memory_writes, 0);
 }
 
-TEST_F(Z80Test, HaltRightAfterEiReturnsMinusOne)
+TEST_F(Z80Test, HaltRightAfterEiWaitsWithInterruptsEnabled)
 {
     load(0, {0xFB, 0x76});
-    EXPECT_EQ(run(100), -1);
+    z.iff = IM1;
+    EXPECT_EQ(run(100), 0);  // EI 4, HALT 4, 23 NOPs
     EXPECT_EQ(z.PC, 0x0001);
     EXPECT_EQ(z.iff & (IFF1 | HALTED | EI_PENDING), IFF1 | HALTED);
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z.PC, 0x0038);
+    EXPECT_EQ(ram[0xF000 - 2], 0x02);  // resumes after the HALT
 }
 
 TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
@@ -256,7 +285,7 @@ TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
     load(0x0200, {0xDD, 0x76, 0x3C});
     z.PC = 0x0200;
     z.iff = IFF1 | IFF2 | IM1;
-    EXPECT_EQ(run(50), 0);
+    EXPECT_EQ(run(50), 50 - 8 - 4 * 11);
     EXPECT_EQ(z.PC, 0x0201);
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(z.PC, 0x0038);
@@ -341,14 +370,48 @@ TEST_F(Z80Test, PushAtTheBottomOfMemoryWraps)
     EXPECT_EQ(z.SP, 0xFFFF);
 }
 
-TEST_F(Z80Test, AcceptingAnInterruptCostsNothing)
+TEST_F(Z80Test, AcceptingAnInterruptCostsNothingAndCountsOneFetch)
 {
     z.iff = IFF1 | IFF2 | IM1;
     z.cycles = 123;
-    z.R = 0x45;
+    z.R = 0xFF;
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(z.cycles, 123);
-    EXPECT_EQ(z.R, 0x45);
+    EXPECT_EQ(z.R, 0x80);  // the low 7 bits count, bit 7 stays
+    EXPECT_EQ(z.WZ, 0x0038);
+}
+
+TEST_F(Z80Test, RequestRightAfterLdAIOrLdARClearsPV)
+{
+    // LD A,I and LD A,R copy IFF2 into P/V; a maskable request accepted right after them
+    // leaves P/V clear instead.
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code;    // at 0x0100
+        std::vector<int32_t> calls;   // the budgets of the calls before the request
+        uint16_t vector;
+        bool pv;
+    };
+    const Row rows[] = {
+        {"LD A,R, request", {0xED, 0x5F, 0x00}, {1}, 0xFF, false},
+        {"LD A,I, request", {0xED, 0x57, 0x00}, {1}, 0xFF, false},
+        {"LD A,R, NOP, request", {0xED, 0x5F, 0x00}, {10}, 0xFF, true},
+        {"LD A,R, NOP in the next call, request", {0xED, 0x5F, 0x00}, {1, 1}, 0xFF, true},
+        {"LD A,R, non-maskable request", {0xED, 0x5F, 0x00}, {1}, Z80_NMI, true},
+        {"EI, LD A,R, request at the end of the delay", {0xFB, 0xED, 0x5F, 0x00}, {1}, 0xFF, false},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        load(0x0100, r.code);
+        z.PC = 0x0100;
+        z.iff = IFF1 | IFF2 | IM1;
+        for (int32_t budget : r.calls)
+            run(budget);
+        EXPECT_TRUE(z.F & Z80_FLAG_PV) << r.name;
+        z80_interrupt(z, r.vector);
+        EXPECT_EQ(z.SP, 0xEFFE) << r.name;  // accepted
+        EXPECT_EQ((z.F & Z80_FLAG_PV) != 0, r.pv) << r.name;
+    }
 }
 
 TEST_F(Z80Test, PendingRequestIsTakenAtTheEndOfTheEiDelay)
@@ -371,36 +434,70 @@ TEST_F(Z80Test, PendingRequestIsTakenAtTheEndOfTheEiDelay)
 }
 
 // ------------------------------------------------------------------------------------------
-// Refresh register, trap, repeated and unrecognized prefixes
+// Refresh register, Q, the trap, prefixes and the ED no-ops
 // ------------------------------------------------------------------------------------------
 
-TEST_F(Z80Test, LdARMovesRBackByTheBudgetLeft)
+TEST_F(Z80Test, RCountsEveryOpcodeFetchAndKeepsBit7)
 {
-    load(0, {0xED, 0x5F, 0x76});
-    z.R = 0x80;
+    // NOP (1 fetch), DD NOP (2), CB RLC B (2), DD CB d RLC (IX+d) (2), LDIR of 2 bytes (2 a
+    // step), LD A,R (2): 13 fetches in all, counted in the low 7 bits from 0x7A, bit 7 kept.
+    load(0, {0x00, 0xDD, 0x00, 0xCB, 0x00, 0xDD, 0xCB, 0x00, 0x06, 0xED, 0xB0, 0xED, 0x5F, 0x76});
+    z.IX = 0x4000;
+    z.HL = 0x5000;
+    z.DE = 0x6000;
+    z.BC = 2;
+    z.R = 0xFA;
     z.iff = IFF2;
-    run(109);  // 100 left after LD A,R's 9
-    EXPECT_EQ(z.A, 0x9C);
-    EXPECT_EQ(z.R, 0x9C);
-    EXPECT_EQ(z.F, 0x84);  // S, and P/V from IFF2
+    run(1000);
+    EXPECT_EQ(z.A, 0x80 | ((0x7A + 13) & 0x7F));
+    EXPECT_EQ(z.F, 0x84 | (z.A & 0x28));  // S, bits 5 and 3 of A, and P/V from IFF2
 
+    // LD R,A sets all 8 bits; the count goes on from there.
     SetUp();
-    load(0, {0xED, 0x5F, 0x76});
-    z.R = 0x05;
-    z.F = 0x01;
-    run(14);  // 5 left
-    EXPECT_EQ(z.A, 0x00);
-    EXPECT_EQ(z.R, 0x00);
-    EXPECT_EQ(z.F, 0x41);  // Z, C kept, P/V clear (IFF2 clear)
+    load(0, {0x3E, 0x7F, 0xED, 0x4F, 0x00, 0xED, 0x5F, 0x76});  // LD A,7Fh; LD R,A; NOP; LD A,R
+    z.R = 0x80;
+    run(100);
+    EXPECT_EQ(z.A, 0x02);  // 0x7F + 3 in 7 bits, bit 7 from A
 }
 
-TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAtNoCost)
+TEST_F(Z80Test, ScfAndCcfTakeBits5And3FromQAcrossCalls)
+{
+    // Bits 5 and 3 of SCF/CCF come from A alone after an instruction that wrote F, and from
+    // A | F after one that did not (POP AF, a load); Q survives the end of a call.
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code;  // the instruction before, then SCF or CCF at 0x0101+
+        uint8_t f_after;
+    };
+    const Row rows[] = {
+        {"OR A, SCF", {0xB7, 0x37}, 0x45},           // A = 0: F = 0x44 from OR A
+        {"POP AF, SCF", {0xF1, 0x37}, 0x29},         // F = 0x28 popped
+        {"POP AF, CCF", {0xF1, 0x3F}, 0x29},
+        {"POP AF, LD B,B, DD SCF", {0xF1, 0x40, 0xDD, 0x37}, 0x29},
+        {"POP AF, OR A, DD SCF", {0xF1, 0xB7, 0xDD, 0x37}, 0x01},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        load(0x0100, r.code);
+        ram[0x8000] = 0x28;  // F popped
+        ram[0x8001] = 0x01;  // A popped: A = 0x01 (OR A gives F = 0x00)
+        z.SP = 0x8000;
+        z.PC = 0x0100;
+        while (z.PC < 0x0100 + r.code.size())
+            run(1);  // one instruction a call
+        EXPECT_EQ(z.F, r.f_after) << r.name;
+    }
+}
+
+TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAsAnEdNoOp)
 {
     load(0x3AA9, {0xED, 0xFE, 0x3C});
     z.PC = 0x3AA9;
-    EXPECT_EQ(run(1), -3);  // the trap costs 0, then INC A
+    EXPECT_EQ(run(1), 1 - 8);  // the trap costs what the chip's ED FE costs
     ASSERT_EQ(trap_pcs.size(), 1u);
     EXPECT_EQ(trap_pcs[0], 0x3AAB);
+    EXPECT_EQ(z.PC, 0x3AAB);
+    run(1);
     EXPECT_EQ(z.A, 1);
 
     // The trap may move PC and change registers; execution goes on from there.
@@ -412,128 +509,132 @@ TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAtNoCost)
         t.A = 0x40;
         t.PC = 0x5000;
     };
-    run(1);
+    run(9);
     EXPECT_EQ(z.A, 0x41);
     EXPECT_EQ(z.PC, 0x5001);
-}
-
-TEST_F(Z80Test, RepeatedEdPrefixStartsAgainOnTheSecondEd)
-{
-    load(0, {0xED, 0xED, 0x44});  // the second ED begins NEG
-    z.A = 1;
-    EXPECT_EQ(run(1), 1 - 8);
-    EXPECT_EQ(z.A, 0xFF);
-    EXPECT_EQ(z.PC, 0x0003);
 }
 
 TEST_F(Z80Test, PrefixChainsKeepTheLastPrefix)
 {
     load(0, {0xDD, 0xFD, 0x21, 0x34, 0x12});
+    EXPECT_EQ(run(1), 1 - 4);  // the DD alone
+    EXPECT_EQ(z.PC, 0x0001);
     EXPECT_EQ(run(1), 1 - 14);
     EXPECT_EQ(z.IY, 0x1234);
     EXPECT_EQ(z.IX, 0x0000);
     EXPECT_EQ(z.PC, 0x0005);
+    EXPECT_EQ(z.R, 3);
 
     SetUp();
     load(0, {0xFD, 0xFD, 0xDD, 0x23});
-    run(1);
+    EXPECT_EQ(run(18), 0);
     EXPECT_EQ(z.IX, 0x0001);
     EXPECT_EQ(z.IY, 0x0000);
 }
 
-TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchangedForFree)
+TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchanged)
 {
     load(0, {0xDD, 0x01, 0x34, 0x12, 0xDD, 0xEB, 0x00});
     z.HL = 0x1111;
     z.DE = 0x2222;
     z.IX = 0x3333;
-    EXPECT_EQ(run(1), -3);  // LD BC,nn and EX DE,HL cost 0; the NOP ends the call
+    EXPECT_EQ(run(22), 0);  // LD BC,nn 4 + 10, EX DE,HL 4 + 4
     EXPECT_EQ(z.BC, 0x1234);
     EXPECT_EQ(z.DE, 0x1111);  // DE swapped with HL, not with IX
     EXPECT_EQ(z.HL, 0x2222);
     EXPECT_EQ(z.IX, 0x3333);
+    EXPECT_EQ(z.PC, 0x0006);
 
-    // A taken condition adds its extra cycles even there.
+    // A taken condition adds its extra cycles there too.
     struct Row {
         uint8_t f;
-        int32_t left;
+        int32_t cost;
         uint16_t pc;
     };
-    for (const Row& r : {Row{0x00, 1 - 5, 0x0007}, Row{Z80_FLAG_Z, 1 - 4, 0x0004}}) {
+    for (const Row& r : {Row{0x00, 16, 0x0007}, Row{Z80_FLAG_Z, 11, 0x0003}}) {
         SetUp();
         load(0, {0xDD, 0x20, 0x04});  // JR NZ,+4 under DD
         z.F = r.f;
-        EXPECT_EQ(run(1), r.left);
+        EXPECT_EQ(1 - run(1), r.cost);
         EXPECT_EQ(z.PC, r.pc);
     }
 }
 
-TEST_F(Z80Test, DdEdIsATwoByteNoOp)
+TEST_F(Z80Test, IndexPrefixBeforeEdIsAFourCycleNoOp)
 {
-    load(0, {0xDD, 0xED, 0xB0});  // B0 then runs as OR B
-    z.A = 0x0F;
-    z.B = 0xF0;
+    load(0, {0xDD, 0xED, 0x44});  // DD alone, then NEG
+    z.A = 1;
     EXPECT_EQ(run(1), 1 - 4);
+    EXPECT_EQ(z.PC, 0x0001);
+    EXPECT_EQ(run(1), 1 - 8);
     EXPECT_EQ(z.A, 0xFF);
     EXPECT_EQ(z.PC, 0x0003);
-    EXPECT_EQ(memory_writes, 0);
 }
 
-TEST_F(Z80Test, UnrecognizedSequencesCostNothingAndChangeOnlyPc)
+TEST_F(Z80Test, EdCodesWithoutAnInstructionAreEightCycleNoOps)
 {
     const std::vector<std::vector<uint8_t>> codes = {
-        {0xED, 0x4C}, {0xED, 0x71}, {0xED, 0xFF}, {0xED, 0x00}, {0xDD, 0xCB, 0x02, 0x00}, {0xFD, 0xCB, 0x7F, 0xC7}};
+        {0xED, 0x00}, {0xED, 0x3F}, {0xED, 0x77}, {0xED, 0x7F}, {0xED, 0xA4},
+        {0xED, 0xBF}, {0xED, 0xC0}, {0xED, 0xED}, {0xED, 0xFF}};
     for (const auto& code : codes) {
         SetUp();
         for (size_t i = 0; i < code.size(); ++i)
             ram[0x0100 + i] = code[i];
-        ram[0x0100 + code.size()] = 0x76;  // HALT: ends the call and shows where PC got to
         z.PC = 0x0100;
         z.AF = 0x1234;
         z.BC = 0x5678;
         z.IX = z.IY = 0x0010;
-        const std::vector<uint8_t> before = block();
-        EXPECT_EQ(run(1), 0);
+        std::vector<uint8_t> before = block();
+        EXPECT_EQ(run(1), 1 - 8) << int(code[1]);
         std::vector<uint8_t> after = block();
-        EXPECT_EQ(z.PC, 0x0100 + code.size()) << int(code[1]);
+        EXPECT_EQ(z.PC, 0x0102) << int(code[1]);
+        EXPECT_EQ(z.R, 2) << int(code[1]);
         after[12] = before[12];  // PC
         after[13] = before[13];
-        after[24] = before[24];  // HALTED
-        EXPECT_EQ(after, before);
+        after[26] = before[26];  // R
+        EXPECT_EQ(after, before) << int(code[1]);
         EXPECT_EQ(memory_writes, 0);
         EXPECT_TRUE(port_writes.empty());
+        EXPECT_TRUE(port_reads.empty());
     }
 }
 
-TEST_F(Z80Test, ReportLinesOfUnrecognizedSequences)
+TEST_F(Z80Test, EdDuplicatesRunAsTheirRow)
 {
-    struct Row {
-        std::vector<uint8_t> code;
-        const char* line;
-    };
-    const Row rows[] = {
-        {{0xED, 0x4C}, "[Z80 2A] Unrecognized instruction: ED 4C at PC=1000\n"},
-        {{0xDD, 0xED}, "[Z80 2A] Unrecognized instruction: DD ED at PC=1000\n"},
-        {{0xFD, 0xED}, "Unrecognized instruction: FD ED at PC=1000\n"},
-        {{0xDD, 0xCB, 0x02, 0x00}, "[Z80 2A] Unrecognized instruction: DD CB 02 00 at PC=1000\n"},
-        {{0xFD, 0xCB, 0xFE, 0x87}, "[Z80 2A] Unrecognized instruction: FD CB FE 87 at PC=1000\n"},
-        {{0xDD, 0xDD, 0xED}, "[Z80 2A] Unrecognized instruction: DD ED at PC=1001\n"},
-    };
-    for (const Row& r : rows) {
-        for (uint8_t report : {1, 0}) {
-            SetUp();
-            for (size_t i = 0; i < r.code.size(); ++i)
-                ram[0x1000 + i] = r.code[i];
-            ram[0x1000 + r.code.size()] = 0x76;
-            z.PC = 0x1000;
-            z.tag = 0x2A;
-            z.report_unrecognized = report;
-            testing::internal::CaptureStdout();
-            run(1);
-            const std::string out = testing::internal::GetCapturedStdout();
-            EXPECT_EQ(out, report ? r.line : "");
-        }
+    // NEG in every 4 / C column, RETN in every 5 / D column, IM in the 6 / E columns, IN F,(C)
+    // and OUT (C),0.
+    for (uint8_t op : {0x4C, 0x54, 0x5C, 0x64, 0x6C, 0x74, 0x7C}) {
+        SetUp();
+        load(0, {0xED, op});
+        z.A = 0x01;
+        EXPECT_EQ(run(1), 1 - 8) << int(op);
+        EXPECT_EQ(z.A, 0xFF) << int(op);
     }
+    for (uint8_t op : {0x55, 0x5D, 0x65, 0x6D, 0x75, 0x7D}) {
+        SetUp();
+        load(0, {0xED, op});
+        z.SP = 0x8000;
+        ram[0x8000] = 0x34;
+        ram[0x8001] = 0x12;
+        z.iff = IFF2;
+        EXPECT_EQ(run(1), 1 - 14) << int(op);
+        EXPECT_EQ(z.PC, 0x1234) << int(op);
+        EXPECT_EQ(z.iff & (IFF1 | IFF2), IFF1 | IFF2) << int(op);
+    }
+    const std::pair<uint8_t, uint8_t> modes[] = {{0x4E, 0}, {0x66, 0}, {0x6E, 0}, {0x76, IM1}, {0x7E, IM2}};
+    for (const auto& [op, mode] : modes) {
+        SetUp();
+        load(0, {0xED, op});
+        z.iff = IM2;
+        EXPECT_EQ(run(1), 1 - 8) << int(op);
+        EXPECT_EQ(z.iff & (IM1 | IM2), mode) << int(op);
+    }
+    SetUp();
+    load(0, {0xED, 0x71});
+    z.BC = 0x1234;
+    EXPECT_EQ(run(1), 1 - 12);
+    ASSERT_EQ(port_writes.size(), 1u);
+    EXPECT_EQ(port_writes[0], std::make_pair(uint16_t(0x1234), uint8_t(0x00)));
 }
 
 // ------------------------------------------------------------------------------------------
@@ -592,34 +693,39 @@ TEST_F(Z80Test, FlagResults)
     };
     const Row rows[] = {
         {"ADD A,B overflow", {0x80}, 0x7F00, 0x0100, 0, 0, 0x8094, 0x0100, 0},
-        {"SUB B overflow", {0x90}, 0x8000, 0x0100, 0, 0, 0x7F16, 0x0100, 0},
+        {"SUB B overflow", {0x90}, 0x8000, 0x0100, 0, 0, 0x7F3E, 0x0100, 0},
         {"CP B", {0xB8}, 0x0000, 0x0100, 0, 0, 0x0093, 0x0100, 0},
         {"INC A wraps, C kept", {0x3C}, 0xFF01, 0, 0, 0, 0x0051, 0, 0},
-        {"DEC A to 7F", {0x3D}, 0x8000, 0, 0, 0, 0x7F16, 0, 0},
+        {"DEC A to 7F", {0x3D}, 0x8000, 0, 0, 0, 0x7F3E, 0, 0},
         {"ADD then DAA", {0x80, 0x27}, 0x1900, 0x2800, 0, 0, 0x4704, 0x2800, 0},
-        {"SCF keeps 5 and 3", {0x37}, 0x00FF, 0, 0, 0, 0x00ED, 0, 0},
+        {"SCF after HALT: 5 and 3 of F", {0x37}, 0x00FF, 0, 0, 0, 0x00ED, 0, 0},
         {"CCF", {0x3F}, 0x0001, 0, 0, 0, 0x0010, 0, 0},
-        {"CPL", {0x2F}, 0x5A00, 0, 0, 0, 0xA512, 0, 0},
+        {"CPL", {0x2F}, 0x5A00, 0, 0, 0, 0xA532, 0, 0},
         {"RLCA", {0x07}, 0x81C4, 0, 0, 0, 0x03C5, 0, 0},
-        {"ADD HL,DE", {0x19}, 0x00FF, 0, 0x0001, 0x0FFF, 0x00FC, 0, 0x1000},
+        {"ADD HL,DE", {0x19}, 0x00FF, 0, 0x0001, 0x0FFF, 0x00D4, 0, 0x1000},
         {"ADC HL,DE to zero", {0xED, 0x5A}, 0x0001, 0, 0x0000, 0xFFFF, 0x0051, 0, 0x0000},
-        {"SBC HL,DE below zero", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x0000, 0x0093, 0, 0xFFFF},
-        {"SBC HL,DE overflow", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x8000, 0x0016, 0, 0x7FFF},
+        {"SBC HL,DE below zero", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x0000, 0x00BB, 0, 0xFFFF},
+        {"SBC HL,DE overflow", {0xED, 0x52}, 0x0000, 0, 0x0001, 0x8000, 0x003E, 0, 0x7FFF},
         {"BIT 7,A set", {0xCB, 0x7F}, 0x8001, 0, 0, 0, 0x8091, 0, 0},
+        {"BIT 3,A: 5 and 3 of A", {0xCB, 0x5F}, 0x2800, 0, 0, 0, 0x2838, 0, 0},
+        {"BIT 0,(HL): 5 and 3 of WZ", {0x2A, 0x00, 0x28, 0xCB, 0x46}, 0x0000, 0, 0, 0, 0x007C, 0, 0x0034},
         {"BIT 7,A clear", {0xCB, 0x7F}, 0x0000, 0, 0, 0, 0x0054, 0, 0},
         {"SLL B", {0xCB, 0x30}, 0x0000, 0x8000, 0, 0, 0x0001, 0x0100, 0},
         {"SRA B", {0xCB, 0x28}, 0x0000, 0x8100, 0, 0, 0x0085, 0xC000, 0},
+        {"CP B: 5 and 3 of B", {0xB8}, 0x0000, 0x2800, 0, 0, 0x00BB, 0x2800, 0},
         {"RL B out to carry", {0xCB, 0x10}, 0x0000, 0x8000, 0, 0, 0x0045, 0x0000, 0},
         {"RL B in from carry", {0xCB, 0x10}, 0x0001, 0x4000, 0, 0, 0x0084, 0x8100, 0},
         {"NEG of 80", {0xED, 0x44}, 0x8000, 0, 0, 0, 0x8087, 0, 0},
         {"NEG of 0", {0xED, 0x44}, 0x0000, 0, 0, 0, 0x0042, 0, 0},
         {"SUB A", {0x97}, 0x5500, 0, 0, 0, 0x0042, 0, 0},
         {"XOR A", {0xAF}, 0x55FF, 0, 0, 0, 0x0044, 0, 0},
-        {"SBC A,A with carry", {0x9F}, 0x5501, 0, 0, 0, 0xFF93, 0, 0},
+        {"SBC A,A with carry", {0x9F}, 0x5501, 0, 0, 0, 0xFFBB, 0, 0},
         {"SBC A,A without carry", {0x9F}, 0x5500, 0, 0, 0, 0x0042, 0, 0},
         {"AND A", {0xA7}, 0x0300, 0, 0, 0, 0x0314, 0, 0},
         {"OR A", {0xB7}, 0x80FF, 0, 0, 0, 0x8080, 0, 0},
         {"IN F,(C)", {0xED, 0x70}, 0x1201, 0x0010, 0, 0, 0x1245, 0x0010, 0},
+        {"LDI: 5 and 3 from A + byte", {0xED, 0xA0}, 0x0600, 0x0002, 0x6000, 0x9000, 0x062C, 0x0001, 0x9001},
+        {"CPI: 5 and 3 from A - byte - H", {0xED, 0xA1}, 0x4000, 0x0001, 0, 0x9000, 0x403A, 0x0000, 0x9001},
         {"RLD", {0xED, 0x6F}, 0x1201, 0, 0, 0x9000, 0x1301, 0, 0x9000},
         {"RRD", {0xED, 0x67}, 0x1200, 0, 0, 0x9000, 0x1404, 0, 0x9000},
     };
@@ -629,6 +735,7 @@ TEST_F(Z80Test, FlagResults)
             ram[0x0100 + i] = r.code[i];
         ram[r.code.size() + 0x0100] = 0x76;
         ram[0x9000] = 0x34;
+        ram[0x2800] = 0x34;  // read by LD HL,(2800h): WZ becomes 0x2801
         port_answer = 0x00;
         z.PC = 0x0100;
         z.AF = r.af;
@@ -692,6 +799,26 @@ TEST_F(Z80Test, IndexInstructions)
     EXPECT_EQ(ram[0x3000], 0x08);
     EXPECT_EQ(z.PC, 0x000C);
 
+    // DD CB d op with low bits other than 6: the result also goes to a register (the plain
+    // H here); BIT takes bits 5 and 3 from the high byte of IX + d.
+    SetUp();
+    load(0, {0xDD, 0xCB, 0x01, 0x04, 0xFD, 0xCB, 0xFF, 0xC7, 0xDD, 0xCB, 0x01, 0x7A});
+    z.IX = 0x27FF;
+    z.IY = 0x5001;
+    z.HL = 0x1111;
+    ram[0x2800] = 0x81;
+    ram[0x5000] = 0x10;
+    EXPECT_EQ(run(1), 1 - 23);  // RLC (IX+1) -> H
+    EXPECT_EQ(ram[0x2800], 0x03);
+    EXPECT_EQ(z.H, 0x03);
+    EXPECT_EQ(z.IXh, 0x27);
+    EXPECT_EQ(z.F, 0x05);
+    EXPECT_EQ(run(1), 1 - 23);  // SET 0,(IY-1) -> A
+    EXPECT_EQ(ram[0x5000], 0x11);
+    EXPECT_EQ(z.A, 0x11);
+    EXPECT_EQ(run(1), 1 - 20);  // BIT 7,(IX+1)
+    EXPECT_EQ(z.F, 0x7D);       // Z, H, P/V, C kept; 5 and 3 from 0x28
+
     // EX (SP),IY
     SetUp();
     load(0, {0xFD, 0xE3});
@@ -739,6 +866,7 @@ TEST_F(Z80Test, LdirSplitAcrossCallsResumesOnTheEdByte)
     EXPECT_TRUE(z.F & Z80_FLAG_PV);
     EXPECT_EQ(ram[0x5001], 2);
     EXPECT_EQ(ram[0x5002], 0);
+    EXPECT_EQ(z.R, 4);  // two steps of two fetches
 
     // An interrupt between the calls returns to the instruction, which then finishes.
     z.iff = IFF1 | IFF2 | IM1;
@@ -789,7 +917,7 @@ TEST_F(Z80Test, RepeatingBlockInstructions)
     EXPECT_EQ(port_writes[0], std::make_pair(uint16_t(0x0010), uint8_t(0x01)));
     EXPECT_EQ(z.B, 0);
     EXPECT_EQ(z.HL, 0x4100);
-    EXPECT_EQ(z.F, 0x42);
+    EXPECT_EQ(z.F, 0x40);  // Z; N from bit 7 of the byte, P/V from parity of (k & 7) ^ B
 
     // INIR split across calls: 0x02 while unfinished, 0x42 at the end; ports use B before
     // its decrement.
@@ -822,7 +950,59 @@ TEST_F(Z80Test, RepeatingBlockInstructions)
     z.HL = 0x40FE;
     ram[0x40FE] = 0xFF;
     run(1);
-    EXPECT_EQ(z.F, 0x53);
+    EXPECT_EQ(z.F, 0x57);
+}
+
+TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
+{
+    // Stopped before its last step, a repeat leaves PC on its ED byte, WZ at PC + 1 and flag
+    // bits 5 and 3 from the high byte of PC; an interrupt then returns to it and it goes on.
+    load(0x2800, {0xED, 0xB0});  // LDIR at 0x2800: bits 5 and 3 of 0x28
+    z.PC = 0x2800;
+    z.HL = 0x4000;
+    z.DE = 0x5000;
+    z.BC = 2;
+    z.iff = IFF1 | IFF2 | IM1;
+    EXPECT_EQ(run(1), 1 - 21);
+    EXPECT_EQ(z.PC, 0x2800);
+    EXPECT_EQ(z.WZ, 0x2801);
+    EXPECT_EQ(z.F, 0x2C);  // 5, 3 and P/V
+    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(ram[uint16_t(z.SP)], 0x00);
+    EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x28);
+    z.PC = 0x2800;  // as the handler's RETI would
+    EXPECT_EQ(run(1), 1 - 16);
+    EXPECT_EQ(z.BC, 0);
+    EXPECT_EQ(z.PC, 0x2802);
+    EXPECT_EQ(z.F, 0x00);  // the last step: bits 5 and 3 from A + byte (0)
+
+    // CPIR likewise; INIR also adjusts P/V and H for the step that would follow: with
+    // k = byte + C + 1 above 0xFF and bit 7 of the byte clear, P/V ^= odd parity of
+    // (B + 1) & 7 and H = (B & 0x0F) == 0x0F.
+    SetUp();
+    load(0x0800, {0xED, 0xB2});  // INIR at 0x0800: bit 3 of 0x08
+    z.PC = 0x0800;
+    z.BC = 0x11FF;  // B = 0x11 -> 0x10; C + 1 = 0x00 in 8 bits
+    z.HL = 0x6000;
+    port_answer = 0x7F;
+    EXPECT_EQ(run(1), 1 - 21);
+    // Step flags: S, Z, 5, 3 of B = 0x10: 0; N clear; k = 0x7F + 0x00 = 0x7F: no H, C; P/V =
+    // even parity of (0x7F & 7) ^ 0x10 = 0x17: even -> set. Interrupted: 3 from PC's 0x08,
+    // C clear so P/V ^= odd parity of B & 7 = 0: stays set.
+    EXPECT_EQ(z.F, 0x0C);
+    EXPECT_EQ(z.WZ, 0x0801);
+    EXPECT_EQ(z.PC, 0x0800);
+    SetUp();
+    load(0x0800, {0xED, 0xB2});
+    z.PC = 0x0800;
+    z.BC = 0x1001;  // B -> 0x0F, C + 1 = 2
+    z.HL = 0x6000;
+    port_answer = 0xFF;
+    run(1);
+    // Step: k = 0xFF + 2 = 0x101: H and C; N from bit 7; 3 from B = 0x0F; P/V = even parity
+    // of 1 ^ 0x0F: no. Interrupted with C and bit 7 set: H = (B & 0x0F) == 0: no; P/V ^= odd
+    // parity of (B - 1) & 7 = 6: unchanged; 5 and 3 from PC's 0x08.
+    EXPECT_EQ(z.F, uint8_t(0x08 | 0x02 | 0x01));
 }
 
 TEST_F(Z80Test, PortAddresses)

@@ -5,7 +5,6 @@
 #include <QPixmap>
 
 #include "desktop/dialogs/dialog_fixture.h"
-#include "app/preferences.h"
 #include "machine/machine.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -169,7 +168,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
 }
 
 // A sound tape: the counter in seconds, position, progress and level in the list, moves of five
-// seconds, and the choice of real speed with the tape's sound.
+// seconds.
 TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
 {
     // The motor's delay, a leader, forty bytes, the run-on: 2.6 s of sound.
@@ -192,21 +191,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     click(d, 863);
     EXPECT_EQ(wav_tape_seconds(), 0.0);
 
-    auto* list = control<QListWidget>(d, 851);
-    QListWidgetItem* real_speed = list->item(2);
-    ASSERT_NE(real_speed, nullptr);
-    EXPECT_EQ(real_speed->text(), QString::fromUtf8("Vitesse réelle, avec le son"));
-    EXPECT_EQ(real_speed->checkState(), Qt::Unchecked);
-    real_speed->setCheckState(Qt::Checked);
-    EXPECT_EQ(sound_tape_real_speed, 1);
-    // The choice is a desktop preference, kept for the next start.
-    ASSERT_TRUE(preferences_save());
-    sound_tape_real_speed = 0;
-    preferences_load();
-    EXPECT_EQ(sound_tape_real_speed, 1);
-    EXPECT_EQ(prefs.tape_real_speed, 1);
-    list->item(2)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(sound_tape_real_speed, 0);
+    EXPECT_EQ(control<QListWidget>(d, 851)->count(), 2);
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
     EXPECT_EQ(wav_tape.mounted, 0);

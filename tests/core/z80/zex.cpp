@@ -1,6 +1,7 @@
-// zexdoc FILE.com: runs a CP/M instruction exerciser on the processor, printing its output as
-// it comes, then a final report. Exits 0 only when all 67 groups printed OK; exits 77 (test
-// skipped) when the file is missing outside CI.
+// zex FILE.com: runs a CP/M instruction exerciser (zexdoc.com, which masks flag bits 5 and
+// 3, or zexall.com, which checks every flag bit) on the processor, printing its output as it
+// comes, then a final report named after the file. Exits 0 only when all 67 groups printed
+// OK; exits 77 (test skipped) when the file is missing outside CI.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -53,24 +54,28 @@ Tally count_groups(const std::string& text)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: zexdoc FILE.com\n");
+        std::fprintf(stderr, "usage: zex FILE.com\n");
         return 2;
     }
     const char* path = argv[1];
+    // The report's name: the file's name without its directory and extension.
+    std::string name = path;
+    name = name.substr(name.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
     struct stat st {};
     if (stat(path, &st) != 0) {
         if (in_ci()) {
-            std::fprintf(stderr, "zexdoc: %s is missing\n", path);
+            std::fprintf(stderr, "%s: %s is missing\n", name.c_str(), path);
             return 1;
         }
-        std::printf("zexdoc: %s is missing, skipped\n", path);
+        std::printf("%s: %s is missing, skipped\n", name.c_str(), path);
         return 77;
     }
 
     static Z80Cpu z{};
     std::string error;
     if (!cpm_load(z, path, error)) {
-        std::fprintf(stderr, "zexdoc: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
     cpm.echo = true;
@@ -81,8 +86,8 @@ int main(int argc, char** argv)
 
     const Tally t = count_groups(cpm.output);
     const bool complete = cpm.output.find("Tests complete") != std::string::npos;
-    std::printf("\nzexdoc: %d of %d groups OK, %d in error%s; %" PRIu64 " cycles in %.1f s (%.0f emulated MHz)\n",
-                t.ok, kGroups, t.errors, cpm.finished ? "" : ", run did not finish", cycles, seconds,
+    std::printf("\n%s: %d of %d groups OK, %d in error%s; %" PRIu64 " cycles in %.1f s (%.0f emulated MHz)\n",
+                name.c_str(), t.ok, kGroups, t.errors, cpm.finished ? "" : ", run did not finish", cycles, seconds,
                 seconds > 0 ? double(cycles) / seconds / 1e6 : 0.0);
     return (t.ok == kGroups && t.errors == 0 && complete && cpm.finished) ? 0 : 1;
 }

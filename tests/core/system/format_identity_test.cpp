@@ -93,7 +93,7 @@ void set_state()
     machine_select_ram();
 }
 
-TEST(FileIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
+TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
 {
     ScratchDir dir;   // also the current directory, where the key file goes
     start_dir = dir.path + "/";

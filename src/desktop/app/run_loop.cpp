@@ -1,0 +1,164 @@
+// The emulation loop of the desktop program.
+#include "app/run_loop.h"
+
+#include <string>
+
+#include "app/preferences.h"
+#include "devices/key_sim.h"
+#include "devices/sound_out.h"
+#include "machine/config.h"
+#include "machine/scheduler.h"
+#include "media/wav_tape.h"
+#include "platform/joystick_sdl.h"
+#include "platform/sound_sdl.h"
+#include "text/messages.h"
+#include "widgets/screen_view.h"
+
+namespace {
+
+constexpr int kTickMs = 10;              // real time: the sound ring is looked at this often
+constexpr int kRefillsPerTick = 3;       // sound buffers (23 ms each) one tick may refill
+constexpr int kFastBudgetMs = 12;        // host time one fast-forward tick runs the machine
+constexpr int kFastPresentMs = 20;       // at most 50 pictures per host second
+constexpr int kJoystickPollMs = 10;
+constexpr int kSpeedWindowMs = 500;      // the speed factor is measured over this much
+constexpr int kSamplesPerBatch = 512;    // samples run between two looks at the clock
+constexpr int kStatusMs = 250;           // least time between two status texts
+
+// A sound tape playing or recording (heard at real speed unless fast forward is wanted).
+bool wav_tape_wants_fast_forward()
+{
+    return tape_wants_turbo();
+}
+
+} // namespace
+
+RunLoop::RunLoop(ScreenView* view, QObject* parent) : QObject(parent), view_(view)
+{
+    timer_.setTimerType(Qt::CoarseTimer);
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &RunLoop::tick);
+    joystick_clock_.start();
+    present_clock_.start();
+    speed_clock_.start();
+    status_clock_.start();
+}
+
+RunLoop::~RunLoop()
+{
+    timer_.stop();
+}
+
+void RunLoop::start()
+{
+    timer_.start();
+}
+
+void RunLoop::stop()
+{
+    timer_.stop();
+    set_fast(false);
+}
+
+void RunLoop::set_key_held(bool held)
+{
+    key_held_ = held;
+}
+
+void RunLoop::set_toggled(bool on)
+{
+    toggled_ = on;
+}
+
+bool RunLoop::fast_wanted() const
+{
+    if (run_state.paused == 1)
+        return false;   // nothing to run
+    return key_held_ || toggled_ || (run_state.key_sim_state != 0 && prefs.fast_forward_typing) ||
+           (prefs.fast_forward_tape && wav_tape_wants_fast_forward());
+}
+
+void RunLoop::set_fast(bool on)
+{
+    if (on == fast_)
+        return;
+    fast_ = on;
+    if (view_)
+        view_->hold_presentation(on);
+    sound_device_mute(on);
+    timer_.setInterval(on ? 0 : kTickMs);
+    samples_ = 0;
+    speed_ = 0;
+    speed_clock_.restart();
+    present_clock_.restart();
+}
+
+void RunLoop::run_flat_out()
+{
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    QElapsedTimer budget;
+    budget.start();
+    do {
+        for (int i = 0; i < kSamplesPerBatch; ++i)
+            run_cycles(cycles_per_sample);
+        samples_ += kSamplesPerBatch;
+    } while (budget.elapsed() < kFastBudgetMs && run_state.paused != 1);
+}
+
+void RunLoop::tick()
+{
+    if (joystick_clock_.elapsed() >= kJoystickPollMs) {
+        joystick_clock_.restart();
+        joystick_poll();
+    }
+    set_fast(fast_wanted());
+
+    const bool typing = run_state.key_sim_state == 1;
+    if (typing)
+        key_sim_begin();
+    if (fast_) {
+        run_flat_out();
+    } else {
+        for (int i = 0; i < kRefillsPerTick; ++i)
+            sound_tick();
+    }
+    if (typing)
+        key_sim_end();
+
+    if (fast_) {
+        if (present_clock_.elapsed() >= kFastPresentMs) {
+            present_clock_.restart();
+            if (view_)
+                view_->flush();
+        }
+        const qint64 ms = speed_clock_.elapsed();
+        if (ms >= kSpeedWindowMs) {
+            speed_ = static_cast<double>(samples_) / kSoundRate / (static_cast<double>(ms) / 1000.0);
+            samples_ = 0;
+            speed_clock_.restart();
+        }
+    }
+    // The status bar follows at most four times a second, and at once when a text appears or goes.
+    const QString status = status_text();
+    if (status != last_status_ &&
+        (status.isEmpty() != last_status_.isEmpty() || status_clock_.elapsed() >= kStatusMs)) {
+        last_status_ = status;
+        status_clock_.restart();
+        emit status_changed();
+    }
+}
+
+QString RunLoop::status_text() const
+{
+    QString s;
+    if (fast_ && speed_ > 0)
+        s = QString::fromStdString(message_with(MsgWith::fast_forward_speed,
+                                                std::to_string(static_cast<int>(speed_ + 0.5))));
+    if (run_state.key_sim_state != 0 && key_sim_total() > 0) {
+        if (!s.isEmpty())
+            s += QStringLiteral("   ");
+        s += QString::fromStdString(
+            message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()));
+    }
+    return s;
+}
