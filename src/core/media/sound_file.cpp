@@ -26,10 +26,15 @@ constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk hea
 // Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it).
 constexpr size_t kSoundMaxEdges = size_t(1) << 25;
 
-bool has_sound_extension(const char* path)
+bool has_extension(const char* path, const char* extension)
 {
     const char* dot = std::strrchr(path, '.');
-    return dot != nullptr && (strcasecmp(dot, ".wav") == 0 || strcasecmp(dot, ".flac") == 0);
+    return dot != nullptr && strcasecmp(dot, extension) == 0;
+}
+
+bool has_sound_extension(const char* path)
+{
+    return has_extension(path, ".wav") || has_extension(path, ".flac");
 }
 
 // A RIFF file shorter than its header's size field says: cut short, e.g. by a copy that failed
@@ -67,11 +72,11 @@ SoundKind sound_file_kind(const char* path)
     }
     const bool riff = got == 12 && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0)
                       && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool other = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0
-                                    || (got == 12 && std::memcmp(head, "FORM", 4) == 0
-                                        && (std::memcmp(head + 8, "AIFF", 4) == 0
-                                            || std::memcmp(head + 8, "AIFC", 4) == 0)));
-    if (riff || other)
+    const bool aiff = got == 12 && std::memcmp(head, "FORM", 4) == 0
+                      && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    // Four bytes alone are no proof against a file named as a K7, which may hold any bytes.
+    const bool short_mark = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0);
+    if (riff || aiff || (short_mark && !has_extension(path, ".k7")))
         return SoundKind::sound;
     // A name that promises sound but content that is not: never read as a K7.
     if (has_sound_extension(path) || (got >= 4 && std::memcmp(head, "RIFF", 4) == 0))
