@@ -118,6 +118,12 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     ASSERT_TRUE(tape_load_path(file("kept.k7").c_str()));
     EXPECT_EQ(wav_tape.mounted, 0);
     EXPECT_EQ(tape.length, 3);
+    // Four bytes of a FLAC mark do not make a file named .k7 a recording: any K7 may begin so.
+    write_file(file("flac.k7"), {'f', 'L', 'a', 'C', 0xD3, 0xD3});
+    ASSERT_TRUE(tape_load_path(file("flac.k7").c_str()));
+    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_EQ(tape.length, 6);
+    EXPECT_TRUE(seen.warnings.empty());
 }
 
 TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
