@@ -16,6 +16,7 @@
 #include "system/reset.h"
 #include "machine/scheduler.h"
 #include "app/main_window.h"
+#include "app/preferences.h"
 #include "system/settings_file.h"
 #include "media/tape.h"
 
@@ -27,6 +28,7 @@ protected:
         saved_cwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         start_dir = dir_.path().toStdString() + "/";
+        preferences_load();   // none in the new folder: the defaults
         settings_defaults();
         window_ = new MainWindow;
         window_->apply_language();

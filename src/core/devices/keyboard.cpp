@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/key_queue.h"
 #include "machine/machine.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
@@ -88,6 +89,7 @@ void keymap_load()
     machine.ports[kPortJoystick0] = 0xFF;
     machine.ports[kPortJoystick1] = 0xFF;
     key_map.delta_down = 0;
+    key_queue_clear();
 
     // The file's bytes go over the default map's bytes, so a short file replaces only its
     // leading bytes (possibly part of one code) and a long one is read up to byte 300.
@@ -141,17 +143,22 @@ void key_event(int index, int released)
     }
 }
 
-void pc_key_event(unsigned code, int released)
+int keymap_index(unsigned code)
 {
     const int32_t pc = static_cast<int32_t>(code & kPcCodeMask);
     if (pc == 0)
-        return;
-    for (int i = 0; i < kKeyCount; ++i) {
-        if (key_map.codes[i] == pc) {
-            key_event(i, released);
-            return;
-        }
-    }
+        return -1;
+    for (int i = 0; i < kKeyCount; ++i)
+        if (key_map.codes[i] == pc)
+            return i;
+    return -1;
+}
+
+void pc_key_event(unsigned code, int released)
+{
+    const int index = keymap_index(code);
+    if (index >= 0)
+        key_event(index, released);
 }
 
 void joystick_move(int n, unsigned x, unsigned y)

@@ -3,7 +3,7 @@
 // DELTA is not in the matrix: it raises the non-maskable interrupt.
 //
 // Functions: keymap_load, keymap_save, keymap_delete_file, keymap_is_default, key_event,
-// pc_key_event, joystick_move, joystick_button.
+// keymap_index, pc_key_event, joystick_move, joystick_button.
 //
 //   keymap_load();                   // all keys up, defaults, then tarvik.key over them
 //   pc_key_event(0x010, 0);          // PC key "A" (scan code 0x10) down: row 1 bit 7 cleared
@@ -19,6 +19,8 @@
 constexpr int kKeyCount = 75;        // 63 VG5000 keys, then 12 joystick directions and buttons
 constexpr int kMatrixKeyCount = 63;  // key indexes 0-62 are the VG5000 keyboard
 constexpr int kDeltaKey = 11;        // key index of DELTA, the non-maskable interrupt key
+constexpr int kCtrlKey = 0;          // key index of CTRL (row 0 bit 6)
+constexpr int kShiftKey = 58;        // key index of MAJ GAUCHE (row 0 bit 2, shared with MAJ DROITE)
 constexpr int kKeyFileSize = kKeyCount * 4;   // bytes in tarvik.key: 75 little-endian int32
 constexpr uint8_t kNoMatrixPosition = 255;    // matrix code of DELTA
 
@@ -38,8 +40,9 @@ extern const uint8_t kKeyMatrixCodes[kKeyCount];
 // PC key codes of the default map, laid out for a French AZERTY keyboard.
 extern const int32_t kDefaultKeyCodes[kKeyCount];
 
-// Releases every key and joystick input (ten bytes to 0xFF), copies the default map into
-// KeyMap, then reads "tarvik.key" from the current directory over it, at most 300 bytes.
+// Releases every key and joystick input (ten bytes to 0xFF), empties the key queue, copies the
+// default map into KeyMap, then reads "tarvik.key" from the current directory over it, at
+// most 300 bytes.
 void keymap_load();
 // Writes KeyMap to "tarvik.key" through a temporary file and a rename, so that a failed write
 // leaves the previous file as it was. Returns 1 when written, 0 on failure.
@@ -52,6 +55,9 @@ int keymap_is_default();
 // Presses (released = 0) or releases (released != 0) the key of that index; other indexes are
 // ignored.
 void key_event(int index, int released);
+// The lowest key index whose KeyMap code equals the low 9 bits of code; -1 for code 0 and for
+// unmapped codes.
+int keymap_index(unsigned code);
 // The key whose KeyMap code equals the low 9 bits of code (lowest index first) gets key_event;
 // code 0 and unmapped codes do nothing.
 void pc_key_event(unsigned code, int released);

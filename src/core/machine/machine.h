@@ -40,6 +40,8 @@ struct Machine {
     int32_t sound_level;               // one-bit sound output, 0 or 1
     int32_t irq_cycles;                // cycles counted towards the next maskable interrupt
     int32_t irq_period;                // cycles between interrupts (80000)
+    uint32_t irq_count;                // maskable interrupts requested so far (wraps): the clock
+                                       // the key queue holds keys by
     int32_t line_cycles;               // cycles counted towards the next row step
     int32_t line_period;               // cycles per row step: MachineConfig.cpu_khz * 20 / 31
     int32_t line_number;               // row step counter 0..30

@@ -35,6 +35,7 @@ int32_t run_cycles(int32_t n)
     if (machine.irq_cycles > machine.irq_period) {
         machine.irq_cycles -= machine.irq_period;
         z80_interrupt(cpu, kIrqVector);
+        ++machine.irq_count;
     }
 
     machine.line_cycles += n;

@@ -4,6 +4,7 @@
 // port reads 0x00.
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
+#include "devices/key_queue.h"
 #include "devices/printer.h"
 #include "media/cassette.h"
 
@@ -37,8 +38,13 @@ uint8_t port_in(uint16_t port)
     case kPortSound:
         return cassette_in();
     case 0x80: case 0x81: case 0x82: case 0x83:
-    case 0x84: case 0x85: case 0x86: case 0x87:
-        return machine.ports[p];
+    case 0x84: case 0x85: case 0x86: case 0x87: {
+        // The key queue counts the read once its value is taken: a step it plays now is for
+        // the next read.
+        const uint8_t row = machine.ports[p];
+        key_queue_row_read(p - kPortKeyRow0);
+        return row;
+    }
     case 0x01:
     case kPortJoystick0:
         return machine.ports[kPortJoystick0];

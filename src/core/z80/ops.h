@@ -5,8 +5,9 @@
 //
 // Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
 // condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
-// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, and the page steps
-// z80_step_cb, z80_step_ed, z80_step_dd and z80_step_fd.
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, flags_written,
+// current_r, enter_execution, leave_execution, and the page steps z80_step_cb, z80_step_ed,
+// z80_step_dd and z80_step_fd.
 //
 //   alu_add(z, z.B);                  // ADD A,B with its flags
 //   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
@@ -141,11 +142,12 @@ inline uint8_t subtract(Z80Cpu& z, uint8_t s, int borrow)
 inline void alu_sub(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, 0); }
 inline void alu_sbc(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, z.F & FC); }
 
-// CP takes bits 5 and 3 from the operand, not from the difference.
+// CP: the flags of SUB, but bits 5 and 3 from the operand, not from the difference.
 inline void alu_cp(Z80Cpu& z, uint8_t s)
 {
-    subtract(z, s, 0);
-    z.F = uint8_t((z.F & ~F53) | (s & F53));
+    const int a = z.A, r = a - s;
+    z.F = uint8_t(flags_sz[r & 0xFF] | (s & F53) | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
+                  | ((r >> 8) & FC));
 }
 
 inline void alu_and(Z80Cpu& z, uint8_t s)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "app/run_loop.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
+#include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
@@ -51,6 +53,26 @@ constexpr int kStatusRightEdges[3] = {180, 270, 650};
 uint32_t frame_rows_changed()
 {
     return ef9345_frame_changes();
+}
+
+// The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the
+// keyboard from the emulated machine in the middle of typing. The menus stay on the mouse, on
+// F10 and on the letters underlined in their titles (with Alt).
+class NoAltTapStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// A menu, a popup or a modal dialog has the keyboard: nothing of it is for the machine.
+bool keyboard_taken()
+{
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
 }
 
 // The front-end operations the core calls, routed to the main window.
@@ -98,7 +120,11 @@ MainWindow::MainWindow()
     view_ = new ScreenView(this);
     setCentralWidget(view_);
     view_->setFocus();
+    view_->installEventFilter(this);
     build_menu();
+    auto* style = new NoAltTapStyle;
+    style->setParent(menuBar());
+    menuBar()->setStyle(style);
 
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
@@ -126,6 +152,7 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
     connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
     connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
+    connect(&events, &DialogEvents::keyboard_mode_changed, this, &MainWindow::keyboard_mode_changed);
 
     run_loop_ = new RunLoop(view_, this);
     connect(run_loop_, &RunLoop::status_changed, this, [this] {
@@ -168,6 +195,7 @@ void MainWindow::build_menu()
     }
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
+    add_command(popups_[1], cmd_keyboard_mode);
     popups_[1]->addSeparator();
     for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
                    cmd_integer_scaling, cmd_smooth_picture}) {
@@ -180,6 +208,8 @@ void MainWindow::build_menu()
     add_command(popups_[3], cmd_help);
     add_command(popups_[3], cmd_about);
     actions_[cmd_pause]->setCheckable(true);
+    actions_[cmd_keyboard_mode]->setCheckable(true);
+    update_keyboard_mark();
     actions_[cmd_unload_tape]->setEnabled(false);
     update_dialog_commands();
 }
@@ -213,9 +243,9 @@ void MainWindow::apply_language()
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
         {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
-        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_fast_forward, 213},
-        {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215}, {cmd_integer_scaling, 216},
-        {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
+        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
+        {cmd_fast_forward, 213}, {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215},
+        {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
     for (const auto& [id, message] : labels)
@@ -231,6 +261,24 @@ void MainWindow::update_tape_menu()
 void MainWindow::update_pause_mark()
 {
     actions_[cmd_pause]->setChecked(run_state.paused == 1);
+}
+
+void MainWindow::update_keyboard_mark()
+{
+    actions_[cmd_keyboard_mode]->setChecked(prefs.keyboard_mode == KeyboardMode::characters);
+}
+
+void MainWindow::set_keyboard_mode(KeyboardMode mode)
+{
+    prefs.keyboard_mode = mode;
+    keyboard_mode_changed();
+}
+
+void MainWindow::keyboard_mode_changed()
+{
+    release_all_keys();
+    preferences_save();
+    update_keyboard_mark();
 }
 
 QString MainWindow::status_text(int part) const
@@ -347,6 +395,10 @@ void MainWindow::run_command(int id)
             help_ = new HelpWindow(this, &help_);
         break;
     case cmd_about: about_show(this); break;
+    case cmd_keyboard_mode:
+        set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
+                              ? KeyboardMode::positions : KeyboardMode::characters);
+        break;
     case cmd_fast_forward:
     case cmd_fast_forward_typing:
     case cmd_fast_forward_tape:
@@ -358,7 +410,9 @@ void MainWindow::run_command(int id)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
+    // A key the open menu or popup passed on (one it has no use for) is neither a shortcut nor
+    // the machine's.
+    if (event->isAutoRepeat() || keyboard_taken())
         return;   // a held key is one press
     switch (event->key()) {
     case Qt::Key_Tab: run_loop_->set_key_held(true); return;   // fast forward while held
@@ -367,8 +421,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp: set_full_screen(1); return;
     case Qt::Key_PageDown: set_full_screen(0); return;
     case Qt::Key_F1: ef9345.mono_view = true; return;
+    case Qt::Key_F7: run_command(cmd_keyboard_mode); return;
     case Qt::Key_F8: ui_quick_load(); return;
     case Qt::Key_F9: run_command(cmd_debugger); return;
+    case Qt::Key_F10: menuBar()->setActiveAction(popups_[0]->menuAction()); return;
     case Qt::Key_F11: ui_quick_save(); return;
     case Qt::Key_F12: ui_quick_screenshot(); return;
     default: break;
@@ -377,7 +433,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & Qt::AltModifier)
         return;
     set_pause(0);
-    pc_key_event(pc_key_code(*event), 0);
+    host_key(*event, 0);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -388,8 +444,53 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
         run_loop_->set_key_held(false);
         return;
     }
-    pc_key_event(pc_key_code(*event), 1);
+    host_key(*event, 1);
     ef9345.mono_view = false;
+}
+
+void MainWindow::host_key(const QKeyEvent& event, int released)
+{
+    const int index = keymap_index(pc_key_code(event));
+    if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
+        // Positions, and the joysticks' keypad keys in both modes: through the key map.
+        key_queue_key(index, released);
+    } else if (released == 0) {
+        KeyCombination c;
+        if (vg_combination(event, &c)) {
+            typed_[host_key_id(event)] = c;
+            key_queue_combination(c, 0);
+        }
+    } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
+        key_queue_combination(it->second, 1);
+        typed_.erase(it);
+    }
+    // Without the emulation running nothing would ever read the keys: they take effect now.
+    if (run_loop_ == nullptr || !run_loop_->running())
+        key_queue_flush();
+}
+
+void MainWindow::release_all_keys()
+{
+    typed_.clear();
+    key_queue_release_all();
+    if (run_loop_ == nullptr || !run_loop_->running())
+        key_queue_flush();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        release_all_keys();
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The picture has the keyboard while the machine does; a menu, a popup or another window
+    // taking it ends every key held.
+    if (watched == view_ && event->type() == QEvent::FocusOut)
+        release_all_keys();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -11,7 +11,9 @@
 #include <QMainWindow>
 #include <map>
 
+#include "app/preferences.h"
 #include "devices/display.h"
+#include "devices/key_chars.h"
 #include "text/message_id.h"
 
 class QAction;
@@ -50,6 +52,13 @@ public:
     RunLoop* run_loop() const { return run_loop_; }
     // Picture options from DesktopPrefs (integer scaling, smoothing) to the view and the menu.
     void apply_picture_options();
+    // Characters or positions (menu command, its F7 shortcut, the settings dialog): every
+    // emulated key is released first; the choice is saved in the desktop preferences.
+    void set_keyboard_mode(KeyboardMode mode);
+    // Check mark of the keyboard mode command from DesktopPrefs.keyboard_mode.
+    void update_keyboard_mark();
+    // DesktopPrefs.keyboard_mode has changed: keys released, check mark, preferences saved.
+    void keyboard_mode_changed();
     // Settings and Keyboard mapping are greyed while either keyboard dialog is open; brought
     // up to date now and again once the current event is done (a closing dialog still counts
     // as open while it closes).
@@ -64,6 +73,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -72,14 +83,19 @@ private:
     void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, int id);
+    // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
+    void host_key(const QKeyEvent& event, int released);
+    // Every emulated key up: the main window no longer has the keyboard.
+    void release_all_keys();
 
     ScreenView* view_;
     QMenu* popups_[4];
     std::map<int, QAction*> actions_;   // menu entries by command code
     QLabel* parts_[5];                  // status bar parts 0-4
-    RunLoop* run_loop_;
+    RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
+    std::map<unsigned, KeyCombination> typed_;   // characters mode: host key -> what it typed
 };
 

@@ -7,6 +7,14 @@
 
 DesktopPrefs prefs;
 
+namespace {
+
+constexpr char kKeyboardMode[] = "keyboard/mode";   // "characters" or "positions"
+constexpr char kCharacters[] = "characters";
+constexpr char kPositions[] = "positions";
+
+} // namespace
+
 QString preferences_path()
 {
     return QString::fromStdString(start_dir) + "desktop.conf";
@@ -22,6 +30,8 @@ void preferences_load()
     prefs.fast_forward_typing =
         file.value("fast_forward_typing", defaults.fast_forward_typing).toBool();
     prefs.fast_forward_tape = file.value("fast_forward_tape", defaults.fast_forward_tape).toBool();
+    prefs.keyboard_mode = file.value(kKeyboardMode).toString() == kPositions ? KeyboardMode::positions
+                                                                             : defaults.keyboard_mode;
 }
 
 bool preferences_save()
@@ -32,6 +42,7 @@ bool preferences_save()
     file.setValue("smooth_picture", prefs.smooth_picture);
     file.setValue("fast_forward_typing", prefs.fast_forward_typing);
     file.setValue("fast_forward_tape", prefs.fast_forward_tape);
+    file.setValue(kKeyboardMode, prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/preferences.h"
+#include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "machine/config.h"
@@ -124,6 +125,8 @@ void RunLoop::tick()
     }
     if (typing)
         key_sim_end();
+    // Key steps nothing has read are played on emulated time.
+    key_queue_update();
 
     if (fast_) {
         if (present_clock_.elapsed() >= kFastPresentMs) {

@@ -58,6 +58,7 @@ bool ui_startup(MainWindow& window)
 {
     const bool settings_read = settings_startup();
     preferences_load();
+    window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
 

@@ -28,6 +28,9 @@ signals:
     void zoom_wanted();
     // The tape unit's Load button: the main window asks for a file and mounts it.
     void load_tape_wanted();
+    // DesktopPrefs.keyboard_mode was changed: the emulated keys are released, the menu's check
+    // mark follows and the preferences are saved.
+    void keyboard_mode_changed();
 };
 
 // The one instance, made at first use.

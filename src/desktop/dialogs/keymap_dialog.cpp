@@ -107,6 +107,28 @@ QByteArray key_name_utf8(int index)
     return QString::fromLatin1(kKeyNames[index]).toUtf8();
 }
 
+// Alt and the system keys, and anything pressed with them (Alt+F4, Alt+Tab), belong to the
+// window manager: never assigned, whatever comes of them.
+bool window_manager_key(const QKeyEvent& k)
+{
+    switch (k.key()) {
+    case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Meta: case Qt::Key_Super_L:
+    case Qt::Key_Super_R: case Qt::Key_Menu:
+        return true;
+    default:
+        return (k.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+    }
+}
+
+// The keys the program itself answers (its shortcuts and the function keys), which the help
+// line of the dialog asks not to use: refused with that line as a warning.
+bool program_key(int key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return true;
+    return key == Qt::Key_Pause || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
 // The dialog opened or closed: the main window greys or enables the commands it shares with
 // the keyboard simulation dialog.
 void set_menu_commands_enabled(bool)
@@ -299,8 +321,21 @@ bool KeymapDialog::event(QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         // A held key repeats: only its first press assigns it (a repeat would at once ask
         // about the key it was just given to).
-        if (!k->isAutoRepeat())
-            assign(pc_key_code(*k));
+        if (k->isAutoRepeat() || window_manager_key(*k))
+            return true;
+        if (k->key() == Qt::Key_Escape) {
+            close();   // as Cancel
+            return true;
+        }
+        if (!state.selection_shown)
+            return true;
+        if (program_key(k->key())) {
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(Msg::keymap_help_keys),
+                            QMessageBox::Ok, this);
+            box.exec();
+            return true;
+        }
+        assign(pc_key_code(*k));
         return true;
     }
     case QEvent::KeyRelease:

@@ -4,8 +4,11 @@
 // it and that PC key's name; pressing a PC key then assigns that PC key to it, at once, after
 // asking whether the key that already had it may lose it. "Default values" puts the default
 // map back and deletes tarvik.key; OK writes tarvik.key when the map differs from the
-// defaults; Cancel closes and leaves the changes in memory until the next keymap_load. Keys
-// pressed while the dialog is active never reach the emulated keyboard.
+// defaults; Cancel closes and leaves the changes in memory until the next keymap_load, and so
+// do Escape, the title-bar button and the window manager's close (Alt+F4). Keys pressed while
+// the dialog is active never reach the emulated keyboard; Alt, the system keys and what is
+// pressed with them are never assigned; the function keys and the program's shortcuts are
+// refused with the dialog's warning.
 //
 // Functions: keymap_dialog_open, keymap_dialog_is_open, keymap_dialog_close,
 // keymap_dialog_texts, keymap_dialog_window.

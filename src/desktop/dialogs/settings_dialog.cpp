@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/sound_out.h"
 #include "machine/machine.h"
@@ -47,6 +48,9 @@ enum Control {
     id_rom_group = 620,
     id_rom_10 = 621,         // 621 + rom_version
     id_tape_group = 635,
+    id_keyboard_group = 640,
+    id_characters = 641,     // 641 + KeyboardMode
+    id_positions = 642,
     id_audible = 636,
     id_write_enabled = 637,
     id_frequency_group = 660,
@@ -77,6 +81,7 @@ constexpr ControlText kSettingsTexts[] = {
     {0, 70},
     {id_language_group, 71}, {id_french, 72}, {id_english, 73},
     {id_tape_group, 74}, {id_audible, 75}, {id_write_enabled, 76},
+    {id_keyboard_group, 151}, {id_characters, 152}, {id_positions, 153},
     {id_frequency_group, 77}, {id_volume_group, 78}, {id_zoom_group, 79},
     {id_width_label, 80}, {id_width_unit, 81}, {id_height_label, 82}, {id_height_unit, 83},
     {id_cancel, 84}, {id_defaults, 85}, {id_apply, 86}, {id_ok, 87},
@@ -125,6 +130,7 @@ private:
     QRadioButton* language_[2];
     QRadioButton* ram_[3];
     QRadioButton* rom_[2];
+    QRadioButton* keyboard_[2];   // by KeyboardMode
     QCheckBox* audible_;
     QCheckBox* write_enabled_;
     QLineEdit* khz_;
@@ -229,7 +235,17 @@ QWidget* SettingsDialog::build_machine_row()
     tv->addWidget(write_enabled_);
     tv->addStretch();
 
-    for (QGroupBox* g : {language, ram, rom, tape_options})
+    QGroupBox* keyboard = group(id_keyboard_group);
+    auto* kv = new QVBoxLayout(keyboard);
+    auto* keyboard_buttons = new QButtonGroup(keyboard);
+    for (int i = 0; i < 2; ++i) {
+        keyboard_[i] = add<QRadioButton>(keyboard, id_characters + i);
+        keyboard_buttons->addButton(keyboard_[i]);
+        kv->addWidget(keyboard_[i]);
+    }
+    kv->addStretch();
+
+    for (QGroupBox* g : {language, ram, rom, keyboard, tape_options})
         h->addWidget(g);
     return row;
 }
@@ -364,6 +380,7 @@ void SettingsDialog::fill()
     emit dialog_events().zoom_wanted();
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
+    keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
     audible_->setChecked(config.tape_audible != 0);
     write_enabled_->setChecked(tape.write_protected == 0);
     set_khz_field(config.cpu_khz);
@@ -416,6 +433,7 @@ void SettingsDialog::restore_defaults()
 {
     language_[0]->setChecked(true);
     ram_[0]->setChecked(true);
+    keyboard_[0]->setChecked(true);
     if (rom_[1]->isEnabled())
         rom_[1]->setChecked(true);
     audible_->setChecked(true);
@@ -478,6 +496,12 @@ void SettingsDialog::apply()
     config.tape_audible = audible_->isChecked() ? 1 : 0;
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
     sound_out.volume = volume_;
+
+    const KeyboardMode mode = keyboard_[1]->isChecked() ? KeyboardMode::positions : KeyboardMode::characters;
+    if (mode != prefs.keyboard_mode) {
+        prefs.keyboard_mode = mode;
+        emit dialog_events().keyboard_mode_changed();
+    }
 
     apply_machine_choice();
 

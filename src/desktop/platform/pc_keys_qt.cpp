@@ -34,6 +34,18 @@ constexpr QtKeyCode kQtKeyCodes[] = {
     {Qt::Key_Slash, 0x135},
 };
 
+// Keys without text in the characters mode, and the VG5000 key each one presses.
+struct FixedKey {
+    int key;      // Qt::Key
+    int8_t vg;    // key index
+};
+
+constexpr FixedKey kFixedKeys[] = {
+    {Qt::Key_Left, 61},   {Qt::Key_Right, 62},    {Qt::Key_Up, 56},     {Qt::Key_Down, 57},
+    {Qt::Key_Return, 55}, {Qt::Key_Enter, 55},    {Qt::Key_Backspace, 46},
+    {Qt::Key_Insert, 47}, {Qt::Key_Home, 21},     {Qt::Key_End, 18},    {Qt::Key_Tab, 34},
+};
+
 } // namespace
 
 unsigned pc_code_from_qt_key(int key)
@@ -55,4 +67,40 @@ unsigned pc_key_code(const QKeyEvent& event)
         return pc_code_from_evdev(native - 8);
 #endif
     return pc_code_from_qt_key(event.key());
+}
+
+bool vg_combination(const QKeyEvent& event, KeyCombination* out)
+{
+    const Qt::KeyboardModifiers m = event.modifiers();
+    const int key = event.key();
+    for (const FixedKey& f : kFixedKeys) {
+        if (f.key == key) {
+            *out = {f.vg, (m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0};
+            return true;
+        }
+    }
+    // With CTRL the host's text is a control character: the key's own letter or digit counts.
+    if (m & Qt::ControlModifier) {
+        int ch = 0;
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            ch = 'a' + (key - Qt::Key_A);
+        else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            ch = '0' + (key - Qt::Key_0);
+        if (ch == 0 || !key_combination_for_code(static_cast<uint8_t>(ch), out))
+            return false;
+        out->shift = false;
+        out->ctrl = true;
+        return true;
+    }
+    const QString text = event.text();
+    if (text.size() != 1)
+        return false;
+    return key_combination_for_char(text.at(0).unicode(), out);
+}
+
+unsigned host_key_id(const QKeyEvent& event)
+{
+    if (event.nativeScanCode() != 0)
+        return event.nativeScanCode();
+    return 0x80000000u | static_cast<unsigned>(event.key());
 }

@@ -247,3 +247,69 @@ TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
 }
 
 } // namespace
+
+namespace {
+
+using KeymapDialogClosingTest = KeymapDialogTest;
+
+// A key press as the window system delivers it: Qt key, modifiers, Linux key number.
+void press(int key, Qt::KeyboardModifiers modifiers, unsigned evdev)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, evdev + 8, 0, 0);
+    QApplication::sendEvent(keymap_dialog_window(), &down);
+}
+
+TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
+{
+    // Each way out, after a change: the dialog is gone, nothing is written, the change stays
+    // in memory as Cancel leaves it, and the window-manager keys were assigned to nothing.
+    void (*const ways[])() = {
+        [] { press(Qt::Key_Escape, Qt::NoModifier, 1); },
+        [] { keymap_dialog_window()->close(); },   // the title-bar button
+        [] {
+            press(Qt::Key_Alt, Qt::AltModifier, 56);
+            press(Qt::Key_F4, Qt::AltModifier, 62);
+            keymap_dialog_window()->close();   // what the window manager does with Alt+F4
+        },
+    };
+    for (auto way : ways) {
+        if (!keymap_dialog_is_open())
+            keymap_dialog_open(nullptr);
+        dialog_ = keymap_dialog_window();
+        key_map.codes[kA] = kDefaultKeyCodes[kA];
+        click(kKeyA);
+        type_native(dialog_, 63);
+        way();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(keymap_dialog_is_open());
+        EXPECT_FALSE(QFile::exists("tarvik.key"));
+        EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
+    }
+    keymap_dialog_open(nullptr);   // for TearDown
+    dialog_ = keymap_dialog_window();
+}
+
+TEST_F(KeymapDialogClosingTest, TheProgramsOwnKeysAreRefusedWithTheDialogsWarning)
+{
+    click(kKeyA);
+    const std::pair<int, unsigned> refused[] = {
+        {Qt::Key_F5, 63}, {Qt::Key_F10, 68}, {Qt::Key_Pause, 119}, {Qt::Key_PageUp, 104}};
+    for (auto [key, evdev] : refused) {
+        BoxAnswers seen = answering(QMessageBox::Ok, [&] { press(key, Qt::NoModifier, evdev); });
+        ASSERT_EQ(seen.texts.size(), 1) << key;
+        EXPECT_EQ(seen.texts[0], QString::fromUtf8(message_text(33)));
+        EXPECT_TRUE(map_is(defaults()));
+    }
+    // Alt, the system keys and keys pressed with Alt: no question, no change.
+    const std::tuple<int, Qt::KeyboardModifier, unsigned> window_manager[] = {
+        {Qt::Key_Alt, Qt::AltModifier, 56}, {Qt::Key_Tab, Qt::AltModifier, 15},
+        {Qt::Key_Super_L, Qt::NoModifier, 125}};
+    for (auto [key, modifiers, evdev] : window_manager) {
+        BoxAnswers seen = answering(QMessageBox::Ok, [&] { press(key, modifiers, evdev); });
+        EXPECT_TRUE(seen.texts.isEmpty()) << key;
+        EXPECT_TRUE(map_is(defaults()));
+    }
+    EXPECT_TRUE(keymap_dialog_is_open());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The settings dialog: frequency and volume bounds, Apply and OK in their order, the reboot
-// question for RAM and ROM, restore defaults, the zoom range check and the confirmation box.
+// question for RAM and ROM, restore defaults, the keyboard mode, the zoom range check and the
+// confirmation box.
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 
 #include "app/commands.h"
+#include "app/preferences.h"
 #include "desktop/dialogs/dialog_fixture.h"
 #include "devices/display.h"
 #include "devices/sound_out.h"
@@ -209,6 +211,27 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     const SettingsFields after = settings_gather();
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
     EXPECT_EQ(tape.write_protected, 0);
+}
+
+TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)
+{
+    // Characters at first; positions chosen with Apply reaches the menu's check mark and the
+    // preferences file; Default values then puts characters back on the controls only.
+    run(QMessageBox::Ok, [&](QWidget* d) {
+        EXPECT_TRUE(checked(d, 641));
+        EXPECT_EQ(control<QGroupBox>(d, 640)->title(), QString::fromUtf8(message_text(151)));
+        click(d, 642);
+        click(d, 6);
+        EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
+        EXPECT_FALSE(window_->action(cmd_keyboard_mode)->isChecked());
+        click(d, 4);
+        EXPECT_TRUE(checked(d, 641));
+        EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
+    });
+    prefs = DesktopPrefs{};
+    preferences_load();
+    EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
+    run(QMessageBox::Ok, [&](QWidget* d) { EXPECT_TRUE(checked(d, 642)); });
 }
 
 TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)

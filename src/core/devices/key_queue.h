@@ -1,0 +1,55 @@
+// The queue between the host's key events and the VG5000 keyboard matrix. The ROM reads the
+// keyboard only once a frame (its input loop waits for the 50 Hz interrupt before each scan)
+// and sees only one key at a time, so host events applied at once lose short taps and keys
+// typed in quick succession. Here each event becomes a step that changes the matrix, and a
+// step stays on the matrix until the machine has read it on its own clock before the next
+// step comes: a press until it has been scanned after an interrupt and then scanned again or
+// held through a second interrupt, a release until one scan after an interrupt. A scan is a
+// read of keyboard row 0, which ends every scan of the ROM, or of the step's own row for
+// programs that read the matrix without row 0. A step that nothing reads is given up after
+// kKeyQueueGiveUp interrupts. At the BASIC prompt a typed character takes four frames (80 ms):
+// the ROM's echo keeps it from scanning for three.
+//
+// Two ways in. By key (positions): one step per key press or release. By combination
+// (characters): the key with SHIFT and CTRL exactly as the character needs, the key of the
+// previous character lifted first (in the same step when both have the same modifiers); a
+// key is released before its modifiers, so that no scan ever pairs a key with modifiers it
+// was not typed with.
+//
+// Functions: key_queue_clear, key_queue_key, key_queue_combination, key_queue_release_all,
+// key_queue_row_read, key_queue_update, key_queue_flush, key_queue_length.
+//
+//   key_queue_combination(c, 0);   // host key down: typed as soon as the matrix is free
+//   key_queue_combination(c, 1);   // host key up, however soon: held until it has been read
+//   key_queue_row_read(0);         // port_in on every keyboard row read
+#pragma once
+
+#include "devices/key_chars.h"
+
+constexpr int kKeyQueueLimit = 256;     // steps kept waiting; presses beyond it are dropped
+constexpr int kKeyQueueGiveUp = 25;     // interrupts (half a second) a step waits to be read
+constexpr int kPressScans = 2;          // scans or interrupts a press stays down
+constexpr int kReleaseScans = 1;        // scans a release stays before the next step
+
+// Drops every waiting step and forgets every key (the matrix itself is left to keymap_load).
+void key_queue_clear();
+// Key index `index` (0-62) pressed (released = 0) or released. A press of a key already down
+// (host auto-repeat) and a release of a key already up are dropped. Joystick entries (63-74)
+// are not queued: they change their byte at once. Other indexes do nothing.
+void key_queue_key(int index, int released);
+// The combination of one character pressed or released. A press first lifts the key of the
+// character still down, if any; a release of a combination that is no longer the one down
+// (a later character took its place) does nothing.
+void key_queue_combination(const KeyCombination& c, int released);
+// Every key still down, or down once the waiting steps are played, is released (keys first,
+// then SHIFT and CTRL); the joystick entries at once. Waiting steps are still played.
+void key_queue_release_all();
+// The machine has read keyboard row `row` (0-7): counts a scan, and plays the next step when
+// the current one has been read long enough.
+void key_queue_row_read(int row);
+// Plays the next steps whose time has come on emulated time alone (a step nothing reads).
+void key_queue_update();
+// Plays every waiting step at once, in order (the machine is not running to read them).
+void key_queue_flush();
+// Steps waiting behind the one on the matrix.
+int key_queue_length();

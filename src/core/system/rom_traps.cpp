@@ -1,0 +1,72 @@
+// The ROM patches (the cassette routines' traps, stepping aside while a sound tape is in the
+// unit, and the keyboard scan's trap) and the dispatch of the ED FE traps to their operations.
+#include "system/rom_traps.h"
+
+#include <cstring>
+
+#include "devices/key_sim.h"
+#include "machine/machine.h"
+#include "media/tape.h"
+#include "media/wav_tape.h"
+
+namespace {
+
+// One patch: bytes written at a ROM address, identically in both images.
+struct RomPatch {
+    uint16_t address;   // ROM address of the first byte
+    uint8_t length;     // 1 or 2 bytes
+    uint8_t bytes[2];   // what is written
+};
+
+constexpr RomPatch kRomPatches[] = {
+    {0x3A81, 1, {0xC9, 0x00}},   // RET: the recording start-up (motor, delay, leader) returns at once
+    {0x1E00, 2, {0xAF, 0x1F}},   // block save ends through the write-byte wrapper at 0x1FAF
+    {0x3AA9, 2, {0xED, 0xFE}},   // trap: write the byte in A
+    {0x3AF3, 2, {0xED, 0xFE}},   // trap: motor on, wait for leader and sync
+    {0x3B48, 2, {0xED, 0xFE}},   // trap: read a byte into A
+};
+
+constexpr int kPatchCount = int(sizeof kRomPatches / sizeof kRomPatches[0]);
+
+// The ROM's own bytes under each patch, per image, taken from the image whenever it does not
+// hold the patch (a freshly loaded image), so that a sound tape can have them back.
+uint8_t rom_originals[2][kPatchCount][2];
+bool rom_originals_known[2];
+
+} // namespace
+
+void rom_patch()
+{
+    for (int v = 0; v < 2; ++v) {
+        uint8_t* image = machine.rom_images[v];
+        bool patched = true;
+        for (const RomPatch& patch : kRomPatches)
+            patched = patched && std::memcmp(image + patch.address, patch.bytes, patch.length) == 0;
+        if (!patched) {
+            for (int p = 0; p < kPatchCount; ++p)
+                std::memcpy(rom_originals[v][p], image + kRomPatches[p].address, kRomPatches[p].length);
+            rom_originals_known[v] = true;
+        }
+        // A sound tape is read and written by the ROM's own routines, a K7 through the traps.
+        const bool unpatch = wav_tape.mounted && rom_originals_known[v];
+        for (int p = 0; p < kPatchCount; ++p)
+            std::memcpy(image + kRomPatches[p].address, unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
+                        kRomPatches[p].length);
+    }
+    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
+    for (auto& image : machine.rom_images)
+        key_sim_patch(image);
+}
+
+void rom_trap(Z80Cpu& z)
+{
+    // PC is read again before each test: an operation that handles its trap moves PC away.
+    if (z.PC == kTrapWriteByte)
+        tape_write_byte();
+    if (z.PC == kTrapFindSync)
+        tape_find_sync();
+    if (z.PC == kTrapReadByte)
+        tape_read_byte();
+    if (z.PC == kTrapKeyScan)
+        key_sim_trap(z);
+}

@@ -1,0 +1,21 @@
+// The ROM's patches and traps. Both images get the trap opcode ED FE on the cassette routines
+// (the K7 tape's operations replace them; while a sound tape is mounted the ROM's own bytes
+// come back, so that its routines read and write the sound), and on the keyboard scan where the
+// image has it where BASIC 1.1 does (the typing engine). rom_trap sends each trap to its
+// operation.
+//
+// Functions: rom_patch, rom_trap (declared in z80/z80.h).
+//
+//   rom_patch();         // after loading the images, and when the tape's kind changes
+//   rom_trap(cpu);       // called by the processor for ED FE
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kTrapWriteByte = 0x3AAB;   // PC at the trap of the tape write-byte routine
+constexpr uint16_t kTrapFindSync = 0x3AF5;    // PC at the trap of the leader/sync search
+constexpr uint16_t kTrapReadByte = 0x3B4A;    // PC at the trap of the tape read-byte routine
+
+// Writes the five cassette patches into both ROM images, and the keyboard scan's trap into
+// each image whose scan starts with the expected instruction (idempotent).
+void rom_patch();
