@@ -124,11 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
     warnings.clear();
     fuzz_write_file(k7, bytes.data(), bytes.size());
-    // A file that holds a sound recording (a RIFF or FLAC header) is a sound tape, not a K7:
-    // the sound tape's own tests and loader take those.
-    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound)
-        return 0;
-
     // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
     // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
     if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
