@@ -167,6 +167,28 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_FALSE(tape_dialog_is_open());
 }
 
+// The mounted K7 written as the ROM's sound from the dialog's menu, to a file the user names;
+// the sound file, mounted, holds as long a tape as the K7 made into sound.
+TEST_F(TapeDialogTest, WritesTheK7AsAWav)
+{
+    write_file("game.k7", game_tape());
+    ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
+    QWidget* d = open();
+    ASSERT_EQ(d->actions().size(), 1);
+    QAction* write_wav = d->actions()[0];
+    EXPECT_EQ(write_wav->text(), QString::fromUtf8("Écrire la cassette en WAV…"));
+    EXPECT_TRUE(write_wav->isEnabled());
+    answering(QMessageBox::Yes, [&] { write_wav->trigger(); }, path("game.wav"));
+    const TapeSignal made = k7_to_signal(std::vector<uint8_t>(tape.data, tape.data + tape.length), kBaud1200);
+    EXPECT_EQ(read_file("game.wav").size(), 44 + made.length + (made.length & 1));
+    EXPECT_EQ(read_file("game.k7"), game_tape());   // the K7 stays as it was
+    ASSERT_TRUE(tape_load_path(path("game.wav").toUtf8().constData()));
+    EXPECT_EQ(wav_tape.signal.length, made.length);
+    EXPECT_FALSE(write_wav->isEnabled());            // a sound tape is sound already
+    EXPECT_TRUE(warnings.empty());
+    click(d, 881);
+}
+
 // A sound tape: the counter in seconds, position, progress and level in the list, moves of five
 // seconds.
 TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
