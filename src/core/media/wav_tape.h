@@ -2,13 +2,13 @@
 // input in emulated time while the motor runs, so that the ROM's own routines read it; and
 // the new sound tape, on which the ROM's own output is recorded while CSAVE runs. The file is
 // read whole when mounted and conditioned to two levels (tape_signal.h); a new tape is written
-// back (8-bit WAV) when the tape is flushed. A recording that was not made here is never
-// written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
+// back (8-bit WAV) when the tape is flushed; recording replaces what followed the position. A
+// recording that was not made here is never written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
 //
 // Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
 // line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
-// wav_tape_seconds, wav_tape_length_seconds, wav_tape_set_seconds, wav_tape_level_percent,
-// wav_tape_position_text.
+// wav_tape_sample, wav_tape_set_sample, wav_tape_seconds, wav_tape_length_seconds,
+// wav_tape_set_seconds, wav_tape_level_percent, wav_tape_position_text.
 //
 //   if (tape_wants_turbo()) run_flat_out();   // the front end while a recording plays
 //   wav_tape_set_seconds(0);                   // rewind
