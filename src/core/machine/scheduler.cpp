@@ -9,10 +9,10 @@
 RunState run_state;
 void (*typing_clock)(int32_t cycles) = nullptr;
 
-int32_t run_cycles(int32_t n)
+void run_cycles(int32_t n)
 {
     if (n <= 0)
-        return 0;
+        return;
     if (machine.instruction_steps) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
         // by counting loops).
@@ -56,7 +56,6 @@ int32_t run_cycles(int32_t n)
         machine.blink_cycles -= machine.blink_period;
         machine.blink_phase = 1 - machine.blink_phase;
     }
-    return 0;
 }
 
 void set_pause(int32_t on)

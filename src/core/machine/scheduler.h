@@ -28,13 +28,13 @@ extern RunState run_state;
 // the typing engine measures its waits in emulated time. Null while nothing is typed.
 extern void (*typing_clock)(int32_t cycles);
 
-// Runs n cycles of emulated time; returns 0. The counters advance by exactly n, whatever the
+// Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
 // Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
 // Machine.instruction_steps is 1.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events.
-int32_t run_cycles(int32_t n);
+void run_cycles(int32_t n);
 // on == 1 pauses, anything else runs; ignored while the debugger is open.
 void set_pause(int32_t on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
