@@ -1,16 +1,19 @@
 // What the tests of the real program under Xvfb share: reading an X window dump and the
-// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, and an
-// X server on a display of its own.
+// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, a free
+// display number, and an X server on a display of its own.
 //
 //   Picture capture = read_xwd(file.readAll());
 //   double share = match(capture, read_bmp(ref), left, top);   // 1.0: the same at 200 %
-//   QString display = start_xvfb(server, "1024x768x24");      // ":1" once it is ready
+//   QString display = free_display();                         // ":91", or empty
+//   QString own = start_xvfb(server, "1024x768x24");          // ":1" once it is ready
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +110,25 @@ inline double match(const Picture& capture, const Picture& reference, int left, 
             same += capture.at(left + x, top + y) == reference.at(x / 2, y / 2);
         }
     return total ? double(same) / total : 0.0;
+}
+
+// A display number no running X server holds: its lock file is missing or names a process that
+// has ended (an X server killed before it could clean up leaves both files; a new server takes
+// them over).
+inline QString free_display()
+{
+    for (int n = 91; n < 400; ++n) {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+        if (lock.open(QIODevice::ReadOnly)) {
+            const qint64 pid = lock.readAll().trimmed().toLongLong();
+            if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+                continue;   // a live server
+        } else if (QFile::exists(lock.fileName())) {
+            continue;       // unreadable: someone else's
+        }
+        return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
 }
 
 // Starts Xvfb on a display it chooses itself (-displayfd: no race with other servers starting
