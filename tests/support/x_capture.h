@@ -1,14 +1,16 @@
 // What the tests of the real program under Xvfb share: reading an X window dump and the
-// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, and a
-// free display number.
+// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, a free
+// display number, and an X server on a display of its own.
 //
 //   Picture capture = read_xwd(file.readAll());
 //   double share = match(capture, read_bmp(ref), left, top);   // 1.0: the same at 200 %
 //   QString display = free_display();                         // ":91", or empty
+//   QString own = start_xvfb(server, "1024x768x24");          // ":1" once it is ready
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <cerrno>
 #include <csignal>
@@ -127,6 +129,22 @@ inline QString free_display()
         return QStringLiteral(":%1").arg(n);
     }
     return QString();
+}
+
+// Starts Xvfb on a display it chooses itself (-displayfd: no race with other servers starting
+// at the same time) with one screen of `geometry` ("1024x768x24"); returns ":N" once the
+// server is ready, empty when it did not start.
+inline QString start_xvfb(QProcess& server, const QString& geometry)
+{
+    server.start(QStringLiteral("/usr/bin/Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"});
+    if (!server.waitForStarted(10000))
+        return QString();
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
 }
 
 } // namespace xcapture
