@@ -8,7 +8,8 @@
 //
 // Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
 // --tape-wait bound, or recordings could not be written (each with its message); 2 bad
-// arguments (with the usage text).
+// arguments (with the usage text). Messages are in the locale's language (French for a locale
+// beginning with "fr", English otherwise).
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -38,6 +39,8 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+#include "media/screenshot_png.h"
+#include "text/version.h"
 #include "media/file_replace.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -54,11 +57,12 @@ constexpr const char* kUsage =
     "  --seconds S            emulated seconds to run at least, 0-86400 (default 3)\n"
     "  --tape-wait S          emulated seconds a recording still in progress at the end may\n"
     "                         add, 0-86400 (default 900)\n"
-    "  --screenshot FILE.bmp  write the screen as a bitmap after the run\n"
+    "  --screenshot FILE      write the screen after the run: PNG, or BMP for a name in .bmp\n"
     "  --screen-text          print the 25 text rows of the screen after the run\n"
     "  --bench                print the emulation speed\n"
-    "  --tape FILE            mount a tape: a K7 (created empty when missing), or a sound\n"
-    "                         recording (.wav, .flac; a new .wav records what CSAVE writes)\n"
+    "  --tape FILE            mount a tape: a K7, or a sound recording (.wav, .flac); it must\n"
+    "                         exist unless --tape-write is given (a new .wav records what\n"
+    "                         CSAVE writes, a new K7 is empty)\n"
     "  --tape-write           allow the machine to write on the tape\n"
     "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
     "                         S seconds; exit 1 when the machine stops reading it\n"
@@ -69,6 +73,8 @@ constexpr const char* kUsage =
     "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
     "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
     "                         the K7 OUT\n"
+    "  --quiet                no warnings and no progress lines\n"
+    "  --version              print the version\n"
     "  --help                 this text\n";
 
 constexpr double kMaxSeconds = 86400.0;
@@ -97,7 +103,20 @@ struct Options {
     const char* k7_to_wav[2] = {nullptr, nullptr};   // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr};   // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
+    bool quiet = false;
 };
+
+// 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
+// of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
+int language_from_environment()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0')
+            return std::strncmp(v, "fr", 2) == 0 ? 0 : 1;
+    }
+    return 1;
+}
 
 [[noreturn]] void usage_error(const std::string& problem)
 {
@@ -167,6 +186,12 @@ Options parse_arguments(int argc, char** argv)
         if (name == "--help" || name == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (name == "--version") {
+            std::printf("tarvik-cli %s\n", version_string());
+            std::exit(0);
+        } else if (name == "--quiet") {
+            flag();
+            o.quiet = true;
         } else if (name == "--rom-dir") {
             o.rom_dir = take();
             if (!is_directory(o.rom_dir))
@@ -225,11 +250,11 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--type") {
             o.type = take();
             if (!is_readable_file(o.type))
-                usage_error(std::string("--type: cannot read the file ") + o.type);
+                failure(message_fields(Msg::cli_cannot_read, {"--type", o.type}));
         } else if (name == "--load-snapshot") {
             o.load_snapshot = take();
             if (!is_readable_file(o.load_snapshot))
-                usage_error(std::string("--load-snapshot: cannot read the file ") + o.load_snapshot);
+                failure(message_fields(Msg::cli_cannot_read, {"--load-snapshot", o.load_snapshot}));
         } else if (name == "--save-snapshot") {
             o.save_snapshot = take();
         } else if (name == "--printer") {
@@ -264,6 +289,10 @@ Options parse_arguments(int argc, char** argv)
         usage_error("--type: the path is longer than 259 characters");
     if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
         usage_error("--tape: the path is longer than 259 characters");
+    // Only a tape the machine may write on is created: a mistyped name is not a new tape.
+    struct stat st {};
+    if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
+        failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
     return o;
 }
 
@@ -275,9 +304,12 @@ std::string current_dir()
     return buffer.data();
 }
 
+bool quiet_run = false;   // --quiet: warnings and progress lines are not printed
+
 void print_warning(Msg message)
 {
-    std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
+    if (!quiet_run)
+        std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
 }
 
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
@@ -290,11 +322,13 @@ void select_rom(const Options& o)
         failure(std::string("--basic: ") + kRomNames[o.rom_version] +
                 " was asked for, and its image " + kRomFiles[o.rom_version] +
                 " is missing or unusable.\n" + report.problems[o.rom_version] + report.searched);
-    if (!report.message.empty())
-        std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     int version = o.rom_version >= 0 ? o.rom_version : 1;
-    if (!report.usable[version])
+    if (!report.usable[version]) {
+        // Only a change of BASIC is worth a word: the other image missing is not.
         version = 1 - version;
+        if (!quiet_run)
+            std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
+    }
     config.rom_version = version;
 }
 
@@ -359,7 +393,7 @@ bool type_text(const Options& o, int32_t cycles_per_sample)
             run_cycles(cycles_per_sample);
         key_sim_end();
         const double host = std::chrono::duration<double>(clock::now() - start).count();
-        if (host >= next_progress) {
+        if (host >= next_progress && !quiet_run) {
             std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
                          message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
                          host);
@@ -401,7 +435,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
         }
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
-            if (host >= next_progress) {
+            if (host >= next_progress && !quiet_run) {
                 std::fprintf(stderr, "tarvik-cli: %.0f of %.0f emulated seconds, %.1f s\n",
                              static_cast<double>(done + 1) / kSoundRate,
                              static_cast<double>(samples) / kSoundRate, host);
@@ -423,10 +457,11 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     const int64_t quiet = std::llround(kRecordingQuiet * kSoundRate);
     const int64_t most = std::llround(wait * kSoundRate);
     const uint64_t written_before = tape_traffic.bytes_written;
-    std::fprintf(stderr,
-                 "tarvik-cli: the ROM is %s the tape: going on until the recording ends "
-                 "(at most %.0f more emulated seconds)\n",
-                 writing ? "writing on" : "reading", wait);
+    if (!quiet_run)
+        std::fprintf(stderr,
+                     "tarvik-cli: the ROM is %s the tape: going on until the recording ends "
+                     "(at most %.0f more emulated seconds)\n",
+                     writing ? "writing on" : "reading", wait);
     uint64_t moved = tape_bytes_moved();
     int64_t since = quiet_so_far; // samples since a byte last moved
     double next_progress = kProgressEvery;
@@ -439,7 +474,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
         }
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
-            if (host >= next_progress) {
+            if (host >= next_progress && !quiet_run) {
                 std::fprintf(
                     stderr,
                     "tarvik-cli: recording: %.0f more emulated seconds, tape at %d of %d bytes\n",
@@ -449,8 +484,10 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
         }
     }
     if (since >= quiet) {
-        std::fprintf(stderr, "tarvik-cli: the recording ended after %.1f more emulated seconds\n",
-                     static_cast<double>(done) / kSoundRate);
+        if (!quiet_run)
+            std::fprintf(stderr,
+                         "tarvik-cli: the recording ended after %.1f more emulated seconds\n",
+                         static_cast<double>(done) / kSoundRate);
         return true;
     }
     writing = writing || tape_traffic.bytes_written != written_before;
@@ -528,7 +565,9 @@ int convert_wav_to_k7(const Options& o)
 
 int main(int argc, char** argv)
 {
+    text_language = language_from_environment();
     const Options o = parse_arguments(argc, argv);
+    quiet_run = o.quiet;
 
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
@@ -555,9 +594,14 @@ int main(int argc, char** argv)
         const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
             failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
-        if (result != kSnapshotLoaded)
-            failure(std::string("--load-snapshot: ") + o.load_snapshot + " refused: " +
-                    message_with(snapshot_refusal_message(result), o.load_snapshot));
+        if (result != kSnapshotLoaded) {
+            // The refusal names the file on its second line: one line here.
+            std::string refusal = message_with(snapshot_refusal_message(result), o.load_snapshot);
+            for (char& c : refusal)
+                if (c == '\n')
+                    c = ' ';
+            failure("--load-snapshot: " + refusal);
+        }
     }
     int status = 0;
     if (o.tape != nullptr) {
@@ -579,15 +623,19 @@ int main(int argc, char** argv)
     if (!typed_whole)
         status = 1;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        std::fprintf(stderr, "tarvik-cli: --save-snapshot: cannot write %s\n", o.save_snapshot);
+        const std::string said =
+            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
+        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
     }
-    if (o.screenshot != nullptr && !screenshot_write(o.screenshot)) {
-        std::fprintf(stderr, "tarvik-cli: --screenshot: cannot write %s\n", o.screenshot);
+    if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
+        const std::string said =
+            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
+        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
     }
     if (o.screen_text)
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_utf8_rows())
             std::printf("%s\n", row.c_str());
     if (o.bench) {
         const double cycles = static_cast<double>(samples) * cycles_per_sample;

@@ -1,7 +1,9 @@
 // tarvik-cli as a program: argument errors, an unusable ROM, and runs on BASIC 1.1 that print
 // the screen, write a screenshot, type a file, use a tape, the printer and snapshots; a
 // recording still in progress at the end, tapes that cannot be mounted or written, recordings
-// that cannot be kept. Every test removes the folder it made.
+// that cannot be kept. Every test removes the folder it made. Each run has its own data
+// folders (XDG_DATA_HOME, XDG_DATA_DIRS) inside the test's folder and the English locale unless
+// a test asks for another.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,10 +73,13 @@ public:
     }
 
 protected:
-    CliResult run(const std::string& args)
+    CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8")
     {
-        const std::string command = "cd '" + dir_.string() + "' && '" TARVIK_CLI "' " + args +
-                                    " >cli.out 2>cli.err";
+        const std::string command = "cd '" + dir_.string() +
+                                    "' && env -u LC_ALL -u LC_MESSAGES LANG=" + lang +
+                                    " XDG_DATA_HOME='" + (dir_ / "data").string() +
+                                    "' XDG_DATA_DIRS='" + (dir_ / "system").string() + "' '" +
+                                    TARVIK_CLI "' " + args + " >cli.out 2>cli.err";
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -122,14 +127,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--seconds", "option --seconds needs a value"},
         BadArgs{"--tape-wait 1e9", "--tape-wait: \"1e9\" is not a number from 0 to 86400"},
         BadArgs{"--bench=1", "option --bench takes no value"},
+        BadArgs{"--quiet=1", "option --quiet takes no value"},
         BadArgs{"--rom-dir missing", "--rom-dir: missing is not a directory"},
         BadArgs{"--printer missing", "--printer: missing is not a directory"},
-        BadArgs{"--type missing.txt", "--type: cannot read the file missing.txt"},
-        BadArgs{"--load-snapshot missing.mrx", "--load-snapshot: cannot read the file"},
         BadArgs{"--tape-write", "--tape-write needs --tape"},
         BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
         BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
         BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
+
+// A file that is not there is no misuse of the options: one line and status 1, in the
+// locale's language.
+TEST_F(Cli, MissingFilesEndWithOneLine)
+{
+    const struct {
+        const char* args;
+        const char* lang;
+        const char* line;
+    } cases[] = {
+        {"--type missing.txt", "en_US.UTF-8", "tarvik-cli: --type: cannot read the file missing.txt\n"},
+        {"--load-snapshot missing.mrx", "C", "tarvik-cli: --load-snapshot: cannot read the file missing.mrx\n"},
+        {"--type missing.txt", "fr_FR.UTF-8", "tarvik-cli: --type : lecture impossible du fichier missing.txt\n"},
+        {"--tape missing.k7", "en_GB.UTF-8",
+         "tarvik-cli: --tape: the tape missing.k7 does not exist (--tape-write creates it)\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(c.args, c.lang);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.line) << c.args;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing.k7"));
+
+    // With --tape-write a new tape is made, where a folder allows it.
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult nowhere = run(roms() + "--tape no/such/dir.k7 --tape-write --seconds 0");
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_TRUE(contains(nowhere.err, "--tape: cannot mount no/such/dir.k7: No such file or directory"))
+        << nowhere.err;
+}
+
+TEST_F(Cli, VersionIsTheProgramsVersion)
+{
+    const CliResult r = run("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("tarvik-cli " TARVIK_PROJECT_VERSION, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.err, "");
+}
 
 TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
 {
@@ -140,9 +184,29 @@ TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "vg5k10.bin is not usable")) << r.err;
     EXPECT_TRUE(contains(r.err, "vg5k11.bin is not usable")) << r.err;
-    EXPECT_TRUE(contains(r.err, "Places searched, in order: empty, " + dir_.string() + "/roms"))
-        << r.err;
+    // Each place once, in order: --rom-dir, the data folders, the install prefix, ./roms.
+    const std::string places = "Places searched, in order: empty, " + dir_.string() +
+                               "/data/tarvik/roms, " + dir_.string() + "/system/tarvik/roms, ";
+    EXPECT_TRUE(contains(r.err, places)) << r.err;
+    EXPECT_TRUE(contains(r.err, "/share/tarvik/roms, " + dir_.string() + "/roms\n")) << r.err;
+    EXPECT_EQ(r.err.find("not found in"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+
+    // The same in French.
+    const CliResult fr = run("--rom-dir empty", "fr_FR.UTF-8");
+    EXPECT_TRUE(contains(fr.err, "Emplacements examin\u00e9s, dans l'ordre : empty, ")) << fr.err;
+}
+
+// The user's data folder is searched, and a file name in capitals is found.
+TEST_F(Cli, FindsTheRomInTheUsersDataFolderInAnyCase)
+{
+    const std::string rom = shared_path("roms/vg5k11.bin");
+    TARVIK_REQUIRE_SHARED(rom);
+    fs::create_directories(dir_ / "data" / "tarvik" / "roms");
+    fs::copy_file(rom, dir_ / "data" / "tarvik" / "roms" / "VG5K11.BIN");
+    const CliResult r = run("--screen-text --seconds 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, " Ok!")) << r.out;
 }
 
 TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
@@ -150,11 +214,20 @@ TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     const CliResult r = run(roms() + "--screen-text --screenshot shot.bmp --bench --seconds 2.5");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, ".13758 octets disponibles")) << r.out;
-    EXPECT_TRUE(contains(r.out, "\n.Ok!  ")) << r.out;
+    // Cells without a character are spaces.
+    EXPECT_TRUE(contains(r.out, "\n 13758 octets disponibles")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n Ok!  ")) << r.out;
+    EXPECT_NE(r.out.front(), '.') << r.out;
+    EXPECT_EQ(r.out.find("\n."), std::string::npos) << "a row begins with a dot: " << r.out;
     EXPECT_TRUE(contains(r.out, "x real time\n")) << r.out;
-    EXPECT_TRUE(contains(r.err, "The machine runs on Basic 1.1 only.")) << r.err;
+    // Basic 1.1 is usable: the missing 1.0 is not worth a word.
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(fs::file_size(dir_ / "shot.bmp"), 362934u);
+
+    // Any other name is a PNG; --quiet says nothing even when falling back on another image.
+    const CliResult png = run(roms() + "--screenshot shot.png --seconds 0 --quiet");
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(read_file(dir_ / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     // Asking for the missing image is an error, not a fallback, and says what is missing.
     const CliResult r10 = run(roms() + "--basic 1.0");
@@ -176,7 +249,7 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
     const CliResult save =
         run(roms() + "--type prog.txt --tape new.k7 --tape-write --seconds 1 --screen-text");
     ASSERT_EQ(save.status, 0) << save.err;
-    EXPECT_TRUE(contains(save.out, ".CSAVE\"PROG\"")) << save.out;
+    EXPECT_TRUE(contains(save.out, "\n CSAVE\"PROG\"")) << save.out;
     EXPECT_GT(fs::file_size(dir_ / "new.k7"), 20u);
 
     // A second run loads it back into a fresh machine, keeps it in a snapshot; a third
@@ -189,7 +262,7 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
     const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --printer printer "
                                       "--seconds 1 --screen-text");
     ASSERT_EQ(go.status, 0) << go.err;
-    EXPECT_TRUE(contains(go.out, "\n.HELLO ")) << go.out;
+    EXPECT_TRUE(contains(go.out, "\n HELLO ")) << go.out;
     EXPECT_EQ(read_file(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
 }
 
@@ -221,13 +294,13 @@ TEST_F(Cli, SoundTapesInAndOut)
     write("run.txt", "RUN\r");
     const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --seconds 1 --screen-text");
     ASSERT_EQ(go.status, 0) << go.err;
-    EXPECT_TRUE(contains(go.out, "\n.SOUND 42 ")) << go.out;
+    EXPECT_TRUE(contains(go.out, "\n SOUND 42 ")) << go.out;
 
     // Refusals: a damaged recording, a sound file given as a K7.
     write("bad.wav", "RIFF\x10\0\0\0WAVEjunk");
     const CliResult bad = run(roms() + "--wav-to-k7 bad.wav out.k7");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_TRUE(contains(bad.err, "--wav-to-k7: bad.wav: L'enregistrement sonore est endommagé")) << bad.err;
+    EXPECT_TRUE(contains(bad.err, "--wav-to-k7: bad.wav: The sound recording is damaged")) << bad.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.k7"));
     EXPECT_EQ(run(roms() + "--tape bad.wav").status, 1);
     EXPECT_EQ(run(roms() + "--k7-to-wav fast.wav out.wav").status, 1);
@@ -239,7 +312,18 @@ TEST_F(Cli, RefusesADamagedSnapshot)
     write("short.mrx", std::string(100, '\0'));
     const CliResult r = run(roms() + "--load-snapshot short.mrx");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, "--load-snapshot: short.mrx refused: ")) << r.err;
+    // The refusal with the file's name in place of its field, on one line.
+    EXPECT_EQ(r.err, "tarvik-cli: --load-snapshot: Snapshot refused: the file is too short. short.mrx\n");
+}
+
+// Accented letters typed come back as UTF-8.
+TEST_F(Cli, ScreenTextShowsAccentedLettersAsUtf8)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("accents.txt", "PRINT \"\xE9\xE8\xE0\xE7\"\r");   // Windows-1252 é è à ç
+    const CliResult r = run(roms() + "--type accents.txt --seconds 1 --screen-text");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "\n \u00e9\u00e8\u00e0\u00e7 ")) << r.out;
 }
 
 // A ROM image that is a loop of links is there, but broken: not "not found".
@@ -249,7 +333,8 @@ TEST_F(Cli, ARomImageInALoopOfLinksIsNotMissing)
     fs::create_symlink("vg5k11.bin", dir_ / "loop" / "vg5k10.bin");
     fs::create_symlink("vg5k10.bin", dir_ / "loop" / "vg5k11.bin");
     const CliResult r = run("--rom-dir loop --seconds 0");
-    EXPECT_TRUE(contains(r.err, "loop/vg5k11.bin: Too many levels of symbolic links")) << r.err;
+    EXPECT_TRUE(contains(r.err, "loop/vg5k11.bin: cannot be opened (Too many levels of symbolic links)"))
+        << r.err;
     EXPECT_FALSE(contains(r.err, "not found in loop,")) << r.err;
 }
 
@@ -278,8 +363,7 @@ TEST_P(CliMount, SaysWhyATapeCannotBeMounted)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMount,
     ::testing::Values(MountCase{"folder.k7", "not a regular file"},
-                      MountCase{"big.k7", "67108865 bytes, more than a tape holds (67108864)"},
-                      MountCase{"no/such/dir.k7", "No such file or directory"}));
+                      MountCase{"big.k7", "67108865 bytes, more than a tape holds (67108864)"}));
 
 // An unreadable tape, which only a user other than the super-user meets: the runner is run as
 // the user nobody when the test runs as root.

@@ -8,6 +8,7 @@
 #include "machine/machine.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
+#include "media/user_folders.h"
 
 KeyMap key_map;
 
@@ -95,7 +96,7 @@ void keymap_load()
     // leading bytes (possibly part of one code) and a long one is read up to byte 300.
     uint8_t bytes[kKeyFileSize];
     encode_key_file(kDefaultKeyCodes, bytes);
-    if (std::FILE* f = std::fopen(kKeyFileName, "rb")) {
+    if (std::FILE* f = std::fopen(config_file(kKeyFileName).c_str(), "rb")) {
         std::fread(bytes, 1, sizeof bytes, f);
         std::fclose(f);
     }
@@ -107,15 +108,15 @@ int keymap_save()
     uint8_t bytes[kKeyFileSize];
     encode_key_file(key_map.codes, bytes);
     const FilePiece content[] = {{bytes, sizeof bytes}};
-    return file_replace(kKeyFileName, content, 1) ? 1 : 0;
+    return file_replace(config_file(kKeyFileName).c_str(), content, 1) ? 1 : 0;
 }
 
 int keymap_delete_file()
 {
-    if (std::remove(kKeyFileName) == 0)
+    if (std::remove(config_file(kKeyFileName).c_str()) == 0)
         return 1;
     // Nothing to remove counts as done; anything else (a directory of that name) is a failure.
-    std::FILE* f = std::fopen(kKeyFileName, "rb");
+    std::FILE* f = std::fopen(config_file(kKeyFileName).c_str(), "rb");
     if (f == nullptr)
         return 1;
     std::fclose(f);

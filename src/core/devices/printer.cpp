@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "media/start_dir.h"
+#include "media/user_folders.h"
 
 namespace {
 std::FILE* printer_file = nullptr;   // open printer file, null while closed
@@ -15,7 +15,7 @@ void printer_open()
 {
     if (printer_file != nullptr)
         return;
-    const std::string path = start_dir + kPrinterFileName;
+    const std::string path = data_file(kPrinterFileName);
     printer_file = std::fopen(path.c_str(), "ab");
 }
 

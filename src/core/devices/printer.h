@@ -1,4 +1,4 @@
-// The printer port: every byte written to port 0x11 is appended to start_dir +
+// The printer port: every byte written to port 0x11 is appended to the data folder's
 // "tarvik-printer.txt" exactly as sent; the file stays open between carriage returns and is
 // closed after each one, so every completed line is on disk. Bytes are dropped while the file
 // cannot be opened; each later byte tries again.
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-constexpr char kPrinterFileName[] = "tarvik-printer.txt";   // in start_dir
+constexpr char kPrinterFileName[] = "tarvik-printer.txt";   // in the data folder
 
 // Opens the printer file for appending (created when missing); nothing when it is open already.
 void printer_open();

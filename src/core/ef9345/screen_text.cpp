@@ -63,6 +63,64 @@ char screen_text_char(uint8_t code)
     return code >= 0x20 && code <= 0x7A ? static_cast<char>(code) : '.';
 }
 
+namespace {
+
+// The accented letters and signs of the built-in set, by code 0x11-0x1D, in UTF-8.
+constexpr const char* kAccented[] = {"î", "é", "ù", "ï", "ç", "û", "à", "â", "è", "ô", "ê", "£", "½"};
+constexpr uint8_t kFirstAccented = 0x11;
+constexpr uint8_t kLastAccented = 0x1D;
+
+// The UTF-8 text of one display cell, from the same decoding as the plain rows: a character of
+// the built-in set as itself, an accented letter as its UTF-8 bytes, a control code (no
+// character in the cell) as a space, a glyph without a text form as '.'.
+std::string utf8_cell(char plain, uint8_t code)
+{
+    if (plain != '.')
+        return std::string(1, plain);
+    if (code >= kFirstAccented && code <= kLastAccented)
+        return kAccented[code - kFirstAccented];
+    return code < 0x20 ? " " : ".";
+}
+
+} // namespace
+
+std::vector<std::string> screen_text_utf8_rows()
+{
+    std::vector<std::string> rows = screen_text_rows();
+    for (int row = 0; row < kTextRows; ++row) {
+        if (!row_shown(row))
+            continue;
+        std::string text;
+        for (int col = 0; col < kColumns; ++col) {
+            const int m = cell_address(col, row);
+            switch (ef9345.mode) {
+            case Ef9345Mode::short40: {
+                // A delimiter (code 100xxxxx) takes its cell and draws nothing in it.
+                const uint8_t code = vram_at(m + kPlane);
+                const bool delimiter = (code & 0xE0) == 0x80;
+                const bool glyph = (vram_at(m) & 0x80) != 0 || (code & 0x80) != 0;
+                text += delimiter ? " " : glyph ? "." : utf8_cell(short_code_char(m), code);
+                break;
+            }
+            case Ef9345Mode::long40: {
+                const uint8_t type = vram_at(m + kPlane);
+                const bool glyph = (type & 0xC0) == 0xC0 || (type >> 4) > 1;
+                text += glyph ? "." : utf8_cell(long_code_char(m), vram_at(m) & 0x7F);
+                break;
+            }
+            case Ef9345Mode::col80:
+                for (int half = 0; half < 2; ++half) {
+                    const uint8_t code = vram_at(m + half * kPlane);
+                    text += (code & 0x80) != 0 ? "." : utf8_cell(col80_char(code), code);
+                }
+                break;
+            }
+        }
+        rows[row] = text;
+    }
+    return rows;
+}
+
 std::vector<std::string> screen_text_rows()
 {
     const bool wide = ef9345.mode == Ef9345Mode::col80;

@@ -2,7 +2,7 @@
 // renderer reads them: for each of the 25 display rows (service row first) the characters
 // of the displayed page. Used by the headless runner and by tests.
 //
-// Functions: screen_text_rows, screen_text_char.
+// Functions: screen_text_rows, screen_text_utf8_rows, screen_text_char.
 //
 //   std::vector<std::string> rows = screen_text_rows();   // 25 rows of 40 (80) characters
 //   bool ready = rows[2].find("Ok") != std::string::npos;
@@ -24,3 +24,7 @@ char screen_text_char(uint8_t code);
 // the display blanks (PAT) is all spaces; mosaics, delimiters, quadrichrome and user-defined
 // characters show as '.'.
 std::vector<std::string> screen_text_rows();
+// The same rows as UTF-8 text for people to read: the accented letters and signs of the
+// built-in set as themselves, cells that hold no character (delimiters, control codes) as
+// spaces; glyphs without a text form (mosaics, user-defined and quadrichrome characters) stay '.'.
+std::vector<std::string> screen_text_utf8_rows();

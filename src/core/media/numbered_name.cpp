@@ -5,13 +5,15 @@
 
 #include <sys/stat.h>
 
-#include "media/start_dir.h"
+#include "media/user_folders.h"
 
 std::string numbered_path(int n, const char* extension)
 {
     char number[16];
     std::snprintf(number, sizeof number, "tarvik%02i", n);
-    return start_dir + number + extension;
+    // Screenshots go with the user's pictures, snapshots with the program's data.
+    const std::string name = std::string(number) + extension;
+    return std::string(extension) == ".bmp" ? pictures_file(name.c_str()) : data_file(name.c_str());
 }
 
 std::string numbered_name(const char* extension)

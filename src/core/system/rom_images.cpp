@@ -6,18 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "ef9345/chargen.h"
 #include "machine/machine.h"
+#include "media/file_replace.h"
 #include "media/start_dir.h"
-
-#ifndef TARVIK_DATADIR
-#define TARVIK_DATADIR "/usr/local/share/tarvik"
-#endif
+#include "media/user_folders.h"
+#include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
 const char* const kRomFiles[2] = {"vg5k10.bin", "vg5k11.bin"};
@@ -25,6 +27,8 @@ const char* const kRomDigests[2] = {"cd7257a7a7076c78b91da416fe78122a",
                                     "3ae782f831cd4501215c70c8aaa5fea2"};
 const char* const kCharsetFile = "charset.rom";
 const char* const kCharsetDigest = "83128248f5c21eabf98df99f04761206";
+
+std::vector<std::string> rom_data_dirs;
 
 namespace {
 
@@ -49,44 +53,65 @@ std::string executable_dir()
     return ec ? std::string() : p.parent_path().string();
 }
 
-// Tries one file of `size` bytes and MD5 digest `digest`: on success its bytes are in `out`
-// and the result is empty; otherwise the result says what is wrong with it ("" + missing =
-// not there at all).
-std::string try_image(const std::string& path, int size, const char* digest_wanted, uint8_t* out,
-                      bool& missing)
+std::string lower(std::string s)
 {
-    missing = false;
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The file of `dir` named `name` in any letter case: the exact name when it exists, else the
+// first entry (in name order) equal to it ignoring case; empty when there is none.
+std::string find_file(const std::string& dir, const char* name)
+{
+    const std::string exact = join_path(dir, name);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        // Only a name that leads nowhere is missing; a loop of links or a folder that may not
-        // be searched is told as it is.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            missing = true;
-            return "missing";
-        }
-        return path + ": " + std::strerror(errno);
-    }
+    if (lstat(exact.c_str(), &st) == 0)
+        return exact;
+    // A name that cannot be looked at (a folder that may not be searched) is tried as it is,
+    // so that the report says why.
+    if (errno != ENOENT && errno != ENOTDIR)
+        return exact;
+    std::error_code ec;
+    std::vector<std::string> matches;
+    const std::string wanted = lower(name);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (lower(it->path().filename().string()) == wanted)
+            matches.push_back(it->path().string());
+    if (matches.empty())
+        return std::string();
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+// Reads `path` and checks it against `size` bytes and the MD5 digest `wanted`: on success its
+// bytes are in `out` and the result is empty; otherwise the result says what is wrong with it.
+std::string try_image(const std::string& path, int size, const char* wanted, uint8_t* out)
+{
+    const std::string expected = std::to_string(size);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)   // a loop of links, a folder that may not be searched
+        return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
     if (!S_ISREG(st.st_mode))
-        return path + ": not a regular file";
+        return message_with(MsgWith::rom_not_regular, path);
     if (st.st_size != size)
-        return path + ": " + std::to_string(static_cast<long long>(st.st_size)) +
-               " bytes instead of " + std::to_string(size);
+        return message_fields(Msg::rom_wrong_size,
+                              {path, std::to_string(static_cast<long long>(st.st_size)), expected});
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
-        return path + ": cannot be opened (" + std::strerror(errno) + ")";
+        return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
     // One byte more than expected, to notice a file that grew since stat.
     static uint8_t buffer[kRomSize + 1];
     static_assert(kChargenSize <= kRomSize);
     const size_t got = std::fread(buffer, 1, static_cast<size_t>(size) + 1, f);
     std::fclose(f);
     if (got != static_cast<size_t>(size))
-        return path + ": " + std::to_string(got) + " bytes read instead of " +
-               std::to_string(size);
+        return message_fields(Msg::rom_wrong_size, {path, std::to_string(got), expected});
     char digest[MD5_DIGEST_STRING_LENGTH];
     MD5Data(buffer, static_cast<size_t>(size), digest);
-    if (std::strcmp(digest, digest_wanted) != 0)
-        return path + ": MD5 digest " + digest + " instead of " + digest_wanted +
-               " (another or a damaged image)";
+    if (std::strcmp(digest, wanted) != 0)
+        return message_fields(Msg::rom_wrong_digest, {path, digest, wanted});
     std::memcpy(out, buffer, static_cast<size_t>(size));
     return std::string();
 }
@@ -99,22 +124,23 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
     std::string problems;
     loaded = false;
     for (const std::string& dir : dirs) {
-        bool missing = false;
-        const std::string problem =
-            try_image(join_path(dir, kCharsetFile), kChargenSize, kCharsetDigest, image, missing);
+        const std::string path = find_file(dir, kCharsetFile);
+        if (path.empty())
+            continue;
+        const std::string problem = try_image(path, kChargenSize, kCharsetDigest, image);
         if (problem.empty()) {
             loaded = true;
             break;
         }
-        if (!missing)
-            problems += "  " + problem + "\n";
+        problems += "  " + problem + "\n";
     }
     ef9345_set_chargen(loaded ? image : nullptr);
     if (problems.empty())
         return problems;
-    return std::string("Character ROM image ") + kCharsetFile + " ignored (expected " +
-           std::to_string(kChargenSize) + " bytes with MD5 digest " + kCharsetDigest + "):\n" +
-           problems + (loaded ? "  a good copy found further on is in use.\n" : "  the built-in font is in use.\n");
+    return message_fields(Msg::charset_ignored,
+                          {kCharsetFile, std::to_string(kChargenSize), kCharsetDigest}) +
+           "\n" + problems + "  " +
+           message_text(loaded ? Msg::charset_copy_used : Msg::charset_built_in_used) + "\n";
 }
 
 std::string join_list(const std::vector<std::string>& items)
@@ -135,24 +161,32 @@ std::vector<std::string> rom_search_dirs(const char* extra_dir)
     std::vector<std::string> candidates;
     if (extra_dir != nullptr && *extra_dir != '\0')
         candidates.push_back(extra_dir);
-    candidates.push_back(join_path(start_dir.empty() ? current_dir() : start_dir, "roms"));
+    for (const std::string& data : rom_data_dirs.empty() ? xdg_data_dirs() : rom_data_dirs)
+        candidates.push_back(join_path(data, "tarvik/roms"));
+    // The installed program's own data, wherever it was installed: <prefix>/bin/tarvik reads
+    // <prefix>/share/tarvik/roms.
     const std::string exe = executable_dir();
     if (!exe.empty())
-        candidates.push_back(join_path(exe, "roms"));
-    candidates.push_back(TARVIK_DATADIR "/roms");
+        candidates.push_back(join_path(exe, "../share/tarvik/roms"));
+    candidates.push_back(join_path(start_dir.empty() ? current_dir() : start_dir, "roms"));
 
     std::vector<std::string> dirs;
     for (const std::string& c : candidates) {
         std::string norm = std::filesystem::path(c).lexically_normal().string();
         if (norm.size() > 1 && norm.back() == '/')
             norm.pop_back();
-        bool seen = false;
-        for (const std::string& d : dirs)
-            seen = seen || d == norm;
-        if (!seen)
+        if (std::find(dirs.begin(), dirs.end(), norm) == dirs.end())
             dirs.push_back(norm);
     }
     return dirs;
+}
+
+std::string rom_user_dir()
+{
+    const std::vector<std::string> data = rom_data_dirs.empty() ? xdg_data_dirs() : rom_data_dirs;
+    if (data.empty())
+        return join_path(start_dir.empty() ? current_dir() : start_dir, "roms");
+    return join_path(data.front(), "tarvik/roms");
 }
 
 RomLoadReport rom_load_images(const char* extra_dir)
@@ -163,32 +197,27 @@ RomLoadReport rom_load_images(const char* extra_dir)
     for (int index = 0; index < 2; ++index) {
         uint8_t* slot = machine.rom_images[index];
         std::vector<std::string> problems;
-        std::vector<std::string> absent_from;
         for (const std::string& dir : dirs) {
-            bool missing = false;
-            const std::string problem = try_image(join_path(dir, kRomFiles[index]), kRomSize,
-                                                  kRomDigests[index], slot, missing);
+            const std::string path = find_file(dir, kRomFiles[index]);
+            if (path.empty())
+                continue;
+            const std::string problem = try_image(path, kRomSize, kRomDigests[index], slot);
             if (problem.empty()) {
                 report.usable[index] = true;
                 break;
             }
-            if (missing)
-                absent_from.push_back(dir);
-            else
-                problems.push_back(problem);
+            problems.push_back(problem);
         }
         machine.rom_usable[index] = report.usable[index] ? 1 : 0;
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
         std::string& problem = report.problems[index];
-        problem = std::string(kRomNames[index]) + " ROM image " + kRomFiles[index] +
-                  " is not usable (expected " + std::to_string(kRomSize) +
-                  " bytes with MD5 digest " + kRomDigests[index] + "):\n";
+        problem = message_fields(Msg::rom_image_unusable,
+                                 {kRomNames[index], kRomFiles[index], std::to_string(kRomSize),
+                                  kRomDigests[index]}) + "\n";
         for (const std::string& p : problems)
             problem += "  " + p + "\n";
-        if (!absent_from.empty())
-            problem += "  not found in " + join_list(absent_from) + "\n";
         report.message += problem;
     }
 
@@ -197,15 +226,13 @@ RomLoadReport rom_load_images(const char* extra_dir)
         report.message += charset_problems;
         return report;
     }
-    report.searched = "Places searched, in order: " + join_list(dirs) + "\n";
+    report.searched = message_with(MsgWith::rom_places_searched, join_list(dirs)) + "\n";
     report.message += report.searched;
-    if (report.usable[0] || report.usable[1]) {
-        const int runs = report.usable[0] ? 0 : 1;
-        report.message += std::string("The machine runs on ") + kRomNames[runs] + " only.\n";
-    } else {
-        report.message += std::string("Neither BASIC ROM image is usable: put ") + kRomFiles[0] +
-                          " and " + kRomFiles[1] + " in one of these places.\n";
-    }
+    if (report.usable[0] || report.usable[1])
+        report.message +=
+            message_with(MsgWith::rom_runs_only_on, kRomNames[report.usable[0] ? 0 : 1]) + "\n";
+    else
+        report.message += message_fields(Msg::rom_none_usable, {kRomFiles[0], kRomFiles[1]}) + "\n";
     report.message += charset_problems;
     return report;
 }
@@ -213,4 +240,28 @@ RomLoadReport rom_load_images(const char* extra_dir)
 Msg rom_charset_message()
 {
     return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
+}
+
+int rom_install(const char* path, std::string& message)
+{
+    uint8_t bytes[kRomSize];
+    int index = -1;
+    for (int i = 0; i < 2 && index < 0; ++i)
+        if (try_image(path, kRomSize, kRomDigests[i], bytes).empty())
+            index = i;
+    if (index < 0) {
+        message = message_with(MsgWith::rom_not_an_image, path);
+        return -1;
+    }
+    const std::string dir = rom_user_dir();
+    const std::string target = join_path(dir, kRomFiles[index]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const FilePiece piece = {bytes, sizeof bytes};
+    if (!file_replace(target.c_str(), &piece, 1)) {
+        message = message_with(MsgWith::rom_cannot_copy, target);
+        return -1;
+    }
+    message = message_fields(Msg::rom_installed, {kRomNames[index], target});
+    return index;
 }

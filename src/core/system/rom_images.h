@@ -1,13 +1,14 @@
 // Finding and checking the two BASIC ROM images and the video chip's character ROM. The
-// repository carries no ROM bytes: the images are read from "vg5k10.bin" and "vg5k11.bin"
-// and checked by size (kRomSize, 16,384 bytes) and MD5 digest; "charset.rom" (kChargenSize,
-// 8,192 bytes, and its digest), when present in the same places, replaces the built-in
-// character generator. Without it, or when it fails its checks, the built-in font stays.
+// repository carries no ROM bytes: the images are read from "vg5k10.bin" and "vg5k11.bin" (in
+// any letter case) and checked by size (kRomSize, 16,384 bytes) and MD5 digest; "charset.rom"
+// (kChargenSize, 8,192 bytes, and its digest), when present in the same places, replaces the
+// built-in character generator. Without it, or when it fails its checks, the built-in font
+// stays. The reports are in the current language.
 //
-// Functions: rom_load_images, rom_search_dirs, rom_charset_message.
+// Functions: rom_search_dirs, rom_user_dir, rom_load_images, rom_install, rom_charset_message.
 //
 //   RomLoadReport r = rom_load_images(nullptr);   // the standard places
-//   if (!r.usable[0] && !r.usable[1]) { fatal: r.message }
+//   if (!r.usable[0] && !r.usable[1]) { fatal: r.message, offer rom_install(chosen, text) }
 //   if (!r.message.empty()) { tell the user: r.message }   // one image only: it says which runs
 #pragma once
 
@@ -19,10 +20,10 @@
 struct RomLoadReport {
     bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
     bool charset_rom;      // the character ROM image was loaded, verified and is in use
-    std::string message;   // what went wrong, naming files, expectations and places searched,
-                           // and which image the machine runs on; then a character ROM file
-                           // that failed its checks (ignored). Empty when all is well (no
-                           // character ROM at all is not a fault)
+    std::string message;   // what went wrong, naming the files found, the expectations, each
+                           // place searched once, and which image the machine runs on; then a
+                           // character ROM file that failed its checks (ignored). Empty when
+                           // all is well (no character ROM at all is not a fault)
     std::string problems[2]; // the part of message about image 0 / 1; empty when usable
     std::string searched;    // the part of message listing the places searched (or empty)
 };
@@ -35,14 +36,25 @@ extern const char* const kRomDigests[2];
 extern const char* const kCharsetFile;
 extern const char* const kCharsetDigest;
 
-// The directories searched, in order, without repeats: `extra_dir` when given, roms/ in the
-// start-up directory (start_dir, or the current directory before it is set), roms/ beside
-// the executable, the installed data directory's roms/.
+// The data folders whose "tarvik/roms" is searched, the user's first. The desktop program sets
+// them from its toolkit's standard places; left empty, xdg_data_dirs() (user_folders.h) gives
+// them from the environment.
+extern std::vector<std::string> rom_data_dirs;
+
+// The directories searched, in order, without repeats: `extra_dir` when given, "tarvik/roms"
+// in each data folder, "../share/tarvik/roms" from the executable's directory (any install
+// prefix), then "roms" in the start-up directory (start_dir, or the current directory).
 std::vector<std::string> rom_search_dirs(const char* extra_dir);
+// The user's own ROM folder, the first data folder's "tarvik/roms", where rom_install copies.
+std::string rom_user_dir();
 // Loads both images into Machine.rom_images and sets Machine.rom_usable; an unusable image
 // leaves its slot zero-filled. The first file of each name that passes the checks is taken.
 // The character generator takes the first character ROM image that passes them
 // (ef9345_set_chargen), else the built-in one.
 RomLoadReport rom_load_images(const char* extra_dir);
+// Checks the file at `path` against both images and copies it, under its image's file name,
+// into rom_user_dir() (created when missing). Returns the image's index, or -1 when the file is
+// not one of the images or cannot be copied; `message` says what was done or what went wrong.
+int rom_install(const char* path, std::string& message);
 // The line that says which font the character generator uses.
 Msg rom_charset_message();

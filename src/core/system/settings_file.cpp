@@ -16,6 +16,7 @@
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
+#include "media/user_folders.h"
 #include "text/messages.h"
 
 MachineConfig config = kMachineConfigDefaults;
@@ -140,7 +141,7 @@ void settings_defaults()
 
 bool settings_load()
 {
-    std::string path = start_dir + kSettingsFileName;
+    std::string path = config_file(kSettingsFileName);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -201,7 +202,7 @@ bool settings_save()
     size += put_path(bytes + size, f.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
     const FileReplaced result =
-        file_replace_result((start_dir + kSettingsFileName).c_str(), content, 1);
+        file_replace_result(config_file(kSettingsFileName).c_str(), content, 1);
     if (result == FileReplaced::read_only)
         front_end.post_warning(Msg::settings_read_only);
     return result == FileReplaced::replaced || result == FileReplaced::in_place;

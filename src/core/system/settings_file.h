@@ -1,9 +1,10 @@
-// The settings file "tarvik.ini" in the start-up directory: the one place that gathers the
-// fields kept between runs from the records that own them, and scatters them back. It holds the
-// machine's configuration (MachineConfig), the language (text_language), the zoom
-// (DisplayState), the volume (SoundOut), the tape's path and write protection (TapeImage),
-// the typing file (KeySim.text_path) and the debugger's breakpoint, dump and load addresses and
-// fill byte (Debugger). Desktop-only preferences are not here: the desktop keeps its own file.
+// The settings file "tarvik.ini" in the configuration folder (config_file, user_folders.h):
+// the one place that gathers the fields kept between runs from the records that own them, and
+// scatters them back. It holds the machine's configuration (MachineConfig), the language
+// (text_language), the zoom (DisplayState), the volume (SoundOut), the tape's path and write
+// protection (TapeImage), the typing file (KeySim.text_path) and the debugger's breakpoint,
+// dump and load addresses and fill byte (Debugger). Desktop-only preferences are not here: the
+// desktop keeps its own file.
 //
 // "tarvik.ini" is binary, numbers big-endian: a 32-byte header (offset: content)
 //   0 format mark 4 | 1 language | 2 rom_version | 3 ram_expansion | 4-5 cpu_khz |
@@ -69,13 +70,13 @@ void settings_scatter(const SettingsFields& fields);
 // breakpoint 0, dump address 0, load address 0x4000, fill byte 0xFF.
 void settings_defaults();
 
-// Reads start_dir + "tarvik.ini" over the current fields. Returns false, changing nothing,
-// when the file cannot be opened, is shorter than 32 bytes or does not begin with 4; the
-// front end then shows the about box. A path whose terminator does not come within 260 bytes
+// Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over the current
+// fields. Returns false, changing nothing, when the file cannot be opened, is shorter than 32
+// bytes or does not begin with 4; the front end then takes the system's language. A path whose terminator does not come within 260 bytes
 // is refused (that field keeps its value); a path cut by the end of the file is taken as read.
 bool settings_load();
 
-// Writes start_dir + "tarvik.ini": the header, then the tape path and the text path (at most
+// Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most
 // 259 characters each) with their terminators, through file_replace, so a failed write leaves
 // the old file as it was. The tape's write protection is stored set while its write-back has
 // not been agreed to (TapeImage.write_back). Returns false on any failure; a read-only file is

@@ -3,7 +3,8 @@
 // - `Msg`: every entry, for texts shown as they are (captions, labels, warnings);
 // - `MsgWith`: the entries holding one text field, filled by message_with (a path, a version);
 // - the entries with other fields have a function each (message_only_one_rom,
-//   message_key_in_use, message_count_of).
+//   message_key_in_use, message_count_of); the others with several text fields are filled in
+//   order by message_fields.
 // A number outside these enumerations names no text; the numbers are the table's slots.
 //
 //   message_text(Msg::end_of_tape);                          // "End of tape. Please rewind."
@@ -18,7 +19,7 @@ enum class Msg : int32_t {
     about_caption = 1,
     about_version = 2,
     about_description = 3,
-    about_web_page = 4,
+    about_documentation = 4,
     licence_caption = 5,
     licence_text = 6,
     help_caption = 8,
@@ -150,6 +151,34 @@ enum class Msg : int32_t {
     keyboard_group = 151,
     keyboard_characters = 152,
     keyboard_positions = 153,
+    rom_image_unusable = 160,
+    rom_not_regular = 161,
+    rom_wrong_size = 162,
+    rom_cannot_open = 163,
+    rom_wrong_digest = 164,
+    rom_places_searched = 165,
+    rom_runs_only_on = 166,
+    rom_none_usable = 167,
+    rom_choose = 168,
+    rom_not_an_image = 169,
+    rom_cannot_copy = 170,
+    pause_sign = 171,
+    menu_recent = 172,
+    audio_unavailable = 173,
+    tape_recovery_offer = 174,
+    open_unknown_kind = 175,
+    choose_tape = 176,
+    choose_screenshot = 177,
+    choose_snapshot_save = 178,
+    choose_snapshot_open = 179,
+    choose_text = 180,
+    choose_binary = 181,
+    cli_cannot_read = 182,
+    cli_no_such_tape = 183,
+    cli_cannot_write = 184,
+    rom_installed = 185,
+    recent_clear = 187,
+    file_not_found = 188,
     sound_damaged = 190,
     sound_rate = 191,
     sound_too_short = 192,
@@ -158,6 +187,9 @@ enum class Msg : int32_t {
     snapshot_sound_missing = 195,
     tape_level = 196,
     tape_real_speed = 197,
+    charset_ignored = 205,
+    charset_built_in_used = 206,
+    charset_copy_used = 207,
     charset_rom = 208,
     charset_built_in = 209,
     typing_file_too_large = 210,
@@ -189,6 +221,14 @@ enum class MsgWith : int32_t {
     snapshot_tape_unsaved = 114,
     file_create_question = 115,
     fast_forward_speed = 218,
+    about_documentation = 4,
+    rom_not_regular = 161,
+    rom_places_searched = 165,
+    rom_runs_only_on = 166,
+    rom_not_an_image = 169,
+    rom_cannot_copy = 170,
+    open_unknown_kind = 175,
+    file_not_found = 188,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

@@ -2,7 +2,7 @@
 // Every text the program shows comes from here, fetched by number when it is shown, so that a
 // change of text_language reaches each text the next time it is built.
 //
-// Functions: message_text, message_with, message_only_one_rom, message_count_of,
+// Functions: message_text, message_with, message_fields, message_only_one_rom, message_count_of,
 // message_key_in_use.
 //
 //   text_language = 1;
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,6 @@
 
 constexpr int kMessageCount = 240;
 constexpr int kLanguageCount = 2;    // 0 French, 1 English
-
-// The web page shown in the about box (message 4).
-#define TARVIK_WEB_PAGE "https://github.com/tarvik-emulator/tarvik"
 
 // The language every text is given in: 0 French, 1 English (any other value counts as French).
 // The settings file keeps it; the front end sets it.
@@ -44,6 +42,8 @@ inline const char* message_text(Msg id) { return message_text(static_cast<int>(i
 std::string message_with(MsgWith id, std::string_view field);
 // "Only one ROM image is usable: <rom>.\n<detail>".
 std::string message_only_one_rom(std::string_view rom, std::string_view detail);
+// The text of `id` with its "%s" fields replaced, in order, by `fields` (taken as they are).
+std::string message_fields(Msg id, std::initializer_list<std::string_view> fields);
 // Msg::typing_progress or Msg::typing_incomplete: "... <done> of <total> characters ...".
 std::string message_count_of(Msg id, int64_t done, int64_t total);
 // "This PC key is already in use. ... scancode <code, two hex digits>h (<name>) ...".

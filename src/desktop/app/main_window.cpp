@@ -2,13 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QProxyStyle>
 #include <QStatusBar>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 
@@ -27,6 +34,9 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
+#include "app/open_file.h"
+#include "app/preferences.h"
+#include "app/tape_recovery.h"
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
@@ -73,6 +83,27 @@ public:
 bool keyboard_taken()
 {
     return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+}
+
+// Qt's own texts (file chooser, standard buttons) in the program's language.
+void install_qt_translation(int language)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (language == 1)
+        return;   // Qt speaks English by itself
+    auto* translator = new QTranslator;
+    if (translator->load(QStringLiteral("qtbase_fr"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
 }
 
 // The front-end operations the core calls, routed to the main window.
@@ -141,6 +172,16 @@ MainWindow::MainWindow()
     }
     parts_[4]->hide();
 
+    pause_sign_ = new QLabel(view_);
+    pause_sign_->setObjectName(QStringLiteral("pausesign"));
+    pause_sign_->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0, 0, 0, 160); padding: 4px 10px; "
+        "font-weight: bold; border-radius: 4px; }"));
+    pause_sign_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pause_sign_->move(8, 8);
+    pause_sign_->hide();
+    setAcceptDrops(true);
+
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
 
     DialogEvents& events = dialog_events();
@@ -192,6 +233,10 @@ void MainWindow::build_menu()
             popups_[0]->addSeparator();
         else
             add_command(popups_[0], id);
+        if (id == cmd_restore_snapshot) {
+            recent_ = popups_[0]->addMenu(QString());
+            recent_->setObjectName(QStringLiteral("recent"));
+        }
     }
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
@@ -234,7 +279,12 @@ QAction* MainWindow::action(int id) const
 
 void MainWindow::apply_language()
 {
+    install_qt_translation(text_language);
     setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
+    recent_->setTitle(ui_text(Msg::menu_recent));
+    update_recent_menu();
+    pause_sign_->setText(ui_text(Msg::pause_sign));
+    pause_sign_->adjustSize();
     // Popups by position, commands by code: message numbers of the menu.
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
@@ -260,7 +310,120 @@ void MainWindow::update_tape_menu()
 
 void MainWindow::update_pause_mark()
 {
-    actions_[cmd_pause]->setChecked(run_state.paused == 1);
+    const bool paused = run_state.paused == 1;
+    actions_[cmd_pause]->setChecked(paused);
+    // The sign stays over the picture while paused; the status bar says it for a few seconds.
+    if (paused && pause_sign_->isHidden()) {
+        pause_sign_->show();
+        pause_sign_->raise();
+        show_notice(ui_text(Msg::pause_sign));
+    } else if (!paused && !pause_sign_->isHidden()) {
+        pause_sign_->hide();
+        if (notice() == ui_text(Msg::pause_sign))
+            statusBar()->clearMessage();
+    }
+}
+
+bool MainWindow::pause_sign_shown() const
+{
+    return !pause_sign_->isHidden();
+}
+
+void MainWindow::update_recent_menu()
+{
+    recent_->clear();
+    for (const QString& path : prefs.recent) {
+        QAction* a = recent_->addAction(QFileInfo(path).fileName());
+        a->setToolTip(path);
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] { open_path(path, false); });
+    }
+    if (!prefs.recent.isEmpty()) {
+        recent_->addSeparator();
+        connect(recent_->addAction(ui_text(Msg::recent_clear)), &QAction::triggered, this, [this] {
+            prefs.recent.clear();
+            update_recent_menu();
+        });
+    }
+    recent_->setEnabled(!prefs.recent.isEmpty());
+}
+
+bool MainWindow::open_path(const QString& path, bool run)
+{
+    QString error;
+    const bool opened = open_file(path, run, error);
+    update_recent_menu();
+    update_tape_menu();
+    status_update();
+    if (!opened)
+        QMessageBox::warning(this, ui_text(Msg::warning_caption), error);
+    return opened;
+}
+
+void MainWindow::show_notice(const QString& notice, int ms)
+{
+    statusBar()->showMessage(notice, ms);
+}
+
+QString MainWindow::notice() const
+{
+    return statusBar()->currentMessage();
+}
+
+void MainWindow::place_window()
+{
+    const QPoint saved = prefs.window_position;
+    const QRect frame(saved, frameGeometry().size());
+    if (prefs.has_window_position) {
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().contains(frame)) {
+                move(saved);
+                return;
+            }
+    }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    // A picture larger than the screen is shrunk to fit, frame included.
+    const QSize extra = frameGeometry().size() - size();
+    QSize inner = size();
+    inner = inner.boundedTo(room.size() - extra);
+    if (inner != size())
+        resize(inner);
+    QRect placed(QPoint(0, 0), inner + extra);
+    placed.moveCenter(room.center());
+    move(placed.topLeft());
+}
+
+void MainWindow::quit_without_questions()
+{
+    no_questions_ = true;
+    // Any box or dialog still open is closed too (its own loop ends with it), then the
+    // program ends once the window has shut down.
+    if (close()) {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() &&
+        open_file_kind(urls.first().toLocalFile()) != OpenKind::unknown)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // After the drop has finished: a box must not open inside the drag-and-drop loop.
+    QMetaObject::invokeMethod(this, [this, path] { open_path(path, true); }, Qt::QueuedConnection);
 }
 
 void MainWindow::update_keyboard_mark()
@@ -301,12 +464,14 @@ void MainWindow::status_update()
 
 void MainWindow::post_warning(Msg n)
 {
+    if (n == kKeySimWarning && autorun_started_by_itself())
+        return;
     QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
 void MainWindow::show_warning(Msg n)
 {
-    if (warning_showing_)
+    if (warning_showing_ || shut_down_)
         return;   // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
@@ -383,9 +548,9 @@ void MainWindow::run_command(int id)
     switch (id) {
     case cmd_load_tape: ui_load_tape(); break;
     case cmd_unload_tape: ui_unload_tape(); break;
-    case cmd_save_screenshot: ui_save_screenshot(); break;
-    case cmd_save_snapshot: ui_save_snapshot(); break;
-    case cmd_restore_snapshot: ui_restore_snapshot(); break;
+    case cmd_save_screenshot: ui_save_screenshot(*this); break;
+    case cmd_save_snapshot: ui_save_snapshot(*this); break;
+    case cmd_restore_snapshot: ui_restore_snapshot(*this); break;
     case cmd_pause: set_pause(1 - run_state.paused); break;
     case cmd_init_program: program_reset(); break;
     case cmd_hard_reset: hard_reset(); break;
@@ -422,11 +587,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: set_full_screen(0); return;
     case Qt::Key_F1: ef9345.mono_view = true; return;
     case Qt::Key_F7: run_command(cmd_keyboard_mode); return;
-    case Qt::Key_F8: ui_quick_load(); return;
+    case Qt::Key_F8: ui_quick_load(*this); return;
     case Qt::Key_F9: run_command(cmd_debugger); return;
     case Qt::Key_F10: menuBar()->setActiveAction(popups_[0]->menuAction()); return;
-    case Qt::Key_F11: ui_quick_save(); return;
-    case Qt::Key_F12: ui_quick_screenshot(); return;
+    case Qt::Key_F11: ui_quick_save(*this); return;
+    case Qt::Key_F12: ui_quick_screenshot(*this); return;
     default: break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
@@ -497,8 +662,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!shut_down_) {
         // Recordings that cannot be written to their file are not dropped without a word:
-        // retry, quit without them, or stay.
-        while (!tape_flush() && tape.write_back != kWriteBackRefused) {
+        // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
+        // in a recovery file that the next start offers.
+        if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
+            tape_recovery_save();
+        while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
@@ -515,6 +683,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (display.full_screen)
             set_full_screen(0);   // leave full screen so that the zoom is the window's
         ui_close_dialogs();
+        prefs.window_position = pos();
+        prefs.has_window_position = true;
         settings_save_from_window(*this);
         tape_flush();
         ui_release_devices();

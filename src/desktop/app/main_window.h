@@ -1,7 +1,8 @@
 // The desktop program's main window: the picture between menu and status bar, the four menus
-// whose entries carry their command codes, the status bar, the emulation loop (RunLoop: the
-// sound-paced emulation, fast forward and the typing), the keyboard shortcuts, and the warning
-// and fatal-error boxes. It turns user actions into core calls and holds no emulation state.
+// whose entries carry their command codes, File > Recent, the status bar and its notices, the
+// "Pause" sign over the picture, the emulation loop (RunLoop: the sound-paced emulation, fast
+// forward and the typing), the keyboard shortcuts, files dropped on it, and the warning and
+// fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
 //   MainWindow w;              // menus, status bar, picture, front-end hooks installed
 //   w.run_command(cmd_pause);  // any menu command by its code
@@ -63,11 +64,28 @@ public:
     // up to date now and again once the current event is done (a closing dialog still counts
     // as open while it closes).
     void update_dialog_commands();
+    // Opens a tape, snapshot or text file (open_file.h); a failure is said in a box.
+    bool open_path(const QString& path, bool run);
+    // A short notice in the status bar, gone after `ms` milliseconds.
+    void show_notice(const QString& text, int ms = kNoticeMs);
+    // The window centred on its screen and whole on it, or where it was left at the last exit
+    // when that place is still on a screen.
+    void place_window();
+    // Closes the window through the normal shut-down without any question (the quit signals):
+    // recordings that cannot be written back go to a recovery file.
+    void quit_without_questions();
+    // The entries of File > Recent from the preferences.
+    void update_recent_menu();
+
+    static constexpr int kNoticeMs = 4000;
 
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;
     QMenu* popup(int index) const { return popups_[index]; }
     QString status_text(int part) const;
+    QString notice() const;
+    bool pause_sign_shown() const;
+    QMenu* recent_menu() const { return recent_; }
     bool warning_showing() const { return warning_showing_; }
 
 protected:
@@ -76,6 +94,8 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
@@ -97,5 +117,8 @@ private:
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
     std::map<unsigned, KeyCombination> typed_;   // characters mode: host key -> what it typed
+    QMenu* recent_ = nullptr;           // File > Recent
+    QLabel* pause_sign_ = nullptr;      // "Pause" over the picture while paused
+    bool no_questions_ = false;         // closing for a signal: nothing is asked
 };
 

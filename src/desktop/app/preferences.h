@@ -1,16 +1,23 @@
 // The desktop program's own preferences: choices that matter to the window and its dialogs
-// only, kept in a file of their own ("desktop.conf", an INI file written with QSettings) beside
-// the settings file, so that "tarvik.ini" keeps its format. The machine's configuration,
-// the language, the zoom and the volume stay in "tarvik.ini" (system/settings_file.h).
+// only, kept in a file of their own ("desktop.conf", an INI file written with QSettings) in the
+// configuration folder beside the settings file, so that "tarvik.ini" keeps its format. The
+// machine's configuration, the language, the zoom and the volume stay in "tarvik.ini"
+// (system/settings_file.h). The file also keeps the folder each file chooser last used
+// (file_dialog_last_folders).
 //
-// Functions: preferences_path, preferences_load, preferences_save.
+// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
 //
 //   preferences_load();                              // at start-up, after settings_startup
 //   prefs.keyboard_mode = KeyboardMode::positions;   // the dialogs read and change the fields
+//   preferences_add_recent(prefs.recent, "/x/a.k7");  // opened: first in File > Recent
 //   preferences_save();                              // at exit, and when the keyboard mode changes
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+
+constexpr int kRecentMax = 10;   // entries in File > Recent
 
 // How host keys become VG5000 keys.
 enum class KeyboardMode {
@@ -25,14 +32,20 @@ struct DesktopPrefs {
     bool smooth_picture = false;         // the picture scaled with a smoothing filter
     bool fast_forward_typing = true;     // fast forward while the keyboard simulation types
     bool fast_forward_tape = true;       // fast forward while a sound tape plays unheard
+    QStringList recent;                  // recently opened files, newest first, no repeats
+    QPoint window_position;              // the main window's top left at the last exit
+    bool has_window_position = false;    // false before the first exit
 };
 
 extern DesktopPrefs prefs;
 
-// The preferences file: start_dir + "desktop.conf".
+// The preferences file: config_file("desktop.conf") (the configuration folder, else start_dir).
 QString preferences_path();
 // Reads the file over the defaults; a missing file or key, or a value it does not know, keeps
 // the default.
 void preferences_load();
 // Writes every field; returns false when the file could not be written.
 bool preferences_save();
+// Puts `path` (made absolute) first in `recent`, removing an older entry of it and any entry
+// past kRecentMax.
+void preferences_add_recent(QStringList& recent, const QString& path);

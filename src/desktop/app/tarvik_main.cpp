@@ -1,17 +1,47 @@
-// The desktop program. It takes no arguments: everything it needs comes from its settings
-// file, its key file and the ROM images.
+// The desktop program: `tarvik [options] [FILE]` (command_line.h). Its files live in the
+// user's folders (desktop_folders.h); SIGTERM, SIGINT and SIGHUP end it through the normal
+// shut-down.
 #include <QApplication>
+#include <QDir>
+#include <QStringList>
 
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/desktop_folders.h"
 #include "app/main_window.h"
+#include "app/quit_signals.h"
 #include "app/ui_actions.h"
+#include "text/version.h"
 
 int main(int argc, char** argv)
 {
+    // The signals are the program's own: SDL would otherwise turn them into an event nobody
+    // reads, and the program could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // --help, --version and errors are answered before any window system is needed, so that
+    // they work from a terminal without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine command = command_line_parse(arguments);
+    if (command.exit_code >= 0) {
+        std::fputs(command.output.toLocal8Bit().constData(),
+                   command.exit_code == 0 ? stdout : stderr);
+        return command.exit_code;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("tarvik");
+    QApplication::setApplicationVersion(QString::fromUtf8(version_string()));
+    QApplication::setDesktopFileName("tarvik");
 
+    desktop_folders_setup(QDir::currentPath());
     MainWindow window;
-    if (!ui_startup(window))
+    quit_signals_install(&window, [&window] { window.quit_without_questions(); });
+    if (!ui_startup(window, command))
         return 1;
     return app.exec();
 }

@@ -1,15 +1,25 @@
 #include "app/ui_actions.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/preferences.h"
+#include "app/tape_recovery.h"
 #include "devices/display.h"
 #include "devices/printer.h"
+#include "ef9345/screen_buffer.h"
 #include "dialogs/about_box.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/file_dialog.h"
@@ -18,10 +28,14 @@
 #include "dialogs/keymap_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/tape_dialog.h"
+#include "ef9345/ef9345.h"
 #include "machine/config.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/file_box.h"
+#include "media/file_replace.h"
 #include "media/screenshot.h"
+#include "media/screenshot_png.h"
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/qt_text.h"
@@ -49,48 +63,107 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
+    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption),
+                         QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
+}
+
+// Neither image usable: the report, and a button that picks a ROM file, checks it and copies
+// it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
+bool find_a_rom(MainWindow& window, RomLoadReport& roms)
+{
+    QString extra;
+    while (!roms.usable[0] && !roms.usable[1]) {
+        QMessageBox box(QMessageBox::Critical, ui_text(Msg::fatal_error_caption),
+                        QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)) +
+                            extra,
+                        QMessageBox::NoButton, &window);
+        QPushButton* choose = box.addButton(ui_text(Msg::rom_choose), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close);
+        box.setDefaultButton(choose);
+        box.exec();
+        if (box.clickedButton() != choose)
+            return false;
+        const QString path = QFileDialog::getOpenFileName(
+            &window, ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
+            QStringLiteral("ROM (*.bin *.BIN *.rom *.ROM);;* (*)"));
+        if (path.isEmpty())
+            continue;
+        std::string said;
+        rom_install(path.toUtf8().constData(), said);
+        extra = "\n" + QString::fromStdString(said);
+        roms = rom_load_images(nullptr);
+    }
+    return true;
+}
+
+// The recovery file a signal left of the settings' tape: offered once the window is up.
+void offer_tape_recovery(MainWindow& window)
+{
+    const QString original = QString::fromUtf8(tape.path);
+    const QString copy = tape_recovery_find(original);
+    if (copy.isEmpty())
+        return;
+    QTimer::singleShot(0, &window, [&window, original, copy] {
+        const QString question = QString::fromStdString(message_fields(
+            Msg::tape_recovery_offer, {original.toStdString(), copy.toStdString()}));
+        if (QMessageBox::question(&window, ui_text(Msg::confirm_caption), question) ==
+            QMessageBox::Yes)
+            window.open_path(copy, false);
+    });
 }
 
 } // namespace
 
 bool ui_startup(MainWindow& window)
 {
+    return ui_startup(window, CommandLine());
+}
+
+bool ui_startup(MainWindow& window, const CommandLine& command)
+{
     const bool settings_read = settings_startup();
     preferences_load();
+    // A first start speaks the system's language: French for a French locale, else English.
+    if (!settings_read)
+        text_language = QLocale::system().name().startsWith(QStringLiteral("fr")) ? 0 : 1;
+    if (command.language >= 0)
+        text_language = command.language;
+    if (command.rom_version >= 0)
+        config.rom_version = command.rom_version;
+    if (command.ram_expansion >= 0) {
+        config.ram_expansion = command.ram_expansion;
+        machine_select_ram();
+    }
     window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
 
-    if (!sound_device_open()) {
-        // The emulation is then paced by the clock at the device's rate.
-        QMessageBox::warning(nullptr, QStringLiteral("Erreur"),
-                             QStringLiteral("The audio output could not be opened."));
-    }
+    // Without an audio device the emulation is paced by the clock: said, not asked.
+    const bool audio = sound_device_open();
     joystick_capture();
 
     window.show();
-    window.resize_main_window();
-    if (!settings_read)
-        about_show(&window);
+    window.resize_main_window();   // once shown, when the menu and status bar have their height
+    window.place_window();
+    if (!audio)
+        window.show_notice(ui_text(Msg::audio_unavailable), 3 * MainWindow::kNoticeMs);
 
     RomLoadReport roms = rom_load_images(nullptr);
-    if (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox::critical(nullptr, ui_text(Msg::fatal_error_caption),
-                              QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)));
+    if (!find_a_rom(window, roms))
         return false;
-    }
-    // One image missing: said on the standard error always, and in a box when the machine
-    // cannot run the ROM the settings ask for. The box comes from the event loop, so the
-    // emulation already runs behind it.
+    // The image the settings ask for missing: said on the standard error and in a box, since
+    // the machine then runs the other one; the other image missing is worth no word. The box
+    // comes from the event loop, so the emulation already runs behind it.
     const int wanted = config.rom_version != 0 ? 1 : 0;
-    if (!roms.message.empty())
-        std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
     if (!roms.usable[wanted]) {
+        std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
         const int usable = 1 - wanted;
         config.rom_version = usable;
-        const QString notice = QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
-        QTimer::singleShot(0, &window, [notice] { QMessageBox::warning(nullptr, ui_text(Msg::warning_caption), notice); });
+        const QString notice =
+            QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
+        QTimer::singleShot(0, &window, [&window, notice] {
+            QMessageBox::warning(&window, ui_text(Msg::warning_caption), notice);
+        });
     }
 
     window.start_timer();
@@ -98,6 +171,12 @@ bool ui_startup(MainWindow& window)
     window.update_tape_menu();
     window.update_pause_mark();
     window.status_update();
+    if (command.full_screen)
+        window.set_full_screen(1);
+    if (!command.file.isEmpty())
+        window.open_path(command.file, command.run);
+    else
+        offer_tape_recovery(window);
     return true;
 }
 
@@ -121,59 +200,101 @@ void ui_unload_tape()
         report_tape_write_failure();
 }
 
-void ui_save_screenshot()
+QImage screenshot_image()
 {
-    std::string name = start_dir + "tarvik.bmp";
+    const int step = ef9345.pixel_repeat == 2 ? 2 : 3;
+    QImage image(kScreenWidth / step, kScreenHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = 0xFF000000u | (screen.pixels[y * kScreenWidth + x * step] & 0xFFFFFF);
+    }
+    return image;
+}
+
+bool ui_write_screenshot(const std::string& path)
+{
+    if (screenshot_is_bmp_name(path.c_str()))
+        return screenshot_write(path.c_str());
+    // PNG through Qt, written beside and renamed over, as every file the program writes.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!screenshot_image().save(&buffer, "PNG"))
+        return false;
+    const FilePiece piece = {bytes.constData(), static_cast<size_t>(bytes.size())};
+    return file_replace(path.c_str(), &piece, 1);
+}
+
+void ui_save_screenshot(MainWindow& window)
+{
+    std::string name = "tarvik.png";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
-    FileBox box = file_box_detail(Msg::screenshot_saved, name);
-    if (!screenshot_write(name.c_str()))
-        box = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
-    show_file_box(box);
+    if (ui_write_screenshot(name))
+        ui_notice(window, file_box_detail(Msg::screenshot_saved, name));
+    else
+        show_file_box(file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name));
 }
 
-void ui_save_snapshot()
+void ui_save_snapshot(MainWindow& window)
 {
-    std::string name = start_dir + "tarvik.mrx";
+    std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    show_file_box(snapshot_save_as_path(name.c_str()));
+    ui_notice(window, snapshot_save_as_path(name.c_str()));
 }
 
-void ui_restore_snapshot()
+void ui_restore_snapshot(MainWindow& window)
 {
-    std::string name = start_dir + "tarvik.mrx";
-    if (file_dialog(FileKind::snapshot, name) != 0)
+    std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
+    if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(name.c_str());
     screen_redraw();
-    show_file_box(box);
+    if (box.show && box.detail_alone)
+        preferences_add_recent(prefs.recent, QString::fromStdString(name));
+    window.update_recent_menu();
+    ui_notice(window, box);
 }
 
-// F8, F11 and F12 keep the machine stopped until their box is closed.
-void ui_quick(FileBox (*operation)())
+void ui_notice(MainWindow& window, const FileBox& box)
+{
+    if (!box.show)
+        return;
+    // A text of its own (not the path alone under the title) is a failure: it stays a box.
+    if (!box.detail_alone) {
+        show_file_box(box);
+        return;
+    }
+    window.show_notice(QString::fromStdString(file_box_title(box)) + " : " +
+                       QString::fromStdString(box.detail));
+}
+
+// F8, F11 and F12: their result in the status bar, a failure in a box.
+void ui_quick(MainWindow& window, FileBox (*operation)())
 {
     const int32_t paused = run_state.paused;
     set_pause(1);
     FileBox box = operation();
     screen_redraw();
-    show_file_box(box);
+    ui_notice(window, box);
     set_pause(paused);
 }
 
-void ui_quick_load()
+void ui_quick_load(MainWindow& window)
 {
-    ui_quick(snapshot_quick_load);
+    ui_quick(window, snapshot_quick_load);
 }
 
-void ui_quick_save()
+void ui_quick_save(MainWindow& window)
 {
-    ui_quick(snapshot_quick_save);
+    ui_quick(window, snapshot_quick_save);
 }
 
-void ui_quick_screenshot()
+void ui_quick_screenshot(MainWindow& window)
 {
-    ui_quick(screenshot_quick_save);
+    ui_quick(window, screenshot_quick_save);
 }
 
 void ui_open_dialog(MainWindow& window, int id)

@@ -1,6 +1,9 @@
 #include "dialogs/about_box.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +16,14 @@
 #include "text/version.h"
 
 namespace {
+// The installed README and licence: <prefix>/share/doc/tarvik beside <prefix>/bin/tarvik.
+// Empty when the program runs from elsewhere (a build directory).
+QString documentation_dir()
+{
+    const QString dir =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/doc/tarvik");
+    return QFileInfo::exists(dir + "/README.md") ? dir : QString();
+}
 } // namespace
 
 void about_show(QWidget* parent)
@@ -24,8 +35,15 @@ void about_show(QWidget* parent)
 
     auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
-    for (Msg n : {Msg::about_description, Msg::about_web_page, rom_charset_message()}) {
-        auto* line = new QLabel(ui_text(n), version);
+    const QString docs = documentation_dir();
+    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message()}) {
+        if (n == Msg::about_documentation && docs.isEmpty())
+            continue;
+        const std::string documentation =
+            message_with(MsgWith::about_documentation, docs.toStdString());
+        const QString line_text =
+            n == Msg::about_documentation ? QString::fromStdString(documentation) : ui_text(n);
+        auto* line = new QLabel(line_text, version);
         line->setAlignment(Qt::AlignCenter);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setObjectName(QStringLiteral("about%1").arg(static_cast<int>(n)));

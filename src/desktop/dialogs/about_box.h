@@ -1,5 +1,6 @@
-// The About box: version, a one-line description, the web page and the licence, in the
-// current language. Modal over its parent.
+// The About box: version, a one-line description, where the installed README and licence are
+// (when installed) and the licence terms, in the current language. Modal over its parent; it
+// opens only from the Help menu.
 //
 //   about_show(main_window);
 #pragma once

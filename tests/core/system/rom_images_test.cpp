@@ -1,4 +1,5 @@
-// Loading and checking the ROM images: search order, size and digest checks, the report.
+// Loading and checking the ROM images: search order, names in any case, size and digest
+// checks, the report, and copying a chosen file into the user's ROM folder.
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "machine/machine.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "media/user_folders.h"
+#include "text/messages.h"
 #include "support/shared_data.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +26,8 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// A scratch start-up directory (so the standard places hold nothing unexpected) and a
-// second directory for --rom-dir style searches.
+// A scratch start-up directory and two data folders (so the standard places hold nothing
+// unexpected), a directory for --rom-dir style searches, and the English texts.
 class RomImages : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,13 +38,18 @@ protected:
         fs::create_directories(root_ / "extra");
         saved_start_dir_ = start_dir;
         start_dir = (root_ / "start").string() + "/";
+        rom_data_dirs = {(root_ / "home").string(), (root_ / "system").string()};
+        text_language = 1;
     }
     void TearDown() override
     {
         start_dir = saved_start_dir_;
+        rom_data_dirs.clear();
+        text_language = 0;
         fs::remove_all(root_);
         ef9345_set_chargen(nullptr);
     }
+    std::string user_roms() const { return (root_ / "home" / "tarvik" / "roms").string(); }
     void write_file(const fs::path& path, size_t size, uint8_t fill)
     {
         std::ofstream out(path, std::ios::binary);
@@ -52,14 +60,19 @@ protected:
     std::string saved_start_dir_;
 };
 
-TEST_F(RomImages, SearchOrderIsExtraStartExecutableDataDir)
+TEST_F(RomImages, SearchOrderIsExtraDataFoldersInstallPrefixStart)
 {
     const std::string extra = (root_ / "extra").string();
     const std::vector<std::string> dirs = rom_search_dirs(extra.c_str());
-    ASSERT_GE(dirs.size(), 3u);
+    ASSERT_EQ(dirs.size(), 5u);
     EXPECT_EQ(dirs[0], extra);
-    EXPECT_EQ(dirs[1], (root_ / "start" / "roms").string());
-    EXPECT_EQ(dirs.back(), std::string(TARVIK_DATADIR_FOR_TESTS) + "/roms");
+    EXPECT_EQ(dirs[1], user_roms());
+    EXPECT_EQ(dirs[2], (root_ / "system" / "tarvik" / "roms").string());
+    // <prefix>/bin/program reads <prefix>/share/tarvik/roms, whatever the prefix.
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(dirs[3], (exe.parent_path().parent_path() / "share" / "tarvik" / "roms").string());
+    EXPECT_EQ(dirs[4], (root_ / "start" / "roms").string());
+    EXPECT_EQ(rom_user_dir(), user_roms());
 
     // The same directory given twice is searched once.
     const std::string same = (root_ / "start" / "roms").string() + "/";
@@ -92,7 +105,7 @@ TEST_P(RomImagesBadFile, IsRefusedWithWhatWasExpectedAndWhereItWasSearched)
     EXPECT_TRUE(contains(r.message, "Basic 1.1 ROM image vg5k11.bin is not usable")) << r.message;
     EXPECT_TRUE(contains(r.message, "16384 bytes with MD5 digest 3ae782f831cd4501215c70c8aaa5fea2"));
     EXPECT_TRUE(contains(r.message, "Places searched, in order: " + (root_ / "extra").string() + ", " +
-                                        (root_ / "start" / "roms").string()))
+                                        user_roms() + ", "))
         << r.message;
     EXPECT_TRUE(contains(r.message, "Neither BASIC ROM image is usable")) << r.message;
     // The slot of an unusable image holds no leftover bytes.
@@ -117,9 +130,10 @@ TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
-    // A bad copy first in the search order does not hide the good one after it.
+    // A bad copy first in the search order does not hide the good one after it, whose name
+    // is in other letters' case.
     write_file(root_ / "extra" / "vg5k11.bin", 16384, 0xFF);
-    fs::create_symlink(rom, root_ / "start" / "roms" / "vg5k11.bin");
+    fs::create_symlink(rom, root_ / "start" / "roms" / "VG5K11.Bin");
 
     const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
 
@@ -128,11 +142,32 @@ TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
     EXPECT_EQ(machine.rom_usable[1], 1);
     EXPECT_EQ(std::memcmp(machine.rom_images[1] + 4, "1.1", 3), 0);
     EXPECT_TRUE(contains(r.message, "Basic 1.0 ROM image vg5k10.bin is not usable")) << r.message;
-    EXPECT_TRUE(contains(r.message, "not found in " + (root_ / "extra").string() + ", " +
-                                        (root_ / "start" / "roms").string()))
-        << r.message;
+    // Each place is named once, in the one list of places.
+    const std::string start_roms = (root_ / "start" / "roms").string();
+    EXPECT_EQ(r.message.find(start_roms), r.message.rfind(start_roms)) << r.message;
     EXPECT_TRUE(contains(r.message, "The machine runs on Basic 1.1 only.")) << r.message;
     EXPECT_FALSE(contains(r.message, "vg5k11.bin is not usable")) << r.message;
+}
+
+TEST_F(RomImages, AChosenFileIsCheckedThenCopiedIntoTheUsersFolder)
+{
+    const std::string rom = shared_path("roms/vg5k11.bin");
+    TARVIK_REQUIRE_SHARED(rom);
+    std::string said;
+    write_file(root_ / "extra" / "other.bin", 16384, 0x12);
+    EXPECT_EQ(rom_install((root_ / "extra" / "other.bin").c_str(), said), -1);
+    EXPECT_TRUE(contains(said, "is not a VG5000 BASIC ROM image")) << said;
+    EXPECT_FALSE(fs::exists(user_roms()));
+
+    fs::copy_file(rom, root_ / "extra" / "My Basic.ROM");
+    EXPECT_EQ(rom_install((root_ / "extra" / "My Basic.ROM").c_str(), said), 1);
+    EXPECT_TRUE(contains(said, user_roms() + "/vg5k11.bin")) << said;
+    EXPECT_TRUE(rom_load_images(nullptr).usable[1]);
+
+    // In French the report speaks French.
+    text_language = 0;
+    fs::remove(root_ / "home" / "tarvik" / "roms" / "vg5k11.bin");
+    EXPECT_TRUE(contains(rom_load_images(nullptr).message, "Emplacements examin\u00e9s"));
 }
 
 TEST_F(RomImages, EveryMissingFileIsNamed)
@@ -229,7 +264,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
         const size_t first = r.message.find(said);
         EXPECT_NE(first, std::string::npos) << r.message;
         EXPECT_EQ(r.message.find(said, first + 1), std::string::npos) << r.message;
-        EXPECT_TRUE(contains(r.message, "the built-in font is in use")) << r.message;
+        EXPECT_TRUE(contains(r.message, "The built-in font is in use")) << r.message;
     }
 
     // A good copy further on in the search is taken, and the bad one still named.
@@ -240,7 +275,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
     EXPECT_TRUE(r.charset_rom);
     EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
     EXPECT_TRUE(contains(r.message, (root_ / "extra" / "charset.rom").string())) << r.message;
-    EXPECT_TRUE(contains(r.message, "a good copy found further on is in use")) << r.message;
+    EXPECT_TRUE(contains(r.message, "A good copy found further on is in use")) << r.message;
 }
 
 } // namespace

@@ -27,35 +27,34 @@ TEST(Messages, SampleInBothLanguages)
         const char* french;
         const char* english;
     } cases[] = {
-        {0, " TARVIK %s - Emulateur VG5000\u00b5 Philips/Radiola/Schneider",
-         " TARVIK %s - Philips/Radiola/Schneider VG5000\u00b5 emulator"},
-        {4, "Page web de tarvik : https://github.com/tarvik-emulator/tarvik",
-         "Tarvik web page : https://github.com/tarvik-emulator/tarvik"},
+        {0, "TARVIK %s - \u00c9mulateur du VG5000\u00b5 Philips/Radiola/Schneider",
+         "TARVIK %s - Philips/Radiola/Schneider VG5000\u00b5 emulator"},
+        {4, "Documentation et licence : %s", "Documentation and licence: %s"},
         {15, "Red\u00e9marrage n\u00e9cessaire - Voulez-vous continuer ?",
-         "Reboot needed - Do you want to continue ?"},
-        {16, "Si l'anomalie persiste, r\u00e9inititialisez\nl'ordinateur \u00e9mul\u00e9 ou modifiez les\n"
+         "Restart needed - Do you want to continue?"},
+        {16, "Si l'anomalie persiste, r\u00e9initialisez\nl'ordinateur \u00e9mul\u00e9 ou modifiez les\n"
              "options avant de cliquer sur OK",
-         "In case of repetitive warning,\nreset emulated computer or modify\noptions settings before clicking OK"},
+         "If the warning keeps coming back,\nreset the emulated computer or change\nthe settings before clicking OK"},
         {22, "Fin de cassette. Rembobinage n\u00e9cessaire.", "End of tape. Please rewind."},
         {39, "Cette touche du PC est d\u00e9j\u00e0 utilis\u00e9e. Si vous r\u00e9pondez OK,\n"
              "la touche VG5000 de code %02xh (%s) ne sera plus \u00e9mul\u00e9e.",
          "This PC key is already in use. If you click OK, the VG5000 key\n"
          "with scancode %02xh (%s) will be no longer emulated."},
-        {52, "Copier l' \u00e9cran...          F12", "Save screenshot...     F12"},
-        {80, "Largeur", " Width"},
+        {52, "Copier l'\u00e9cran...          F12", "Save screenshot...     F12"},
+        {80, "Largeur", "Width"},
         {107, "Rafra\u00eechir", "Refresh"},
         {123, "Deux m\u00e9thodes de simulation du clavier sont possibles :\n"
               "- Copier un texte dans le presse-papier et cliquer sur \"Simuler avec le presse-papier\".\n"
               "- S\u00e9lectionner un fichier texte dans le cadre ci-dessus et cliquer sur "
               "\"Simuler avec le fichier texte\".",
-         "Two keyboard simulation ways are available :\n"
-         "- Copy some text to the clipboard and click 'Simulate with the clipboard'.\n"
-         "- Select a text file in the box above and click 'Simulate with the text file'."},
-        {130, " TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
+         "There are two ways of simulating the keyboard:\n"
+         "- Copy some text to the clipboard and click \"Simulate with the clipboard\".\n"
+         "- Select a text file in the box above and click \"Simulate with the text file\"."},
+        {130, "TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
               "dehors de la touche pour qu'elle reste enfonc\u00e9e)",
-         " TARVIK - VG5000 keyboard                     (release the mouse button outside the key to "
+         "TARVIK - VG5000 keyboard                     (release the mouse button outside the key to "
          "keep it down)"},
-        {140, " TARVIK - Magn\u00e9tophone", " TARVIK - Tape unit"},
+        {140, "TARVIK - Magn\u00e9tophone", "TARVIK - Tape unit"},
         {29, "Snapshot refus\u00e9 : la longueur de la cassette ne correspond pas au fichier.\n%s",
          "Snapshot refused: the tape length does not match the file.\n%s"},
         {42, "Cette cassette vient d'un snapshot.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
@@ -132,6 +131,18 @@ TEST(Messages, LanguageSwitchAndBadNumbers)
     text_language = 0;
     for (int n : {-1, kMessageCount, 100000})
         EXPECT_STREQ(message_text(n), "?") << n;
+}
+
+// Window titles begin with their first word, and no text speaks of another system's program.
+TEST(Messages, NoTitleBeginsWithASpaceAndNoTextNamesWindows)
+{
+    for (int n = 0; n < kMessageCount; ++n)
+        for (int language : {0, 1}) {
+            const std::string t = text(n, language);
+            EXPECT_NE(t.front(), ' ') << "message " << n << " language " << language;
+            EXPECT_EQ(t.find("Windows"), std::string::npos) << "message " << n;
+            EXPECT_EQ(t.find("github"), std::string::npos) << "message " << n;
+        }
 }
 
 TEST(Messages, LicenceIsThreeParagraphsInEachLanguage)

@@ -75,6 +75,13 @@ public:
             delete *it;
         }
     }
+    // The program's own folders (settings, snapshots) under `dir` instead of the user's.
+    void set_home(const QString& dir)
+    {
+        env_.insert("HOME", dir);
+        env_.insert("XDG_CONFIG_HOME", dir + "/config");
+        env_.insert("XDG_DATA_HOME", dir + "/data");
+    }
     // Starts a program that runs beside the test (the server, the window manager, tarvik).
     bool start(const QString& program, const QStringList& args, const QString& dir = QString())
     {
@@ -131,6 +138,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     const QString x_display = free_display();
     ASSERT_FALSE(x_display.isEmpty());
     XSession x(x_display);
+    x.set_home(dir.path());
     ASSERT_TRUE(x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
     QThread::msleep(1500);
     ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
@@ -171,14 +179,16 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     QThread::msleep(2500);   // keys still queued on a slow host have time to arrive
     x.run("/usr/bin/xwd", {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
 
-    // F11 saves the machine as tarvik01.mrx; the headless runner reads its screen back.
+    // F11 saves the machine as tarvik01.mrx in the data folder; the headless runner reads its
+    // screen back.
+    const QString snapshot = dir.filePath("data/tarvik/tarvik01.mrx");
     x.run("/usr/bin/xdotool", {"key", "F11"});
-    for (int i = 0; i < 50 && !QFile::exists(dir.filePath("tarvik01.mrx")); ++i)
+    for (int i = 0; i < 50 && !QFile::exists(snapshot); ++i)
         QThread::msleep(100);
     QThread::msleep(300);
     QString screen;
     ASSERT_TRUE(x.run(QStringLiteral(TARVIK_CLI),
-                      {"--rom-dir", dir.filePath("roms"), "--load-snapshot", dir.filePath("tarvik01.mrx"),
+                      {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot,
                        "--seconds", "0", "--screen-text"},
                       &screen))
         << x.error();

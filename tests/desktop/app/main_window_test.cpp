@@ -1,11 +1,13 @@
 // The real main window on the offscreen platform: menu texts, shortcuts, keys reaching the
-// keyboard matrix, the status bar, warnings, the first-start About box and the zoom arithmetic.
+// keyboard matrix, the status bar and its notices, warnings, a first start without boxes and the
+// zoom arithmetic.
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -68,13 +70,20 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
         EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
         EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
-        EXPECT_TRUE(window_->windowTitle().startsWith(' '));
+        EXPECT_TRUE(window_->windowTitle().startsWith("TARVIK "));
+        // Qt's own dialogs (file chooser, standard buttons) speak the same language, when the
+        // system has Qt's French texts.
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm")) {
+            const bool english = QCoreApplication::translate("QFileDialog", "&Open") == "&Open";
+            EXPECT_EQ(english, c.language == 1);
+        }
     }
-    // File menu order, separators included, and Unload greyed without a tape.
+    // File menu order, separators (0) and File > Recent (-1) included, and Unload greyed
+    // without a tape.
     QList<int> ids;
     for (QAction* a : window_->popup(0)->actions())
-        ids << (a->isSeparator() ? 0 : a->data().toInt());
-    EXPECT_EQ(ids, (QList<int> {9001, 9002, 9003, 0, 9010, 9011, 9012, 0, 9020, 9021, 9022, 0, 9099}));
+        ids << (a->isSeparator() ? 0 : a->menu() ? -1 : a->data().toInt());
+    EXPECT_EQ(ids, (QList<int> {9001, 9002, 9003, 0, 9010, 9011, 9012, -1, 0, 9020, 9021, 9022, 0, 9099}));
     EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
 }
 
@@ -101,13 +110,17 @@ TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
 
 TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
 {
-    // Pause toggles, with the menu's check mark.
+    // Pause toggles, with the menu's check mark and the sign over the picture.
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 1);
     EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
+    EXPECT_TRUE(window_->pause_sign_shown());
+    EXPECT_EQ(window_->notice(), QString::fromUtf8(message_text(Msg::pause_sign)));
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 0);
     EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
+    EXPECT_FALSE(window_->pause_sign_shown());
+    EXPECT_EQ(window_->notice(), QString());
 
     // Escape: program reset, PC at the restart vector.
     cpu.PC = 0x1234;
@@ -127,14 +140,17 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     QTest::keyClick(window_, Qt::Key_PageDown);
     EXPECT_EQ(display.full_screen, 0);
 
-    // F12 and F11 write the numbered files; F8 restores the snapshot.
+    // F12 and F11 write the numbered files and say so in the status bar, without a box;
+    // F8 restores the snapshot.
     Modals boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.bmp")));
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].endsWith("tarvik01.bmp"));
+    EXPECT_EQ(boxes.texts.size(), 0);
+    EXPECT_TRUE(window_->notice().endsWith("tarvik01.bmp")) << window_->notice().toStdString();
     machine.ram[0x100] = 0x5A;
-    closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
+    boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.mrx")));
+    EXPECT_EQ(boxes.texts.size(), 0);
+    EXPECT_TRUE(window_->notice().endsWith("tarvik01.mrx"));
     machine.ram[0x100] = 0x00;
     closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
     EXPECT_EQ(machine.ram[0x100], 0x5A);
@@ -169,15 +185,15 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 
     // The modal ones, and the help window.
     Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
-    EXPECT_EQ(settings_box.titles, QStringList {" TARVIK - Settings"});
+    EXPECT_EQ(settings_box.titles, QStringList {"TARVIK - Settings"});
     Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
-    EXPECT_EQ(about.titles, QStringList {" About TARVIK"});
+    EXPECT_EQ(about.titles, QStringList {"About TARVIK"});
     window_->run_command(cmd_help);
     window_->run_command(cmd_help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 164);   // the English help, line by line
-    EXPECT_EQ(help[0]->windowTitle(), " TARVIK - Help");
+    EXPECT_EQ(help[0]->list()->count(), 169);   // the English help, line by line
+    EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
 TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
@@ -281,7 +297,7 @@ TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
     EXPECT_EQ(display.zoom_height, 200);
 }
 
-TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
+TEST(DesktopStartup, FirstStartOpensNoBox)
 {
     const std::string roms = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(roms);
@@ -293,9 +309,8 @@ TEST(DesktopStartup, FirstStartShowsTheAboutBoxInFrench)
     bool started = false;
     Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);
-    // The About box (French: no settings file yet), then the warning that BASIC 1.0 is missing.
-    ASSERT_GE(boxes.titles.size(), 1);
-    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(" A propos de TARVIK"));
+    // No About box, and no word about the missing BASIC 1.0 while 1.1 runs.
+    EXPECT_EQ(boxes.titles, QStringList {});
     EXPECT_EQ(config.rom_version, 1);
     window->close();
     delete window;

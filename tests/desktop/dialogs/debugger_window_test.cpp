@@ -136,8 +136,8 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         const char* next_line;
     };
     const Case cases[] = {
-        {0, " TARVIK - Mise au point", "Registres du micro-processeur Z80", "Exécuter", "Ligne suivante"},
-        {1, " TARVIK - Debugger", "Z80 microprocessor registers", "Exec", "Next line"},
+        {0, "TARVIK - Mise au point", "Registres du micro-processeur Z80", "Exécuter", "Ligne suivante"},
+        {1, "TARVIK - Debugger", "Z80 microprocessor registers", "Exec", "Next line"},
     };
     for (const Case& c : cases) {
         text_language = c.language;
@@ -308,8 +308,8 @@ TEST_F(DebuggerWindowTest, CopiesTheSelectedLinesAfterAsking)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row_centre(2));
     Modals asked = answering_modals(replying(QMessageBox::Cancel, QString(), true), [&] { double_click(4); });
     ASSERT_EQ(asked.texts.size(), 1);
-    EXPECT_EQ(asked.titles[0], " TARVIK - Acknowledgment");
-    EXPECT_EQ(asked.texts[0], "Copy selected lines to the clipboard ?");
+    EXPECT_EQ(asked.titles[0], "TARVIK - Confirmation");
+    EXPECT_EQ(asked.texts[0], "Copy the selected lines to the clipboard?");
     EXPECT_EQ(QApplication::clipboard()->text(), "before") << "Cancel copies nothing";
     EXPECT_EQ(selected_rows(942), (QList<int> {2, 3, 4}));
 
@@ -350,7 +350,7 @@ TEST_F(DebuggerWindowTest, LoadsABinaryFileAndSaysWhenItCannotBeRead)
     seen = answering_modals(choosing(missing), [] { press(951); });
     ASSERT_GE(seen.texts.size(), 1);
     EXPECT_EQ(seen.texts.back(), "The file cannot be read:\n" + missing);
-    EXPECT_EQ(seen.titles.back(), " TARVIK - Warning");
+    EXPECT_EQ(seen.titles.back(), "TARVIK - Warning");
     EXPECT_EQ(mem_read(0x4200), 0x00);
 
     // Cancel: the address is taken, nothing loaded, nothing said.

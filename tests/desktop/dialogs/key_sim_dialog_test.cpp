@@ -68,9 +68,9 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     text_language = 1;
     QWidget* d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->windowTitle(), " TARVIK - Keyboard simulation");
+    EXPECT_EQ(d->windowTitle(), "TARVIK - Keyboard simulation");
     EXPECT_EQ(control(d, 4)->text(), "Simulate with the clipboard");
-    EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith("Two keyboard simulation ways are available :\n"));
+    EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith("There are two ways of simulating the keyboard:\n"));
     EXPECT_FALSE(window_->action(cmd_settings)->isEnabled());
     EXPECT_FALSE(window_->action(cmd_keyboard_mapping)->isEnabled());
     EXPECT_TRUE(control(d, 755)->isChecked());

@@ -60,7 +60,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 39, 17, 13));
     EXPECT_EQ(dialog_->size(), QSize(578, 252));
 
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8(" VG5000 AZERTY keyboard mapping"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("VG5000 AZERTY keyboard mapping"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Default values"));
     EXPECT_EQ(button(dialog_, 2)->text(), QString::fromUtf8("Cancel"));
     EXPECT_EQ(button(dialog_, 1)->text(), QString::fromUtf8("OK"));
@@ -75,7 +75,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(keymap_dialog_window(), dialog_);   // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8(" Configuration du clavier VG5000 AZERTY"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Configuration du clavier VG5000 AZERTY"));
 }
 
 TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
@@ -145,7 +145,7 @@ TEST_F(KeymapDialogTest, AKeyThatBelongsToAnotherAsksFirst)
     // Cancel: nothing changes, neither key.
     BoxAnswers seen = answering(QMessageBox::Cancel, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Z); });
     ASSERT_EQ(seen.texts.size(), 1);
-    EXPECT_EQ(seen.titles[0], QString::fromUtf8(" TARVIK - Warning"));
+    EXPECT_EQ(seen.titles[0], QString::fromUtf8("TARVIK - Warning"));
     EXPECT_EQ(seen.texts[0], QString::fromUtf8("This PC key is already in use. If you click OK, the VG5000 key\n"
                                                "with scancode 27h (Z) will be no longer emulated."));
     EXPECT_TRUE(map_is(defaults()));

@@ -109,11 +109,11 @@ TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQ
 {
     ASSERT_EQ(text_language, 0);
     Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(" TARVIK - Paramètres"));
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("TARVIK - Paramètres"));
         EXPECT_EQ(control(d, 6)->text(), QString::fromUtf8("Appliquer"));
         click(d, 612);
         click(d, 6);
-        EXPECT_EQ(d->windowTitle(), " TARVIK - Settings");
+        EXPECT_EQ(d->windowTitle(), "TARVIK - Settings");
         EXPECT_EQ(control(d, 6)->text(), "Apply");
         EXPECT_EQ(control(d, 4)->text(), "Restore all default values");
         EXPECT_EQ(control<QLabel>(d, 688)->text(), "% of 336 pixels");
@@ -274,8 +274,8 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
             Modals boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
             EXPECT_EQ(got, result);
             ASSERT_EQ(boxes.titles.size(), 1);
-            EXPECT_EQ(boxes.titles[0], " TARVIK - Acknowledgment");
-            EXPECT_EQ(boxes.texts[0], "Reboot needed - Do you want to continue ?");
+            EXPECT_EQ(boxes.titles[0], "TARVIK - Confirmation");
+            EXPECT_EQ(boxes.texts[0], "Restart needed - Do you want to continue?");
             EXPECT_EQ(boxes.paused, std::vector<int> {1});
             EXPECT_EQ(run_state.paused, paused);
         }

@@ -42,7 +42,7 @@ TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
 {
     QWidget* d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->windowTitle(), QString::fromUtf8(" TARVIK - Magnétophone"));
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("TARVIK - Magnétophone"));
     EXPECT_EQ(d->size(), QSize(300, 440));
     EXPECT_EQ(tape_picture().size(), QSize(kTapePictureWidth, kTapePictureHeight));
     EXPECT_EQ(control(d, 880)->text(), "Charger .k7");

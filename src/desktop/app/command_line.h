@@ -1,0 +1,28 @@
+// The desktop program's command line: `tarvik [options] [FILE]`. FILE is a K7 tape (mounted,
+// and with --run loaded and started), a snapshot (restored) or a text file (typed); --run is
+// on for a file given here unless --no-run is given. --basic, --ram and --language override
+// the settings for this run; --fullscreen starts in full screen.
+//
+// Functions: command_line_parse.
+//
+//   CommandLine c = command_line_parse(QCoreApplication::arguments());
+//   if (c.exit_code >= 0) { print c.output; return c.exit_code; }   // --help, --version, errors
+//   if (!c.file.isEmpty()) open_file(c.file, c.run);
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct CommandLine {
+    QString file;           // the file to open; empty: none
+    bool run = false;       // load and start the tape's first recording
+    int rom_version = -1;   // --basic: 0 for 1.0, 1 for 1.1; -1 not given
+    int ram_expansion = -1; // --ram: 0 (16 KB), 1 (32 KB), 2 (48 KB); -1 not given
+    int language = -1;      // --language: 0 French, 1 English; -1 not given
+    bool full_screen = false;
+    int exit_code = -1;     // >= 0: end at once with this status after printing `output`
+    QString output;         // the help or version text (status 0) or the error (status 2)
+};
+
+// Parses the arguments (the program's name first) with QCommandLineParser.
+CommandLine command_line_parse(const QStringList& arguments);

@@ -1,0 +1,115 @@
+// Opening a file by its kind.
+#include "app/open_file.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "app/preferences.h"
+#include "devices/key_sim.h"
+#include "machine/scheduler.h"
+#include "media/file_box.h"
+#include "system/snapshot.h"
+#include "media/tape.h"
+#include "media/tape_autorun.h"
+#include "devices/display.h"
+#include "text/messages.h"
+
+namespace {
+
+constexpr int kTypeBurst = 256;        // characters a step: whole lines
+
+QString format(MsgWith id, const QString& detail)
+{
+    return QString::fromStdString(message_with(id, detail.toStdString()));
+}
+
+void type_text(const std::string& text)
+{
+    key_sim.burst = kTypeBurst;
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
+}
+
+// The typing of a tape's start-up lines: its characters in all and those of its first line;
+// -1 when the current typing is not one.
+int32_t autorun_total = -1;
+int32_t autorun_first_line = 0;
+
+} // namespace
+
+bool autorun_started_by_itself()
+{
+    const bool itself = autorun_total >= 0 && key_sim_total() == autorun_total &&
+                        key_sim_typed() >= autorun_first_line && key_sim_typed() < autorun_total;
+    autorun_total = -1;
+    return itself;
+}
+
+OpenKind open_file_kind(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "k7" || suffix == "wav" || suffix == "flac")
+        return OpenKind::tape;
+    if (suffix == "mrx")
+        return OpenKind::snapshot;
+    if (suffix == "txt" || suffix == "bas" || suffix == "lst")
+        return OpenKind::text;
+    return OpenKind::unknown;
+}
+
+bool open_file(const QString& path, bool run, QString& error)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const QByteArray name = absolute.toUtf8();
+    if (!info.isFile()) {
+        error = format(MsgWith::file_not_found, absolute);
+        return false;
+    }
+    switch (open_file_kind(path)) {
+    case OpenKind::tape:
+        if (!tape_load_path(name.constData())) {
+            error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
+            return false;
+        }
+        if (!tape.mounted) {
+            error = format(MsgWith::file_not_found, absolute);
+            return false;
+        }
+        if (run) {
+            const std::string lines = tape_autorun_text();
+            type_text(lines);
+            autorun_total = key_sim_total();
+            autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
+        }
+        break;
+    case OpenKind::snapshot: {
+        const FileBox box = snapshot_open_path(name.constData());
+        screen_redraw();
+        if (!box.show) {
+            error = format(MsgWith::file_unreadable, absolute);
+            return false;
+        }
+        if (!box.detail_alone) {   // a refusal: its message and the path
+            error = QString::fromStdString(file_box_text(box));
+            return false;
+        }
+        break;
+    }
+    case OpenKind::text:
+        if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
+            error = format(MsgWith::file_not_found, absolute);
+            return false;
+        }
+        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
+        key_sim.burst = kTypeBurst;
+        key_sim_from_file();
+        break;
+    case OpenKind::unknown:
+        error = format(MsgWith::open_unknown_kind, absolute);
+        return false;
+    }
+    preferences_add_recent(prefs.recent, absolute);
+    return true;
+}
