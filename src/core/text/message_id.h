@@ -186,7 +186,7 @@ enum class Msg : int32_t {
     sound_not_recordable = 194,
     snapshot_sound_missing = 195,
     tape_level = 196,
-    tape_real_speed = 197,
+    tape_write_wav = 197,
     charset_ignored = 205,
     charset_built_in_used = 206,
     charset_copy_used = 207,

@@ -9,6 +9,7 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "machine/scheduler.h"
+#include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "text/messages.h"
@@ -24,13 +25,6 @@ constexpr int kJoystickPollMs = 10;
 constexpr int kSpeedWindowMs = 500;      // the speed factor is measured over this much
 constexpr int kSamplesPerBatch = 512;    // samples run between two looks at the clock
 constexpr int kStatusMs = 250;           // least time between two status texts
-
-// A sound tape playing or recording whose sound nobody wants to hear (a helper of the sound
-// tapes answers this with tape_wants_turbo()); until that query exists, never.
-bool wav_tape_wants_fast_forward()
-{
-    return false;
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ bool RunLoop::fast_wanted() const
     if (run_state.paused == 1)
         return false;   // nothing to run
     return key_held_ || toggled_ || (run_state.key_sim_state != 0 && prefs.fast_forward_typing) ||
-           (prefs.fast_forward_tape && wav_tape_wants_fast_forward());
+           (prefs.fast_forward_tape && tape_wants_turbo());
 }
 
 void RunLoop::set_fast(bool on)
