@@ -137,11 +137,10 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
     ef9345_set_chargen(loaded ? image : nullptr);
     if (problems.empty())
         return problems;
-    return std::string("Character ROM image ") + kCharsetFile + " ignored (expected " +
-           std::to_string(kChargenSize) + " bytes with MD5 digest " + kCharsetDigest + "):\n" +
-           problems +
-           (loaded ? "  a good copy found further on is in use.\n"
-                   : "  the built-in font is in use.\n");
+    return message_fields(Msg::charset_ignored,
+                          {kCharsetFile, std::to_string(kChargenSize), kCharsetDigest}) +
+           "\n" + problems + "  " +
+           message_text(loaded ? Msg::charset_copy_used : Msg::charset_built_in_used) + "\n";
 }
 
 std::string join_list(const std::vector<std::string>& items)

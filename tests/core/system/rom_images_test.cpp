@@ -264,7 +264,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
         const size_t first = r.message.find(said);
         EXPECT_NE(first, std::string::npos) << r.message;
         EXPECT_EQ(r.message.find(said, first + 1), std::string::npos) << r.message;
-        EXPECT_TRUE(contains(r.message, "the built-in font is in use")) << r.message;
+        EXPECT_TRUE(contains(r.message, "The built-in font is in use")) << r.message;
     }
 
     // A good copy further on in the search is taken, and the bad one still named.
@@ -275,7 +275,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
     EXPECT_TRUE(r.charset_rom);
     EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
     EXPECT_TRUE(contains(r.message, (root_ / "extra" / "charset.rom").string())) << r.message;
-    EXPECT_TRUE(contains(r.message, "a good copy found further on is in use")) << r.message;
+    EXPECT_TRUE(contains(r.message, "A good copy found further on is in use")) << r.message;
 }
 
 } // namespace
