@@ -81,7 +81,7 @@ void type(const char* text)
 double run_way(int way, int seconds)
 {
     front_end.screen_present = way == 0 ? [] {} : way == 1 ? [] { old_view->update(); }
-                                                         : [] { new_view->present(kAllDisplayRows); };
+                                                         : [] { new_view->present(ef9345_frame_changes()); };
     QElapsedTimer t;
     t.start();
     for (int frame = 0; frame < seconds * 50; ++frame) {
@@ -113,7 +113,7 @@ double measure_fast_forward(const char* what)
     counter = &frames;
     front_end.screen_present = [] {
         ++*counter;
-        new_view->present(kAllDisplayRows);
+        new_view->present(ef9345_frame_changes());
     };
     RunLoop loop(new_view);
     loop.set_toggled(true);

@@ -58,6 +58,13 @@ measure() {
         window=$(DISPLAY=$display xdotool search --sync --onlyvisible --pid "$program" | head -1)
         DISPLAY=$display xdotool windowactivate --sync "$window" key F8 > /dev/null 2>&1 || true
         sleep 2
+        # The picture must move: two dumps of the window a moment apart differ.
+        DISPLAY=$display xwd -silent -id "$window" -out "$dir/a.xwd" 2> /dev/null || true
+        sleep 0.5
+        DISPLAY=$display xwd -silent -id "$window" -out "$dir/b.xwd" 2> /dev/null || true
+        if cmp -s "$dir/a.xwd" "$dir/b.xwd"; then
+            echo "desktop_cpu: $1: the picture does not scroll (F8 did not restore the snapshot?)" >&2
+        fi
     fi
     if [ ! -e "/proc/$program/stat" ]; then
         echo "desktop_cpu: $1 did not keep running:" >&2

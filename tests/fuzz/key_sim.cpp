@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(key_sim.text.empty());
             FUZZ_CHECK(model.done || expected.empty());
         }
-        std::memset(&ram_at(kKeys), 0, 512);
+        std::memset(&ram_at(kKeys), 0, stored);   // what this step stored
     }
     // Every character the model has is typed once the simulation has ended on its own.
     if (stop_after == 0) {

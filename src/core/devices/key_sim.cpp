@@ -10,7 +10,7 @@
 #include "machine/scheduler.h"
 #include "z80/z80.h"
 
-KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0};
+KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -117,12 +117,14 @@ bool called_by_key_read(const Z80Cpu& z)
 
 bool wait_passed()
 {
-    return key_sim.waited > kKeySimWaitCycles || key_sim.idle > kKeySimIdleLimit;
+    return key_sim.clock - key_sim.scan_mark > kKeySimWaitCycles ||
+           key_sim.clock - key_sim.typed_mark > kKeySimIdleLimit;
 }
 
 // Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
-// machine's own run only when the first character is typed, since until the ROM's line editor
-// runs that byte may be a live stack slot (the ROM starts up with its stack just below 0x4800).
+// machine's own run only when it types its first character: 0x47FE is the keyboard's mode
+// byte (IX+4 of the ROM's keyboard variables; bit 0 turns letters into capitals), which the
+// ROM's start-up sets, so it is left alone until the line editor reads a key.
 void open_window(int32_t quota, bool stop_at_return, bool eager)
 {
     key_sim.byte_cleared = false;
@@ -222,8 +224,8 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
     key_sim.quota = 0;
-    key_sim.waited = 0;
-    key_sim.idle = 0;
+    key_sim.scan_mark = key_sim.clock;
+    key_sim.typed_mark = key_sim.clock;
     key_sim.typed = 0;
     key_sim.total = 0;
     run_state.key_sim_state = 1;
@@ -356,14 +358,14 @@ void key_sim_trap(Z80Cpu& z)
 {
 
     if (run_state.key_sim_state == 2) {
-        key_sim.waited = 0;   // the ROM still reads the keyboard
+        key_sim.scan_mark = key_sim.clock;   // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
             const uint8_t c = peek_code();
             if (c != 0) {
                 clear_saved_byte();
                 ++key_sim.next;
                 ++key_sim.typed;
-                key_sim.idle = 0;
+                key_sim.typed_mark = key_sim.clock;
                 key_sim.quota = key_sim.stop_at_return && c == kCarriageReturn ? 0 : key_sim.quota - 1;
                 z.A = c;
                 z.PC = kKeyScanReturn;

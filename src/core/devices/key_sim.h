@@ -37,8 +37,9 @@ struct KeySim {
     bool redraw;                 // key_sim_step redraws the whole screen after its burst
     uint8_t kept;                // the byte at 0x47FE before the window cleared it
     bool byte_cleared;           // the window has cleared 0x47FE (and gives it back at its end)
-    int64_t waited;              // cycles run in typing windows since the scan was last called
-    int64_t idle;                // cycles run in typing windows since a character was typed
+    int64_t clock;               // cycles run in typing windows (told by the scheduler's typing_clock)
+    int64_t scan_mark;           // clock when the scan was last called
+    int64_t typed_mark;          // clock when a character was last typed
     int32_t typed;               // characters typed of the current text
     int32_t total;               // characters the current text types in all
 };
@@ -49,7 +50,9 @@ constexpr uint16_t kKeyScanEntry = 0x02A7;    // entry of the ROM's keyboard sca
 constexpr uint16_t kKeyScanReturn = 0x02EE;   // the RET that ends it
 constexpr uint16_t kTrapKeyScan = 0x02A9;     // PC at the trap placed on the scan's entry
 constexpr uint16_t kKeyReadReturn = 0x32BB;   // return address of the line editor's scan call
-constexpr uint16_t kKeySimSavedByte = 0x47FE; // RAM byte set to 0 while a step runs, then restored
+// The keyboard's mode byte (bit 0: letters typed as capitals): 0 while characters are typed,
+// so that they arrive as they are, then given its value back.
+constexpr uint16_t kKeySimSavedByte = 0x47FE;
 // How long the typing may wait for the ROM to call its keyboard scan at all; past it the typing
 // ends with warning 44. An untrapped image counts instructions (run_cycles(1) calls, 100
 // maskable interrupts of the scheduler's time then); a trapped one counts cycles, about what
@@ -98,11 +101,10 @@ bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
 void key_sim_trap(Z80Cpu& z);
-// Cycles run while a window is open (the scheduler calls it with every run_cycles amount).
+// Cycles run while a window is open (the scheduler's typing_clock, set while one is).
 inline void key_sim_count(int32_t cycles)
 {
-    key_sim.waited += cycles;
-    key_sim.idle += cycles;
+    key_sim.clock += cycles;
 }
 // Characters typed so far and in all of the current text (for progress lines).
 inline int32_t key_sim_typed() { return key_sim.typed; }

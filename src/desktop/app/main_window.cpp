@@ -196,11 +196,7 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::keyboard_mode_changed, this, &MainWindow::keyboard_mode_changed);
 
     run_loop_ = new RunLoop(view_, this);
-    connect(run_loop_, &RunLoop::status_changed, this, [this] {
-        const QString s = run_loop_->status_text();
-        parts_[4]->setText(s);
-        parts_[4]->setVisible(!s.isEmpty());
-    });
+    connect(run_loop_, &RunLoop::status_changed, this, &MainWindow::status_update);
     apply_picture_options();
 }
 
@@ -236,6 +232,8 @@ void MainWindow::build_menu()
         if (id == cmd_restore_snapshot) {
             recent_ = popups_[0]->addMenu(QString());
             recent_->setObjectName(QStringLiteral("recent"));
+            // Files opened through any command are in it the next time the menu opens.
+            connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
         }
     }
     add_command(popups_[1], cmd_settings);
@@ -459,7 +457,9 @@ void MainWindow::status_update()
     parts_[0]->setText(QString::fromLatin1(line));
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
-    parts_[3]->setText(QString::number(config.cpu_khz));
+    // The last part: the speed factor in fast forward and the typing's progress, when they run.
+    const QString running = run_loop_ ? run_loop_->status_text() : QString();
+    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) : running);
 }
 
 void MainWindow::post_warning(Msg n)

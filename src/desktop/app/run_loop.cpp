@@ -26,12 +26,6 @@ constexpr int kSpeedWindowMs = 500;      // the speed factor is measured over th
 constexpr int kSamplesPerBatch = 512;    // samples run between two looks at the clock
 constexpr int kStatusMs = 250;           // least time between two status texts
 
-// A sound tape playing or recording (heard at real speed unless fast forward is wanted).
-bool wav_tape_wants_fast_forward()
-{
-    return tape_wants_turbo();
-}
-
 } // namespace
 
 RunLoop::RunLoop(ScreenView* view, QObject* parent) : QObject(parent), view_(view)
@@ -76,7 +70,7 @@ bool RunLoop::fast_wanted() const
     if (run_state.paused == 1)
         return false;   // nothing to run
     return key_held_ || toggled_ || (run_state.key_sim_state != 0 && prefs.fast_forward_typing) ||
-           (prefs.fast_forward_tape && wav_tape_wants_fast_forward());
+           (prefs.fast_forward_tape && tape_wants_turbo());
 }
 
 void RunLoop::set_fast(bool on)

@@ -1,5 +1,6 @@
 // The emulation loop of the desktop program: what turns fast forward on and off (Tab held, the
 // menu toggle, typing with its preference, pause), and typing inside the loop's own ticks.
+#include <QElapsedTimer>
 #include <QTest>
 #include <string>
 
@@ -66,6 +67,14 @@ TEST_F(RunLoopTest, TabHeldAndTheMenuToggleRunFlatOutPauseStopsIt)
     window_->run_command(cmd_pause);
     loop().tick();
     EXPECT_TRUE(loop().fast());
+    // The status bar shows the speed factor once it has been measured.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 700)
+        loop().tick();
+    EXPECT_GT(loop().speed(), 1.0);
+    EXPECT_TRUE(window_->status_text(3).startsWith(QStringLiteral("Avance rapide ×")))
+        << window_->status_text(3).toStdString();
     window_->run_command(cmd_fast_forward);
     loop().tick();
     EXPECT_FALSE(loop().fast());
