@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/preferences.h"
+#include "app/ui_actions.h"
 #include "devices/display.h"
 #include "devices/key_chars.h"
 #include "text/message_id.h"
@@ -24,7 +25,7 @@ class ScreenView;
 class HelpWindow;
 class RunLoop;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public CommandWindow {
     Q_OBJECT
 public:
     MainWindow();
@@ -33,23 +34,23 @@ public:
     // Runs the menu command with this code.
     void run_command(int id);
     // Title and menu texts in text_language.
-    void apply_language();
+    void apply_language() override;
     // Unload tape enabled only while a tape is mounted.
-    void update_tape_menu();
+    void update_tape_menu() override;
     // Check mark of Processor pause from RunState.paused.
-    void update_pause_mark();
+    void update_pause_mark() override;
     // The four status-bar texts (not while full screen).
-    void status_update();
+    void status_update() override;
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
     void post_warning(Msg n);
     // Window sized so that the picture is the zoom of DisplayState.zoom_width/zoom_height.
-    void resize_main_window();
+    void resize_main_window() override;
     // Page Up / Page Down.
-    void set_full_screen(int on);
+    void set_full_screen(int on) override;
     // DisplayState.zoom_width/zoom_height from the picture's current size.
-    void zoom_from_window();
+    void zoom_from_window() override;
     // Starts the emulation loop.
-    void start_timer();
+    void start_timer() override;
     RunLoop* run_loop() const { return run_loop_; }
     // Picture options from DesktopPrefs (integer scaling, smoothing) to the view and the menu.
     void apply_picture_options();
@@ -57,7 +58,7 @@ public:
     // emulated key is released first; the choice is saved in the desktop preferences.
     void set_keyboard_mode(KeyboardMode mode);
     // Check mark of the keyboard mode command from DesktopPrefs.keyboard_mode.
-    void update_keyboard_mark();
+    void update_keyboard_mark() override;
     // DesktopPrefs.keyboard_mode has changed: keys released, check mark, preferences saved.
     void keyboard_mode_changed();
     // Settings and Keyboard mapping are greyed while either keyboard dialog is open; brought
@@ -65,19 +66,19 @@ public:
     // as open while it closes).
     void update_dialog_commands();
     // Opens a tape, snapshot or text file (open_file.h); a failure is said in a box.
-    bool open_path(const QString& path, bool run);
+    bool open_path(const QString& path, bool run) override;
     // A short notice in the status bar, gone after `ms` milliseconds.
-    void show_notice(const QString& text, int ms = kNoticeMs);
+    void show_notice(const QString& text, int ms = kNoticeMs) override;
+    QWidget* widget() override { return this; }
     // The window centred on its screen and whole on it, or where it was left at the last exit
     // when that place is still on a screen.
-    void place_window();
+    void place_window() override;
     // Closes the window through the normal shut-down without any question (the quit signals):
     // recordings that cannot be written back go to a recovery file.
     void quit_without_questions();
     // The entries of File > Recent from the preferences.
-    void update_recent_menu();
+    void update_recent_menu() override;
 
-    static constexpr int kNoticeMs = 4000;
 
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;

@@ -14,7 +14,6 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
-#include "app/main_window.h"
 #include "app/preferences.h"
 #include "app/tape_recovery.h"
 #include "devices/display.h"
@@ -69,14 +68,14 @@ void report_tape_write_failure()
 
 // Neither image usable: the report, and a button that picks a ROM file, checks it and copies
 // it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
-bool find_a_rom(MainWindow& window, RomLoadReport& roms)
+bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
 {
     QString extra;
     while (!roms.usable[0] && !roms.usable[1]) {
         QMessageBox box(QMessageBox::Critical, ui_text(Msg::fatal_error_caption),
                         QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)) +
                             extra,
-                        QMessageBox::NoButton, &window);
+                        QMessageBox::NoButton, window.widget());
         QPushButton* choose = box.addButton(ui_text(Msg::rom_choose), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.setDefaultButton(choose);
@@ -84,7 +83,7 @@ bool find_a_rom(MainWindow& window, RomLoadReport& roms)
         if (box.clickedButton() != choose)
             return false;
         const QString path = QFileDialog::getOpenFileName(
-            &window, ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
+            window.widget(), ui_text(Msg::rom_choose).remove("..."), QDir::homePath(),
             QStringLiteral("ROM (*.bin *.BIN *.rom *.ROM);;* (*)"));
         if (path.isEmpty())
             continue;
@@ -97,16 +96,16 @@ bool find_a_rom(MainWindow& window, RomLoadReport& roms)
 }
 
 // The recovery file a signal left of the settings' tape: offered once the window is up.
-void offer_tape_recovery(MainWindow& window)
+void offer_tape_recovery(CommandWindow& window)
 {
     const QString original = QString::fromUtf8(tape.path);
     const QString copy = tape_recovery_find(original);
     if (copy.isEmpty())
         return;
-    QTimer::singleShot(0, &window, [&window, original, copy] {
+    QTimer::singleShot(0, window.widget(), [&window, original, copy] {
         const QString question = QString::fromStdString(message_fields(
             Msg::tape_recovery_offer, {original.toStdString(), copy.toStdString()}));
-        if (QMessageBox::question(&window, ui_text(Msg::confirm_caption), question) ==
+        if (QMessageBox::question(window.widget(), ui_text(Msg::confirm_caption), question) ==
             QMessageBox::Yes)
             window.open_path(copy, false);
     });
@@ -114,12 +113,12 @@ void offer_tape_recovery(MainWindow& window)
 
 } // namespace
 
-bool ui_startup(MainWindow& window)
+bool ui_startup(CommandWindow& window)
 {
     return ui_startup(window, CommandLine());
 }
 
-bool ui_startup(MainWindow& window, const CommandLine& command)
+bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
     const bool settings_read = settings_startup();
     preferences_load();
@@ -142,11 +141,11 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
     const bool audio = sound_device_open();
     joystick_capture();
 
-    window.show();
+    window.widget()->show();
     window.resize_main_window();   // once shown, when the menu and status bar have their height
     window.place_window();
     if (!audio)
-        window.show_notice(ui_text(Msg::audio_unavailable), 3 * MainWindow::kNoticeMs);
+        window.show_notice(ui_text(Msg::audio_unavailable), 3 * kNoticeMs);
 
     RomLoadReport roms = rom_load_images(nullptr);
     if (!find_a_rom(window, roms))
@@ -161,8 +160,8 @@ bool ui_startup(MainWindow& window, const CommandLine& command)
         config.rom_version = usable;
         const QString notice =
             QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
-        QTimer::singleShot(0, &window, [&window, notice] {
-            QMessageBox::warning(&window, ui_text(Msg::warning_caption), notice);
+        QTimer::singleShot(0, window.widget(), [&window, notice] {
+            QMessageBox::warning(window.widget(), ui_text(Msg::warning_caption), notice);
         });
     }
 
@@ -228,7 +227,7 @@ bool ui_write_screenshot(const std::string& path)
     return file_replace(path.c_str(), &piece, 1);
 }
 
-void ui_save_screenshot(MainWindow& window)
+void ui_save_screenshot(CommandWindow& window)
 {
     std::string name = "tarvik.png";
     if (file_dialog(FileKind::screenshot, name) != 0)
@@ -239,7 +238,7 @@ void ui_save_screenshot(MainWindow& window)
         show_file_box(file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name));
 }
 
-void ui_save_snapshot(MainWindow& window)
+void ui_save_snapshot(CommandWindow& window)
 {
     std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
@@ -247,7 +246,7 @@ void ui_save_snapshot(MainWindow& window)
     ui_notice(window, snapshot_save_as_path(name.c_str()));
 }
 
-void ui_restore_snapshot(MainWindow& window)
+void ui_restore_snapshot(CommandWindow& window)
 {
     std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
     if (file_dialog(FileKind::snapshot_open, name) != 0)
@@ -260,7 +259,7 @@ void ui_restore_snapshot(MainWindow& window)
     ui_notice(window, box);
 }
 
-void ui_notice(MainWindow& window, const FileBox& box)
+void ui_notice(CommandWindow& window, const FileBox& box)
 {
     if (!box.show)
         return;
@@ -274,7 +273,7 @@ void ui_notice(MainWindow& window, const FileBox& box)
 }
 
 // F8, F11 and F12: their result in the status bar, a failure in a box.
-void ui_quick(MainWindow& window, FileBox (*operation)())
+void ui_quick(CommandWindow& window, FileBox (*operation)())
 {
     const int32_t paused = run_state.paused;
     set_pause(1);
@@ -284,30 +283,30 @@ void ui_quick(MainWindow& window, FileBox (*operation)())
     set_pause(paused);
 }
 
-void ui_quick_load(MainWindow& window)
+void ui_quick_load(CommandWindow& window)
 {
     ui_quick(window, snapshot_quick_load);
 }
 
-void ui_quick_save(MainWindow& window)
+void ui_quick_save(CommandWindow& window)
 {
     ui_quick(window, snapshot_quick_save);
 }
 
-void ui_quick_screenshot(MainWindow& window)
+void ui_quick_screenshot(CommandWindow& window)
 {
     ui_quick(window, screenshot_quick_save);
 }
 
-void ui_open_dialog(MainWindow& window, int id)
+void ui_open_dialog(CommandWindow& window, int id)
 {
     switch (id) {
-    case cmd_simulate_keyboard: key_sim_dialog_open(&window); break;
-    case cmd_settings: settings_dialog_run(&window); break;
-    case cmd_keyboard_mapping: keymap_dialog_open(&window); break;
-    case cmd_graphic_keyboard: graphic_keyboard_open(&window); break;
-    case cmd_tape_unit: tape_dialog_open(&window); break;
-    case cmd_debugger: debugger_window_open(&window); break;
+    case cmd_simulate_keyboard: key_sim_dialog_open(window.widget()); break;
+    case cmd_settings: settings_dialog_run(window.widget()); break;
+    case cmd_keyboard_mapping: keymap_dialog_open(window.widget()); break;
+    case cmd_graphic_keyboard: graphic_keyboard_open(window.widget()); break;
+    case cmd_tape_unit: tape_dialog_open(window.widget()); break;
+    case cmd_debugger: debugger_window_open(window.widget()); break;
     default: break;
     }
 }
@@ -332,7 +331,7 @@ void ui_close_dialogs()
     debugger_window_close();
 }
 
-void settings_save_from_window(MainWindow& window)
+void settings_save_from_window(CommandWindow& window)
 {
     window.zoom_from_window();
     settings_save();

@@ -12,38 +12,68 @@
 #include "machine/front_end.h"
 #include "media/file_box.h"
 
-class MainWindow;
+class QString;
+class QWidget;
 struct CommandLine;
+
+// How long a notice stays in the status bar, in milliseconds.
+constexpr int kNoticeMs = 4000;
+
+// What the commands need of the main window, which implements it: the commands reach the
+// window only through this, and include nothing of it.
+class CommandWindow {
+public:
+    // The parent of the commands' dialogs and boxes.
+    virtual QWidget* widget() = 0;
+    virtual void apply_language() = 0;
+    virtual void update_tape_menu() = 0;
+    virtual void update_pause_mark() = 0;
+    virtual void update_keyboard_mark() = 0;
+    virtual void update_recent_menu() = 0;
+    virtual void status_update() = 0;
+    virtual void resize_main_window() = 0;
+    virtual void set_full_screen(int on) = 0;
+    virtual void zoom_from_window() = 0;
+    virtual void start_timer() = 0;
+    virtual void place_window() = 0;
+    // Opens a tape, snapshot or text file; a failure is said in a box.
+    virtual bool open_path(const QString& path, bool run) = 0;
+    // A short notice in the status bar, gone after `ms` milliseconds.
+    virtual void show_notice(const QString& text, int ms = kNoticeMs) = 0;
+
+protected:
+    ~CommandWindow() = default;
+};
 
 // The start-up sequence after the main window exists: settings (the system's language on a
 // first start), the command line's overrides, sound (its absence said in the status bar), the
 // window placed, the ROMs (a box offers to pick one when none is usable), the reset, then the
 // command line's file or the offer of a tape's recovery file. No box opens when all is well.
 // False when the program must end.
-bool ui_startup(MainWindow& window, const CommandLine& command);
-bool ui_startup(MainWindow& window);
+bool ui_startup(CommandWindow& window, const CommandLine& command);
+bool ui_startup(CommandWindow& window);
 
 void ui_load_tape();
 // Unload tape; a failed write-back keeps the tape and says so.
 void ui_unload_tape();
-void ui_save_screenshot(MainWindow& window);
-void ui_save_snapshot(MainWindow& window);
-void ui_restore_snapshot(MainWindow& window);
-void ui_quick_load(MainWindow& window);
-void ui_quick_save(MainWindow& window);
-void ui_quick_screenshot(MainWindow& window);
+void ui_save_screenshot(CommandWindow& window);
+void ui_save_snapshot(CommandWindow& window);
+void ui_restore_snapshot(CommandWindow& window);
+void ui_quick_load(CommandWindow& window);
+void ui_quick_save(CommandWindow& window);
+void ui_quick_screenshot(CommandWindow& window);
 // Writes the screenshot: BMP for a name ending in .bmp, PNG (through QImage) otherwise.
 bool ui_write_screenshot(const std::string& path);
 // A file command's result: a success in the window's status bar, a failure in a box.
-void ui_notice(MainWindow& window, const FileBox& box);
+void ui_notice(CommandWindow& window, const FileBox& box);
 
 // Opens the dialog of an Options or Tools command (one instance each).
-void ui_open_dialog(MainWindow& window, int id);
+void ui_open_dialog(CommandWindow& window, int id);
 // Brings an open dialog up to date.
 void ui_refresh_dialog(FrontEndView view);
 void ui_close_dialogs();
 
 // Settings and preferences saved, with the zoom taken from the window's picture size.
-void settings_save_from_window(MainWindow& window);
+void settings_save_from_window(CommandWindow& window);
 // Audio device and joysticks released at exit.
 void ui_release_devices();
