@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     const std::string shared = argv[1];
     const RomLoadReport report = rom_load_images((shared + "/roms").c_str());
     std::ifstream in(shared + "/tapes/mabool.k7", std::ios::binary);
-    const std::vector<uint8_t> k7{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> k7{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
     if (!report.usable[1] || k7.empty()) {
         std::fprintf(stderr, "bench_sound_tape: skipped: the ROM or the sample tape is missing\n");
         return 0;
@@ -56,8 +57,8 @@ int main(int argc, char** argv)
     auto start = Clock::now();
     const TapeSignal made = k7_to_signal(k7, kBaud1200);
     const bool written = sound_file_write(wav.c_str(), made);
-    std::printf("bench_sound_tape: K7 to sound, %zu bytes to %.1f s of sound in %.3f s\n", k7.size(),
-                double(made.length) / made.rate, seconds_since(start));
+    std::printf("bench_sound_tape: K7 to sound, %zu bytes to %.1f s of sound in %.3f s\n",
+                k7.size(), double(made.length) / made.rate, seconds_since(start));
     if (!written)
         return 1;
 
@@ -65,8 +66,9 @@ int main(int argc, char** argv)
     TapeSignal read;
     const int32_t refusal = sound_file_read(wav.c_str(), read);
     const double read_s = seconds_since(start);
-    std::printf("bench_sound_tape: reading and conditioning, %.1f s of sound in %.3f s: %.0f x real time\n",
-                double(read.length) / read.rate, read_s, double(read.length) / read.rate / read_s);
+    std::printf(
+        "bench_sound_tape: reading and conditioning, %.1f s of sound in %.3f s: %.0f x real time\n",
+        double(read.length) / read.rate, read_s, double(read.length) / read.rate / read_s);
 
     start = Clock::now();
     std::vector<uint8_t> back;
@@ -87,9 +89,10 @@ int main(int argc, char** argv)
     for (int64_t i = 0; i < samples; ++i)
         run_cycles(per_sample);
     const double idle_s = seconds_since(start);
-    std::printf("bench_sound_tape: BASIC idling, %.1f s in %.3f s: %.1f x real time, %.1f M cycles/s "
-                "(whole steps)\n",
-                tape_s, idle_s, tape_s / idle_s, double(samples) * per_sample / idle_s / 1e6);
+    std::printf(
+        "bench_sound_tape: BASIC idling, %.1f s in %.3f s: %.1f x real time, %.1f M cycles/s "
+        "(whole steps)\n",
+        tape_s, idle_s, tape_s / idle_s, double(samples) * per_sample / idle_s / 1e6);
     std::remove(wav.c_str());
     return 0;
 }

@@ -513,7 +513,8 @@ void print_conversion_progress(double seconds, double length)
     const double host = std::chrono::duration<double>(clock::now() - start).count();
     if (host < next_progress)
         return;
-    std::fprintf(stderr, "tarvik-cli: %.0f of %.0f s of the recording read, %.1f s\n", seconds, length, host);
+    std::fprintf(stderr, "tarvik-cli: %.0f of %.0f s of the recording read, %.1f s\n", seconds,
+                 length, host);
     next_progress = host + kProgressEvery;
 }
 
@@ -525,7 +526,8 @@ int convert_k7_to_wav(const Options& o)
     if (f != nullptr) {
         uint8_t buffer[65536];
         size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && k7.size() <= size_t(kTapeMaxLength))
+        const size_t most = size_t(kTapeMaxLength);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && k7.size() <= most)
             k7.insert(k7.end(), buffer, buffer + n);
         std::fclose(f);
     }
@@ -536,8 +538,9 @@ int convert_k7_to_wav(const Options& o)
     const TapeSignal signal = k7_to_signal(k7, o.baud);
     if (!sound_file_write(o.k7_to_wav[1], signal))
         failure(std::string("--k7-to-wav: cannot write ") + o.k7_to_wav[1]);
-    std::fprintf(stderr, "tarvik-cli: %zu bytes written as %.1f s of sound at %d baud to %s\n", k7.size(),
-                 double(signal.length) / signal.rate, o.baud == kBaud2400 ? 2400 : 1200, o.k7_to_wav[1]);
+    std::fprintf(stderr, "tarvik-cli: %zu bytes written as %.1f s of sound at %d baud to %s\n",
+                 k7.size(), double(signal.length) / signal.rate, o.baud == kBaud2400 ? 2400 : 1200,
+                 o.k7_to_wav[1]);
     return 0;
 }
 
@@ -553,8 +556,8 @@ int convert_wav_to_k7(const Options& o)
     const FilePiece piece = {k7.data(), k7.size()};
     if (!file_replace(o.wav_to_k7[1], &piece, 1))
         failure(std::string("--wav-to-k7: cannot write ") + o.wav_to_k7[1]);
-    std::fprintf(stderr, "tarvik-cli: %zu bytes read through the ROM's tape routines to %s", k7.size(),
-                 o.wav_to_k7[1]);
+    std::fprintf(stderr, "tarvik-cli: %zu bytes read through the ROM's tape routines to %s",
+                 k7.size(), o.wav_to_k7[1]);
     if (resyncs > 0)
         std::fprintf(stderr, " (%d unreadable bytes skipped to the next lead-in)", resyncs);
     std::fprintf(stderr, "\n");

@@ -276,7 +276,8 @@ TEST_F(Cli, SoundTapesInAndOut)
     ASSERT_EQ(save.status, 0) << save.err;
     const CliResult to_k7 = run(roms() + "--wav-to-k7 rec.wav rec.k7");
     ASSERT_EQ(to_k7.status, 0) << to_k7.err;
-    EXPECT_TRUE(contains(to_k7.err, "bytes read through the ROM's tape routines to rec.k7")) << to_k7.err;
+    EXPECT_TRUE(contains(to_k7.err, "bytes read through the ROM's tape routines to rec.k7"))
+        << to_k7.err;
     const std::string k7 = read_file(dir_ / "rec.k7");
     ASSERT_GT(k7.size(), 42u);
     EXPECT_EQ(k7.compare(0, 10, std::string(10, '\xD3')), 0);
@@ -289,7 +290,8 @@ TEST_F(Cli, SoundTapesInAndOut)
     EXPECT_EQ(read_file(dir_ / "again.k7"), k7);
 
     write("load.txt", "CLOAD\"PROG\"\r");
-    const CliResult load = run(roms() + "--type load.txt --tape fast.wav --seconds 10 --save-snapshot s.mrx");
+    const CliResult load =
+        run(roms() + "--type load.txt --tape fast.wav --seconds 10 --save-snapshot s.mrx");
     ASSERT_EQ(load.status, 0) << load.err;
     write("run.txt", "RUN\r");
     const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --seconds 1 --screen-text");

@@ -14,13 +14,13 @@
 #include <cstdint>
 
 // Bits of port 0xAF.
-constexpr uint8_t kCassetteDataOut = 0x01;   // written: the data line to the recorder
-constexpr uint8_t kCassetteMotor = 0x02;     // written: motor relay closed
-constexpr uint8_t kCassetteDataIn = 0x80;    // read: the signal played back
+constexpr uint8_t kCassetteDataOut = 0x01; // written: the data line to the recorder
+constexpr uint8_t kCassetteMotor = 0x02;   // written: motor relay closed
+constexpr uint8_t kCassetteDataIn = 0x80;  // read: the signal played back
 
 struct CassetteLine {
-    int32_t motor;    // 1 while the motor relay is closed (port 0xAF bit 1)
-    int32_t output;   // the data line, port 0xAF bit 0
+    int32_t motor;  // 1 while the motor relay is closed (port 0xAF bit 1)
+    int32_t output; // the data line, port 0xAF bit 0
 };
 
 extern CassetteLine cassette;

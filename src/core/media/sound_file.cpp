@@ -21,8 +21,8 @@ constexpr int32_t kMsgRate = static_cast<int32_t>(Msg::sound_rate);
 constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
 constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
 
-constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
-constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
+constexpr int kReadFrames = 4096;  // frames converted per libsndfile call
+constexpr int kWavHeaderSize = 44; // RIFF header, format chunk, data chunk header
 // Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it).
 constexpr size_t kSoundMaxEdges = size_t(1) << 25;
 
@@ -63,19 +63,22 @@ SoundKind sound_file_kind(const char* path)
     if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
         return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;
     if (!S_ISREG(st.st_mode))
-        return SoundKind::not_sound;   // a directory or a device is no tape of either kind
+        return SoundKind::not_sound; // a directory or a device is no tape of either kind
     uint8_t head[12] = {};
     size_t got = 0;
     if (std::FILE* f = std::fopen(path, "rb")) {
         got = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
     }
-    const bool riff = got == 12 && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0)
-                      && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = got == 12 && std::memcmp(head, "FORM", 4) == 0
-                      && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    const bool riff = got == 12 &&
+                      (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0) &&
+                      std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool aiff =
+        got == 12 && std::memcmp(head, "FORM", 4) == 0 &&
+        (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
     // Four bytes alone are no proof against a file named as a K7, which may hold any bytes.
-    const bool short_mark = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0);
+    const bool short_mark =
+        got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0);
     if (riff || aiff || (short_mark && !has_extension(path, ".k7")))
         return SoundKind::sound;
     // A name that promises sound but content that is not: never read as a K7.
@@ -89,7 +92,7 @@ int32_t sound_file_read(const char* path, TapeSignal& out)
     out = TapeSignal{};
     if (riff_cut_short(path))
         return kMsgDamaged;
-    SF_INFO info {};
+    SF_INFO info{};
     SNDFILE* f = sf_open(path, SFM_READ, &info);
     if (f == nullptr)
         return kMsgDamaged;
@@ -142,18 +145,18 @@ int32_t sound_file_read(const char* path, TapeSignal& out)
 std::vector<uint8_t> sound_file_bytes(const TapeSignal& s)
 {
     const auto data_size = uint32_t(s.length);
-    const uint32_t padding = data_size & 1;   // chunks are padded to an even size
+    const uint32_t padding = data_size & 1; // chunks are padded to an even size
     uint8_t h[kWavHeaderSize];
     std::memcpy(h, "RIFF", 4);
     put_le32(h + 4, 36 + data_size + padding);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_le32(h + 16, 16);                   // format chunk size
-    put_le16(h + 20, 1);                    // PCM
-    put_le16(h + 22, 1);                    // mono
+    put_le32(h + 16, 16); // format chunk size
+    put_le16(h + 20, 1);  // PCM
+    put_le16(h + 22, 1);  // mono
     put_le32(h + 24, uint32_t(s.rate));
-    put_le32(h + 28, uint32_t(s.rate));     // bytes per second
-    put_le16(h + 32, 1);                    // bytes per frame
-    put_le16(h + 34, 8);                    // bits per sample
+    put_le32(h + 28, uint32_t(s.rate)); // bytes per second
+    put_le16(h + 32, 1);                // bytes per frame
+    put_le16(h + 34, 8);                // bits per sample
     std::memcpy(h + 36, "data", 4);
     put_le32(h + 40, data_size);
     std::vector<uint8_t> bytes(h, h + kWavHeaderSize);

@@ -18,10 +18,10 @@
 #include "media/tape_signal.h"
 
 enum class SoundKind {
-    not_sound,   // anything else: a K7
-    sound,       // content of a sound file (which may still be damaged)
-    new_sound,   // missing or empty, named .wav or .flac: a new recording
-    damaged,     // named .wav or .flac but with content that is not a sound file
+    not_sound, // anything else: a K7
+    sound,     // content of a sound file (which may still be damaged)
+    new_sound, // missing or empty, named .wav or .flac: a new recording
+    damaged,   // named .wav or .flac but with content that is not a sound file
 };
 
 // Rates accepted when reading.

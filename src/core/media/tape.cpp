@@ -84,7 +84,9 @@ int32_t read_sound(const char* path, SoundKind kind, TapeSignal& signal, bool& r
         signal.rate = kSoundWriteRate;
         return 0;
     }
-    return kind == SoundKind::damaged ? static_cast<int32_t>(Msg::sound_damaged) : sound_file_read(path, signal);
+    if (kind == SoundKind::damaged)
+        return static_cast<int32_t>(Msg::sound_damaged);
+    return sound_file_read(path, signal);
 }
 
 // Reads the whole regular file `path` into a new zero-padded buffer of its size plus
@@ -210,8 +212,8 @@ bool tape_load_path(const char* path)
     const std::string chosen = ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
     // A sound file is read and checked before anything changes: a damaged one is said and
     // leaves the unit as it was.
-    const SoundKind kind = chosen.empty() || chosen.size() >= sizeof tape.path ? SoundKind::not_sound
-                                                                                 : sound_file_kind(chosen.c_str());
+    const bool named = !chosen.empty() && chosen.size() < sizeof tape.path;
+    const SoundKind kind = named ? sound_file_kind(chosen.c_str()) : SoundKind::not_sound;
     if (kind != SoundKind::not_sound) {
         TapeSignal signal;
         bool recordable = false;
@@ -290,7 +292,8 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     const SoundKind kind = path[0] != '\0' ? sound_file_kind(path) : SoundKind::not_sound;
     struct stat st {};
     const bool empty_file = kind == SoundKind::new_sound && stat(path, &st) == 0;
-    if ((kind != SoundKind::sound && !empty_file) || read_sound(path, kind, signal, recordable) != 0) {
+    const bool readable = kind == SoundKind::sound || empty_file;
+    if (!readable || read_sound(path, kind, signal, recordable) != 0) {
         tape.path[0] = '\0';
         show_tape_views();
         front_end.refresh(FrontEndView::tape_menu);

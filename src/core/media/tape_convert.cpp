@@ -10,51 +10,51 @@ struct BaudTiming {
     int32_t long_low, long_high, short_low, short_high, leader;
 };
 constexpr BaudTiming kTimings[] = {
-    {0x5F, 0x67, 0x2B, 0x33, 0x0F},   // 1,200 baud (0x1E9D)
-    {0x2B, 0x33, 0x11, 0x19, 0x1F},   // 2,400 baud (0x1EA2)
+    {0x5F, 0x67, 0x2B, 0x33, 0x0F}, // 1,200 baud (0x1E9D)
+    {0x2B, 0x33, 0x11, 0x19, 0x1F}, // 2,400 baud (0x1EA2)
 };
 
-constexpr int64_t kConvertHz = 4000000;     // the processor's clock
-constexpr int32_t kLoopCycles = 14;         // DEC r + JP NZ of the pulse loops
-constexpr int32_t kHighExtra = 18;          // OUT and LD A of a pulse's high part
-constexpr int32_t kStartShorten = 0x0E;     // the start pulse's low loop is this much shorter
+constexpr int64_t kConvertHz = 4000000; // the processor's clock
+constexpr int32_t kLoopCycles = 14;     // DEC r + JP NZ of the pulse loops
+constexpr int32_t kHighExtra = 18;      // OUT and LD A of a pulse's high part
+constexpr int32_t kStartShorten = 0x0E; // the start pulse's low loop is this much shorter
 
 // Cycles of a pulse's low part outside its loop: from the OUT that ends the last pulse to the
 // OUT that starts this one, by the path the ROM's code takes between them.
-constexpr int32_t kLowLeader = 135;         // leader pulse after leader pulse
-constexpr int32_t kLowAfterLeader = 319;    // first start pulse after the leader
+constexpr int32_t kLowLeader = 135;      // leader pulse after leader pulse
+constexpr int32_t kLowAfterLeader = 319; // first start pulse after the leader
 // Start pulse after the last stop bit, through the caller's loop, by the part of the block the
 // byte is in (BytePart).
 constexpr int32_t kLowByteGap[] = {327, 345, 333, 374, 346, 333, 324};
 // Parts of a block whose bytes the ROM writes from different loops.
 enum BytePart {
-    kLeadInPart,        // the ten lead-in (header) or sync (data) bytes
-    kFirstHeaderPart,   // the header's first byte after its lead-in
-    kHeaderPart,        // the rest of the header
-    kFirstDataPart,     // the data block's first byte after its sync bytes
-    kDataPart,          // the program's bytes
-    kFirstEndPart,      // the first of the ten bytes that end a data block
-    kEndPart,           // the other nine
+    kLeadInPart,      // the ten lead-in (header) or sync (data) bytes
+    kFirstHeaderPart, // the header's first byte after its lead-in
+    kHeaderPart,      // the rest of the header
+    kFirstDataPart,   // the data block's first byte after its sync bytes
+    kDataPart,        // the program's bytes
+    kFirstEndPart,    // the first of the ten bytes that end a data block
+    kEndPart,         // the other nine
 };
-constexpr size_t kEndBytes = 10;   // a data block ends with ten bytes written by their own loop
-constexpr int32_t kLowSecondHalf = 136;     // second pulse of a 1
-constexpr int32_t kLowAfterStart[2] = {130, 120};          // bit 0 after the start pulse: 0, 1
-constexpr int32_t kLowAfterBit[2][2] = {{136, 126},        // after a 0: a 0, a 1
-                                        {146, 136}};       // after a 1: a 0, a 1
-constexpr int32_t kLowFirstStop[2] = {117, 127};           // first stop bit after bit 7: 0, 1
-constexpr int32_t kLowSecondStop = 109;     // second stop bit after the first
-constexpr int64_t kMotorDelay = 1704166;    // between blocks, before the first leader pulse starts
-constexpr int64_t kTrailer = 1704200;       // the tape runs on this long after a recording
+constexpr size_t kEndBytes = 10; // a data block ends with ten bytes written by their own loop
+constexpr int32_t kLowSecondHalf = 136;              // second pulse of a 1
+constexpr int32_t kLowAfterStart[2] = {130, 120};    // bit 0 after the start pulse: 0, 1
+constexpr int32_t kLowAfterBit[2][2] = {{136, 126},  // after a 0: a 0, a 1
+                                        {146, 136}}; // after a 1: a 0, a 1
+constexpr int32_t kLowFirstStop[2] = {117, 127};     // first stop bit after bit 7: 0, 1
+constexpr int32_t kLowSecondStop = 109;              // second stop bit after the first
+constexpr int64_t kMotorDelay = 1704166; // between blocks, before the first leader pulse starts
+constexpr int64_t kTrailer = 1704200;    // the tape runs on this long after a recording
 
 // Recording layout in a K7 (as tape_text.cpp finds recordings).
 constexpr uint8_t kLeadIn = 0xD3;
 constexpr int32_t kLeadInCount = 10;
-constexpr int32_t kHeaderBytes = 32;        // lead-in bytes and header: the data block follows
+constexpr int32_t kHeaderBytes = 32; // lead-in bytes and header: the data block follows
 
 struct Writer {
     const BaudTiming& t;
     TapeSignal signal;
-    int64_t cycles = 0;   // time of the writer in processor cycles
+    int64_t cycles = 0; // time of the writer in processor cycles
     bool level = false;
 
     void edge(bool high)
@@ -87,7 +87,8 @@ struct Writer {
     }
     void byte(uint8_t value, bool after_leader, BytePart part)
     {
-        pulse(t.long_low - kStartShorten, t.long_high, after_leader ? kLowAfterLeader : kLowByteGap[part]);
+        pulse(t.long_low - kStartShorten, t.long_high,
+              after_leader ? kLowAfterLeader : kLowByteGap[part]);
         int previous = -1;
         for (int bit = 0; bit < 8; ++bit) {
             const int b = (value >> bit) & 1;
@@ -124,7 +125,7 @@ TapeSignal k7_to_signal(const std::vector<uint8_t>& k7, TapeBaud baud)
     for (size_t i = 0; i < k7.size(); ++i)
         if (header_at(k7, i))
             headers.push_back(i);
-    size_t next_header = 0;   // index in headers of the next header at or after i
+    size_t next_header = 0; // index in headers of the next header at or after i
     size_t block_start = 0;
     size_t block_end = k7.size();
     bool header = false;

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr float kHighPassHz = 50.0f;      // below: offset and hum
-constexpr float kLowPassHz = 8000.0f;     // above: hiss (the ROM's fastest tone is ~7 kHz)
-constexpr float kEnvelopeSeconds = 0.3f;  // the comparator's threshold follows this slowly
-constexpr float kHysteresis = 0.3f;       // threshold as a fraction of the envelope
-constexpr float kThresholdFloor = 0.02f;  // silence with faint hiss never toggles the output
+constexpr float kHighPassHz = 50.0f;     // below: offset and hum
+constexpr float kLowPassHz = 8000.0f;    // above: hiss (the ROM's fastest tone is ~7 kHz)
+constexpr float kEnvelopeSeconds = 0.3f; // the comparator's threshold follows this slowly
+constexpr float kHysteresis = 0.3f;      // threshold as a fraction of the envelope
+constexpr float kThresholdFloor = 0.02f; // silence with faint hiss never toggles the output
 constexpr float kPi = 3.14159265f;
 
 } // namespace
@@ -40,7 +40,7 @@ void signal_add_edge(TapeSignal& s, int64_t time, bool high)
 {
     const bool now = (s.edges.size() & 1) ? !s.first_level : s.first_level;
     if (s.edges.empty() && s.length == 0 && now != high)
-        s.first_level = !high;   // a new tape starts at the other level
+        s.first_level = !high; // a new tape starts at the other level
     if (now != high) {
         if (!s.edges.empty() && time < s.edges.back())
             time = s.edges.back();
@@ -62,7 +62,8 @@ int32_t signal_peak(const TapeSignal& s, int64_t i)
 
 void signal_mark_peaks(TapeSignal& s, int64_t from, int64_t to, uint8_t peak)
 {
-    for (int64_t b = std::max<int64_t>(from, 0) / kPeakBlock; b * kPeakBlock < std::min(to, s.length); ++b)
+    for (int64_t b = std::max<int64_t>(from, 0) / kPeakBlock;
+         b * kPeakBlock < std::min(to, s.length); ++b)
         s.peaks[size_t(b)] = peak;
 }
 
@@ -150,7 +151,8 @@ std::vector<uint8_t> signal_render(const TapeSignal& s, uint8_t low, uint8_t hig
         }
         if (level)
             high_time += end - t;
-        out[size_t(i)] = uint8_t(low + ((high - low) * high_time + kSignalSubSteps / 2) / kSignalSubSteps);
+        out[size_t(i)] =
+            uint8_t(low + ((high - low) * high_time + kSignalSubSteps / 2) / kSignalSubSteps);
     }
     return out;
 }

@@ -24,16 +24,16 @@ constexpr int32_t kPeakBlock = 1024;
 constexpr int64_t kSignalSubSteps = 256;
 
 struct TapeSignal {
-    int32_t rate = 44100;              // samples per second
-    int64_t length = 0;                // samples
-    bool first_level = false;          // level before the first edge
-    std::vector<int64_t> edges;        // times of the level changes, 1/256 sample, increasing
-    std::vector<uint8_t> peaks;        // peak |amplitude| of each kPeakBlock samples, 0-255
+    int32_t rate = 44100;       // samples per second
+    int64_t length = 0;         // samples
+    bool first_level = false;   // level before the first edge
+    std::vector<int64_t> edges; // times of the level changes, 1/256 sample, increasing
+    std::vector<uint8_t> peaks; // peak |amplitude| of each kPeakBlock samples, 0-255
 };
 
 // Index of the first edge after a time, kept between calls so that playing is a short walk.
 struct SignalCursor {
-    size_t next = 0;   // edges[next] is the first edge later than the last time asked
+    size_t next = 0; // edges[next] is the first edge later than the last time asked
 };
 
 // Level at `time` (1/256 sample); `cursor` moves to it.
@@ -49,17 +49,17 @@ void signal_mark_peaks(TapeSignal& s, int64_t from, int64_t to, uint8_t peak);
 
 // The state of the conditioner between blocks of samples.
 struct SignalConditioner {
-    float high_pass_gain;   // one-pole high-pass coefficient (DC and hum below ~50 Hz removed)
-    float low_pass_gain;    // one-pole low-pass coefficient (hiss above ~8 kHz smoothed)
-    float envelope_decay;   // per-sample decay of the envelope follower
-    float last_in;          // previous input sample
-    float high_passed;      // previous high-pass output
-    float smoothed;         // previous low-pass output
-    float envelope;         // recent peak of the filtered signal
-    bool level;             // comparator output
-    bool started;           // the first sample has been seen
-    int64_t crossing;       // time of the last zero crossing (1/256 sample)
-    float block_peak;       // peak of the current kPeakBlock samples
+    float high_pass_gain; // one-pole high-pass coefficient (DC and hum below ~50 Hz removed)
+    float low_pass_gain;  // one-pole low-pass coefficient (hiss above ~8 kHz smoothed)
+    float envelope_decay; // per-sample decay of the envelope follower
+    float last_in;        // previous input sample
+    float high_passed;    // previous high-pass output
+    float smoothed;       // previous low-pass output
+    float envelope;       // recent peak of the filtered signal
+    bool level;           // comparator output
+    bool started;         // the first sample has been seen
+    int64_t crossing;     // time of the last zero crossing (1/256 sample)
+    float block_peak;     // peak of the current kPeakBlock samples
 };
 
 // A conditioner for samples at `rate` per second.

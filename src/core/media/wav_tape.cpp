@@ -66,7 +66,8 @@ void wav_tape_follow(int64_t clock)
     const int64_t before = w.time;
     // Played past its end the tape stays at the end; recording lengthens it.
     w.time = w.recording ? w.time + steps : std::min(w.time + steps, end_time());
-    if (w.time / (kCounterSamples * kSignalSubSteps) != before / (kCounterSamples * kSignalSubSteps))
+    if (w.time / (kCounterSamples * kSignalSubSteps) !=
+        before / (kCounterSamples * kSignalSubSteps))
         show_position();
 }
 
@@ -86,7 +87,8 @@ void wav_tape_output_changed()
         // Every change of the data line is an edge; the motor's stop ends the recording there.
         const int64_t last = w.signal.edges.empty() ? 0 : w.signal.edges.back();
         signal_add_edge(w.signal, w.time, cassette.output != 0);
-        signal_mark_peaks(w.signal, last / kSignalSubSteps, w.time / kSignalSubSteps + 1, kRecordedPeak);
+        signal_mark_peaks(w.signal, last / kSignalSubSteps, w.time / kSignalSubSteps + 1,
+                          kRecordedPeak);
         if (!cassette.motor)
             w.recording = 0;
     }
@@ -112,7 +114,8 @@ void wav_tape_output_changed()
         tape.modified = 1;
     } else if (!w.refused) {
         w.refused = 1;
-        front_end.post_warning(w.recordable ? Msg::tape_write_protected : Msg::sound_not_recordable);
+        front_end.post_warning(w.recordable ? Msg::tape_write_protected
+                                            : Msg::sound_not_recordable);
     }
 }
 
@@ -150,7 +153,7 @@ bool wav_tape_flush(const char* path)
     if (!wav_tape.mounted || !wav_tape.modified)
         return true;
     if (wav_tape.recording)
-        signal_add_edge(wav_tape.signal, wav_tape.time, cassette.output != 0);   // the length so far
+        signal_add_edge(wav_tape.signal, wav_tape.time, cassette.output != 0); // the length so far
     if (!sound_file_write(path, wav_tape.signal))
         return false;
     wav_tape.modified = 0;
@@ -202,12 +205,14 @@ int32_t wav_tape_level_percent()
 {
     if (!wav_tape.mounted)
         return 0;
-    return signal_peak(wav_tape.signal, std::min(wav_tape_sample(), wav_tape.signal.length - 1)) * 100 / 255;
+    return signal_peak(wav_tape.signal, std::min(wav_tape_sample(), wav_tape.signal.length - 1)) *
+           100 / 255;
 }
 
 std::string wav_tape_position_text()
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%06.1f s / %06.1f s", wav_tape_seconds(), wav_tape_length_seconds());
+    std::snprintf(text, sizeof text, "%06.1f s / %06.1f s", wav_tape_seconds(),
+                  wav_tape_length_seconds());
     return text;
 }

@@ -3,7 +3,8 @@
 // the new sound tape, on which the ROM's own output is recorded while CSAVE runs. The file is
 // read whole when mounted and conditioned to two levels (tape_signal.h); a new tape is written
 // back (8-bit WAV) when the tape is flushed; recording replaces what followed the position. A
-// recording that was not made here is never written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
+// recording that was not made here is never written over. While a sound tape is mounted the ROM's
+// cassette routines run unpatched.
 //
 // Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
 // line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
@@ -21,16 +22,16 @@
 #include "media/tape_signal.h"
 
 struct WavTape {
-    int32_t mounted;        // 1 while the unit holds a sound tape (TapeImage.path names its file)
-    int32_t recordable;     // 1: a new tape made by this program, which the ROM may record on
-    int32_t modified;       // 1: recorded samples are not yet in the file
-    int32_t recording;      // 1 while the ROM's output is recorded (motor on, since its first pulse)
-    int32_t refused;        // 1: the refusal to record was said during this run of the motor
-    int64_t time;           // position on the tape, 1/256 sample (kSignalSubSteps)
-    int64_t synced_clock;   // Machine.cycle_clock up to which the position has followed the motor
-    int64_t cycle_rest;     // cycles x rate x 256 not yet amounting to a step of `time`
-    TapeSignal signal;      // the tape's signal, two-level
-    SignalCursor cursor;    // where playing is in signal.edges
+    int32_t mounted;      // 1 while the unit holds a sound tape (TapeImage.path names its file)
+    int32_t recordable;   // 1: a new tape made by this program, which the ROM may record on
+    int32_t modified;     // 1: recorded samples are not yet in the file
+    int32_t recording;    // 1 while the ROM's output is recorded (motor on, since its first pulse)
+    int32_t refused;      // 1: the refusal to record was said during this run of the motor
+    int64_t time;         // position on the tape, 1/256 sample (kSignalSubSteps)
+    int64_t synced_clock; // Machine.cycle_clock up to which the position has followed the motor
+    int64_t cycle_rest;   // cycles x rate x 256 not yet amounting to a step of `time`
+    TapeSignal signal;    // the tape's signal, two-level
+    SignalCursor cursor;  // where playing is in signal.edges
 };
 
 extern WavTape wav_tape;

@@ -272,7 +272,8 @@ bool snapshot_save(const char* path)
         tape_flush();
     const int64_t sample = wav_tape_sample();
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
-    put_i32(h + kOffTapePosition, sound ? int32_t(sample > INT32_MAX ? INT32_MAX : sample) : tape.position);
+    const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
+    put_i32(h + kOffTapePosition, sound ? sound_position : tape.position);
     put_i32(h + kOffTapeLength, sound ? 0 : tape.length);
     put_i32(h + kOffTapeMounted, tape.mounted);
     put_i32(h + kOffTapeModified, sound ? 0 : tape.modified);

@@ -22,30 +22,31 @@ constexpr uint16_t kDriverByte = 0x7E00;
 constexpr uint16_t kDriverCount = 0x7E01;
 constexpr uint16_t kDriverResyncs = 0x7E02;
 constexpr uint8_t kDriverCode[] = {
-    0xF3,                   // 7F00 DI
-    0x31, 0xF0, 0x7F,       // 7F01 LD SP,7FF0h
-    0x21, 0x02, 0x7E,       // 7F04 LD HL,7E02h
-    0x34,                   // 7F07 INC (HL)          lead-in searches
-    0xCD, 0xF3, 0x3A,       // 7F08 CALL 3AF3h        the ROM's lead-in search
-    0x38, 0xF7,             // 7F0B JR C,7F04h
-    0xCD, 0x48, 0x3B,       // 7F0D CALL 3B48h        the ROM's read-byte routine
-    0x38, 0xF2,             // 7F10 JR C,7F04h
-    0x32, 0x00, 0x7E,       // 7F12 LD (7E00h),A
-    0x21, 0x01, 0x7E,       // 7F15 LD HL,7E01h
-    0x34,                   // 7F18 INC (HL)
-    0x18, 0xF2,             // 7F19 JR 7F0Dh
+    0xF3,             // 7F00 DI
+    0x31, 0xF0, 0x7F, // 7F01 LD SP,7FF0h
+    0x21, 0x02, 0x7E, // 7F04 LD HL,7E02h
+    0x34,             // 7F07 INC (HL)          lead-in searches
+    0xCD, 0xF3, 0x3A, // 7F08 CALL 3AF3h        the ROM's lead-in search
+    0x38, 0xF7,       // 7F0B JR C,7F04h
+    0xCD, 0x48, 0x3B, // 7F0D CALL 3B48h        the ROM's read-byte routine
+    0x38, 0xF2,       // 7F10 JR C,7F04h
+    0x32, 0x00, 0x7E, // 7F12 LD (7E00h),A
+    0x21, 0x01, 0x7E, // 7F15 LD HL,7E01h
+    0x34,             // 7F18 INC (HL)
+    0x18, 0xF2,       // 7F19 JR 7F0Dh
 };
 constexpr int32_t kMsgSoundDamaged = static_cast<int32_t>(Msg::sound_damaged);
-constexpr int32_t kPollCycles = 400;        // bytes come at most every ~30,000 cycles
+constexpr int32_t kPollCycles = 400; // bytes come at most every ~30,000 cycles
 // A pause this long without a byte is a gap between blocks: the driver searches for the next
 // lead-in, as CLOAD does before each block (the read-byte routine alone would take the end of
 // the silence and the first pulses of a leader for a byte).
 constexpr int64_t kGapCycles = 200000;
-constexpr int64_t kRunOnCycles = 4000000;   // after the tape's end, for the last byte
+constexpr int64_t kRunOnCycles = 4000000; // after the tape's end, for the last byte
 
 } // namespace
 
-int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress progress, int* resyncs)
+int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress progress,
+                  int* resyncs)
 {
     // The file is checked first; then the machine starts afresh with it in the unit.
     if (sound_file_kind(path) != SoundKind::sound)
@@ -85,7 +86,7 @@ int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress pr
         } else if (!searching && machine.cycle_clock - last_byte > kGapCycles) {
             searching = true;
             cpu.PC = kDriver;
-            gaps++;   // a gap is not a byte lost
+            gaps++; // a gap is not a byte lost
         }
         const uint8_t s = machine.ram[kDriverResyncs - kRamBase];
         searches += uint8_t(s - last_searches);

@@ -21,4 +21,5 @@ using ConvertProgress = void (*)(double seconds, double length);
 // the machine's state is lost) and appends every byte read to `k7`. Returns 0, or the message
 // number of the refusal of the file (sound_file_read's). `resyncs` (may be null) counts the
 // lead-in searches after a byte the ROM could not read.
-int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress progress, int* resyncs = nullptr);
+int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress progress,
+                  int* resyncs = nullptr);

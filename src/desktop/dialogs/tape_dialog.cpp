@@ -78,7 +78,8 @@ QRect place(int id)
 void report_write_failure(const char* path = tape.path)
 {
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
-                    QString::fromStdString(message_with(MsgWith::file_write_error, path)), QMessageBox::Ok, open_dialog);
+                    QString::fromStdString(message_with(MsgWith::file_write_error, path)),
+                    QMessageBox::Ok, open_dialog);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -212,11 +213,12 @@ void TapeDialog::show_counter()
         files_->clear();
         const double length = wav_tape_length_seconds();
         const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
-        files_->addItem(QString::fromStdString(wav_tape_position_text()) + QString::asprintf("  (%d %%)", percent));
+        files_->addItem(QString::fromStdString(wav_tape_position_text()) +
+                        QString::asprintf("  (%d %%)", percent));
         const int level = wav_tape_level_percent();
         const int bars = level * kLevelBarWidth / 100;
-        files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") +
-                        QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
+        const QString bar = QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
+        files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") + bar);
     }
 }
 

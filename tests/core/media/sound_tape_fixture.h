@@ -26,14 +26,14 @@ using namespace storage_test;
 // How a recording is altered before it is written.
 struct Variant {
     const char* name;
-    double noise = 0;        // peak of the added hiss (full scale 1)
-    double offset = 0;       // DC offset added
-    double gain = 1;         // amplitude factor
-    double speed = 1;        // playing speed factor (1.05: 5 % fast)
-    int rate = 44100;        // rate of the file
-    int channels = 1;        // 2: the right channel at a third of the left's level
+    double noise = 0;  // peak of the added hiss (full scale 1)
+    double offset = 0; // DC offset added
+    double gain = 1;   // amplitude factor
+    double speed = 1;  // playing speed factor (1.05: 5 % fast)
+    int rate = 44100;  // rate of the file
+    int channels = 1;  // 2: the right channel at a third of the left's level
     int format = SF_FORMAT_PCM_U8;
-    bool hard = false;       // two levels only, each edge on a sample (as simple writers make)
+    bool hard = false; // two levels only, each edge on a sample (as simple writers make)
 };
 
 // Test names and failure reports show a variant by its name.
@@ -117,9 +117,9 @@ inline bool in_video_memory(const std::string& text)
 {
     const uint8_t* begin = ef9345.vram;
     const uint8_t* end = ef9345.vram + kVramSize;
-    return std::search(begin, end, text.begin(), text.end(),
-                       [](uint8_t code, char c) { return (code & 0x7F) == static_cast<uint8_t>(c); })
-           != end;
+    return std::search(begin, end, text.begin(), text.end(), [](uint8_t code, char c) {
+               return (code & 0x7F) == static_cast<uint8_t>(c);
+           }) != end;
 }
 
 class SoundTapeTest : public StorageTest {
@@ -141,7 +141,8 @@ protected:
     // Types `text` to its end, then lets the machine run on.
     static void type(const std::string& text, int ms_after)
     {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int32_t>(text.size()));
         for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; steps++)
             key_sim_step();
         ASSERT_EQ(run_state.key_sim_state, 0);

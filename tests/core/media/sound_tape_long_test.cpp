@@ -5,8 +5,8 @@
 #include "media/cassette.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
-#include "system/sound_to_k7.h"
 #include "sound_tape_fixture.h"
+#include "system/sound_to_k7.h"
 
 using namespace sound_test;
 
@@ -19,16 +19,21 @@ TEST_P(MaboolSound, LoadsWithCloadAndShowsTheTitleScreen)
     TARVIK_LOAD_BASIC_ROM();
     const std::string k7 = shared_path("tapes/mabool.k7");
     TARVIK_REQUIRE_SHARED(k7);
-    ASSERT_TRUE(write_variant(file("mabool.wav"), k7_to_signal(read_file(k7), kBaud1200), GetParam()));
+    ASSERT_TRUE(
+        write_variant(file("mabool.wav"), k7_to_signal(read_file(k7), kBaud1200), GetParam()));
     boot_basic();
     ASSERT_TRUE(tape_load_path(file("mabool.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1) << seen.warnings.size();
     type("CLOAD\"MABOOL\"\r", 0);
-    ASSERT_TRUE(run_until([] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 5; }, 150))
+    ASSERT_TRUE(run_until(
+        [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 5; }, 150))
         << screen();
     type("RUN\r", 0);
-    EXPECT_TRUE(run_until([] { return in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022."); },
-                          300))
+    EXPECT_TRUE(run_until(
+        [] {
+            return in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022.");
+        },
+        300))
         << screen();
     // The keyboard simulation may give up on the last key of RUN while the program loads its
     // second part from the tape (44); nothing about the tape is said.
@@ -39,9 +44,11 @@ TEST_P(MaboolSound, LoadsWithCloadAndShowsTheTitleScreen)
 INSTANTIATE_TEST_SUITE_P(
     Recordings, MaboolSound,
     ::testing::Values(Variant{"clean"}, Variant{"hiss", 0.2}, Variant{"offset", 0, 0.25},
-                      Variant{"half", 0, 0, 0.5}, Variant{"fast", 0, 0, 1, 1.05}, Variant{"slow", 0, 0, 1, 0.95},
+                      Variant{"half", 0, 0, 0.5}, Variant{"fast", 0, 0, 1, 1.05},
+                      Variant{"slow", 0, 0, 1, 0.95},
                       Variant{"stereo16", 0, 0, 1, 1, 44100, 2, SF_FORMAT_PCM_16},
-                      Variant{"rate22050", 0, 0, 1, 1, 22050}, Variant{"rate11025", 0, 0, 1, 1, 11025},
+                      Variant{"rate22050", 0, 0, 1, 1, 22050},
+                      Variant{"rate11025", 0, 0, 1, 1, 11025},
                       Variant{"worn", 0.1, -0.2, 0.5, 0.95, 48000, 1, SF_FORMAT_PCM_24},
                       Variant{"float", 0, 0, 0.8, 1.03, 96000, 2, SF_FORMAT_FLOAT},
                       Variant{"hard96000", 0, 0, 1, 1, 96000, 1, SF_FORMAT_PCM_16, true}),
@@ -52,7 +59,8 @@ std::vector<long> cycles_between_edges(const TapeSignal& s)
 {
     std::vector<long> out;
     for (size_t i = (s.first_level ? 1 : 0) + 1; i < s.edges.size(); ++i)
-        out.push_back(std::lround(double(s.edges[i] - s.edges[i - 1]) * 4000000.0 / (double(s.rate) * kSignalSubSteps)));
+        out.push_back(std::lround(double(s.edges[i] - s.edges[i - 1]) * 4000000.0 /
+                                  (double(s.rate) * kSignalSubSteps)));
     return out;
 }
 
@@ -103,7 +111,8 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         tape.write_protected = 0;
         type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
         type(baud == kBaud1200 ? "CSAVE\"PROG\"\r" : "CSAVE(2)\"PROG\"\r", 0);
-        ASSERT_TRUE(run_until([] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 1; }, 20));
+        ASSERT_TRUE(run_until(
+            [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 1; }, 20));
         const std::vector<long> made = cycles_between_edges(k7_to_signal(k7, baud));
         const std::vector<long> recorded = cycles_between_edges(wav_tape.signal);
         ASSERT_EQ(made.size(), recorded.size()) << baud;

@@ -5,11 +5,11 @@
 
 #include "machine/machine.h"
 #include "media/cassette.h"
-#include "system/snapshot.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
-#include "system/sound_to_k7.h"
 #include "sound_tape_fixture.h"
+#include "system/snapshot.h"
+#include "system/sound_to_k7.h"
 
 using namespace sound_test;
 
@@ -35,7 +35,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     tape.write_protected = 0;
     type("10 PRINT 6*7;\"Y\"\r", 300);
     type("CSAVE\"SONG\"\r", 0);
-    EXPECT_TRUE(run_until([] { return tape_wants_turbo(); }, 2));   // the motor runs: flat out
+    EXPECT_TRUE(run_until([] { return tape_wants_turbo(); }, 2)); // the motor runs: flat out
     ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
     EXPECT_GT(wav_tape_seconds(), 3.0);
     EXPECT_EQ(wav_tape.modified, 1);
@@ -74,11 +74,11 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
 {
     const std::vector<uint8_t> good = wav_bytes(44100, 44100);
     std::vector<uint8_t> zero_hz = good;
-    std::memset(zero_hz.data() + 24, 0, 8);             // sample rate and byte rate 0
+    std::memset(zero_hz.data() + 24, 0, 8); // sample rate and byte rate 0
     std::vector<uint8_t> wrong = good;
-    std::memcpy(wrong.data() + 12, "fmx ", 4);           // no format chunk
+    std::memcpy(wrong.data() + 12, "fmx ", 4); // no format chunk
     std::vector<uint8_t> low_rate = good;
-    low_rate[24] = 0x40, low_rate[25] = 0x1F, low_rate[26] = 0;   // 8,000 Hz
+    low_rate[24] = 0x40, low_rate[25] = 0x1F, low_rate[26] = 0; // 8,000 Hz
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -136,7 +136,7 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     wav_tape_set_seconds(1.5);
     ASSERT_EQ(wav_tape_sample(), 66150);
     ASSERT_TRUE(snapshot_save(file("s.mrx").c_str()));
-    EXPECT_EQ(read_file(file("s.mrx")).size(), size_t(kSnapshotHeaderSize));   // no bytes of it
+    EXPECT_EQ(read_file(file("s.mrx")).size(), size_t(kSnapshotHeaderSize)); // no bytes of it
 
     wav_tape_set_seconds(0);
     mount("other.k7", {9, 9});

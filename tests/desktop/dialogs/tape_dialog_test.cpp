@@ -179,7 +179,8 @@ TEST_F(TapeDialogTest, WritesTheK7AsAWav)
     EXPECT_EQ(write_wav->text(), QString::fromUtf8("Écrire la cassette en WAV…"));
     EXPECT_TRUE(write_wav->isEnabled());
     answering(QMessageBox::Yes, [&] { write_wav->trigger(); }, path("game.wav"));
-    const TapeSignal made = k7_to_signal(std::vector<uint8_t>(tape.data, tape.data + tape.length), kBaud1200);
+    const std::vector<uint8_t> k7(tape.data, tape.data + tape.length);
+    const TapeSignal made = k7_to_signal(k7, kBaud1200);
     EXPECT_EQ(read_file("game.wav").size(), 44 + made.length + (made.length & 1));
     EXPECT_EQ(read_file("game.k7"), game_tape());   // the K7 stays as it was
     ASSERT_TRUE(tape_load_path(path("game.wav").toUtf8().constData()));
@@ -201,14 +202,16 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_EQ(line(d, 850), "song.wav");
     EXPECT_EQ(line(d, 853), "0000");
     EXPECT_EQ(line(d, 851, 0), "0000.0 s / 0002.6 s  (0 %)");
-    EXPECT_TRUE(line(d, 851, 1).endsWith(QString::fromUtf8("░░░░░░░░░░"))) << line(d, 851, 1).toStdString();
+    EXPECT_TRUE(line(d, 851, 1).endsWith(QString::fromUtf8("░░░░░░░░░░")))
+        << line(d, 851, 1).toStdString();
     click(d, 864);   // 5 s on: the end
     EXPECT_DOUBLE_EQ(wav_tape_seconds(), wav_tape_length_seconds());
     click(d, 860);
     wav_tape_set_seconds(1.3);   // in the leader: full level
     EXPECT_EQ(line(d, 853), "0001");
     EXPECT_EQ(line(d, 851, 0), "0001.3 s / 0002.6 s  (50 %)");
-    EXPECT_TRUE(line(d, 851, 1).startsWith(QString::fromUtf8("Niveau ███████████"))) << line(d, 851, 1).toStdString();
+    EXPECT_TRUE(line(d, 851, 1).startsWith(QString::fromUtf8("Niveau ███████████")))
+        << line(d, 851, 1).toStdString();
     EXPECT_EQ(window_->status_text(1), "1.3/2.6 s");
     click(d, 863);
     EXPECT_EQ(wav_tape_seconds(), 0.0);
