@@ -1,5 +1,5 @@
 // Speed of the whole machine: BASIC 1.1 idling at its prompt, then running `10 GOTO 10`, each
-// for 30 emulated seconds in the audio-sample steps of the sound output, at 4,000 and at
+// for 120 emulated seconds in the audio-sample steps of the sound output, at 4,000 and at
 // 40,000 kHz. Besides the factor over real time it says how many display rows a frame drew
 // on average (25 when every row is drawn again, 0 when the picture did not change).
 // argv[1]: the shared data directory (its roms/ holds vg5k11.bin); further arguments: the
@@ -20,11 +20,10 @@
 #include "machine/scheduler.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "system/settings_file.h"
 
 namespace {
 
-constexpr int kSeconds = 30;
+constexpr int kSeconds = 120;
 constexpr double kIdleTarget = 1500.0;
 constexpr double kLoopTarget = 300.0;
 constexpr int kTargetKhz = 4000;

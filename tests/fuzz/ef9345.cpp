@@ -26,7 +26,7 @@ constexpr int kRowStepsPerInput = 4;   // row steps an input may ask for
 constexpr int kMovesPerInput = 1;      // block moves an input may run
 
 uint32_t palette_built[16];
-Ef9345 power_on;   // the chip as ef9345_init leaves it, copied at the start of every input
+
 
 bool inside(const uint8_t* p, const uint8_t* start, size_t size)
 {
@@ -197,6 +197,8 @@ int command_run_by(uint8_t address, uint8_t value, bool write)
     return write && (address & 7) == 0 ? value : ef9345.reg[0];
 }
 
+ChipFields power_on;   // the chip as ef9345_init leaves it (but video memory), for every input
+
 // Video memory at the start of an input: a pattern from its first byte, so that row steps see
 // varied cells at once. The 256 patterns are made once each.
 const uint8_t* vram_pattern(uint8_t seed)
@@ -219,7 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::memcpy(palette_built, screen.palette, sizeof palette_built);
     ef9345_init();
     ef9345.busy = 0;
-    std::memcpy(&power_on, &ef9345, sizeof power_on);
+    save_fields(power_on);
     return 0;
 }
 
@@ -227,9 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    std::memcpy(&ef9345, &power_on, sizeof ef9345);   // ef9345_init without its cost
-    ef9345_invalidate();
+    // ef9345_init without its cost: the power-on fields, then video memory from the pattern.
+    restore_fields(power_on);
     std::memcpy(ef9345.vram, vram_pattern(data[0]), kVramSize);
+    ef9345_invalidate();
     int blink = 0;
     int row_steps = 0;   // of kRowStepsPerInput
 

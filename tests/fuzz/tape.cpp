@@ -19,6 +19,7 @@
 #include "machine/scheduler.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "z80/z80.h"
@@ -123,10 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
     warnings.clear();
     fuzz_write_file(k7, bytes.data(), bytes.size());
-    // A file that holds a sound recording (a RIFF or FLAC header) is a sound tape, not a K7:
-    // the sound tape's own tests and loader take those.
-    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound)
+    // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
+    // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
+    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
+        FUZZ_CHECK(tape_load_path(k7.c_str()));
+        FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted == 1 || warnings.size() == 1));
+        FUZZ_CHECK(tape_unload());
         return 0;
+    }
 
     // Mount it, either way the program does.
     if (flags & 1) {

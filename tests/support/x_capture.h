@@ -1,15 +1,19 @@
 // What the tests of the real program under Xvfb share: reading an X window dump and the
-// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, and a
-// free display number.
+// screenshot writer's BMP into pixels, comparing a picture with a part of the screen, a free
+// display number, and an X server on a display of its own.
 //
 //   Picture capture = read_xwd(file.readAll());
 //   double share = match(capture, read_bmp(ref), left, top);   // 1.0: the same at 200 %
 //   QString display = free_display();                         // ":91", or empty
+//   QString own = start_xvfb(server, "1024x768x24");          // ":1" once it is ready
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -108,13 +112,39 @@ inline double match(const Picture& capture, const Picture& reference, int left, 
     return total ? double(same) / total : 0.0;
 }
 
+// A display number no running X server holds: its lock file is missing or names a process that
+// has ended (an X server killed before it could clean up leaves both files; a new server takes
+// them over).
 inline QString free_display()
 {
-    for (int n = 91; n < 120; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
+    for (int n = 91; n < 400; ++n) {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+        if (lock.open(QIODevice::ReadOnly)) {
+            const qint64 pid = lock.readAll().trimmed().toLongLong();
+            if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+                continue;   // a live server
+        } else if (QFile::exists(lock.fileName())) {
+            continue;       // unreadable: someone else's
+        }
+        return QStringLiteral(":%1").arg(n);
+    }
     return QString();
+}
+
+// Starts Xvfb on a display it chooses itself (-displayfd: no race with other servers starting
+// at the same time) with one screen of `geometry` ("1024x768x24"); returns ":N" once the
+// server is ready, empty when it did not start.
+inline QString start_xvfb(QProcess& server, const QString& geometry)
+{
+    server.start(QStringLiteral("/usr/bin/Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"});
+    if (!server.waitForStarted(10000))
+        return QString();
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
 }
 
 } // namespace xcapture

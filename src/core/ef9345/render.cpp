@@ -21,8 +21,7 @@ constexpr int kBottomBorder = kCellRows - 1;
 
 void fill_margin_row(int cell_row)
 {
-    for (int x = 0; x < kCellColumns; ++x)
-        screen_fill_cell(x, cell_row, ef9345.margin_colour);
+    screen_fill_cell_row(cell_row, ef9345.margin_colour);
 }
 
 // Whether PAT shows display row `row`: bit 0 the service row, bit 1 rows 1-11, bit 2 rows 12-24.
@@ -51,7 +50,8 @@ struct RowKey {
     uint8_t mode;                        // Ef9345Mode: kept when TGS/PAT name no renderer
     uint8_t mono_view;
     uint8_t cursor_column;               // column of the cursor in this row, 0xFF if none
-    uint8_t blink;                       // the phase when the row read it, else 0xFF
+    uint8_t blink;                       // 1 in the "off" phase, 0 in the other, 0xFF when
+                                         // the row did not read the phase
 };
 
 // What a row was last drawn from and what drawing it left in the chip's rendering state.
@@ -96,9 +96,9 @@ uint8_t cursor_column(int row)
     return static_cast<uint8_t>(x);
 }
 
-// The key of the row as it is now; `blink` is set once the drawing tells whether it read the
-// phase (keep_record).
-void make_key(RowKey& k, int row, int32_t blink_phase)
+// The key of the row as it is now; `blink` is set by keep_record once the drawing has told
+// whether it read the phase.
+void make_key(RowKey& k, int row)
 {
     const Ef9345& e = ef9345;
     // The row's 40 slots of a plane are consecutive: the page origin and the plane offsets
@@ -116,7 +116,7 @@ void make_key(RowKey& k, int row, int32_t blink_phase)
     k.mode = static_cast<uint8_t>(e.mode);
     k.mono_view = e.mono_view ? 1 : 0;
     k.cursor_column = cursor_column(row);
-    k.blink = static_cast<uint8_t>(blink_phase);
+    k.blink = 0xFF;
 }
 
 // Whether the row's inputs are those of its record: compared in place, the common case of a
@@ -127,7 +127,7 @@ bool inputs_unchanged(const RowRecord& r, int row, int32_t blink_phase)
     const RowKey& k = r.key;
     if (k.tgs != e.tgs || k.mat != e.mat || k.pat != e.pat || k.dor != e.dor || k.ror != e.ror ||
         k.mode != static_cast<uint8_t>(e.mode) || k.mono_view != (e.mono_view ? 1 : 0) ||
-        k.blink != (r.reads_blink ? static_cast<uint8_t>(blink_phase) : 0xFF) ||
+        k.blink != (!r.reads_blink ? 0xFF : blink_phase == 1 ? 1 : 0) ||
         k.cursor_column != cursor_column(row))
         return false;
     if (std::memcmp(k.column_state, e.column_state, sizeof k.column_state) != 0)
@@ -177,7 +177,7 @@ void keep_record(RowRecord& r, int row, const RowKey& key, int32_t blink_phase)
     r.set_glyph = reads.set_glyph;
     r.set_serial = cells_drawn && e.mode == Ef9345Mode::short40;
     r.key = key;
-    r.key.blink = reads.blink ? static_cast<uint8_t>(blink_phase) : 0xFF;
+    r.key.blink = !reads.blink ? 0xFF : blink_phase == 1 ? 1 : 0;
     r.vram_glyphs = reads.vram_glyphs;
     for (int g = 0; g < reads.vram_glyphs; ++g) {
         r.vram_glyph_at[g] = reads.vram_glyph_at[g];
@@ -242,7 +242,7 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
         return;
     }
     static RowKey key;
-    make_key(key, row, blink_phase);
+    make_key(key, row);
 
     Ef9345RowReads& reads = ef9345_row_reads;
     reads.blink = false;

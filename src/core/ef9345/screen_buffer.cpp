@@ -1,6 +1,10 @@
 // The screen buffer, its palette and the cell plotting the EF9345 renderer draws with.
 #include "ef9345/screen_buffer.h"
 
+#include <algorithm>
+
+#include "ef9345/ef9345.h"
+
 ScreenBuffer screen;
 
 namespace {
@@ -45,6 +49,7 @@ void palette_build()
 {
     for (int i = 0; i < 16; ++i)
         screen.palette[i] = ((i & 1) ? kRed : 0) | ((i & 2) ? kGreen : 0) | ((i & 4) ? kBlue : 0);
+    ef9345_invalidate();   // rows drawn before hold the colours of the palette they were drawn with
 }
 
 void screen_plot_cell(const uint8_t block[80], int x, int y)
@@ -113,4 +118,12 @@ void screen_fill_cell(int x, int y, int colour)
         for (int k = 0; k < kCellWidth; ++k)
             out[k] = c;
     }
+}
+
+void screen_fill_cell_row(int y, int colour)
+{
+    if (y < 0 || y >= kCellRows)
+        return;
+    uint32_t* out = cell_line(0, y * kCellHeight);
+    std::fill(out, out + kCellHeight * kScreenWidth, screen.palette[colour & 0x0F]);
 }

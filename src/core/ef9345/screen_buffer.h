@@ -4,7 +4,7 @@
 // 3 buffer pixels wide, an 80-column one 2 (two characters per cell).
 //
 // Functions: palette_build, screen_plot_cell, screen_plot_half_cell, screen_plot_cell_bits,
-// screen_plot_half_cell_bits, screen_fill_cell.
+// screen_plot_half_cell_bits, screen_fill_cell, screen_fill_cell_row.
 //
 //   palette_build();                                   // colours 0-7 (and 8-15 repeating them)
 //   screen_plot_cell(block, 1, 2);                     // 8 x 10 colour numbers into cell (1, 2)
@@ -28,7 +28,8 @@ struct ScreenBuffer {
 
 extern ScreenBuffer screen;
 
-// palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored.
+// palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored. Every
+// row is drawn again at its next row step (ef9345_invalidate).
 void palette_build();
 // Draws 10 lines of 8 colour numbers (line-major) into cell column x (0-41), cell row y (0-26):
 // each pixel 3 buffer pixels wide. Only the low 4 bits of an entry count. Out-of-range cells
@@ -44,3 +45,5 @@ void screen_plot_cell_bits(const uint8_t lines[10], int f, int b, int x, int y);
 void screen_plot_half_cell_bits(const uint8_t lines[10], int f, int b, int h, int y);
 // Fills cell (x, y) with one colour.
 void screen_fill_cell(int x, int y, int colour);
+// Fills the 42 cells of cell row y (0-26) with one colour.
+void screen_fill_cell_row(int y, int colour);

@@ -4,14 +4,17 @@
 // removed and the old file is left as it was. Every file the program writes goes through here.
 //
 // What the old file was is kept: its permission bits, its owner and group where this process
-// may give them, its other names (a file with several hard links is rewritten in place, after
-// the new content is safely on disk, so that every name sees it) and the symbolic links that
-// lead to it (the link's target is written, also when it does not exist yet). A target that
-// this user may not write, or that has no write permission bit at all, is refused: nothing is
-// written. The temporary file has no name until it is complete (O_TMPFILE) where the file
-// system allows, so a killed process leaves nothing; elsewhere the named temporary files of
-// dead processes are removed at the next write beside them. When the directory takes no new
-// file (no permission) an existing writable file is rewritten in place, synced.
+// may give them, its other names (a file with several hard links is rewritten in place, its
+// old bytes kept aside and put back should the new ones fail; only a kill in the middle of
+// that rewrite can leave it part new, the price of keeping every name on the one file) and the
+// symbolic links that lead to it (the link's target is written, also when it does not exist).
+// A target that this user may not write, or that has no write permission bit at all, is
+// refused: nothing is written. The temporary file has no name until it is complete
+// (O_TMPFILE) where the file system allows, and is named just before it is renamed; the named
+// temporary files a killed process may leave (in that instant, or on a file system without
+// unnamed files) are removed at the next write beside them once a minute old. When the
+// directory takes no new file (no permission) an existing writable file is rewritten in place
+// the same way, synced.
 //
 // Functions: file_replace, file_replace_result, file_may_write.
 //

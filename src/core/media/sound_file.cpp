@@ -23,11 +23,36 @@ constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
 
 constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
 constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
+// Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it).
+constexpr size_t kSoundMaxEdges = size_t(1) << 25;
+
+bool has_extension(const char* path, const char* extension)
+{
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && strcasecmp(dot, extension) == 0;
+}
 
 bool has_sound_extension(const char* path)
 {
-    const char* dot = std::strrchr(path, '.');
-    return dot != nullptr && (strcasecmp(dot, ".wav") == 0 || strcasecmp(dot, ".flac") == 0);
+    return has_extension(path, ".wav") || has_extension(path, ".flac");
+}
+
+// A RIFF file shorter than its header's size field says: cut short, e.g. by a copy that failed
+// (libsndfile would read the part that is left without a word). A size of 0 or 0xFFFFFFFF is
+// the mark of a recorder that never came back to write it.
+bool riff_cut_short(const char* path)
+{
+    struct stat st {};
+    uint8_t head[8] = {};
+    std::FILE* f = stat(path, &st) == 0 ? std::fopen(path, "rb") : nullptr;
+    if (f == nullptr)
+        return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!read || std::memcmp(head, "RIFF", 4) != 0)
+        return false;
+    const uint32_t size = get_le32(head + 4);
+    return size != 0 && size != 0xFFFFFFFFu && int64_t(size) + 8 > int64_t(st.st_size) + 1;
 }
 
 } // namespace
@@ -37,6 +62,8 @@ SoundKind sound_file_kind(const char* path)
     struct stat st {};
     if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
         return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;
+    if (!S_ISREG(st.st_mode))
+        return SoundKind::not_sound;   // a directory or a device is no tape of either kind
     uint8_t head[12] = {};
     size_t got = 0;
     if (std::FILE* f = std::fopen(path, "rb")) {
@@ -45,11 +72,11 @@ SoundKind sound_file_kind(const char* path)
     }
     const bool riff = got == 12 && (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0)
                       && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool other = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0
-                                    || (got == 12 && std::memcmp(head, "FORM", 4) == 0
-                                        && (std::memcmp(head + 8, "AIFF", 4) == 0
-                                            || std::memcmp(head + 8, "AIFC", 4) == 0)));
-    if (riff || other)
+    const bool aiff = got == 12 && std::memcmp(head, "FORM", 4) == 0
+                      && (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    // Four bytes alone are no proof against a file named as a K7, which may hold any bytes.
+    const bool short_mark = got >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "OggS", 4) == 0);
+    if (riff || aiff || (short_mark && !has_extension(path, ".k7")))
         return SoundKind::sound;
     // A name that promises sound but content that is not: never read as a K7.
     if (has_sound_extension(path) || (got >= 4 && std::memcmp(head, "RIFF", 4) == 0))
@@ -60,6 +87,8 @@ SoundKind sound_file_kind(const char* path)
 int32_t sound_file_read(const char* path, TapeSignal& out)
 {
     out = TapeSignal{};
+    if (riff_cut_short(path))
+        return kMsgDamaged;
     SF_INFO info {};
     SNDFILE* f = sf_open(path, SFM_READ, &info);
     if (f == nullptr)
@@ -83,6 +112,12 @@ int32_t sound_file_read(const char* path, TapeSignal& out)
             const sf_count_t n = sf_readf_float(f, frames.data(), kReadFrames);
             if (n <= 0)
                 break;
+            // Noise at full scale would change level at nearly every sample: such a file is
+            // refused before its edges fill the memory.
+            if (out.edges.size() > kSoundMaxEdges) {
+                result = kMsgTooLong;
+                break;
+            }
             for (sf_count_t i = 0; i < n; ++i) {
                 float sum = 0;
                 for (int ch = 0; ch < info.channels; ++ch)
@@ -93,8 +128,10 @@ int32_t sound_file_read(const char* path, TapeSignal& out)
             total += n;
         }
         // A file cut short delivers fewer frames than its header announces.
-        if (sf_error(f) != SF_ERR_NO_ERROR || total < int64_t(out.rate) * kSoundMinMs / 1000)
-            result = total < int64_t(info.samplerate) * kSoundMinMs / 1000 ? kMsgTooShort : kMsgDamaged;
+        if (result == 0 && total < int64_t(info.samplerate) * kSoundMinMs / 1000)
+            result = kMsgTooShort;
+        else if (result == 0 && sf_error(f) != SF_ERR_NO_ERROR)
+            result = kMsgDamaged;
     }
     sf_close(f);
     if (result != 0)

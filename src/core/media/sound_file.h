@@ -1,8 +1,9 @@
 // Sound files as tapes: recognising one by its content, reading it through libsndfile (WAV of
 // every PCM kind and float, FLAC, ...) into a two-level TapeSignal, and writing a signal as
 // an 8-bit unsigned mono WAV. A file is a sound file when it starts like one (RIFF/RF64 WAVE,
-// FLAC, AIFF, Ogg); a missing or empty file counts as a new sound tape when its name ends in
-// .wav or .flac, so that a K7 is never taken for a recording nor a recording for a K7.
+// AIFF; FLAC and Ogg too unless it is named .k7, as four bytes could begin any K7); a missing
+// or empty file counts as a new sound tape when its name ends in .wav or .flac, so that a K7
+// is never taken for a recording nor a recording for a K7.
 //
 // Functions: sound_file_kind, sound_file_read, sound_file_bytes, sound_file_write.
 //

@@ -225,6 +225,10 @@ bool tape_load_path(const char* path)
         if (tape.mounted)
             tape_unload();
         tape.write_protected = 1;
+        // A new sound tape is an empty file until its recording is written, as a new K7 is.
+        if (recordable)
+            if (std::FILE* f = std::fopen(chosen.c_str(), "wbx"))
+                std::fclose(f);
         mount_sound(chosen.c_str(), std::move(signal), recordable);
         show_tape_views();
         front_end.refresh(FrontEndView::tape_menu);
@@ -284,14 +288,16 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     TapeSignal signal;
     bool recordable = false;
     const SoundKind kind = path[0] != '\0' ? sound_file_kind(path) : SoundKind::not_sound;
-    if (kind != SoundKind::sound || read_sound(path, kind, signal, recordable) != 0) {
+    struct stat st {};
+    const bool empty_file = kind == SoundKind::new_sound && stat(path, &st) == 0;
+    if ((kind != SoundKind::sound && !empty_file) || read_sound(path, kind, signal, recordable) != 0) {
         tape.path[0] = '\0';
         show_tape_views();
         front_end.refresh(FrontEndView::tape_menu);
         front_end.status_update();
         return false;
     }
-    mount_sound(path, std::move(signal), false);
+    mount_sound(path, std::move(signal), recordable);
     wav_tape_set_sample(sample);
     show_tape_views();
     front_end.refresh(FrontEndView::tape_menu);

@@ -73,8 +73,9 @@ void tape_load(int interactive);
 // modified and could not be written back: the caller reports it (message 47 with tape.path).
 bool tape_load_path(const char* path);
 // Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
-// of what the unit holds, which is not flushed (a snapshot's restore). Returns false, leaving
-// the unit empty, when the file is missing or not a readable recording.
+// of what the unit holds, which is not flushed (a snapshot's restore); an empty .wav is a new
+// tape again. Returns false, leaving the unit empty, when the file is missing or not a
+// readable recording.
 bool tape_mount_sound_at(const char* path, int64_t sample);
 // Forgets a mounted sound tape without writing it (the K7 fields are left to the caller).
 void tape_drop_sound();

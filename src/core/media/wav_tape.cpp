@@ -14,7 +14,6 @@
 #include "media/tape.h"
 
 WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
-int32_t sound_tape_real_speed = 0;
 
 namespace {
 
@@ -74,8 +73,7 @@ void wav_tape_follow(int64_t clock)
 bool wav_tape_level_now()
 {
     const bool high = wav_tape.recording ? cassette.output != 0 : level_before(wav_tape.time);
-    if (sound_tape_real_speed)
-        machine.sound_level = high ? 1 : 0;
+    machine.sound_level = high ? 1 : 0;
     return high;
 }
 
@@ -161,7 +159,7 @@ bool wav_tape_flush(const char* path)
 
 bool tape_wants_turbo()
 {
-    return wav_tape.mounted && cassette.motor && !sound_tape_real_speed;
+    return wav_tape.mounted && cassette.motor;
 }
 
 int64_t wav_tape_sample()

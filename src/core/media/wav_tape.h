@@ -2,13 +2,13 @@
 // input in emulated time while the motor runs, so that the ROM's own routines read it; and
 // the new sound tape, on which the ROM's own output is recorded while CSAVE runs. The file is
 // read whole when mounted and conditioned to two levels (tape_signal.h); a new tape is written
-// back (8-bit WAV) when the tape is flushed. A recording that was not made here is never
-// written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
+// back (8-bit WAV) when the tape is flushed; recording replaces what followed the position. A
+// recording that was not made here is never written over. While a sound tape is mounted the ROM's cassette routines run unpatched.
 //
 // Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
 // line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
-// wav_tape_seconds, wav_tape_length_seconds, wav_tape_set_seconds, wav_tape_level_percent,
-// wav_tape_position_text.
+// wav_tape_sample, wav_tape_set_sample, wav_tape_seconds, wav_tape_length_seconds,
+// wav_tape_set_seconds, wav_tape_level_percent, wav_tape_position_text.
 //
 //   if (tape_wants_turbo()) run_flat_out();   // the front end while a recording plays
 //   wav_tape_set_seconds(0);                   // rewind
@@ -34,14 +34,12 @@ struct WavTape {
 };
 
 extern WavTape wav_tape;
-// 1: a sound tape plays at the machine's real speed and is heard (the played-back level drives
-// the sound output); 0, the default: the front end runs flat out while it plays.
-extern int32_t sound_tape_real_speed;
 
 // Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
 // holds at the processor's clock (recording the data line meanwhile when recording).
 void wav_tape_follow(int64_t clock);
-// The played-back level at the position.
+// The played-back level at the position; it also drives the sound output, so that a tape
+// played at real speed is heard.
 bool wav_tape_level_now();
 // The motor or the data line has just changed: recording starts at the first pulse the ROM
 // writes with the motor running, and stops with the motor.
@@ -57,8 +55,8 @@ void wav_tape_take(TapeSignal&& s, bool recordable);
 void wav_tape_release();
 // Writes a modified new tape to `path`; true when nothing is left unwritten.
 bool wav_tape_flush(const char* path);
-// True while a sound tape plays or records (the motor runs) and sound_tape_real_speed is 0:
-// the front end then runs the machine as fast as it can.
+// True while a sound tape plays or records (the motor runs): a front end may then run the
+// machine as fast as it can (the desktop does unless the user wants to hear the tape).
 bool tape_wants_turbo();
 // Position and length in seconds.
 double wav_tape_seconds();

@@ -56,5 +56,5 @@ RomLoadReport rom_load_images(const char* extra_dir);
 // into rom_user_dir() (created when missing). Returns the image's index, or -1 when the file is
 // not one of the images or cannot be copied; `message` says what was done or what went wrong.
 int rom_install(const char* path, std::string& message);
-// Message number of the line that says which font the character generator uses.
+// The line that says which font the character generator uses.
 Msg rom_charset_message();

@@ -186,7 +186,7 @@ enum class Msg : int32_t {
     sound_not_recordable = 194,
     snapshot_sound_missing = 195,
     tape_level = 196,
-    tape_real_speed = 197,
+    tape_write_wav = 197,
     charset_rom = 208,
     charset_built_in = 209,
     typing_file_too_large = 210,

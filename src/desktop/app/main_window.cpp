@@ -232,6 +232,8 @@ void MainWindow::build_menu()
         if (id == cmd_restore_snapshot) {
             recent_ = popups_[0]->addMenu(QString());
             recent_->setObjectName(QStringLiteral("recent"));
+            // Files opened through any command are in it the next time the menu opens.
+            connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
         }
     }
     add_command(popups_[1], cmd_settings);

@@ -192,6 +192,8 @@ void ui_load_tape()
         return;   // cancelled: the unit stays empty
     if (!tape_load_path(name.c_str()))
         report_tape_write_failure();
+    else if (tape.mounted)
+        preferences_add_recent(prefs.recent, QString::fromStdString(name));
 }
 
 void ui_unload_tape()

@@ -1,7 +1,10 @@
 // The tape unit dialog.
 #include "dialogs/tape_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -12,7 +15,9 @@
 
 #include "widgets/key_pictures.h"
 #include "text/messages.h"
+#include "media/sound_file.h"
 #include "media/tape.h"
+#include "media/tape_convert.h"
 #include "media/wav_tape.h"
 #include "widgets/tape_picture.h"
 #include "platform/qt_text.h"
@@ -52,7 +57,9 @@ private:
     QListWidget* add_list(int id);
     QPushButton* add_button(int id);
     void command(int id);
+    void write_as_wav();
 
+    QAction* write_wav_;   // context menu: the mounted K7 written as the ROM's sound
     QListWidget* counter_;
     QListWidget* name_;
     QListWidget* files_;
@@ -68,10 +75,10 @@ QRect place(int id)
 }
 
 // A modified tape whose file could not be rewritten stays in the unit: message 47 names it.
-void report_write_failure()
+void report_write_failure(const char* path = tape.path)
 {
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
-                    QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)), QMessageBox::Ok, open_dialog);
+                    QString::fromStdString(message_with(MsgWith::file_write_error, path)), QMessageBox::Ok, open_dialog);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -95,10 +102,6 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     name_ = add_list(id_tape_name);
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(files_, &QListWidget::itemChanged, this, [](QListWidgetItem* item) {
-        if (item->flags() & Qt::ItemIsUserCheckable)
-            sound_tape_real_speed = item->checkState() == Qt::Checked ? 1 : 0;
-    });
 
     add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
     add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
@@ -113,6 +116,12 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     write_enable_->setGeometry(place(id_tape_write_enable));
     write_enable_->setFocusPolicy(Qt::NoFocus);
     connect(write_enable_, &QCheckBox::clicked, this, [this] { command(id_tape_write_enable); });
+
+    write_wav_ = new QAction(ui_text(Msg::tape_write_wav), this);
+    connect(write_wav_, &QAction::triggered, this, [this] { write_as_wav(); });
+    addAction(write_wav_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    files_->setContextMenuPolicy(Qt::NoContextMenu);   // the dialog's menu shows over the list too
 
     open_dialog = this;
     show_counter();
@@ -208,15 +217,12 @@ void TapeDialog::show_counter()
         const int bars = level * kLevelBarWidth / 100;
         files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") +
                         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591)));
-        // The choice between flat out and real speed with the tape's sound.
-        auto* real_speed = new QListWidgetItem(ui_text(Msg::tape_real_speed), files_);
-        real_speed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        real_speed->setCheckState(sound_tape_real_speed ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 void TapeDialog::show_files()
 {
+    write_wav_->setEnabled(tape.mounted && !wav_tape.mounted && tape.length > 0);
     name_->clear();
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
@@ -228,6 +234,31 @@ void TapeDialog::show_files()
         for (const std::string& line : tape_list_files())
             files_->addItem(QString::fromLatin1(line.c_str()));
     }
+}
+
+// The mounted K7 as the sound the ROM records (1,200 baud, 44,100 Hz 8-bit), in a sound file
+// the user names; the K7 itself is never the one written.
+void TapeDialog::write_as_wav()
+{
+    if (!tape.mounted || wav_tape.mounted || tape.length == 0)
+        return;
+    QFileDialog chooser(this, ui_text(Msg::tape_write_wav));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setNameFilter(QStringLiteral("Sound Files (*.wav)"));
+    chooser.setDefaultSuffix(QStringLiteral("wav"));
+    QFileInfo k7(QString::fromUtf8(tape.path));
+    chooser.setDirectory(k7.absolutePath());
+    chooser.selectFile(k7.completeBaseName() + QStringLiteral(".wav"));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    const QByteArray chosen = chooser.selectedFiles().first().toUtf8();
+    if (QFileInfo(QString::fromUtf8(chosen)) == k7) {
+        report_write_failure(chosen.constData());
+        return;
+    }
+    const std::vector<uint8_t> bytes(tape.data, tape.data + tape.length);
+    if (!sound_file_write(chosen.constData(), k7_to_signal(bytes, kBaud1200)))
+        report_write_failure(chosen.constData());
 }
 
 void TapeDialog::show_protection()

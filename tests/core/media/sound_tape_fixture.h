@@ -3,6 +3,7 @@
 // variant — noise, offset, amplitude, speed, rate, channels — written through libsndfile).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -32,6 +33,7 @@ struct Variant {
     int rate = 44100;        // rate of the file
     int channels = 1;        // 2: the right channel at a third of the left's level
     int format = SF_FORMAT_PCM_U8;
+    bool hard = false;       // two levels only, each edge on a sample (as simple writers make)
 };
 
 // Test names and failure reports show a variant by its name.
@@ -54,7 +56,7 @@ inline std::vector<float> samples_of(const TapeSignal& s)
 inline bool write_variant(const std::string& path, const TapeSignal& s, const Variant& v)
 {
     const std::vector<float> in = samples_of(s);
-    // Resampled by linear interpolation: the output at rate r played at v.speed.
+    // Resampled to v.rate as played at v.speed.
     const double step = double(s.rate) * v.speed / v.rate;
     const size_t n = size_t(double(in.size()) / step);
     std::vector<float> out(n * size_t(v.channels));
@@ -62,11 +64,24 @@ inline bool write_variant(const std::string& path, const TapeSignal& s, const Va
     for (size_t i = 0; i < n; ++i) {
         const double at = double(i) * step;
         const size_t k = size_t(at);
-        const double f = at - double(k);
-        const double a = in[k], b = k + 1 < in.size() ? in[k + 1] : in[k];
+        double x = 0;
+        if (step > 1) {
+            // Fewer samples: each the mean of the input over the span it stands for, as a
+            // recorder's anti-alias filter would roughly give (edges stay between samples).
+            const double end = std::min(double(in.size()), at + step);
+            for (size_t j = k; double(j) < end; ++j)
+                x += in[j] * (std::min(double(j + 1), end) - std::max(double(j), at));
+            x /= end - at;
+        } else {
+            const double f = at - double(k);
+            const double a = in[k], b = k + 1 < in.size() ? in[k + 1] : in[k];
+            x = a + (b - a) * f;
+        }
+        if (v.hard)
+            x = x >= 0 ? 0.75 : -0.75;
         seed = seed * 1664525u + 1013904223u;
         const double hiss = v.noise * ((double(seed >> 8) / double(1 << 24)) * 2 - 1);
-        double x = (a + (b - a) * f) * v.gain + v.offset + hiss;
+        x = x * v.gain + v.offset + hiss;
         x = x > 1 ? 1 : (x < -1 ? -1 : x);
         out[i * size_t(v.channels)] = float(x);
         if (v.channels == 2)

@@ -41,9 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Variant{"clean"}, Variant{"hiss", 0.2}, Variant{"offset", 0, 0.25},
                       Variant{"half", 0, 0, 0.5}, Variant{"fast", 0, 0, 1, 1.05}, Variant{"slow", 0, 0, 1, 0.95},
                       Variant{"stereo16", 0, 0, 1, 1, 44100, 2, SF_FORMAT_PCM_16},
-                      Variant{"rate22050", 0, 0, 1, 1, 22050},
+                      Variant{"rate22050", 0, 0, 1, 1, 22050}, Variant{"rate11025", 0, 0, 1, 1, 11025},
                       Variant{"worn", 0.1, -0.2, 0.5, 0.95, 48000, 1, SF_FORMAT_PCM_24},
-                      Variant{"float", 0, 0, 0.8, 1.03, 96000, 2, SF_FORMAT_FLOAT}),
+                      Variant{"float", 0, 0, 0.8, 1.03, 96000, 2, SF_FORMAT_FLOAT},
+                      Variant{"hard96000", 0, 0, 1, 1, 96000, 1, SF_FORMAT_PCM_16, true}),
     [](const ::testing::TestParamInfo<Variant>& p) { return std::string(p.param.name); });
 
 // The durations of the levels from the first rising edge on, in processor cycles at 4 MHz.

@@ -36,9 +36,6 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     type("10 PRINT 6*7;\"Y\"\r", 300);
     type("CSAVE\"SONG\"\r", 0);
     EXPECT_TRUE(run_until([] { return tape_wants_turbo(); }, 2));   // the motor runs: flat out
-    sound_tape_real_speed = 1;
-    EXPECT_FALSE(tape_wants_turbo());                                // real speed
-    sound_tape_real_speed = 0;
     ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
     EXPECT_GT(wav_tape_seconds(), 3.0);
     EXPECT_EQ(wav_tape.modified, 1);
@@ -50,8 +47,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     EXPECT_EQ(wav_tape.time, 0);
     EXPECT_GT(read_file(file("new.wav")).size(), size_t(44100 * 3));
     type("CLOAD\"SONG\"\r", 0);
-    // At real speed the recording is heard: the sound output follows what is played back.
-    sound_tape_real_speed = 1;
+    // The recording is heard: the sound output follows what is played back.
     run_emulated_ms(1000);
     int changes = 0;
     for (int i = 0, level = machine.sound_level; i < 200; ++i, level = machine.sound_level) {
@@ -59,7 +55,6 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
         changes += machine.sound_level != level;
     }
     EXPECT_GT(changes, 10);
-    sound_tape_real_speed = 0;
     ASSERT_TRUE(run_until([] { return on_screen("SONG") && !cassette.motor; }, 20)) << screen();
     type("RUN\r", 500);
     EXPECT_TRUE(on_screen(" 42Y")) << screen();
@@ -90,6 +85,7 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
         int message;
     } cases[] = {
         {"truncated.wav", std::vector<uint8_t>(good.begin(), good.begin() + 30), 190},
+        {"cut.wav", std::vector<uint8_t>(good.begin(), good.begin() + 20000), 190},
         {"wrong.wav", wrong, 190},
         {"zero.wav", zero_hz, 190},
         {"rate.wav", low_rate, 191},
@@ -122,6 +118,12 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     ASSERT_TRUE(tape_load_path(file("kept.k7").c_str()));
     EXPECT_EQ(wav_tape.mounted, 0);
     EXPECT_EQ(tape.length, 3);
+    // Four bytes of a FLAC mark do not make a file named .k7 a recording: any K7 may begin so.
+    write_file(file("flac.k7"), {'f', 'L', 'a', 'C', 0xD3, 0xD3});
+    ASSERT_TRUE(tape_load_path(file("flac.k7").c_str()));
+    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_EQ(tape.length, 6);
+    EXPECT_TRUE(seen.warnings.empty());
 }
 
 TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)

@@ -57,12 +57,9 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     const Picture reference = read_bmp(ref_file.readAll());
     ASSERT_EQ(reference.width, 336);
 
-    const QString display = free_display();
-    ASSERT_FALSE(display.isEmpty());
     QProcess server;
-    server.start(xvfb, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted());
-    QThread::msleep(1500);
+    const QString display = start_xvfb(server, "1024x768x24");
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -15,18 +15,12 @@
 
 #include "media/start_dir.h"
 #include "support/shared_data.h"
+#include "support/x_capture.h"
 #include "system/settings_file.h"
 
 namespace {
 
-QString free_display()
-{
-    for (int n = 121; n < 160; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-    return QString();
-}
+using xcapture::free_display;
 
 // The X key names xdotool presses for the characters of the lines.
 QString key_name(QChar c)

@@ -77,12 +77,8 @@ protected:
         ASSERT_TRUE(install.waitForFinished(120000));
         ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
-        display_ = free_display();
-        ASSERT_FALSE(display_.isEmpty());
-        server_.start("/usr/bin/Xvfb",
-                      {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(server_.waitForStarted());
-        QThread::msleep(1500);
+        display_ = start_xvfb(server_, "1280x1024x24");
+        ASSERT_FALSE(display_.isEmpty()) << server_.readAllStandardError().toStdString();
     }
     void TearDown() override
     {

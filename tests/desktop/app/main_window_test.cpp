@@ -2,6 +2,7 @@
 // keyboard matrix, the status bar and its notices, warnings, a first start without boxes and the
 // zoom arithmetic.
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
 #include "dialogs/tape_dialog.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -314,6 +316,30 @@ TEST(DesktopStartup, FirstStartOpensNoBox)
     delete window;
     EXPECT_TRUE(QFile::exists(dir.filePath("tarvik.ini")));
     QDir::setCurrent(saved);
+}
+
+TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
+{
+    text_language = 1;
+    window_->apply_language();
+    // The texts of every label of the settings dialog and the About box, each closed.
+    auto labels_of = [&](int command) {
+        QStringList texts;
+        answering_modals([&texts](QDialog* d) {
+            for (const QLabel* l : d->findChildren<QLabel*>())
+                texts << l->text();
+            d->done(0);
+        }, [&] { window_->run_command(command); });
+        return texts;
+    };
+    for (bool rom : {false, true}) {
+        static uint8_t image[kChargenSize];   // any bytes: only the source is shown
+        ef9345_set_chargen(rom ? image : nullptr);
+        const QString line = rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
+        EXPECT_TRUE(labels_of(cmd_settings).contains(line)) << rom;
+        EXPECT_TRUE(labels_of(cmd_about).contains(line)) << rom;
+    }
+    ef9345_set_chargen(nullptr);
 }
 
 } // namespace

@@ -167,8 +167,30 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_FALSE(tape_dialog_is_open());
 }
 
+// The mounted K7 written as the ROM's sound from the dialog's menu, to a file the user names;
+// the sound file, mounted, holds as long a tape as the K7 made into sound.
+TEST_F(TapeDialogTest, WritesTheK7AsAWav)
+{
+    write_file("game.k7", game_tape());
+    ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
+    QWidget* d = open();
+    ASSERT_EQ(d->actions().size(), 1);
+    QAction* write_wav = d->actions()[0];
+    EXPECT_EQ(write_wav->text(), QString::fromUtf8("Écrire la cassette en WAV…"));
+    EXPECT_TRUE(write_wav->isEnabled());
+    answering(QMessageBox::Yes, [&] { write_wav->trigger(); }, path("game.wav"));
+    const TapeSignal made = k7_to_signal(std::vector<uint8_t>(tape.data, tape.data + tape.length), kBaud1200);
+    EXPECT_EQ(read_file("game.wav").size(), 44 + made.length + (made.length & 1));
+    EXPECT_EQ(read_file("game.k7"), game_tape());   // the K7 stays as it was
+    ASSERT_TRUE(tape_load_path(path("game.wav").toUtf8().constData()));
+    EXPECT_EQ(wav_tape.signal.length, made.length);
+    EXPECT_FALSE(write_wav->isEnabled());            // a sound tape is sound already
+    EXPECT_TRUE(warnings.empty());
+    click(d, 881);
+}
+
 // A sound tape: the counter in seconds, position, progress and level in the list, moves of five
-// seconds, and the choice of real speed with the tape's sound.
+// seconds.
 TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
 {
     // The motor's delay, a leader, forty bytes, the run-on: 2.6 s of sound.
@@ -191,15 +213,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     click(d, 863);
     EXPECT_EQ(wav_tape_seconds(), 0.0);
 
-    auto* list = control<QListWidget>(d, 851);
-    QListWidgetItem* real_speed = list->item(2);
-    ASSERT_NE(real_speed, nullptr);
-    EXPECT_EQ(real_speed->text(), QString::fromUtf8("Vitesse réelle, avec le son"));
-    EXPECT_EQ(real_speed->checkState(), Qt::Unchecked);
-    real_speed->setCheckState(Qt::Checked);
-    EXPECT_EQ(sound_tape_real_speed, 1);
-    list->item(2)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(sound_tape_real_speed, 0);
+    EXPECT_EQ(control<QListWidget>(d, 851)->count(), 2);
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
     EXPECT_EQ(wav_tape.mounted, 0);
