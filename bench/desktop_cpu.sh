@@ -15,13 +15,15 @@ done
 work=$(mktemp -d)
 server="" wm="" program=""
 cleanup() {
-    for p in $program $wm $server; do kill -9 "$p" 2> /dev/null || true; done
+    for p in $program $wm; do kill -9 "$p" 2> /dev/null || true; done
+    # The X server is asked to stop, so that it removes its lock and socket.
+    [ -n "$server" ] && { kill "$server" 2> /dev/null || true; wait "$server" 2> /dev/null || true; }
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 display=""
-for n in $(seq 140 180); do
+for n in $(seq 170 199); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "desktop_cpu: no free display" >&2; exit 1; }
