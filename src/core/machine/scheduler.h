@@ -40,5 +40,5 @@ void set_pause(int32_t on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
 // (kCpuKhzMin-kCpuKhzMax) first.
 int32_t scheduler_line_period(int32_t khz);
-// Machine.line_period from Settings.cpu_khz (start-up, hard reset, frequency change).
+// Machine.line_period from MachineConfig.cpu_khz (start-up, hard reset, frequency change).
 void scheduler_apply_frequency();

@@ -10,7 +10,7 @@
 namespace {
 
 struct RamCase {
-    int32_t expansion;      // Settings.ram_expansion
+    int32_t expansion;      // MachineConfig.ram_expansion
     int32_t top;            // expected ram_top
     uint16_t last_ram;      // highest address that must behave as RAM
 };
