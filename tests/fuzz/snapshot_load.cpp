@@ -133,9 +133,17 @@ void check_machine_in_range()
     FUZZ_CHECK(terminated(key_sim.text_path, sizeof key_sim.text_path));
 }
 
-// Saving the restored machine gives the file back, apart from what the reader skips.
+// Saving the restored machine gives the file back, apart from what the reader skips. A
+// snapshot that names a sound tape ("WAV1" in the reserved block) holds no tape bytes: the unit
+// then holds that file if it could be mounted again, else nothing, so only that is checked.
 void check_round_trip(const uint8_t* data, size_t size)
 {
+    if (size >= 65805 && std::memcmp(data + 65801, "WAV1", 4) == 0) {
+        FUZZ_CHECK(tape.mounted == 0 ||
+                   std::strncmp(tape.path, reinterpret_cast<const char*>(data + kTapePath),
+                                kPathField) == 0);
+        return;
+    }
     FUZZ_CHECK(snapshot_save(output_path.c_str()));
     std::vector<uint8_t> saved = fuzz_read_file(output_path);
     std::vector<uint8_t> given(data, data + size);
