@@ -46,7 +46,8 @@ int cursor_offset()
 struct RowKey {
     int column_state[kEf9345Columns + 1];   // double-size state the row starts from
     uint8_t cells[3][kEf9345Columns];    // planes 0-2 of the row's 40 slots in video memory
-    uint8_t tgs, mat, pat, dor, ror;
+    uint8_t tgs, pat, dor, ror;
+    uint8_t mat;                         // MAT as row_mat keeps it for the row
     uint8_t mode;                        // Ef9345Mode: kept when TGS/PAT name no renderer
     uint8_t mono_view;
     uint8_t cursor_column;               // column of the cursor in this row, 0xFF if none
@@ -96,6 +97,14 @@ uint8_t cursor_column(int row)
     return static_cast<uint8_t>(x);
 }
 
+// The MAT bits a row's pixels follow from: the margin colour (the 80-column background too),
+// and the cursor's kind only in the row that shows the cursor. The ROM turns the cursor off
+// and on around every screen refresh; the other rows are not drawn again for that.
+uint8_t row_mat(uint8_t cursor_column)
+{
+    return static_cast<uint8_t>(ef9345.mat & (cursor_column != 0xFF ? 0x77 : 0x07));
+}
+
 // The key of the row as it is now; `blink` is set by keep_record once the drawing has told
 // whether it read the phase.
 void make_key(RowKey& k, int row)
@@ -109,13 +118,13 @@ void make_key(RowKey& k, int row)
                     kEf9345Columns);
     std::memcpy(k.column_state, e.column_state, sizeof k.column_state);
     k.tgs = e.tgs;
-    k.mat = e.mat;
+    k.cursor_column = cursor_column(row);
+    k.mat = row_mat(k.cursor_column);
     k.pat = e.pat;
     k.dor = e.dor;
     k.ror = e.ror;
     k.mode = static_cast<uint8_t>(e.mode);
     k.mono_view = e.mono_view ? 1 : 0;
-    k.cursor_column = cursor_column(row);
     k.blink = 0xFF;
 }
 
@@ -125,10 +134,11 @@ bool inputs_unchanged(const RowRecord& r, int row, int32_t blink_phase)
 {
     const Ef9345& e = ef9345;
     const RowKey& k = r.key;
-    if (k.tgs != e.tgs || k.mat != e.mat || k.pat != e.pat || k.dor != e.dor || k.ror != e.ror ||
-        k.mode != static_cast<uint8_t>(e.mode) || k.mono_view != (e.mono_view ? 1 : 0) ||
-        k.blink != (!r.reads_blink ? 0xFF : blink_phase == 1 ? 1 : 0) ||
-        k.cursor_column != cursor_column(row))
+    const uint8_t cursor = cursor_column(row);
+    if (k.tgs != e.tgs || k.mat != row_mat(cursor) || k.pat != e.pat || k.dor != e.dor ||
+        k.ror != e.ror || k.mode != static_cast<uint8_t>(e.mode) ||
+        k.mono_view != (e.mono_view ? 1 : 0) ||
+        k.blink != (!r.reads_blink ? 0xFF : blink_phase == 1 ? 1 : 0) || k.cursor_column != cursor)
         return false;
     if (std::memcmp(k.column_state, e.column_state, sizeof k.column_state) != 0)
         return false;

@@ -175,7 +175,11 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
     ef9345_write(0x26, 10);
     ef9345_write(0x27, 4);
     set_indirect(0x82, 0x40);
-    EXPECT_EQ(frame(1), 0x1FFFFFFu);   // MAT is an input of every row (margin colour)
+    EXPECT_EQ(frame(1), 1u << 3);      // the cursor's bits of MAT: only the row it shows in
+    set_indirect(0x82, 0x41);
+    EXPECT_EQ(frame(1), 0x1FFFFFFu);   // the margin colour: every row
+    set_indirect(0x82, 0x40);
+    EXPECT_EQ(frame(1), 0x1FFFFFFu);
     ef9345_write(0x27, 6);
     EXPECT_EQ(frame(1), 1u << 3);
     ef9345_write(0x26, 11);
