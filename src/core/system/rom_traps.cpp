@@ -1,5 +1,6 @@
 // The ROM patches (the cassette routines' traps, stepping aside while a sound tape is in the
-// unit, and the keyboard scan's trap) and the dispatch of the ED FE traps to their operations.
+// unit, the keyboard scan's trap and the screen refresh loop's) and the dispatch of the ED FE
+// traps to their operations.
 #include "system/rom_traps.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/refresh_loop.h"
 
 namespace {
 
@@ -53,9 +55,12 @@ void rom_patch()
             std::memcpy(image + kRomPatches[p].address, unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
                         kRomPatches[p].length);
     }
-    // The keyboard scan's trap, in images whose scan starts as BASIC 1.1's does.
-    for (auto& image : machine.rom_images)
+    // The keyboard scan's trap and the screen refresh loop's, in images that have them where
+    // BASIC 1.1 does.
+    for (auto& image : machine.rom_images) {
         key_sim_patch(image);
+        refresh_loop_patch(image);
+    }
 }
 
 void rom_trap(Z80Cpu& z)
@@ -69,4 +74,6 @@ void rom_trap(Z80Cpu& z)
         tape_read_byte();
     if (z.PC == kTrapKeyScan)
         key_sim_trap(z);
+    if (z.PC == kTrapRefreshPoll)
+        refresh_loop_trap(z);
 }

@@ -1,8 +1,8 @@
 // The ROM's patches and traps. Both images get the trap opcode ED FE on the cassette routines
 // (the K7 tape's operations replace them; while a sound tape is mounted the ROM's own bytes
 // come back, so that its routines read and write the sound), and on the keyboard scan where the
-// image has it where BASIC 1.1 does (the typing engine). rom_trap sends each trap to its
-// operation.
+// image has it where BASIC 1.1 does (the typing engine), and on the poll of the screen refresh
+// loop likewise (refresh_loop.h). rom_trap sends each trap to its operation.
 //
 // Functions: rom_patch, rom_trap (declared in z80/z80.h).
 //
@@ -16,6 +16,6 @@ constexpr uint16_t kTrapWriteByte = 0x3AAB;   // PC at the trap of the tape writ
 constexpr uint16_t kTrapFindSync = 0x3AF5;    // PC at the trap of the leader/sync search
 constexpr uint16_t kTrapReadByte = 0x3B4A;    // PC at the trap of the tape read-byte routine
 
-// Writes the five cassette patches into both ROM images, and the keyboard scan's trap into
-// each image whose scan starts with the expected instruction (idempotent).
+// Writes the five cassette patches into both ROM images, and the keyboard scan's and the
+// refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
 void rom_patch();
