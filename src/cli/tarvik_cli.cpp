@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/printer.h"
 #include "devices/sound_out.h"
+#include "ef9345/ef9345.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -373,12 +375,15 @@ void mount_tape(const Options& o)
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
-// Types the text of --type with the machine running as in the run itself (the ROM's input
-// wait takes each character through its trap), with a progress line every few host seconds.
+// Types the text of --type with the machine running (the ROM's input wait takes each
+// character through its trap), with a progress line every few host seconds. Nothing listens
+// to the sound while text is typed, so the machine runs one row step per run_cycles call, the
+// longest step the scheduler allows, rather than one audio sample, and draws no picture: the
+// rows are all drawn again in the frame that follows the typing.
 // The typing ends with the text, or when the ROM stops asking for characters (warning 44,
 // after at most a minute of emulated time per character). Returns false when the text was not
 // typed whole, having said so.
-bool type_text(const Options& o, int32_t cycles_per_sample)
+bool type_text(const Options& o)
 {
     using clock = std::chrono::steady_clock;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
@@ -386,11 +391,11 @@ bool type_text(const Options& o, int32_t cycles_per_sample)
         failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    constexpr int kSamplesPerWindow = kSoundRate / 50;   // one frame of emulated time
+    ef9345_set_drawing(false);
     while (run_state.key_sim_state == 1) {
         key_sim_begin();
-        for (int i = 0; i < kSamplesPerWindow; ++i)
-            run_cycles(cycles_per_sample);
+        for (int i = 0; i < kRowSteps; ++i)   // one frame of emulated time
+            run_cycles(machine.line_period);
         key_sim_end();
         const double host = std::chrono::duration<double>(clock::now() - start).count();
         if (host >= next_progress && !quiet_run) {
@@ -400,6 +405,7 @@ bool type_text(const Options& o, int32_t cycles_per_sample)
             next_progress = host + kProgressEvery;
         }
     }
+    ef9345_set_drawing(true);
     if (key_sim_typed() >= key_sim_total())
         return true;
     std::fprintf(stderr, "tarvik-cli: --type: %s\n",
@@ -613,7 +619,7 @@ int main(int argc, char** argv)
         mount_tape(o);
     }
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
-    const bool typed_whole = o.type == nullptr || type_text(o, cycles_per_sample);
+    const bool typed_whole = o.type == nullptr || type_text(o);
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
@@ -625,6 +631,9 @@ int main(int argc, char** argv)
 
     if (!typed_whole)
         status = 1;
+    // A run shorter than a frame after typing has not drawn every row again yet.
+    if (o.type != nullptr && samples * cycles_per_sample < int64_t(kRowSteps) * machine.line_period)
+        screen_redraw();
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         const std::string said =
             message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});

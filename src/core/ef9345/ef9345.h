@@ -6,7 +6,8 @@
 // Functions: ef9345_init, ef9345_write, ef9345_read, ef9345_execute, ef9345_select_mode,
 // ef9345_pointer_address, ef9345_rom_address, ef9345_next_column, ef9345_next_row,
 // ef9345_memory_row, ef9345_render_row, and the change tracking of the renderer:
-// ef9345_invalidate, ef9345_set_change_tracking, ef9345_frame_done, ef9345_frame_changes.
+// ef9345_invalidate, ef9345_set_drawing, ef9345_set_change_tracking, ef9345_frame_done,
+// ef9345_frame_changes.
 //
 //   ef9345_init();                     // power-on state (hard reset)
 //   ef9345_write(0x28, 0x81);          // register R0 with execute: run command 0x81
@@ -106,6 +107,10 @@ void ef9345_render_row(int32_t row, int32_t blink_phase);
 // Every row is drawn again at its next row step (power-on, character generator or palette
 // changed, snapshot restored, ScreenBuffer written by someone else).
 void ef9345_invalidate();
+// on = false: row steps draw nothing into ScreenBuffer (the chip still fetches its rows, so
+// its busy time is unchanged), for a run whose pictures nobody sees (headless typing). Back
+// on, every row is drawn again at its next row step.
+void ef9345_set_drawing(bool on);
 // on = false makes every row step draw its row (the reference the tracking is compared with);
 // the default is on. The records of what rows were drawn from are kept either way.
 void ef9345_set_change_tracking(bool on);

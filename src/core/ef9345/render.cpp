@@ -77,6 +77,7 @@ struct RowRecord {
 
 struct ChangeTracking {
     bool on = true;                      // off: every row step draws its row
+    bool drawing = true;                 // off: row steps draw nothing (nobody looks)
     RowRecord rows[kEf9345Rows];
     uint32_t drawn;                      // rows drawn since the last ef9345_frame_done
     uint32_t presented;                  // `drawn` as ef9345_frame_done last found it
@@ -244,6 +245,8 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     if (row < 0 || row >= kEf9345Rows)
         return;   // 25-30: the frame's blank period
     e.busy = kBusyDuringRow;
+    if (!tracking.drawing)
+        return;
 
     RowRecord& record = tracking.rows[row];
     if (tracking.on && record.valid && inputs_unchanged(record, row, blink_phase) &&
@@ -269,6 +272,13 @@ void ef9345_invalidate()
 {
     for (RowRecord& r : tracking.rows)
         r.valid = false;
+}
+
+void ef9345_set_drawing(bool on)
+{
+    if (on && !tracking.drawing)
+        ef9345_invalidate();
+    tracking.drawing = on;
 }
 
 void ef9345_set_change_tracking(bool on)

@@ -1,6 +1,8 @@
 // The scheduler of emulated time and the run state.
 #include "machine/scheduler.h"
 
+#include <algorithm>
+
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -9,14 +11,46 @@
 RunState run_state;
 void (*typing_clock)(int32_t cycles) = nullptr;
 
+namespace {
+
+// Where the processor stands within the current run_cycles call.
+struct CallPosition {
+    bool running;       // a z80_execute call of run_cycles is running
+    int32_t length;     // cycles of the run_cycles call
+    int32_t before;     // cycles of the call's earlier z80_execute calls (one instruction each)
+    int32_t budget;     // budget of the z80_execute call running now
+    int32_t video;      // cycles of the call already taken off the EF9345's busy countdown
+};
+
+CallPosition position;
+
+} // namespace
+
+void scheduler_video_catch_up()
+{
+    if (!position.running)
+        return;
+    // The last instruction of a call can end past its length; the countdown stops there.
+    const int32_t elapsed =
+        std::min(position.before + position.budget - z80_budget_left(cpu), position.length);
+    if (elapsed <= position.video)
+        return;
+    if (ef9345.busy > 0)
+        ef9345.busy -= elapsed - position.video;
+    position.video = elapsed;
+}
+
 void run_cycles(int32_t n)
 {
     if (n <= 0)
         return;
+    position = {true, n, 0, n, 0};
     if (machine.instruction_steps) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
         // by counting loops).
         for (int32_t left = n; left > 0;) {
+            position.before = n - left;
+            position.budget = 1;
             const int32_t used = 1 - z80_execute(cpu, 1);
             const int32_t step = used > 0 ? used : 1;
             machine.cycle_clock += step;
@@ -25,11 +59,13 @@ void run_cycles(int32_t n)
     } else {
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
+    position.running = false;
     if (run_state.key_sim_state == 2 && typing_clock != nullptr)
         typing_clock(n);
 
+    // The rest of the call's time (the chip's accesses during the call took off their part).
     if (ef9345.busy > 0)
-        ef9345.busy -= n;
+        ef9345.busy -= n - position.video;
 
     machine.irq_cycles += n;
     if (machine.irq_cycles > machine.irq_period) {

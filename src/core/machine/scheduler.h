@@ -2,7 +2,8 @@
 // counters (EF9345 busy countdown, maskable interrupt, row rendering with a presentation after
 // each frame, blink flip-flop). RunState says whether the front end runs the machine at all.
 //
-// Functions: run_cycles, set_pause, scheduler_line_period, scheduler_apply_frequency.
+// Functions: run_cycles, scheduler_video_catch_up, set_pause, scheduler_line_period,
+// scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
 //   set_pause(1);        // no effect while the debugger is open
@@ -35,6 +36,12 @@ extern void (*typing_clock)(int32_t cycles);
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events.
 void run_cycles(int32_t n);
+// Brings the EF9345's busy countdown to the processor's place within the current run_cycles
+// call, so that a status read finds the chip free once its command is done rather than only
+// after the call. The port map calls it before every access to the chip; outside a call it
+// does nothing. A call takes at most n cycles off the countdown in all, and none once it is
+// at or below 0.
+void scheduler_video_catch_up();
 // on == 1 pauses, anything else runs; ignored while the debugger is open.
 void set_pause(int32_t on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range

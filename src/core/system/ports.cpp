@@ -4,6 +4,7 @@
 // port reads 0x00.
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "devices/key_queue.h"
 #include "devices/printer.h"
 #include "media/cassette.h"
@@ -17,6 +18,7 @@ void port_out(uint16_t port, uint8_t value)
         printer_write_byte(value);
         break;
     case kPortVideoData:
+        scheduler_video_catch_up();
         ef9345_write(machine.ports[kPortVideoAddress], value);
         break;
     case kPortSound:
@@ -34,6 +36,7 @@ uint8_t port_in(uint16_t port)
     const uint8_t p = port & 0xFF;
     switch (p) {
     case kPortVideoData:
+        scheduler_video_catch_up();
         return ef9345_read(machine.ports[kPortVideoAddress]);
     case kPortSound:
         return cassette_in();

@@ -1,7 +1,10 @@
 // The ROM's screen refresh loop, run natively by its trap.
 #include "system/refresh_loop.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "ef9345/ef9345.h"
 
 #include "z80/tables.h"
 #include "z80/z80.h"
@@ -57,16 +60,21 @@ void in_n(Z80Cpu& z, uint8_t n)
 }
 
 // OUTI with its flags (the block output's: from B, the byte and L after the step).
+// The values are worked on in locals: BC read back as a word right after B was stored as a
+// byte would stall the host's store forwarding.
 void outi(Z80Cpu& z)
 {
-    z.B = uint8_t(z.B - 1);
-    const uint8_t v = mem_read(z.HL);
-    z.HL = uint16_t(z.HL + 1);
-    port_out(z.BC, v);
-    z.WZ = uint16_t(z.BC + 1);
-    const unsigned k = v + unsigned(z.L);
-    z.F = uint8_t(flags_sz53[z.B] | ((v & 0x80) ? Z80_FLAG_N : 0) |
-                  (k > 0xFF ? Z80_FLAG_H | Z80_FLAG_C : 0) | (flags_szp[(k & 7) ^ z.B] & Z80_FLAG_PV));
+    const uint8_t b = uint8_t(z.B - 1);
+    const uint16_t bc = uint16_t(b << 8 | z.C);
+    const uint16_t hl = z.HL;
+    const uint8_t v = mem_read(hl);
+    z.B = b;
+    z.HL = uint16_t(hl + 1);
+    port_out(bc, v);
+    z.WZ = uint16_t(bc + 1);
+    const unsigned k = v + ((hl + 1) & 0xFFu);
+    z.F = uint8_t(flags_sz53[b] | ((v & 0x80) ? Z80_FLAG_N : 0) |
+                  (k > 0xFF ? Z80_FLAG_H | Z80_FLAG_C : 0) | (flags_szp[(k & 7) ^ b] & Z80_FLAG_PV));
 }
 
 } // namespace
@@ -93,87 +101,105 @@ bool refresh_loop_patch(uint8_t* image)
 void refresh_loop_trap(Z80Cpu& z)
 {
     // The trap stands for IN A,(CFh): 11 cycles and one fetch where ED FE counted 8 and two.
+    // As in the processor, an instruction's cost is charged before its work, so that a port
+    // access sees how far the call has got (the chip's busy time follows it).
     z.cycles -= kInCycles - kTrapCycles;
     z.fetches -= kTrapFetches - 1;
     in_n(z, kDataPort);
 
-    // Each instruction: its work, its cost, then a stop when the budget is used up, PC on the
-    // instruction that follows. The processor checks its budget the same way between
+    // Each instruction: its cost, its work, then a stop when the budget is used up, PC on
+    // the instruction that follows. The processor checks its budget the same way between
     // instructions.
     uint16_t pc = kOr;
-    auto done = [&](int32_t cycles, uint32_t fetches, uint16_t next) {
+    auto spend = [&](int32_t cycles, uint32_t fetches) {
         z.cycles -= cycles;
         z.fetches += fetches;
+    };
+    auto stop = [&](uint16_t next) {
         pc = next;
         return z.cycles <= 0;
     };
     while (z.cycles > 0) {
         // 0117 OR A
+        spend(kOrCycles, 1);
         z.F = flags_sz53p[z.A];
         z.flags_pc = kJp;   // F written: Q = F if the loop stops here
-        if (done(kOrCycles, 1, kJp))
+        if (stop(kJp))
             break;
         // 0118 JP M,0115h
-        if (z.F & Z80_FLAG_S) {
-            // The chip is busy. Its countdown moves only between z80_execute calls, so every
-            // poll of this call reads the same status with the same A: the whole turns of the
-            // poll (JP, IN, OR) that the budget leaves room for are counted at once, then the
-            // last, partial turn runs as the processor would run it.
-            const int32_t turns = (z.cycles - 1) / kPollTurnCycles;
+        spend(kJpCycles, 1);
+        z.WZ = kRefreshPoll;
+        if (z.F & Z80_FLAG_S) {   // busy: poll again
+            // The reads that will find the chip still busy give what the last one gave (the
+            // status changes only between z80_execute calls, apart from the countdown): the
+            // whole turns of the poll (JP, IN, OR) they take are counted at once, as long as
+            // the budget lasts.
+            const int32_t still_busy = (ef9345.busy - 1) / kPollTurnCycles;
+            const int32_t room = (z.cycles - 1) / kPollTurnCycles;
+            const int32_t turns = std::max(0, std::min(still_busy, room));
             z.cycles -= turns * kPollTurnCycles;
             z.fetches += kPollTurnFetches * uint32_t(turns);
-            z.WZ = kRefreshPoll;   // the partial turn's JP sets WZ after the whole turns' INs
-            if (done(kJpCycles, 1, kRefreshPoll))
+            if (stop(kRefreshPoll))
                 break;
-            // 0115 IN A,(CFh)
+            spend(kInCycles, 1);
             in_n(z, kDataPort);
-            if (done(kInCycles, 1, kOr))
+            if (stop(kOr))
                 break;
             continue;
         }
-        z.WZ = kRefreshPoll;
-        if (done(kJpCycles, 1, kLdR2))
+        if (stop(kLdR2))
             break;
         // 011B LD A,22h; 011D OUT (8Fh),A; 011F OUTI
+        spend(kLdCycles, 1);
         z.A = kSelectR2;
-        if (done(kLdCycles, 1, kOutR2))
+        if (stop(kOutR2))
             break;
+        spend(kOutCycles, 1);
         out_n(z, kAddressPort);
-        if (done(kOutCycles, 1, kOutiR2))
+        if (stop(kOutiR2))
             break;
+        spend(kOutiCycles, 2);
         outi(z);
         z.flags_pc = kLdR1;
-        if (done(kOutiCycles, 2, kLdR1))
+        if (stop(kLdR1))
             break;
         // 0121 LD A,29h; 0123 OUT (8Fh),A; 0125 OUTI
+        spend(kLdCycles, 1);
         z.A = kSelectR1Execute;
-        if (done(kLdCycles, 1, kOutR1))
+        if (stop(kOutR1))
             break;
+        spend(kOutCycles, 1);
         out_n(z, kAddressPort);
-        if (done(kOutCycles, 1, kOutiR1))
+        if (stop(kOutiR1))
             break;
+        spend(kOutiCycles, 2);
         outi(z);
         z.flags_pc = kDjnz;
-        if (done(kOutiCycles, 2, kDjnz))
+        if (stop(kDjnz))
             break;
         // 0127 DJNZ 0111h
         z.B = uint8_t(z.B - 1);
         if (z.B == 0) {
-            done(kDjnzOut, 1, kLoopEnd);
+            spend(kDjnzOut, 1);
+            stop(kLoopEnd);
             break;   // the loop is over: the processor goes on
         }
+        spend(kDjnzTaken, 1);
         z.WZ = kLdStatus;
-        if (done(kDjnzTaken, 1, kLdStatus))
+        if (stop(kLdStatus))
             break;
         // 0111 LD A,20h; 0113 OUT (8Fh),A; 0115 IN A,(CFh)
+        spend(kLdCycles, 1);
         z.A = kSelectStatus;
-        if (done(kLdCycles, 1, kOutStatus))
+        if (stop(kOutStatus))
             break;
+        spend(kOutCycles, 1);
         out_n(z, kAddressPort);
-        if (done(kOutCycles, 1, kRefreshPoll))
+        if (stop(kRefreshPoll))
             break;
+        spend(kInCycles, 1);
         in_n(z, kDataPort);
-        if (done(kInCycles, 1, kOr))
+        if (stop(kOr))
             break;
     }
     z.PC = pc;

@@ -288,10 +288,12 @@ inline void base_op(Exec& x)
                 run_page(x, z80_step_cb);
             } else if constexpr (Y == 2) {  // OUT (n),A
                 const uint8_t n = fetch8(x);
+                z.cycles = x.cycles();   // the port sees how far the call has got
                 port_out(uint16_t(z.A << 8 | n), z.A);
                 z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
             } else if constexpr (Y == 3) {  // IN A,(n)
                 const uint16_t port = uint16_t(z.A << 8 | fetch8(x));
+                z.cycles = x.cycles();
                 z.A = port_in(port);
                 z.WZ = uint16_t(port + 1);
             } else if constexpr (Y == 4) {  // EX (SP),HL

@@ -137,6 +137,14 @@ void z80_reset(Z80Cpu& z);
 // cycles and one R count each) to the end of the budget.
 int32_t z80_execute(Z80Cpu& z, int32_t budget);
 
+// The budget left in the current z80_execute call, a parked EI delay's budget counted: how far
+// the call has got. Up to date whenever the processor calls port_in or port_out (after the
+// cost of the instruction doing the access), and when a trap runs.
+inline int32_t z80_budget_left(const Z80Cpu& z)
+{
+    return z.cycles + ((z.iff & EI_PENDING) ? z.ei_saved_cycles - 1 : 0);
+}
+
 // Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one
 // whose low byte is the byte the device puts on the data bus. Releases a HALT in any case.
 void z80_interrupt(Z80Cpu& z, uint16_t vector);

@@ -190,4 +190,26 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
     EXPECT_EQ(frame(1), 0x1FFFFFFu);
 }
 
+// With drawing off nothing is drawn, but the chip still fetches its rows; back on, the next
+// frame draws every row and shows what a full redraw shows.
+TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
+{
+    const uint64_t before = frame_hash();
+    ef9345_set_drawing(false);
+    run_command(0x00, 0x41, 0x00, 0x70, 12, 3);
+    ef9345.busy = 0;
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_GT(ef9345.busy, 0);
+    EXPECT_EQ(frame_hash(), before);
+
+    ef9345_set_drawing(true);
+    EXPECT_EQ(frame(), 0x1FFFFFFu);
+    const uint64_t shown = frame_hash();
+    ef9345_set_change_tracking(false);
+    frame();
+    ef9345_set_change_tracking(true);
+    EXPECT_EQ(frame_hash(), shown);
+    EXPECT_NE(shown, before);
+}
+
 }  // namespace

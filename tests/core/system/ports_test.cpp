@@ -9,6 +9,7 @@
 
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "system/reset.h"
 #include "support/machine_fixture.h"
 #include "system/settings_file.h"
@@ -86,6 +87,33 @@ TEST_F(MachineTest, VideoDataPortUsesTheLatchedRegisterNumber)
     EXPECT_EQ(port_in(0xCF) & 0x80, 0x80);
     ef9345.busy = 0;
     EXPECT_EQ(port_in(0xCF) & 0x80, 0x00);
+}
+
+// A program polling the status register sees the chip free as soon as its busy time has
+// passed within a run_cycles call, not only after the call.
+TEST_F(MachineTest, StatusPollSeesTheBusyTimeRunOutWithinACall)
+{
+    poke(0x5000, {
+        0x3E, 0x20,         // LD A,20h
+        0xD3, 0x8F,         // OUT (8Fh),A      status register
+        0x0E, 0x00,         // LD C,0
+        0x0C,               // INC C            one read more
+        0xDB, 0xCF,         // IN A,(CFh)       read at cycles 40, 69, 98, 127 of the call
+        0xB7,               // OR A
+        0xFA, 0x06, 0x50,   // JP M,5006h
+        0x76,               // HALT
+    });
+    cpu.PC = 0x5000;
+    ef9345.busy = 100;
+    run_cycles(2000);
+    EXPECT_EQ(cpu.C, 4);            // busy at 40, 69 and 98 cycles, free at 127
+    EXPECT_EQ(cpu.PC, 0x500D);      // on the HALT
+    EXPECT_LE(ef9345.busy, 0);
+
+    // Outside a call, an access changes nothing of the countdown.
+    ef9345.busy = 7;
+    port_in(0xCF);
+    EXPECT_EQ(ef9345.busy, 7);
 }
 
 TEST_F(MachineTest, PrinterPortAppendsToThePrinterFile)
