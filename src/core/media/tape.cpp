@@ -205,6 +205,22 @@ void tape_load(int interactive)
     front_end.status_update();
 }
 
+namespace {
+
+// Empties the unit for another tape, its recording written back first. False, the unit left as
+// it was, when that write-back failed.
+bool clear_unit()
+{
+    if (flush_tape() == Flush::failed)
+        return false;
+    if (tape.mounted)
+        tape_unload();
+    tape.write_protected = 1;
+    return true;
+}
+
+} // namespace
+
 bool tape_load_path(const char* path)
 {
     std::error_code ec;
@@ -222,11 +238,8 @@ bool tape_load_path(const char* path)
             front_end.post_warning(static_cast<Msg>(refusal));
             return true;
         }
-        if (flush_tape() == Flush::failed)
+        if (!clear_unit())
             return false;
-        if (tape.mounted)
-            tape_unload();
-        tape.write_protected = 1;
         // A new sound tape is an empty file until its recording is written, as a new K7 is.
         if (recordable)
             if (std::FILE* f = std::fopen(chosen.c_str(), "wbx"))
@@ -238,11 +251,8 @@ bool tape_load_path(const char* path)
         return true;
     }
 
-    if (flush_tape() == Flush::failed)
+    if (!clear_unit())
         return false;
-    if (tape.mounted)
-        tape_unload();
-    tape.write_protected = 1;
 
     if (chosen.empty() || chosen.size() >= sizeof tape.path) {
         tape.path[0] = '\0';
