@@ -24,7 +24,9 @@ CommandLine command_line_parse(const QStringList& arguments)
     parser.addOptions({help_option, version_option, run_option, no_run_option, basic_option,
                        ram_option, full_option, language_option});
     parser.addPositionalArgument(
-        "FILE", "A K7 tape to load and run, a snapshot (.mrx) to restore or a text file to type.",
+        "FILE",
+        "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) to restore or a text file "
+        "to type.",
         "[FILE]");
 
     // The help names the program "tarvik", however it was started and whether or not an

@@ -1,5 +1,6 @@
 // The lines typed to load and start a tape's first recording: BASIC or machine code, a
-// recording after other bytes, and tapes without one.
+// recording after other bytes, and tapes without one; from a K7 and from a sound tape whose
+// header is read from its signal (both speeds, either polarity, worn recordings).
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,9 @@
 
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "media/tape_convert.h"
+#include "media/tape_decode.h"
+#include "sound_tape_fixture.h"
 
 namespace {
 
@@ -53,6 +57,50 @@ TEST(TapeAutorun, BasicOrMachineCodeFromTheFirstRecording)
     const std::vector<uint8_t> whole = recording(' ', 0);
     EXPECT_EQ(autorun_of(std::vector<uint8_t>(whole.begin(), whole.begin() + 20)), "");
     EXPECT_EQ(autorun_of(recording(' ', 0x49FC), false), "");
+}
+
+using sound_test::SoundTapeTest;
+using sound_test::Variant;
+
+// The first header read from the sound of a tape of two recordings, machine code first.
+TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
+{
+    std::vector<uint8_t> k7 = recording('M', 0x7000);
+    const std::vector<uint8_t> basic = recording(' ', 0x49FC);
+    k7.insert(k7.end(), basic.begin(), basic.end());
+    struct Case {
+        Variant variant;
+        TapeBaud baud;
+    };
+    const Case cases[] = {
+        {{"plain"}, kBaud1200},
+        {{"2400 baud"}, kBaud2400},
+        {{"inverted", 0, 0, -1}, kBaud1200},
+        {{"worn", 0.05, 0.1, 0.5}, kBaud1200},
+        {{"5 % fast at 22050 Hz", 0, 0, 1, 1.05, 22050}, kBaud2400},
+        {{"hard edges", 0, 0, 1, 1, 44100, 1, SF_FORMAT_PCM_U8, true}, kBaud1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant.name);
+        const TapeSignal signal = k7_to_signal(k7, c.baud);
+        const std::vector<uint8_t> bytes = signal_first_bytes(signal, 32);
+        EXPECT_EQ(bytes, std::vector<uint8_t>(k7.begin(), k7.begin() + 32));
+        ASSERT_TRUE(sound_test::write_variant(file("two.wav"), signal, c.variant));
+        ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
+        ASSERT_EQ(wav_tape.mounted, 1);
+        EXPECT_EQ(tape_autorun_text(), "CLOADM\rCALL 28672\r");
+        tape_drop_sound();
+    }
+
+    // A recording of hiss alone, or of bytes without a header: nothing to type.
+    TapeSignal hiss = k7_to_signal(std::vector<uint8_t>(64, 0x55), kBaud1200);
+    EXPECT_TRUE(signal_first_bytes(hiss, 32).empty());
+    TapeSignal silence;
+    silence.length = 3 * silence.rate;
+    ASSERT_TRUE(sound_test::write_variant(file("hiss.wav"), silence, {"hiss", 0.5}));
+    ASSERT_TRUE(tape_load_path(file("hiss.wav").c_str()));
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape_autorun_text(), "");
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
@@ -39,6 +42,9 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
+#include "media/sound_file.h"
+#include "media/tape_convert.h"
 #include "media/user_folders.h"
 #include "text/messages.h"
 #include "text/version.h"
@@ -196,6 +202,19 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     ASSERT_EQ(prefs.recent, QStringList {copy});
     ASSERT_EQ(window_->recent_menu()->actions().size(), 3);   // the file, a line, Clear
     EXPECT_EQ(window_->recent_menu()->actions()[0]->text(), "mabool.k7");
+
+    // The same game as a sound tape: its header is read from the sound, and the same lines
+    // are typed.
+    const QString wav = dir_.filePath("mabool.wav");
+    std::ifstream in(k7, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(sound_file_write(wav.toUtf8().constData(), k7_to_signal(bytes, kBaud1200)));
+    key_sim_stop();
+    ASSERT_TRUE(drop(wav));
+    EXPECT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 10),
+              std::string("CLOAD\rRUN\r"));
+    key_sim_stop();
 
     // A dropped file that is missing is said in a box.
     QFile::remove(dir_.filePath("gone.mrx"));
