@@ -3,9 +3,9 @@
 // non-maskable one), HALT, the refresh register and the trap opcode ED FE. Every opcode runs
 // as the chip runs it, the undocumented ones and flag bits 5 and 3 included.
 //
-// Functions: z80_reset, z80_execute, z80_interrupt. The processor reaches the machine only
-// through five callbacks that the program linking this library defines: mem_read, mem_write,
-// port_in, port_out and rom_trap.
+// Functions: z80_reset, z80_execute, z80_budget_left, z80_interrupt. The processor reaches the
+// machine only through five callbacks that the program linking this library defines:
+// mem_read, mem_write, port_in, port_out and rom_trap.
 //
 //   z80_reset(cpu);                 // PC = 0, SP = 0xF000, interrupts off, mode 0
 //   z80_execute(cpu, 181);          // whole instructions until 181 cycles are used up
