@@ -50,34 +50,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tarvik-cli [options]\n"
-    "  --rom-dir DIR          look for vg5k10.bin and vg5k11.bin in DIR first\n"
-    "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
-    "  --ram 16|32|48         RAM in kilobytes (default 16)\n"
-    "  --khz N                processor clock, 400-40000 kHz (default 4000)\n"
-    "  --seconds S            emulated seconds to run at least, 0-86400 (default 3)\n"
-    "  --tape-wait S          emulated seconds a recording still in progress at the end may\n"
-    "                         add, 0-86400 (default 900)\n"
-    "  --screenshot FILE      write the screen after the run: PNG, or BMP for a name in .bmp\n"
-    "  --screen-text          print the 25 text rows of the screen after the run\n"
-    "  --bench                print the emulation speed\n"
-    "  --tape FILE            mount a tape: a K7, or a sound recording (.wav, .flac); it must\n"
-    "                         exist unless --tape-write is given (a new .wav records what\n"
-    "                         CSAVE writes, a new K7 is empty)\n"
-    "  --tape-write           allow the machine to write on the tape\n"
-    "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
-    "                         S seconds; exit 1 when the machine stops reading it\n"
-    "  --load-snapshot FILE   restore a snapshot before the run\n"
-    "  --save-snapshot FILE   save a snapshot after the run\n"
-    "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
-    "  --k7-to-wav IN OUT     write the K7 IN as the sound the ROM records (44,100 Hz, 8-bit)\n"
-    "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
-    "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
-    "                         the K7 OUT\n"
-    "  --quiet                no warnings and no progress lines\n"
-    "  --version              print the version\n"
-    "  --help                 this text\n";
 
 constexpr double kMaxSeconds = 86400.0;
 constexpr double kProgressAfter = 3.0;     // host seconds before the first progress line
@@ -122,7 +94,7 @@ int language_from_environment()
 
 [[noreturn]] void usage_error(const std::string& problem)
 {
-    std::fprintf(stderr, "tarvik-cli: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "tarvik-cli: %s\n%s", problem.c_str(), message_text(Msg::cli_usage));
     std::exit(2);
 }
 
@@ -177,16 +149,16 @@ Options parse_arguments(int argc, char** argv)
             if (value != nullptr)
                 return value;
             if (i + 1 >= argc)
-                usage_error("option " + name + " needs a value");
+                usage_error(message_fields(Msg::cli_needs_value, {name}));
             return argv[++i];
         };
         auto flag = [&]() {
             if (value != nullptr)
-                usage_error("option " + name + " takes no value");
+                usage_error(message_fields(Msg::cli_takes_no_value, {name}));
         };
 
         if (name == "--help" || name == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(message_text(Msg::cli_usage), stdout);
             std::exit(0);
         } else if (name == "--version") {
             std::printf("tarvik-cli %s\n", version_string());
@@ -197,7 +169,7 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--rom-dir") {
             o.rom_dir = take();
             if (!is_directory(o.rom_dir))
-                usage_error(std::string("--rom-dir: ") + o.rom_dir + " is not a directory");
+                usage_error(message_fields(Msg::cli_not_a_directory, {"--rom-dir", o.rom_dir}));
         } else if (name == "--basic") {
             const std::string v = take();
             if (v == "1.0")
@@ -205,7 +177,7 @@ Options parse_arguments(int argc, char** argv)
             else if (v == "1.1")
                 o.rom_version = 1;
             else
-                usage_error("--basic: \"" + v + "\" is neither 1.0 nor 1.1");
+                usage_error(message_fields(Msg::cli_bad_basic, {v}));
         } else if (name == "--ram") {
             const std::string v = take();
             if (v == "16")
@@ -215,26 +187,25 @@ Options parse_arguments(int argc, char** argv)
             else if (v == "48")
                 o.ram_expansion = 2;
             else
-                usage_error("--ram: \"" + v + "\" is not 16, 32 or 48");
+                usage_error(message_fields(Msg::cli_bad_ram, {v}));
         } else if (name == "--khz") {
             const char* v = take();
             if (!parse_int(v, kCpuKhzMin, kCpuKhzMax, o.khz))
-                usage_error(std::string("--khz: \"") + v + "\" is not a whole number from " +
-                            std::to_string(kCpuKhzMin) + " to " + std::to_string(kCpuKhzMax));
+                usage_error(message_fields(Msg::cli_bad_khz, {v, std::to_string(kCpuKhzMin),
+                                                             std::to_string(kCpuKhzMax)}));
         } else if (name == "--seconds") {
             const char* v = take();
             char* end = nullptr;
             const double s = std::strtod(v, &end);
             if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
-                usage_error(std::string("--seconds: \"") + v + "\" is not a number from 0 to 86400");
+                usage_error(message_fields(Msg::cli_bad_seconds, {"--seconds", v}));
             o.seconds = s;
         } else if (name == "--tape-wait") {
             const char* v = take();
             char* end = nullptr;
             const double s = std::strtod(v, &end);
             if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
-                usage_error(std::string("--tape-wait: \"") + v +
-                            "\" is not a number from 0 to 86400");
+                usage_error(message_fields(Msg::cli_bad_seconds, {"--tape-wait", v}));
             o.tape_wait = s;
         } else if (name == "--screenshot") {
             o.screenshot = take();
@@ -262,15 +233,15 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--printer") {
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
-                usage_error(std::string("--printer: ") + o.printer_dir + " is not a directory");
+                usage_error(message_fields(Msg::cli_not_a_directory, {"--printer", o.printer_dir}));
         } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
             const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
             pair[0] = take();
             if (i + 1 >= argc)
-                usage_error("option " + name + " needs two files");
+                usage_error(message_fields(Msg::cli_needs_two_files, {name}));
             pair[1] = argv[++i];
             if (!is_readable_file(pair[0]))
-                usage_error(name + ": cannot read the file " + pair[0]);
+                usage_error(message_fields(Msg::cli_cannot_read, {name, pair[0]}));
         } else if (name == "--baud") {
             const std::string v = take();
             if (v == "1200")
@@ -278,19 +249,19 @@ Options parse_arguments(int argc, char** argv)
             else if (v == "2400")
                 o.baud = kBaud2400;
             else
-                usage_error("--baud: \"" + v + "\" is neither 1200 nor 2400");
+                usage_error(message_fields(Msg::cli_bad_baud, {v}));
         } else {
-            usage_error("unknown argument \"" + std::string(argv[i]) + "\"");
+            usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
     }
     if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
-        usage_error("--k7-to-wav and --wav-to-k7 are one conversion at a time");
+        usage_error(message_text(Msg::cli_one_conversion));
     if (o.tape_write && o.tape == nullptr)
-        usage_error("--tape-write needs --tape");
+        usage_error(message_text(Msg::cli_tape_write_needs_tape));
     if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
-        usage_error("--type: the path is longer than 259 characters");
+        usage_error(message_fields(Msg::cli_path_too_long, {"--type"}));
     if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
-        usage_error("--tape: the path is longer than 259 characters");
+        usage_error(message_fields(Msg::cli_path_too_long, {"--tape"}));
     // Only a tape the machine may write on is created: a mistyped name is not a new tape.
     struct stat st {};
     if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
         BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
         BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
+
+// In a French locale the problem and the usage are French.
+TEST_F(Cli, MisuseIsSaidInTheLocalesLanguage)
+{
+    const struct {
+        const char* args;
+        const char* problem;
+    } cases[] = {
+        {"--ram 24", "tarvik-cli: --ram : \"24\" n'est pas 16, 32 ou 48\n"},
+        {"--bench=1", "tarvik-cli: l'option --bench ne prend pas de valeur\n"},
+        {"--frobnicate", "tarvik-cli: argument inconnu \"--frobnicate\"\n"},
+        {"--k7-to-wav a.k7 b.wav --wav-to-k7 c.wav d.k7",
+         "tarvik-cli: --k7-to-wav : lecture impossible du fichier a.k7\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(c.args, "fr_FR.UTF-8");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err.substr(0, std::strlen(c.problem)), c.problem);
+        EXPECT_TRUE(contains(r.err, "usage : tarvik-cli [options]\n  --rom-dir DOSSIER")) << r.err;
+    }
+    const CliResult help = run("--help", "fr_FR.UTF-8");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "  --help                 ce texte\n")) << help.out;
+}
 
 // A file that is not there is no misuse of the options: one line and status 1, in the
 // locale's language.

@@ -204,6 +204,20 @@ enum class Msg : int32_t {
     tape_file_read_only = 220,
     tape_written_in_place = 221,
     settings_read_only = 222,
+    cli_usage = 224,
+    cli_needs_value = 225,
+    cli_takes_no_value = 226,
+    cli_not_a_directory = 227,
+    cli_bad_basic = 228,
+    cli_bad_ram = 229,
+    cli_bad_khz = 230,
+    cli_bad_seconds = 231,
+    cli_needs_two_files = 232,
+    cli_bad_baud = 233,
+    cli_unknown_argument = 234,
+    cli_one_conversion = 235,
+    cli_tape_write_needs_tape = 236,
+    cli_path_too_long = 237,
 };
 
 // The entries with one text field ("%s"), which message_with fills.

@@ -474,34 +474,88 @@ const MessageTable message_table = {{
               "The settings file is read-only: the settings are not saved.",
     /* 223 */ "?",
               "?",
-    /* 224 */ "?",
-              "?",
-    /* 225 */ "?",
-              "?",
-    /* 226 */ "?",
-              "?",
-    /* 227 */ "?",
-              "?",
-    /* 228 */ "?",
-              "?",
-    /* 229 */ "?",
-              "?",
-    /* 230 */ "?",
-              "?",
-    /* 231 */ "?",
-              "?",
-    /* 232 */ "?",
-              "?",
-    /* 233 */ "?",
-              "?",
-    /* 234 */ "?",
-              "?",
-    /* 235 */ "?",
-              "?",
-    /* 236 */ "?",
-              "?",
-    /* 237 */ "?",
-              "?",
+    /* 224 */ "usage : tarvik-cli [options]\n"
+              "  --rom-dir DOSSIER      chercher d'abord vg5k10.bin et vg5k11.bin dans DOSSIER\n"
+              "  --basic 1.0|1.1        version du BASIC (1.1 par défaut)\n"
+              "  --ram 16|32|48         mémoire vive en kilo-octets (16 par défaut)\n"
+              "  --khz N                horloge du processeur, 400-40000 kHz (4000 par défaut)\n"
+              "  --seconds S            secondes émulées au moins, 0-86400 (3 par défaut)\n"
+              "  --tape-wait S          secondes émulées qu'un enregistrement encore en cours à la fin\n"
+              "                         peut ajouter, 0-86400 (900 par défaut)\n"
+              "  --screenshot FICHIER   écrire l'écran à la fin : PNG, ou BMP pour un nom en .bmp\n"
+              "  --screen-text          afficher les 25 lignes de texte de l'écran à la fin\n"
+              "  --bench                afficher la vitesse de l'émulation\n"
+              "  --tape FICHIER         monter une cassette : une K7 ou un enregistrement sonore (.wav,\n"
+              "                         .flac) ; elle doit exister sauf avec --tape-write (un nouveau\n"
+              "                         .wav enregistre ce qu'écrit CSAVE, une nouvelle K7 est vide)\n"
+              "  --tape-write           permettre à la machine d'écrire sur la cassette\n"
+              "  --type FICHIER         taper le texte de FICHIER après la remise à zéro (64 Mo au\n"
+              "                         plus), puis tourner S secondes ; code 1 si la machine cesse\n"
+              "                         de le lire\n"
+              "  --load-snapshot FICHIER  restaurer une sauvegarde d'état au début\n"
+              "  --save-snapshot FICHIER  enregistrer une sauvegarde d'état à la fin\n"
+              "  --printer DOSSIER      dossier du fichier d'imprimante tarvik-printer.txt\n"
+              "  --k7-to-wav K7 SON     écrire la K7 comme le son qu'enregistre la ROM (44 100 Hz,\n"
+              "                         8 bits)\n"
+              "  --baud 1200|2400       vitesse de --k7-to-wav (1200 par défaut)\n"
+              "  --wav-to-k7 SON K7     lire l'enregistrement SON par les routines de cassette de la ROM\n"
+              "                         dans la K7\n"
+              "  --quiet                ni avertissements ni lignes de progression\n"
+              "  --version              afficher la version\n"
+              "  --help                 ce texte\n",
+              "usage: tarvik-cli [options]\n"
+              "  --rom-dir DIR          look for vg5k10.bin and vg5k11.bin in DIR first\n"
+              "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
+              "  --ram 16|32|48         RAM in kilobytes (default 16)\n"
+              "  --khz N                processor clock, 400-40000 kHz (default 4000)\n"
+              "  --seconds S            emulated seconds to run at least, 0-86400 (default 3)\n"
+              "  --tape-wait S          emulated seconds a recording still in progress at the end may\n"
+              "                         add, 0-86400 (default 900)\n"
+              "  --screenshot FILE      write the screen after the run: PNG, or BMP for a name in .bmp\n"
+              "  --screen-text          print the 25 text rows of the screen after the run\n"
+              "  --bench                print the emulation speed\n"
+              "  --tape FILE            mount a tape: a K7, or a sound recording (.wav, .flac); it must\n"
+              "                         exist unless --tape-write is given (a new .wav records what\n"
+              "                         CSAVE writes, a new K7 is empty)\n"
+              "  --tape-write           allow the machine to write on the tape\n"
+              "  --type FILE            type the text of FILE after the reset (at most 64 MB), then run\n"
+              "                         S seconds; exit 1 when the machine stops reading it\n"
+              "  --load-snapshot FILE   restore a snapshot before the run\n"
+              "  --save-snapshot FILE   save a snapshot after the run\n"
+              "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
+              "  --k7-to-wav IN OUT     write the K7 IN as the sound the ROM records (44,100 Hz, 8-bit)\n"
+              "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
+              "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
+              "                         the K7 OUT\n"
+              "  --quiet                no warnings and no progress lines\n"
+              "  --version              print the version\n"
+              "  --help                 this text\n",
+    /* 225 */ "l'option %s demande une valeur",
+              "option %s needs a value",
+    /* 226 */ "l'option %s ne prend pas de valeur",
+              "option %s takes no value",
+    /* 227 */ "%s : %s n'est pas un dossier",
+              "%s: %s is not a directory",
+    /* 228 */ "--basic : \"%s\" n'est ni 1.0 ni 1.1",
+              "--basic: \"%s\" is neither 1.0 nor 1.1",
+    /* 229 */ "--ram : \"%s\" n'est pas 16, 32 ou 48",
+              "--ram: \"%s\" is not 16, 32 or 48",
+    /* 230 */ "--khz : \"%s\" n'est pas un nombre entier de %s à %s",
+              "--khz: \"%s\" is not a whole number from %s to %s",
+    /* 231 */ "%s : \"%s\" n'est pas un nombre de 0 à 86400",
+              "%s: \"%s\" is not a number from 0 to 86400",
+    /* 232 */ "l'option %s demande deux fichiers",
+              "option %s needs two files",
+    /* 233 */ "--baud : \"%s\" n'est ni 1200 ni 2400",
+              "--baud: \"%s\" is neither 1200 nor 2400",
+    /* 234 */ "argument inconnu \"%s\"",
+              "unknown argument \"%s\"",
+    /* 235 */ "--k7-to-wav et --wav-to-k7 : une seule conversion à la fois",
+              "--k7-to-wav and --wav-to-k7 are one conversion at a time",
+    /* 236 */ "--tape-write demande --tape",
+              "--tape-write needs --tape",
+    /* 237 */ "%s : le chemin dépasse 259 caractères",
+              "%s: the path is longer than 259 characters",
     /* 238 */ "?",
               "?",
     /* 239 */ "?",
