@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "support/shared_data.h"
