@@ -350,7 +350,7 @@ void mount_tape(const Options& o)
 // character through its trap), with a progress line every few host seconds. Nothing listens
 // to the sound while text is typed, so the machine runs one row step per run_cycles call, the
 // longest step the scheduler allows, rather than one audio sample, and draws no picture: the
-// rows are all drawn again in the frame that follows the typing.
+// rows are all drawn again in the first whole frame after the typing.
 // The typing ends with the text, or when the ROM stops asking for characters (warning 44,
 // after at most a minute of emulated time per character). Returns false when the text was not
 // typed whole, having said so.
@@ -602,8 +602,9 @@ int main(int argc, char** argv)
 
     if (!typed_whole)
         status = 1;
-    // A run shorter than a frame after typing has not drawn every row again yet.
-    if (o.type != nullptr && samples * cycles_per_sample < int64_t(kRowSteps) * machine.line_period)
+    // A run of less than two frames after typing may not have drawn a whole frame again yet.
+    if (o.type != nullptr &&
+        samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         const std::string said =

@@ -109,7 +109,7 @@ void ef9345_render_row(int32_t row, int32_t blink_phase);
 void ef9345_invalidate();
 // on = false: row steps draw nothing into ScreenBuffer (the chip still fetches its rows, so
 // its busy time is unchanged), for a run whose pictures nobody sees (headless typing). Back
-// on, every row is drawn again at its next row step.
+// on, every row is drawn again, from the next frame's first row on (or by screen_redraw).
 void ef9345_set_drawing(bool on);
 // on = false makes every row step draw its row (the reference the tracking is compared with);
 // the default is on. The records of what rows were drawn from are kept either way.

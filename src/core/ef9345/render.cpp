@@ -78,6 +78,8 @@ struct RowRecord {
 struct ChangeTracking {
     bool on = true;                      // off: every row step draws its row
     bool drawing = true;                 // off: row steps draw nothing (nobody looks)
+    bool wait_for_row0 = false;          // drawing back on: rows wait for the next frame's
+                                         // first row, so that the frame is drawn in order
     RowRecord rows[kEf9345Rows];
     uint32_t drawn;                      // rows drawn since the last ef9345_frame_done
     uint32_t presented;                  // `drawn` as ef9345_frame_done last found it
@@ -245,7 +247,9 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     if (row < 0 || row >= kEf9345Rows)
         return;   // 25-30: the frame's blank period
     e.busy = kBusyDuringRow;
-    if (!tracking.drawing)
+    if (tracking.wait_for_row0 && row == 0)
+        tracking.wait_for_row0 = false;
+    if (!tracking.drawing || tracking.wait_for_row0)
         return;
 
     RowRecord& record = tracking.rows[row];
@@ -276,8 +280,12 @@ void ef9345_invalidate()
 
 void ef9345_set_drawing(bool on)
 {
-    if (on && !tracking.drawing)
+    if (on && !tracking.drawing) {
         ef9345_invalidate();
+        // Rows draw from the state the rows above them leave (double size): the first frame
+        // drawn again starts at its first row.
+        tracking.wait_for_row0 = true;
+    }
     tracking.drawing = on;
 }
 

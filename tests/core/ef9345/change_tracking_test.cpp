@@ -191,7 +191,7 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
 }
 
 // With drawing off nothing is drawn, but the chip still fetches its rows; back on, the next
-// frame draws every row and shows what a full redraw shows.
+// whole frame draws every row and shows what a full redraw shows.
 TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
 {
     const uint64_t before = frame_hash();
@@ -202,7 +202,12 @@ TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
     EXPECT_GT(ef9345.busy, 0);
     EXPECT_EQ(frame_hash(), before);
 
+    // Back on in the middle of a frame: its rest waits for the next frame's first row.
     ef9345_set_drawing(true);
+    for (int row = 12; row <= 30; ++row)
+        ef9345_render_row(row, 0);
+    ef9345_frame_done();
+    EXPECT_EQ(ef9345_frame_changes(), 0u);
     EXPECT_EQ(frame(), 0x1FFFFFFu);
     const uint64_t shown = frame_hash();
     ef9345_set_change_tracking(false);
