@@ -8,6 +8,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/wav_tape.h"
 #include "z80/z80.h"
 
 KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
@@ -209,6 +210,15 @@ void step_untrapped()
 }
 
 } // namespace
+
+void key_sim_count(int32_t cycles)
+{
+    key_sim.clock += cycles;
+    if (wav_tape_moving()) {
+        key_sim.scan_mark += cycles;
+        key_sim.typed_mark += cycles;
+    }
+}
 
 uint8_t key_sim_convert(uint8_t b)
 {

@@ -101,11 +101,10 @@ bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
 void key_sim_trap(Z80Cpu& z);
-// Cycles run while a window is open (the scheduler's typing_clock, set while one is).
-inline void key_sim_count(int32_t cycles)
-{
-    key_sim.clock += cycles;
-}
+// Cycles run while a window is open (the scheduler's typing_clock, set while one is). While a
+// sound tape moves (wav_tape_moving) the ROM reads or writes the tape for as long as it lasts,
+// not the keyboard: that time does not count towards the typing's waits.
+void key_sim_count(int32_t cycles);
 // Characters typed so far and in all of the current text (for progress lines).
 inline int32_t key_sim_typed() { return key_sim.typed; }
 inline int32_t key_sim_total() { return key_sim.total; }

@@ -165,6 +165,12 @@ bool tape_wants_turbo()
     return wav_tape.mounted && cassette.motor;
 }
 
+bool wav_tape_moving()
+{
+    return wav_tape.mounted && cassette.motor &&
+           (wav_tape.recording || wav_tape.time < wav_tape.signal.length * kSignalSubSteps);
+}
+
 int64_t wav_tape_sample()
 {
     return wav_tape.time / kSignalSubSteps;

@@ -59,6 +59,9 @@ bool wav_tape_flush(const char* path);
 // True while a sound tape plays or records (the motor runs): a front end may then run the
 // machine as fast as it can (the desktop does unless the user wants to hear the tape).
 bool tape_wants_turbo();
+// True while the motor moves a sound tape that records, or plays with sound still ahead: the
+// ROM is then busy with the tape, not with the keyboard.
+bool wav_tape_moving();
 // Position and length in seconds.
 double wav_tape_seconds();
 double wav_tape_length_seconds();

@@ -1,7 +1,8 @@
 // Sound tapes made by the program from the sample game's K7, loaded through the ROM's own
 // routines as recorded and as a worn recording would be (hiss, offset, half amplitude, speed
 // 5 % off, 16-bit stereo, 22,050 Hz), the K7 -> sound -> K7 round trip at both speeds for the
-// game and for a tape written by CSAVE, and the K7's sound against the ROM's own recording.
+// game and for a tape written by CSAVE, the K7's sound against the ROM's own recording, and
+// typing that waits for a load from a sound tape.
 #include "media/cassette.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -125,6 +126,32 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         ASSERT_EQ(wav_to_k7(wav.c_str(), back, nullptr), 0);
         EXPECT_TRUE(back == k7) << baud;
     }
+}
+
+// Text typed after a CLOAD from a sound tape waits for the load, however long the ROM reads the
+// tape without reading the keyboard: the RUN after it runs the loaded program.
+TEST_F(SoundTapeTest, TypingWaitsForTheLoadOfASoundTape)
+{
+    TARVIK_LOAD_BASIC_ROM();
+    boot_basic();
+    mount("prog.k7", {});
+    std::string program = "10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r";
+    for (int line = 40; line < 100; line += 5)   // long enough to take more than 10 s to load
+        program += std::to_string(line) + " REM A LINE THAT MAKES THE PROGRAM LONGER\r";
+    type(program, 300);
+    type("CSAVE\"PROG\"\r", 2000);
+    ASSERT_TRUE(tape_flush());
+    const std::vector<uint8_t> k7(tape.data, tape.data + tape.length);
+    ASSERT_TRUE(sound_file_write(file("prog.wav").c_str(), k7_to_signal(k7, kBaud1200)));
+
+    boot_basic();
+    ASSERT_TRUE(tape_load_path(file("prog.wav").c_str()));
+    ASSERT_EQ(wav_tape.mounted, 1);
+    seen.warnings.clear();
+    type("CLOAD\rRUN\r", 500);   // the load alone is longer than the typing's 10 s wait
+    EXPECT_GT(wav_tape_seconds(), 10);
+    EXPECT_TRUE(on_screen(" 7X") && on_screen(" 14X") && on_screen(" 21X")) << screen();
+    EXPECT_TRUE(seen.warnings.empty());
 }
 
 } // namespace
