@@ -50,7 +50,6 @@
 
 namespace {
 
-
 constexpr double kMaxSeconds = 86400.0;
 constexpr double kProgressAfter = 3.0;     // host seconds before the first progress line
 constexpr double kProgressEvery = 2.0;     // host seconds between progress lines
