@@ -103,6 +103,20 @@ int language_from_environment()
     std::exit(1);
 }
 
+// One line on the error output.
+void say(const std::string& line)
+{
+    std::fprintf(stderr, "tarvik-cli: %s\n", line.c_str());
+}
+
+// A number as the reports show it, `decimals` digits after the point.
+std::string number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 bool parse_int(const char* text, long low, long high, int& out)
 {
     char* end = nullptr;
@@ -281,7 +295,8 @@ bool quiet_run = false;   // --quiet: warnings and progress lines are not printe
 void print_warning(Msg message)
 {
     if (!quiet_run)
-        std::fprintf(stderr, "tarvik-cli: warning: %s\n", message_text(message));
+        std::fprintf(stderr, "tarvik-cli: %s\n",
+                     message_fields(Msg::cli_warning, {message_text(message)}).c_str());
 }
 
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
@@ -291,9 +306,9 @@ void select_rom(const Options& o)
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.rom_version >= 0 && !report.usable[o.rom_version])
-        failure(std::string("--basic: ") + kRomNames[o.rom_version] +
-                " was asked for, and its image " + kRomFiles[o.rom_version] +
-                " is missing or unusable.\n" + report.problems[o.rom_version] + report.searched);
+        failure(message_fields(Msg::cli_basic_unusable,
+                               {kRomNames[o.rom_version], kRomFiles[o.rom_version]}) +
+                "\n" + report.problems[o.rom_version] + report.searched);
     int version = o.rom_version >= 0 ? o.rom_version : 1;
     if (!report.usable[version]) {
         // Only a change of BASIC is worth a word: the other image missing is not.
@@ -311,15 +326,16 @@ std::string mount_problem(const char* path)
     if (stat(path, &st) != 0)
         return std::strerror(errno);
     if (!S_ISREG(st.st_mode))
-        return "not a regular file";
+        return message_text(Msg::cli_not_a_regular_file);
     if (st.st_size > kTapeMaxLength)
-        return std::to_string(static_cast<long long>(st.st_size)) +
-               " bytes, more than a tape holds (" + std::to_string(kTapeMaxLength) + ")";
+        return message_fields(Msg::cli_more_than_a_tape,
+                              {std::to_string(static_cast<long long>(st.st_size)),
+                               std::to_string(kTapeMaxLength)});
     if (std::FILE* f = std::fopen(path, "rb"))
         std::fclose(f);
     else
         return std::strerror(errno);
-    return "it could not be read";
+    return message_text(Msg::cli_not_readable);
 }
 
 // Recordings on a tape restored from a snapshot are never written: nobody can agree to
@@ -328,20 +344,16 @@ bool report_unconfirmed_recordings()
 {
     if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
         return false;
-    std::fprintf(stderr,
-                 "tarvik-cli: the tape restored from the snapshot holds recordings that are not "
-                 "written to %s (a headless run cannot ask to write them)\n",
-                 tape.path);
+    say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
     return true;
 }
 
 void mount_tape(const Options& o)
 {
     if (!tape_load_path(o.tape) || !tape.mounted)
-        failure(std::string("--tape: cannot mount ") + o.tape + ": " + mount_problem(o.tape));
+        failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
     if (o.tape_write && !file_may_write(tape.path))
-        failure(std::string("--tape-write: ") + o.tape +
-                " is read-only: nothing would be written to it");
+        failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
     tape.write_protected = o.tape_write ? 0 : 1;
 }
 
@@ -412,9 +424,10 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
             if (host >= next_progress && !quiet_run) {
-                std::fprintf(stderr, "tarvik-cli: %.0f of %.0f emulated seconds, %.1f s\n",
-                             static_cast<double>(done + 1) / kSoundRate,
-                             static_cast<double>(samples) / kSoundRate, host);
+                say(message_fields(Msg::cli_run_progress,
+                                   {number(static_cast<double>(done + 1) / kSoundRate, 0),
+                                    number(static_cast<double>(samples) / kSoundRate, 0),
+                                    number(host, 1)}));
                 next_progress = host + kProgressEvery;
             }
         }
@@ -434,10 +447,8 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     const int64_t most = std::llround(wait * kSoundRate);
     const uint64_t written_before = tape_traffic.bytes_written;
     if (!quiet_run)
-        std::fprintf(stderr,
-                     "tarvik-cli: the ROM is %s the tape: going on until the recording ends "
-                     "(at most %.0f more emulated seconds)\n",
-                     writing ? "writing on" : "reading", wait);
+        say(message_fields(writing ? Msg::cli_going_on_writing : Msg::cli_going_on_reading,
+                           {number(wait, 0)}));
     uint64_t moved = tape_bytes_moved();
     int64_t since = quiet_so_far; // samples since a byte last moved
     double next_progress = kProgressEvery;
@@ -451,30 +462,24 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
             if (host >= next_progress && !quiet_run) {
-                std::fprintf(
-                    stderr,
-                    "tarvik-cli: recording: %.0f more emulated seconds, tape at %d of %d bytes\n",
-                    static_cast<double>(done + 1) / kSoundRate, tape.position, tape.length);
+                say(message_fields(Msg::cli_recording_progress,
+                                   {number(static_cast<double>(done + 1) / kSoundRate, 0),
+                                    std::to_string(tape.position), std::to_string(tape.length)}));
                 next_progress = host + kProgressEvery;
             }
         }
     }
     if (since >= quiet) {
         if (!quiet_run)
-            std::fprintf(stderr,
-                         "tarvik-cli: the recording ended after %.1f more emulated seconds\n",
-                         static_cast<double>(done) / kSoundRate);
+            say(message_fields(Msg::cli_recording_ended,
+                               {number(static_cast<double>(done) / kSoundRate, 1)}));
         return true;
     }
     writing = writing || tape_traffic.bytes_written != written_before;
-    std::fprintf(stderr,
-                 "tarvik-cli: --tape-wait: the ROM was still %s the tape after %.0f more emulated "
-                 "seconds; %s\n",
-                 writing ? "writing on" : "reading", wait,
-                 writing ? "the last recording on it is incomplete"
-                         : "the recording was not read to its end");
-    std::fprintf(stderr, "tarvik-cli: the tape holds %d bytes (position %d):\n", tape.length,
-                 tape.position);
+    say(message_fields(writing ? Msg::cli_still_writing : Msg::cli_still_reading,
+                       {number(wait, 0)}));
+    say(message_fields(Msg::cli_tape_holds,
+                       {std::to_string(tape.length), std::to_string(tape.position)}));
     for (const std::string& line : tape_list_files())
         std::fprintf(stderr, "  %s\n", line.c_str());
     return false;
@@ -489,8 +494,8 @@ void print_conversion_progress(double seconds, double length)
     const double host = std::chrono::duration<double>(clock::now() - start).count();
     if (host < next_progress)
         return;
-    std::fprintf(stderr, "tarvik-cli: %.0f of %.0f s of the recording read, %.1f s\n", seconds,
-                 length, host);
+    say(message_fields(Msg::cli_conversion_progress,
+                       {number(seconds, 0), number(length, 0), number(host, 1)}));
     next_progress = host + kProgressEvery;
 }
 
@@ -508,15 +513,15 @@ int convert_k7_to_wav(const Options& o)
         std::fclose(f);
     }
     if (f == nullptr || k7.size() > size_t(kTapeMaxLength))
-        failure(std::string("--k7-to-wav: cannot read ") + o.k7_to_wav[0]);
+        failure(message_fields(Msg::cli_cannot_read, {"--k7-to-wav", o.k7_to_wav[0]}));
     if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
-        failure(std::string("--k7-to-wav: ") + o.k7_to_wav[0] + " is a sound file, not a K7");
+        failure(message_fields(Msg::cli_sound_not_k7, {o.k7_to_wav[0]}));
     const TapeSignal signal = k7_to_signal(k7, o.baud);
     if (!sound_file_write(o.k7_to_wav[1], signal))
-        failure(std::string("--k7-to-wav: cannot write ") + o.k7_to_wav[1]);
-    std::fprintf(stderr, "tarvik-cli: %zu bytes written as %.1f s of sound at %d baud to %s\n",
-                 k7.size(), double(signal.length) / signal.rate, o.baud == kBaud2400 ? 2400 : 1200,
-                 o.k7_to_wav[1]);
+        failure(message_fields(Msg::cli_cannot_write, {"--k7-to-wav", o.k7_to_wav[1]}));
+    say(message_fields(Msg::cli_k7_written_as_sound,
+                       {std::to_string(k7.size()), number(double(signal.length) / signal.rate, 1),
+                        o.baud == kBaud2400 ? "2400" : "1200", o.k7_to_wav[1]}));
     return 0;
 }
 
@@ -531,12 +536,12 @@ int convert_wav_to_k7(const Options& o)
     tape_unload();
     const FilePiece piece = {k7.data(), k7.size()};
     if (!file_replace(o.wav_to_k7[1], &piece, 1))
-        failure(std::string("--wav-to-k7: cannot write ") + o.wav_to_k7[1]);
-    std::fprintf(stderr, "tarvik-cli: %zu bytes read through the ROM's tape routines to %s",
-                 k7.size(), o.wav_to_k7[1]);
+        failure(message_fields(Msg::cli_cannot_write, {"--wav-to-k7", o.wav_to_k7[1]}));
+    std::string said = message_fields(Msg::cli_k7_read_from_sound,
+                                      {std::to_string(k7.size()), o.wav_to_k7[1]});
     if (resyncs > 0)
-        std::fprintf(stderr, " (%d unreadable bytes skipped to the next lead-in)", resyncs);
-    std::fprintf(stderr, "\n");
+        said += " " + message_fields(Msg::cli_bytes_skipped, {std::to_string(resyncs)});
+    say(said);
     return 0;
 }
 
@@ -572,7 +577,7 @@ int main(int argc, char** argv)
     if (o.load_snapshot != nullptr) {
         const SnapshotResult result = snapshot_load(o.load_snapshot);
         if (result == kSnapshotUnreadable)
-            failure(std::string("--load-snapshot: cannot open ") + o.load_snapshot);
+            failure(message_fields(Msg::cli_cannot_open_snapshot, {o.load_snapshot}));
         if (result != kSnapshotLoaded) {
             // The refusal names the file on its second line: one line here.
             std::string refusal = message_with(snapshot_refusal_message(result), o.load_snapshot);
@@ -624,15 +629,17 @@ int main(int argc, char** argv)
         const double cycles = static_cast<double>(samples) * cycles_per_sample;
         const double emulated = static_cast<double>(samples) / kSoundRate;
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
-        std::printf("emulated %.2f s (%.0f cycles at %d kHz) in %.3f s: %.0f cycles per second, "
-                    "%.1f x real time\n",
-                    emulated, cycles, config.cpu_khz, host_seconds, cycles / host, emulated / host);
+        std::printf("%s\n", message_fields(Msg::cli_bench,
+                                           {number(emulated, 2), number(cycles, 0),
+                                            std::to_string(config.cpu_khz), number(host_seconds, 3),
+                                            number(cycles / host, 0), number(emulated / host, 1)})
+                                .c_str());
     }
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored
     // from a snapshot would need the user's consent, which a headless run does not give.
     if (o.tape_write && tape.mounted && tape.modified && !tape_flush()) {
-        std::fprintf(stderr, "tarvik-cli: --tape: cannot write the tape back to %s\n", tape.path);
+        say(message_fields(Msg::cli_cannot_write_back, {tape.path}));
         status = 1;
     }
     if (report_unconfirmed_recordings())

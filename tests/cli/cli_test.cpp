@@ -160,6 +160,30 @@ TEST_F(Cli, MisuseIsSaidInTheLocalesLanguage)
     EXPECT_TRUE(contains(help.out, "  --help                 ce texte\n")) << help.out;
 }
 
+// So are its reports: the speed, a tape it cannot mount, a conversion.
+TEST_F(Cli, ReportsAreInTheLocalesLanguage)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult bench = run(roms() + "--seconds 1 --bench", "fr_FR.UTF-8");
+    EXPECT_EQ(bench.status, 0);
+    EXPECT_TRUE(contains(bench.out, "émulé 1.00 s (3991050 cycles à 4000 kHz) en ")) << bench.out;
+    EXPECT_TRUE(contains(bench.out, " x le temps réel\n")) << bench.out;
+
+    fs::create_directories(dir_ / "folder.k7");
+    const CliResult folder = run(roms() + "--tape folder.k7 --seconds 0", "fr_FR.UTF-8");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_TRUE(contains(folder.err,
+                         "--tape : impossible de monter folder.k7 : ce n'est pas un fichier ordinaire"))
+        << folder.err;
+
+    const std::string k7 = shared_path("tapes/mabool.k7");
+    TARVIK_REQUIRE_SHARED(k7);
+    const CliResult made = run(roms() + "--k7-to-wav " + k7 + " game.wav", "fr_FR.UTF-8");
+    EXPECT_EQ(made.status, 0);
+    EXPECT_TRUE(contains(made.err, "tarvik-cli: 18512 octets écrits en 165.3 s de son à 1200 bauds"))
+        << made.err;
+}
+
 // A file that is not there is no misuse of the options: one line and status 1, in the
 // locale's language.
 TEST_F(Cli, MissingFilesEndWithOneLine)

@@ -10,7 +10,8 @@
 // keyboard simulation, 130 graphic keyboard, 132-138 screenshots and snapshots, 140-143 tape
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
-// fast-forward, 220-239 file safety and the headless runner's refusals.
+// fast-forward, 220-239 file safety and the headless runner's refusals, 240-263 the headless
+// runner's reports.
 int32_t text_language = 0;
 
 const MessageTable message_table = {{
@@ -560,6 +561,54 @@ const MessageTable message_table = {{
               "?",
     /* 239 */ "?",
               "?",
+    /* 240 */ "avertissement : %s",
+              "warning: %s",
+    /* 241 */ "--basic : %s est demandé, et son image %s manque ou est inutilisable.",
+              "--basic: %s was asked for, and its image %s is missing or unusable.",
+    /* 242 */ "ce n'est pas un fichier ordinaire",
+              "not a regular file",
+    /* 243 */ "%s octets, plus qu'une cassette n'en contient (%s)",
+              "%s bytes, more than a tape holds (%s)",
+    /* 244 */ "il n'a pas pu être lu",
+              "it could not be read",
+    /* 245 */ "la cassette restaurée de la sauvegarde d'état contient des enregistrements qui ne sont pas écrits dans %s (une exécution sans fenêtre ne peut pas demander de les écrire)",
+              "the tape restored from the snapshot holds recordings that are not written to %s (a headless run cannot ask to write them)",
+    /* 246 */ "--tape : impossible de monter %s : %s",
+              "--tape: cannot mount %s: %s",
+    /* 247 */ "--tape-write : %s est en lecture seule : rien n'y serait écrit",
+              "--tape-write: %s is read-only: nothing would be written to it",
+    /* 248 */ "%s sur %s secondes émulées, %s s",
+              "%s of %s emulated seconds, %s s",
+    /* 249 */ "la ROM écrit sur la cassette : la machine tourne jusqu'à la fin de l'enregistrement (au plus %s secondes émulées de plus)",
+              "the ROM is writing on the tape: going on until the recording ends (at most %s more emulated seconds)",
+    /* 250 */ "la ROM lit la cassette : la machine tourne jusqu'à la fin de l'enregistrement (au plus %s secondes émulées de plus)",
+              "the ROM is reading the tape: going on until the recording ends (at most %s more emulated seconds)",
+    /* 251 */ "enregistrement : %s secondes émulées de plus, cassette à %s sur %s octets",
+              "recording: %s more emulated seconds, tape at %s of %s bytes",
+    /* 252 */ "l'enregistrement s'est terminé après %s secondes émulées de plus",
+              "the recording ended after %s more emulated seconds",
+    /* 253 */ "--tape-wait : la ROM écrivait encore sur la cassette après %s secondes émulées de plus ; son dernier enregistrement est incomplet",
+              "--tape-wait: the ROM was still writing on the tape after %s more emulated seconds; the last recording on it is incomplete",
+    /* 254 */ "--tape-wait : la ROM lisait encore la cassette après %s secondes émulées de plus ; l'enregistrement n'a pas été lu jusqu'au bout",
+              "--tape-wait: the ROM was still reading the tape after %s more emulated seconds; the recording was not read to its end",
+    /* 255 */ "la cassette contient %s octets (position %s) :",
+              "the tape holds %s bytes (position %s):",
+    /* 256 */ "%s sur %s s de l'enregistrement lues, %s s",
+              "%s of %s s of the recording read, %s s",
+    /* 257 */ "%s octets écrits en %s s de son à %s bauds dans %s",
+              "%s bytes written as %s s of sound at %s baud to %s",
+    /* 258 */ "%s octets lus par les routines de cassette de la ROM dans %s",
+              "%s bytes read through the ROM's tape routines to %s",
+    /* 259 */ "(%s octets illisibles sautés jusqu'à l'amorce suivante)",
+              "(%s unreadable bytes skipped to the next lead-in)",
+    /* 260 */ "--k7-to-wav : %s est un fichier sonore, pas une K7",
+              "--k7-to-wav: %s is a sound file, not a K7",
+    /* 261 */ "--load-snapshot : impossible d'ouvrir %s",
+              "--load-snapshot: cannot open %s",
+    /* 262 */ "--tape : impossible de réécrire la cassette dans %s",
+              "--tape: cannot write the tape back to %s",
+    /* 263 */ "émulé %s s (%s cycles à %s kHz) en %s s : %s cycles par seconde, %s x le temps réel",
+              "emulated %s s (%s cycles at %s kHz) in %s s: %s cycles per second, %s x real time",
 }};
 
 const char* message_text(int n)
