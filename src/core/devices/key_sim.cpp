@@ -122,6 +122,25 @@ bool wait_passed()
            key_sim.clock - key_sim.typed_mark > kKeySimIdleLimit;
 }
 
+// Ends the typing because the ROM stopped reading the keyboard: the screen as it stands,
+// warning 44.
+void give_up()
+{
+    screen_redraw();
+    finish();
+    front_end.post_warning(kKeySimWarning);
+}
+
+// A step's burst is over with text left: the screen redrawn (unless KeySim.redraw is off),
+// 0x47FE given back, state 1 until the next step or window.
+void end_burst()
+{
+    if (key_sim.redraw)
+        screen_redraw();
+    give_back_saved_byte();
+    run_state.key_sim_state = 1;
+}
+
 // Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
 // machine's own run only when it types its first character: 0x47FE is the keyboard's mode
 // byte (IX+4 of the ROM's keyboard variables; bit 0 turns letters into capitals), which the
@@ -142,9 +161,7 @@ void open_window(int32_t quota, bool stop_at_return, bool eager)
 void close_window()
 {
     if (wait_passed()) {
-        screen_redraw();
-        finish();
-        front_end.post_warning(kKeySimWarning);
+        give_up();
         return;
     }
     if (peek_code() == 0) {
@@ -176,12 +193,8 @@ bool type_code(uint8_t code)
 
 void step_untrapped()
 {
-    key_sim.byte_cleared = false;
-    clear_saved_byte();
-    run_state.key_sim_state = 2;
-    typing_clock = key_sim_count;
-
     const int burst = key_sim.burst == 1 ? 1 : kBurstLine;
+    open_window(burst, true, true);
     int typed = 0;
     while (typed < burst) {
         const size_t at = static_cast<size_t>(key_sim.next);
@@ -194,19 +207,14 @@ void step_untrapped()
         if (!typed_byte(c))
             continue;
         if (!type_code(c)) {
-            screen_redraw();
-            finish();
-            front_end.post_warning(kKeySimWarning);
+            give_up();
             return;
         }
         ++typed;
         if (c == kCarriageReturn)
             break;
     }
-    if (key_sim.redraw)
-        screen_redraw();
-    give_back_saved_byte();
-    run_state.key_sim_state = 1;
+    end_burst();
 }
 
 } // namespace
@@ -309,10 +317,7 @@ void key_sim_step()
         finish();   // the text ended inside the burst: no redraw
     } else {
         // A full burst: the end of the text, if it is reached, is the next step's to find.
-        if (key_sim.redraw)
-            screen_redraw();
-        give_back_saved_byte();
-        run_state.key_sim_state = 1;
+        end_burst();
     }
 }
 
