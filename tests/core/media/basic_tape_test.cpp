@@ -11,6 +11,7 @@
 #include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
 #include "system/snapshot.h"
+#include "sound_tape_fixture.h"
 #include "support/storage_fixture.h"
 #include "support/basic_boot.h"
 #include "z80/z80.h"
@@ -59,31 +60,8 @@ long largest_number_shown()
     return largest;
 }
 
-class BasicTapeTest : public StorageTest {
-protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        key_sim_stop();
-        key_sim.burst = 256;
-    }
-
-    void TearDown() override
-    {
-        key_sim_stop();
-        StorageTest::TearDown();
-    }
-
-    // Types `text` to its end, as the main timer would, then lets the machine run on.
-    static void type(const std::string& text, int ms_after)
-    {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
-        for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; steps++)
-            key_sim_step();
-        ASSERT_EQ(run_state.key_sim_state, 0);
-        run_emulated_ms(ms_after);
-    }
-};
+// The sound tape tests' fixture: storage and BASIC typing (no sound tape is mounted here).
+using BasicTapeTest = sound_test::SoundTapeTest;
 
 TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
 {
