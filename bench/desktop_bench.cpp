@@ -71,7 +71,8 @@ void run_samples(int64_t samples)
 
 void type(const char* text)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text), static_cast<int32_t>(std::string(text).size()));
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text),
+                      static_cast<int32_t>(std::string(text).size()));
     while (run_state.key_sim_state == 1)
         key_sim_step();
 }
@@ -80,8 +81,9 @@ void type(const char* text)
 // (0 none, 1 old, 2 new), the paint done before the next frame as the event loop would.
 double run_way(int way, int seconds)
 {
-    front_end.screen_present = way == 0 ? [] {} : way == 1 ? [] { old_view->update(); }
-                                                         : [] { new_view->present(ef9345_frame_changes()); };
+    front_end.screen_present = way == 0   ? [] {}
+                               : way == 1 ? [] { old_view->update(); }
+                                          : [] { new_view->present(ef9345_frame_changes()); };
     QElapsedTimer t;
     t.start();
     for (int frame = 0; frame < seconds * 50; ++frame) {
@@ -173,7 +175,7 @@ int main(int argc, char** argv)
     type("10 PRINT I;\"SCROLLING TEXT, LINE AFTER LINE\"\r20 I=I+1\r30 GOTO 10\rRUN\r");
     measure_presentation("scrolling");
     measure_fast_forward("scrolling");
-    program_reset();   // Escape: BASIC restarts, then a loop that draws nothing
+    program_reset(); // Escape: BASIC restarts, then a loop that draws nothing
     run_samples(kSoundRate);
     type("NEW\r10 GOTO 10\rRUN\r");
     measure_fast_forward("10 GOTO 10");

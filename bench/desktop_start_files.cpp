@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     start_dir = std::string(argv[1]) + "/";
     settings_defaults();
     if (!settings_save()) {
-        std::fprintf(stderr, "desktop_start_files: cannot write the settings file in %s\n", argv[1]);
+        std::fprintf(stderr, "desktop_start_files: cannot write the settings file in %s\n",
+                     argv[1]);
         return 1;
     }
     return 0;

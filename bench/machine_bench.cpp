@@ -29,8 +29,8 @@ constexpr double kLoopTarget = 300.0;
 constexpr int kTargetKhz = 4000;
 
 int32_t cycles_per_sample = 0;
-int64_t frames = 0;       // presentations since the last measure
-int64_t rows_drawn = 0;   // rows those frames drew
+int64_t frames = 0;     // presentations since the last measure
+int64_t rows_drawn = 0; // rows those frames drew
 
 void count_frame()
 {
@@ -56,12 +56,14 @@ void press(int row, int bit)
 
 void type_loop_and_run()
 {
+    // clang-format off
     const int keys[][2] = {
         {2, 5}, {5, 1}, {1, 2},                          // "10 "
         {4, 3}, {4, 6}, {6, 3}, {4, 6}, {1, 2},          // "GOTO "
         {2, 5}, {5, 1}, {1, 5},                          // "10" RET
         {6, 2}, {4, 4}, {7, 2}, {1, 5},                  // "RUN" RET
     };
+    // clang-format on
     for (const auto& k : keys)
         press(k[0], k[1]);
 }
@@ -79,8 +81,8 @@ void measure(int khz, const char* what, double target)
     const bool judged = khz == kTargetKhz;
     std::printf("bench_machine: %5d kHz %-20s %d emulated s in %.3f s: %7.1f M cycles/s, "
                 "%7.1f x real time, %4.1f rows drawn per frame%s\n",
-                khz, what, kSeconds, host, samples * double(cycles_per_sample) / host / 1e6,
-                factor, frames > 0 ? double(rows_drawn) / double(frames) : 0.0,
+                khz, what, kSeconds, host, samples * double(cycles_per_sample) / host / 1e6, factor,
+                frames > 0 ? double(rows_drawn) / double(frames) : 0.0,
                 !judged || factor >= target ? "" : "  (below the target)");
 }
 

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         char* end = nullptr;
         limit = std::strtoull(argv[2], &end, 10);
         if (end == argv[2] || *end != '\0' || limit == 0) {
-            std::fprintf(stderr, "bench_z80: CYCLES must be a positive number, not \"%s\"\n", argv[2]);
+            std::fprintf(stderr, "bench_z80: CYCLES must be a positive number, not \"%s\"\n",
+                         argv[2]);
             return 2;
         }
     }
@@ -34,8 +35,9 @@ int main(int argc, char** argv)
     cpm.echo = false;
     const auto start = std::chrono::steady_clock::now();
     const uint64_t cycles = cpm_run(z, limit);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("bench_z80: %" PRIu64 " cycles of ZEXDOC in %.2f s: %.0f emulated MHz\n", cycles, seconds,
-                seconds > 0 ? double(cycles) / seconds / 1e6 : 0.0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("bench_z80: %" PRIu64 " cycles of ZEXDOC in %.2f s: %.0f emulated MHz\n", cycles,
+                seconds, seconds > 0 ? double(cycles) / seconds / 1e6 : 0.0);
     return 0;
 }

@@ -35,31 +35,30 @@
 #include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"
+#include "media/screenshot_png.h"
+#include "media/sound_file.h"
 #include "media/tape.h"
+#include "media/tape_convert.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
-#include "text/messages.h"
-#include "media/screenshot_png.h"
-#include "text/version.h"
-#include "media/file_replace.h"
-#include "media/sound_file.h"
-#include "media/tape_convert.h"
 #include "system/sound_to_k7.h"
+#include "text/messages.h"
+#include "text/version.h"
 
 namespace {
 
 constexpr double kMaxSeconds = 86400.0;
-constexpr double kProgressAfter = 3.0;     // host seconds before the first progress line
-constexpr double kProgressEvery = 2.0;     // host seconds between progress lines
+constexpr double kProgressAfter = 3.0; // host seconds before the first progress line
+constexpr double kProgressEvery = 2.0; // host seconds between progress lines
 // A recording is in progress while the tape traps have moved a byte within this many emulated
 // seconds: longer than the ROM's pause between a recording's header and its data.
 constexpr double kRecordingQuiet = 2.0;
 
 struct Options {
     const char* rom_dir = nullptr;
-    int rom_version = -1;          // -1: not given (1.1, or the one image that is usable)
+    int rom_version = -1; // -1: not given (1.1, or the one image that is usable)
     int ram_expansion = 0;
     int khz = 4000;
     double seconds = 3.0;
@@ -73,8 +72,8 @@ struct Options {
     const char* load_snapshot = nullptr;
     const char* save_snapshot = nullptr;
     const char* printer_dir = nullptr;
-    const char* k7_to_wav[2] = {nullptr, nullptr};   // IN.k7, OUT.wav
-    const char* wav_to_k7[2] = {nullptr, nullptr};   // IN.wav, OUT.k7
+    const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
+    const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
     bool quiet = false;
 };
@@ -204,8 +203,8 @@ Options parse_arguments(int argc, char** argv)
         } else if (name == "--khz") {
             const char* v = take();
             if (!parse_int(v, kCpuKhzMin, kCpuKhzMax, o.khz))
-                usage_error(message_fields(Msg::cli_bad_khz, {v, std::to_string(kCpuKhzMin),
-                                                             std::to_string(kCpuKhzMax)}));
+                usage_error(message_fields(
+                    Msg::cli_bad_khz, {v, std::to_string(kCpuKhzMin), std::to_string(kCpuKhzMax)}));
         } else if (name == "--seconds") {
             const char* v = take();
             char* end = nullptr;
@@ -290,7 +289,7 @@ std::string current_dir()
     return buffer.data();
 }
 
-bool quiet_run = false;   // --quiet: warnings and progress lines are not printed
+bool quiet_run = false; // --quiet: warnings and progress lines are not printed
 
 void print_warning(Msg message)
 {
@@ -328,9 +327,9 @@ std::string mount_problem(const char* path)
     if (!S_ISREG(st.st_mode))
         return message_text(Msg::cli_not_a_regular_file);
     if (st.st_size > kTapeMaxLength)
-        return message_fields(Msg::cli_more_than_a_tape,
-                              {std::to_string(static_cast<long long>(st.st_size)),
-                               std::to_string(kTapeMaxLength)});
+        return message_fields(
+            Msg::cli_more_than_a_tape,
+            {std::to_string(static_cast<long long>(st.st_size)), std::to_string(kTapeMaxLength)});
     if (std::FILE* f = std::fopen(path, "rb"))
         std::fclose(f);
     else
@@ -376,22 +375,24 @@ bool type_text(const Options& o)
     ef9345_set_drawing(false);
     while (run_state.key_sim_state == 1) {
         key_sim_begin();
-        for (int i = 0; i < kRowSteps; ++i)   // one frame of emulated time
+        for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
             run_cycles(machine.line_period);
         key_sim_end();
         const double host = std::chrono::duration<double>(clock::now() - start).count();
         if (host >= next_progress && !quiet_run) {
-            std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
-                         message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
-                         host);
+            std::fprintf(
+                stderr, "tarvik-cli: %s, %.1f s\n",
+                message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
+                host);
             next_progress = host + kProgressEvery;
         }
     }
     ef9345_set_drawing(true);
     if (key_sim_typed() >= key_sim_total())
         return true;
-    std::fprintf(stderr, "tarvik-cli: --type: %s\n",
-                 message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    std::fprintf(
+        stderr, "tarvik-cli: --type: %s\n",
+        message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
     return false;
 }
 
@@ -537,8 +538,8 @@ int convert_wav_to_k7(const Options& o)
     const FilePiece piece = {k7.data(), k7.size()};
     if (!file_replace(o.wav_to_k7[1], &piece, 1))
         failure(message_fields(Msg::cli_cannot_write, {"--wav-to-k7", o.wav_to_k7[1]}));
-    std::string said = message_fields(Msg::cli_k7_read_from_sound,
-                                      {std::to_string(k7.size()), o.wav_to_k7[1]});
+    std::string said =
+        message_fields(Msg::cli_k7_read_from_sound, {std::to_string(k7.size()), o.wav_to_k7[1]});
     if (resyncs > 0)
         said += " " + message_fields(Msg::cli_bytes_skipped, {std::to_string(resyncs)});
     say(said);

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct CliResult {
-    int status;            // exit status, -1 when it did not exit normally
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int status;      // exit status, -1 when it did not exit normally
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
 std::string read_file(const fs::path& path)
@@ -76,11 +76,10 @@ public:
 protected:
     CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8")
     {
-        const std::string command = "cd '" + dir_.string() +
-                                    "' && env -u LC_ALL -u LC_MESSAGES LANG=" + lang +
-                                    " XDG_DATA_HOME='" + (dir_ / "data").string() +
-                                    "' XDG_DATA_DIRS='" + (dir_ / "system").string() + "' '" +
-                                    TARVIK_CLI "' " + args + " >cli.out 2>cli.err";
+        const std::string command =
+            "cd '" + dir_.string() + "' && env -u LC_ALL -u LC_MESSAGES LANG=" + lang +
+            " XDG_DATA_HOME='" + (dir_ / "data").string() + "' XDG_DATA_DIRS='" +
+            (dir_ / "system").string() + "' '" + TARVIK_CLI "' " + args + " >cli.out 2>cli.err";
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -99,7 +98,7 @@ protected:
 
 struct BadArgs {
     const char* args;
-    const char* problem;   // part of the message before the usage text
+    const char* problem; // part of the message before the usage text
 };
 
 class CliBadArgs : public Cli, public ::testing::WithParamInterface<BadArgs> {};
@@ -172,15 +171,16 @@ TEST_F(Cli, ReportsAreInTheLocalesLanguage)
     fs::create_directories(dir_ / "folder.k7");
     const CliResult folder = run(roms() + "--tape folder.k7 --seconds 0", "fr_FR.UTF-8");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_TRUE(contains(folder.err,
-                         "--tape : impossible de monter folder.k7 : ce n'est pas un fichier ordinaire"))
+    EXPECT_TRUE(contains(
+        folder.err, "--tape : impossible de monter folder.k7 : ce n'est pas un fichier ordinaire"))
         << folder.err;
 
     const std::string k7 = shared_path("tapes/mabool.k7");
     TARVIK_REQUIRE_SHARED(k7);
     const CliResult made = run(roms() + "--k7-to-wav " + k7 + " game.wav", "fr_FR.UTF-8");
     EXPECT_EQ(made.status, 0);
-    EXPECT_TRUE(contains(made.err, "tarvik-cli: 18512 octets écrits en 165.3 s de son à 1200 bauds"))
+    EXPECT_TRUE(
+        contains(made.err, "tarvik-cli: 18512 octets écrits en 165.3 s de son à 1200 bauds"))
         << made.err;
 }
 
@@ -193,9 +193,12 @@ TEST_F(Cli, MissingFilesEndWithOneLine)
         const char* lang;
         const char* line;
     } cases[] = {
-        {"--type missing.txt", "en_US.UTF-8", "tarvik-cli: --type: cannot read the file missing.txt\n"},
-        {"--load-snapshot missing.mrx", "C", "tarvik-cli: --load-snapshot: cannot read the file missing.mrx\n"},
-        {"--type missing.txt", "fr_FR.UTF-8", "tarvik-cli: --type : lecture impossible du fichier missing.txt\n"},
+        {"--type missing.txt", "en_US.UTF-8",
+         "tarvik-cli: --type: cannot read the file missing.txt\n"},
+        {"--load-snapshot missing.mrx", "C",
+         "tarvik-cli: --load-snapshot: cannot read the file missing.mrx\n"},
+        {"--type missing.txt", "fr_FR.UTF-8",
+         "tarvik-cli: --type : lecture impossible du fichier missing.txt\n"},
         {"--tape missing.k7", "en_GB.UTF-8",
          "tarvik-cli: --tape: the tape missing.k7 does not exist (--tape-write creates it)\n"},
     };
@@ -211,7 +214,8 @@ TEST_F(Cli, MissingFilesEndWithOneLine)
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     const CliResult nowhere = run(roms() + "--tape no/such/dir.k7 --tape-write --seconds 0");
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_TRUE(contains(nowhere.err, "--tape: cannot mount no/such/dir.k7: No such file or directory"))
+    EXPECT_TRUE(
+        contains(nowhere.err, "--tape: cannot mount no/such/dir.k7: No such file or directory"))
         << nowhere.err;
 }
 
@@ -304,7 +308,8 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
     // A second run loads it back into a fresh machine, keeps it in a snapshot; a third
     // restores the snapshot and runs the program, printing into another directory.
     write("load.txt", "CLOAD\"PROG\"\r");
-    const CliResult load = run(roms() + "--type load.txt --tape new.k7 --seconds 1 --save-snapshot s.mrx");
+    const CliResult load =
+        run(roms() + "--type load.txt --tape new.k7 --seconds 1 --save-snapshot s.mrx");
     ASSERT_EQ(load.status, 0) << load.err;
     fs::create_directories(dir_ / "printer");
     write("run.txt", "RUN\r");
@@ -343,7 +348,8 @@ TEST_F(Cli, SoundTapesInAndOut)
         run(roms() + "--type load.txt --tape fast.wav --seconds 10 --save-snapshot s.mrx");
     ASSERT_EQ(load.status, 0) << load.err;
     write("run.txt", "RUN\r");
-    const CliResult go = run(roms() + "--load-snapshot s.mrx --type run.txt --seconds 1 --screen-text");
+    const CliResult go =
+        run(roms() + "--load-snapshot s.mrx --type run.txt --seconds 1 --screen-text");
     ASSERT_EQ(go.status, 0) << go.err;
     EXPECT_TRUE(contains(go.out, "\n SOUND 42 ")) << go.out;
 
@@ -351,7 +357,8 @@ TEST_F(Cli, SoundTapesInAndOut)
     write("bad.wav", "RIFF\x10\0\0\0WAVEjunk");
     const CliResult bad = run(roms() + "--wav-to-k7 bad.wav out.k7");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_TRUE(contains(bad.err, "--wav-to-k7: bad.wav: The sound recording is damaged")) << bad.err;
+    EXPECT_TRUE(contains(bad.err, "--wav-to-k7: bad.wav: The sound recording is damaged"))
+        << bad.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.k7"));
     EXPECT_EQ(run(roms() + "--tape bad.wav").status, 1);
     EXPECT_EQ(run(roms() + "--k7-to-wav fast.wav out.wav").status, 1);
@@ -364,14 +371,15 @@ TEST_F(Cli, RefusesADamagedSnapshot)
     const CliResult r = run(roms() + "--load-snapshot short.mrx");
     EXPECT_EQ(r.status, 1);
     // The refusal with the file's name in place of its field, on one line.
-    EXPECT_EQ(r.err, "tarvik-cli: --load-snapshot: Snapshot refused: the file is too short. short.mrx\n");
+    EXPECT_EQ(r.err,
+              "tarvik-cli: --load-snapshot: Snapshot refused: the file is too short. short.mrx\n");
 }
 
 // Accented letters typed come back as UTF-8.
 TEST_F(Cli, ScreenTextShowsAccentedLettersAsUtf8)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    write("accents.txt", "PRINT \"\xE9\xE8\xE0\xE7\"\r");   // Windows-1252 é è à ç
+    write("accents.txt", "PRINT \"\xE9\xE8\xE0\xE7\"\r"); // Windows-1252 é è à ç
     const CliResult r = run(roms() + "--type accents.txt --seconds 1 --screen-text");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "\n \u00e9\u00e8\u00e0\u00e7 ")) << r.out;
@@ -384,7 +392,8 @@ TEST_F(Cli, ARomImageInALoopOfLinksIsNotMissing)
     fs::create_symlink("vg5k11.bin", dir_ / "loop" / "vg5k10.bin");
     fs::create_symlink("vg5k10.bin", dir_ / "loop" / "vg5k11.bin");
     const CliResult r = run("--rom-dir loop --seconds 0");
-    EXPECT_TRUE(contains(r.err, "loop/vg5k11.bin: cannot be opened (Too many levels of symbolic links)"))
+    EXPECT_TRUE(
+        contains(r.err, "loop/vg5k11.bin: cannot be opened (Too many levels of symbolic links)"))
         << r.err;
     EXPECT_FALSE(contains(r.err, "not found in loop,")) << r.err;
 }

@@ -31,15 +31,15 @@
 
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/file_box.h"
 #include "media/screenshot.h"
-#include "system/screenshot_quick.h"
 #include "media/tape.h"
+#include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -48,14 +48,14 @@
 
 namespace fault {
 
-int fail_at = 0;                  // the counted call that fails (1 = the first); 0: no fault
-int counted = 0;                  // calls counted since arming
-bool injected = false;            // the call fail_at was reached and made to fail
-bool disk_full = false;           // after a failed write, every write fails
-bool kill_instead = false;        // the call fail_at kills the process (SIGKILL) instead
-std::vector<std::string> steps;   // the counted calls, in order
-std::set<int> fds;                // descriptors opened for writing since arming
-std::set<FILE*> files;            // streams opened for writing since arming
+int fail_at = 0;                // the counted call that fails (1 = the first); 0: no fault
+int counted = 0;                // calls counted since arming
+bool injected = false;          // the call fail_at was reached and made to fail
+bool disk_full = false;         // after a failed write, every write fails
+bool kill_instead = false;      // the call fail_at kills the process (SIGKILL) instead
+std::vector<std::string> steps; // the counted calls, in order
+std::set<int> fds;              // descriptors opened for writing since arming
+std::set<FILE*> files;          // streams opened for writing since arming
 
 void arm(int n)
 {
@@ -68,7 +68,10 @@ void arm(int n)
     files.clear();
 }
 
-void disarm() { fail_at = 0; }
+void disarm()
+{
+    fail_at = 0;
+}
 
 // Counts one call of kind `step`; true when this one is to fail.
 bool hit(const char* step)
@@ -93,9 +96,15 @@ F real(const char* name)
     return reinterpret_cast<F>(f);
 }
 
-bool opens_for_writing(int flags) { return (flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0; }
+bool opens_for_writing(int flags)
+{
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0;
+}
 
-bool mode_writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+bool mode_writes(const char* mode)
+{
+    return std::strpbrk(mode, "wa+") != nullptr;
+}
 
 mode_t mode_of(int flags, va_list args)
 {
@@ -294,9 +303,12 @@ int renameat(int from_dir, const char* from, int to_dir, const char* to) noexcep
 
 namespace {
 
-std::string dir;   // the test's directory, also start_dir and the current directory
+std::string dir; // the test's directory, also start_dir and the current directory
 
-std::string in_dir(const char* name) { return dir + "/" + name; }
+std::string in_dir(const char* name)
+{
+    return dir + "/" + name;
+}
 
 std::vector<uint8_t> read_file(const std::string& path)
 {
@@ -379,9 +391,18 @@ void prepare_keys()
     key_map.codes[74] = 0x0147;
 }
 
-bool flush_tape() { return tape_flush(); }
-bool unload_tape() { return tape_unload(); }
-bool save_snapshot() { return snapshot_save(in_dir("state.mrx").c_str()); }
+bool flush_tape()
+{
+    return tape_flush();
+}
+bool unload_tape()
+{
+    return tape_unload();
+}
+bool save_snapshot()
+{
+    return snapshot_save(in_dir("state.mrx").c_str());
+}
 bool save_snapshot_as()
 {
     const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
@@ -394,9 +415,18 @@ bool save_snapshot_as()
     }
     return written;
 }
-bool save_screenshot() { return screenshot_write(in_dir("picture.bmp").c_str()); }
-bool save_settings() { return settings_save(); }
-bool save_keys() { return keymap_save() == 1; }
+bool save_screenshot()
+{
+    return screenshot_write(in_dir("picture.bmp").c_str());
+}
+bool save_settings()
+{
+    return settings_save();
+}
+bool save_keys()
+{
+    return keymap_save() == 1;
+}
 
 // After a failed write-back or unload, the tape is still there to be written.
 void tape_kept()
@@ -409,12 +439,13 @@ void tape_kept()
 
 struct Writer {
     const char* name;
-    const char* file;          // the file it replaces, in the test directory
-    void (*prepare)();         // the state it writes
-    bool (*write)();           // true when it reports success
-    void (*after_failure)();   // further checks after a failed attempt (or null)
+    const char* file;        // the file it replaces, in the test directory
+    void (*prepare)();       // the state it writes
+    bool (*write)();         // true when it reports success
+    void (*after_failure)(); // further checks after a failed attempt (or null)
 };
 
+// clang-format off
 const Writer kWriters[] = {
     {"tape_flush", "game.k7", prepare_tape, flush_tape, tape_kept},
     {"tape_unload", "game.k7", prepare_tape, unload_tape, tape_kept},
@@ -424,6 +455,7 @@ const Writer kWriters[] = {
     {"settings_save", "tarvik.ini", prepare_machine, save_settings, nullptr},
     {"keymap_save", "tarvik.key", prepare_keys, save_keys, nullptr},
 };
+// clang-format on
 
 class WriteFaults : public ::testing::TestWithParam<Writer> {
 protected:
@@ -436,7 +468,7 @@ protected:
         dir = name;
         start_dir = dir + "/";
         previous_dir = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);   // the key file lives in the current directory
+        std::filesystem::current_path(dir); // the key file lives in the current directory
         front_end_reset();
     }
 
@@ -466,7 +498,8 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
     const std::vector<std::string> steps = fault::steps;
     ASSERT_GT(expected.size(), old_content.size());
     for (const char* kind : {"create", "write", "close", "rename"})
-        EXPECT_NE(std::find(steps.begin(), steps.end(), kind), steps.end()) << w.name << " never does: " << kind;
+        EXPECT_NE(std::find(steps.begin(), steps.end(), kind), steps.end())
+            << w.name << " never does: " << kind;
 
     for (int n = 1;; n++) {
         SCOPED_TRACE(std::string(w.name) + ": failing step " + std::to_string(n));
@@ -484,8 +517,10 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
         }
         const std::string step = fault::steps[size_t(n) - 1];
         EXPECT_FALSE(written) << "a failed " << step << " was not reported";
-        EXPECT_EQ(read_file(target), old_content) << "the old file was changed by a failed " << step;
-        EXPECT_EQ(entries(), std::vector<std::string>{w.file}) << "left behind after a failed " << step;
+        EXPECT_EQ(read_file(target), old_content)
+            << "the old file was changed by a failed " << step;
+        EXPECT_EQ(entries(), std::vector<std::string>{w.file})
+            << "left behind after a failed " << step;
         if (w.after_failure != nullptr)
             w.after_failure();
 
@@ -498,7 +533,9 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFaults, ::testing::ValuesIn(kWriters),
-                         [](const ::testing::TestParamInfo<Writer>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Writer>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // A process killed at any step of a write-back leaves the old file or the new one, and no
 // temporary file beside it.

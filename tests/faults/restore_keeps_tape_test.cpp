@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "machine/front_end.h"
+#include "media/tape.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
-#include "media/tape.h"
 
 namespace {
 

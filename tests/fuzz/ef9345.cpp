@@ -17,16 +17,15 @@
 
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
-#include "fuzz/fuzz_support.h"
 #include "ef9345/screen_buffer.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-constexpr int kRowStepsPerInput = 4;   // row steps an input may ask for
-constexpr int kMovesPerInput = 1;      // block moves an input may run
+constexpr int kRowStepsPerInput = 4; // row steps an input may ask for
+constexpr int kMovesPerInput = 1;    // block moves an input may run
 
 uint32_t palette_built[16];
-
 
 bool inside(const uint8_t* p, const uint8_t* start, size_t size)
 {
@@ -37,15 +36,16 @@ bool inside(const uint8_t* p, const uint8_t* start, size_t size)
 // video memory.
 bool valid_set(const uint8_t* s)
 {
-    return (inside(s, chargen, kChargenSize) && s + kGlyphSetSize <= chargen + kChargenSize)
-           || (inside(s, accent_sets, kAccentSetsSize) && s + kGlyphSetSize <= accent_sets + kAccentSetsSize)
-           || (inside(s, ef9345.vram, kVramSize) && s + kGlyphSetSize <= ef9345.vram + kVramSize);
+    return (inside(s, chargen, kChargenSize) && s + kGlyphSetSize <= chargen + kChargenSize) ||
+           (inside(s, accent_sets, kAccentSetsSize) &&
+            s + kGlyphSetSize <= accent_sets + kAccentSetsSize) ||
+           (inside(s, ef9345.vram, kVramSize) && s + kGlyphSetSize <= ef9345.vram + kVramSize);
 }
 
 void check_chip()
 {
-    FUZZ_CHECK(ef9345.mode == Ef9345Mode::long40 || ef9345.mode == Ef9345Mode::short40
-               || ef9345.mode == Ef9345Mode::col80);
+    FUZZ_CHECK(ef9345.mode == Ef9345Mode::long40 || ef9345.mode == Ef9345Mode::short40 ||
+               ef9345.mode == Ef9345Mode::col80);
     FUZZ_CHECK(ef9345.pixel_repeat == (ef9345.mode == Ef9345Mode::col80 ? 2 : 3));
     FUZZ_CHECK(ef9345.margin_colour >= 0 && ef9345.margin_colour <= 7);
     FUZZ_CHECK(ef9345.origin >= 0 && ef9345.origin <= 0x7000 && ef9345.origin % 0x1000 == 0);
@@ -68,14 +68,14 @@ void check_rendering_state()
 {
     FUZZ_CHECK(ef9345.column_state[0] == 0);
     for (int q : ef9345.column_state)
-        FUZZ_CHECK(q == 0 || q == 1 || q == 2 || q == 3 || q == 4 || q == 5 || q == 8 || q == 10
-                   || q == 12);
+        FUZZ_CHECK(q == 0 || q == 1 || q == 2 || q == 3 || q == 4 || q == 5 || q == 8 || q == 10 ||
+                   q == 12);
     FUZZ_CHECK(ef9345.serial_bg >= 0 && ef9345.serial_bg <= 7);
     // The current glyph: inside a set, or the quadrichrome glyph in video memory.
     if (ef9345.glyph != nullptr)
-        FUZZ_CHECK(inside(ef9345.glyph, chargen, kChargenSize)
-                   || inside(ef9345.glyph, accent_sets, kAccentSetsSize)
-                   || inside(ef9345.glyph, ef9345.vram, kVramSize));
+        FUZZ_CHECK(inside(ef9345.glyph, chargen, kChargenSize) ||
+                   inside(ef9345.glyph, accent_sets, kAccentSetsSize) ||
+                   inside(ef9345.glyph, ef9345.vram, kVramSize));
 }
 
 // The chip record without its video memory, which a row step only reads: the registers
@@ -114,9 +114,22 @@ struct FixedFields {
     static FixedFields of_chip()
     {
         const Ef9345& e = ef9345;
-        FixedFields f{{}, e.tgs, e.mat, e.pat, e.dor, e.ror, e.status, e.column_overflow,
-                      e.main_at_col39, e.aux_at_col39, e.mode, e.pixel_repeat, e.margin_colour,
-                      {}, e.origin, e.mono_view};
+        FixedFields f{{},
+                      e.tgs,
+                      e.mat,
+                      e.pat,
+                      e.dor,
+                      e.ror,
+                      e.status,
+                      e.column_overflow,
+                      e.main_at_col39,
+                      e.aux_at_col39,
+                      e.mode,
+                      e.pixel_repeat,
+                      e.margin_colour,
+                      {},
+                      e.origin,
+                      e.mono_view};
         std::memcpy(f.reg, e.reg, sizeof f.reg);
         std::memcpy(f.sets, e.sets, sizeof f.sets);
         return f;
@@ -152,7 +165,7 @@ void compared_row_step(int row, int blink)
     check_rendering_state();
     FUZZ_CHECK(FixedFields::of_chip() == fixed);
     if (row < 0 || row >= kEf9345Rows)
-        return;   // blank period: nothing drawn either way
+        return; // blank period: nothing drawn either way
 
     const int from = first_line(row) * kScreenWidth;
     const int count = (end_line(row) - first_line(row)) * kScreenWidth;
@@ -174,8 +187,8 @@ void compared_row_step(int row, int blink)
     ef9345_set_change_tracking(false);
     ef9345_render_row(row, blink);
     ef9345_set_change_tracking(true);
-    FUZZ_CHECK(std::memcmp(tracked_pixels + from, screen.pixels + from,
-                           count * sizeof(uint32_t)) == 0);
+    FUZZ_CHECK(std::memcmp(tracked_pixels + from, screen.pixels + from, count * sizeof(uint32_t)) ==
+               0);
     static ChipFields full;
     save_fields(full);
     FUZZ_CHECK(std::memcmp(&tracked, &full, sizeof tracked) == 0);
@@ -197,7 +210,7 @@ int command_run_by(uint8_t address, uint8_t value, bool write)
     return write && (address & 7) == 0 ? value : ef9345.reg[0];
 }
 
-ChipFields power_on;   // the chip as ef9345_init leaves it (but video memory), for every input
+ChipFields power_on; // the chip as ef9345_init leaves it (but video memory), for every input
 
 // Video memory at the start of an input: a pattern from its first byte, so that row steps see
 // varied cells at once. The 256 patterns are made once each.
@@ -234,30 +247,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(ef9345.vram, vram_pattern(data[0]), kVramSize);
     ef9345_invalidate();
     int blink = 0;
-    int row_steps = 0;   // of kRowStepsPerInput
+    int row_steps = 0; // of kRowStepsPerInput
 
     // Then (operation, value) byte pairs, in order.
-    int moves = 0;   // of kMovesPerInput
+    int moves = 0; // of kMovesPerInput
     for (size_t i = 1; i + 1 < size; i += 2) {
         const uint8_t op = data[i];
         const uint8_t value = data[i + 1];
         int command = -1;
         switch (op >> 5) {
-        case 0: case 1: case 2: command = command_run_by(0x20 | (op & 0x0F), value, true); break;
-        case 3: command = command_run_by(value, op, true); break;
-        case 4: command = command_run_by(0x20 | (op & 0x0F), 0, false); break;
-        case 7: command = value; break;
-        default: break;
+        case 0:
+        case 1:
+        case 2:
+            command = command_run_by(0x20 | (op & 0x0F), value, true);
+            break;
+        case 3:
+            command = command_run_by(value, op, true);
+            break;
+        case 4:
+            command = command_run_by(0x20 | (op & 0x0F), 0, false);
+            break;
+        case 7:
+            command = value;
+            break;
+        default:
+            break;
         }
-        if (command >= 0 && is_block_move(static_cast<uint8_t>(command)) && moves++ >= kMovesPerInput)
+        if (command >= 0 && is_block_move(static_cast<uint8_t>(command)) &&
+            moves++ >= kMovesPerInput)
             continue;
         switch (op >> 5) {
-        case 0: case 1: case 2:
+        case 0:
+        case 1:
+        case 2:
             // Mostly the chip's own register numbers, with execute or without.
             ef9345_write(static_cast<uint8_t>(0x20 | (op & 0x0F)), value);
             break;
         case 3:
-            ef9345_write(value, op);   // any latched address
+            ef9345_write(value, op); // any latched address
             break;
         case 4:
             ef9345_read(static_cast<uint8_t>(0x20 | (op & 0x0F)));

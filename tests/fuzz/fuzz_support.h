@@ -20,17 +20,17 @@
 #include <unistd.h>
 
 // Aborts (libFuzzer then saves the input as a crash) when `cond` is false.
-#define FUZZ_CHECK(cond)                                                                    \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond);       \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)
 
-// A directory of this process under the temporary directory (/dev/shm unless TMPDIR is set), created on first use, made the
-// current directory and removed at exit. Its name holds the process id, so parallel runs
-// never share one.
+// A directory of this process under the temporary directory (/dev/shm unless TMPDIR is set),
+// created on first use, made the current directory and removed at exit. Its name holds the process
+// id, so parallel runs never share one.
 inline const std::string& fuzz_scratch_dir()
 {
     static std::string dir;
@@ -39,9 +39,11 @@ inline const std::string& fuzz_scratch_dir()
         // every input.
         const char* tmp = std::getenv("TMPDIR");
         std::error_code ec;
-        const char* base = tmp != nullptr && *tmp != '\0' ? tmp
-                           : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/tarvik-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+        const char* base = tmp != nullptr && *tmp != '\0'                  ? tmp
+                           : std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm"
+                                                                           : "/tmp";
+        std::string pattern =
+            std::string(base) + "/tarvik-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
             std::perror("tarvik fuzz: scratch directory");
             std::abort();
@@ -64,7 +66,8 @@ inline bool fuzz_same_bytes(const void* a, const void* b, size_t size)
 inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) ||
+        std::fclose(f) != 0) {
         std::perror(path.c_str());
         std::abort();
     }

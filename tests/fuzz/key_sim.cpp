@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "devices/key_sim.h"
+#include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
 namespace {
 
-uint8_t trapped_rom[kRomSize];     // the scan gets the trap
-uint8_t stepped_rom[kRomSize];     // the scan spins at its entry
+uint8_t trapped_rom[kRomSize]; // the scan gets the trap
+uint8_t stepped_rom[kRomSize]; // the scan spins at its entry
+// clang-format off
 constexpr uint8_t kProgram[] = {
     0x31, 0x00, 0x7F,   // 0000 LD SP,7F00h
     0xED, 0x56,         // 0003 IM 1
@@ -35,13 +36,17 @@ constexpr uint8_t kProgram[] = {
     0x23,               // 000D INC HL
     0x18, 0xF9,         // 000E JR 0009h
 };
-constexpr uint16_t kKeys = 0x5000;    // where the program stores the keys
-constexpr uint8_t kKeptByte = 0xA5;   // what 0x47FE holds between steps
+// clang-format on
+constexpr uint16_t kKeys = 0x5000;  // where the program stores the keys
+constexpr uint8_t kKeptByte = 0xA5; // what 0x47FE holds between steps
 constexpr int kMaxSteps = 4096;
 
 std::string text_file;
 
-uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
+uint8_t& ram_at(uint16_t address)
+{
+    return machine.ram[address - kRamBase];
+}
 
 // Runs the stand-in until it waits in the keyboard scan again, so that the key it got last
 // is stored.
@@ -54,7 +59,7 @@ void settle()
 
 // What the simulation types of `text`, step by step, as the rules say.
 struct Model {
-    std::vector<uint8_t> text;   // converted, zero bytes as spaces
+    std::vector<uint8_t> text; // converted, zero bytes as spaces
     size_t next = 0;
     bool done = false;
 
@@ -87,14 +92,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     front_end_reset();
     for (uint8_t* rom : {trapped_rom, stepped_rom}) {
         std::memcpy(rom, kProgram, sizeof kProgram);
-        rom[0x0038] = 0xFB;   // EI
-        rom[0x0039] = 0xED;   // RETI
+        rom[0x0038] = 0xFB; // EI
+        rom[0x0039] = 0xED; // RETI
         rom[0x003A] = 0x4D;
-        rom[kKeyScanReturn] = 0xC9;      // RET
+        rom[kKeyScanReturn] = 0xC9; // RET
     }
-    stepped_rom[kKeyScanEntry] = 0x18;       // JR $
+    stepped_rom[kKeyScanEntry] = 0x18; // JR $
     stepped_rom[kKeyScanEntry + 1] = 0xFE;
-    const uint8_t scan[] = {0x01, 0x87, 0x07, 0x18, 0xFB};   // LD BC,0787h; JR 02A7h
+    const uint8_t scan[] = {0x01, 0x87, 0x07, 0x18, 0xFB}; // LD BC,0787h; JR 02A7h
     std::memcpy(trapped_rom + kKeyScanEntry, scan, sizeof scan);
     if (!key_sim_patch(trapped_rom))
         __builtin_trap();
@@ -105,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    const uint8_t bursts = data[0];      // bit i: step i (mod 8, of the first 16) types one character
+    const uint8_t bursts = data[0]; // bit i: step i (mod 8, of the first 16) types one character
     // bit 0: from a file; bit 1: the scan single-stepped to; bits 3-7: stop after that many
     // steps. Nothing is drawn: the row steps and the redraw after each burst would cost more
     // than all the rest, and the renderer has a target of its own.
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The stand-in reads nothing of RAM but 0x47FE (set below) and what it stores itself.
     std::memset(&ram_at(kKeys), 0, 1024);
     machine.irq_period = kIrqPeriod;
-    machine.line_period = 0x3FFFFFFF;   // no row step
+    machine.line_period = 0x3FFFFFFF; // no row step
     key_sim.redraw = false;
     machine.blink_period = kBlinkPeriod;
     machine.irq_cycles = machine.line_cycles = machine.line_number = machine.blink_cycles = 0;
@@ -165,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(key_sim.text.empty());
             FUZZ_CHECK(model.done || expected.empty());
         }
-        std::memset(&ram_at(kKeys), 0, stored);   // what this step stored
+        std::memset(&ram_at(kKeys), 0, stored); // what this step stored
     }
     // Every character the model has is typed once the simulation has ended on its own.
     if (stop_after == 0) {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/fuzz_support.h"
 #include "devices/keyboard.h"
+#include "fuzz/fuzz_support.h"
 #include "machine/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz_scratch_dir();   // the current directory, where tarvik.key is read
+    fuzz_scratch_dir(); // the current directory, where tarvik.key is read
     return 0;
 }
 
@@ -26,11 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t expected[kKeyFileSize];
     for (int i = 0; i < kKeyCount; i++)
         for (int b = 0; b < 4; b++)
-            expected[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>(kDefaultKeyCodes[i]) >> (8 * b));
+            expected[4 * i + b] =
+                static_cast<uint8_t>(static_cast<uint32_t>(kDefaultKeyCodes[i]) >> (8 * b));
     std::memcpy(expected, data, size < sizeof expected ? size : sizeof expected);
     for (int i = 0; i < kKeyCount; i++) {
-        const uint32_t code = expected[4 * i] | expected[4 * i + 1] << 8 | expected[4 * i + 2] << 16
-                              | uint32_t(expected[4 * i + 3]) << 24;
+        const uint32_t code = expected[4 * i] | expected[4 * i + 1] << 8 |
+                              expected[4 * i + 2] << 16 | uint32_t(expected[4 * i + 3]) << 24;
         FUZZ_CHECK(key_map.codes[i] == static_cast<int32_t>(code));
     }
     for (int p = 0x80; p <= 0x87; p++)
@@ -55,13 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (p != 0x07 && p != 0x08 && (p < 0x80 || p > 0x87))
             FUZZ_CHECK(machine.ports[p] == others[p]);
     for (int p = 0x80; p <= 0x87; p++)
-        FUZZ_CHECK(machine.ports[p] == 0xFF);   // every press was followed by its release
+        FUZZ_CHECK(machine.ports[p] == 0xFF); // every press was followed by its release
 
     // Saved and loaded again: the same map, 300 bytes on disk.
     int32_t map[kKeyCount];
     std::memcpy(map, key_map.codes, sizeof map);
     FUZZ_CHECK(keymap_save() == 1);
-    FUZZ_CHECK(fuzz_read_file("tarvik.key") == std::vector<uint8_t>(expected, expected + kKeyFileSize));
+    FUZZ_CHECK(fuzz_read_file("tarvik.key") ==
+               std::vector<uint8_t>(expected, expected + kKeyFileSize));
     keymap_load();
     FUZZ_CHECK(std::memcmp(map, key_map.codes, sizeof map) == 0);
     return 0;

@@ -31,11 +31,11 @@ struct Fields {
 
     bool operator==(const Fields& o) const
     {
-        return std::memcmp(&settings, &o.settings, sizeof settings) == 0
-               && write_protected == o.write_protected
-               && std::strcmp(tape_path, o.tape_path) == 0 && std::strcmp(text_path, o.text_path) == 0
-               && breakpoint == o.breakpoint && dump_address == o.dump_address
-               && load_address == o.load_address && fill_byte == o.fill_byte;
+        return std::memcmp(&settings, &o.settings, sizeof settings) == 0 &&
+               write_protected == o.write_protected && std::strcmp(tape_path, o.tape_path) == 0 &&
+               std::strcmp(text_path, o.text_path) == 0 && breakpoint == o.breakpoint &&
+               dump_address == o.dump_address && load_address == o.load_address &&
+               fill_byte == o.fill_byte;
     }
 };
 
@@ -72,7 +72,7 @@ size_t model_path(const uint8_t* data, size_t size, size_t at, char* out)
         std::memcpy(out, data + at, n);
         out[n] = 0;
     }
-    return at + n + 1;   // past the zero (or past the end)
+    return at + n + 1; // past the zero (or past the end)
 }
 
 Fields model(const uint8_t* d, size_t size, const Fields& defaults)
@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saved, it reads back the same; the file is the header and the two paths.
     FUZZ_CHECK(settings_save());
-    FUZZ_CHECK(fuzz_read_file(ini).size() == 34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path));
+    FUZZ_CHECK(fuzz_read_file(ini).size() ==
+               34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path));
     settings_defaults();
     FUZZ_CHECK(settings_load());
     FUZZ_CHECK(current() == loaded);

@@ -26,8 +26,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
-#include "z80/z80.h"
 #include "text/messages.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void check_unchanged()
     FUZZ_CHECK(std::memcmp(&ef9345, &baseline.ef9345, sizeof ef9345) == 0);
     FUZZ_CHECK(std::memcmp(screen.palette, baseline.palette, sizeof screen.palette) == 0);
     TapeImage t = tape;
-    t.data = baseline.tape.data;   // a fresh copy of the same bytes
+    t.data = baseline.tape.data; // a fresh copy of the same bytes
     FUZZ_CHECK(std::memcmp(&t, &baseline.tape, sizeof t) == 0);
     FUZZ_CHECK(std::memcmp(tape.data, baseline.tape_bytes.data(), baseline.tape_bytes.size()) == 0);
     FUZZ_CHECK(std::memcmp(key_sim.text_path, baseline.text_path, sizeof key_sim.text_path) == 0);
@@ -127,7 +127,8 @@ void check_machine_in_range()
         FUZZ_CHECK(tape.position <= tape.length + 1 && tape.length + 1 <= tape.capacity);
         FUZZ_CHECK(tape.path[0] != '\0');
     } else {
-        FUZZ_CHECK(tape.data == nullptr && tape.length == 0 && tape.position == 0 && tape.modified == 0);
+        FUZZ_CHECK(tape.data == nullptr && tape.length == 0 && tape.position == 0 &&
+                   tape.modified == 0);
     }
     FUZZ_CHECK(terminated(tape.path, sizeof tape.path));
     FUZZ_CHECK(terminated(key_sim.text_path, sizeof key_sim.text_path));
@@ -153,7 +154,8 @@ void check_round_trip(const uint8_t* data, size_t size)
         std::memset(given.data() + s.at, 0, s.size);
     }
     for (size_t field : {kTapePath, kTextPath}) {
-        const size_t used = strnlen(reinterpret_cast<const char*>(given.data() + field), kPathField);
+        const size_t used =
+            strnlen(reinterpret_cast<const char*>(given.data() + field), kPathField);
         std::memset(saved.data() + field + used, 0, kPathField - used);
         std::memset(given.data() + field + used, 0, kPathField - used);
     }
@@ -190,7 +192,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     input_path = dir + "/input.mrx";
     output_path = dir + "/saved.mrx";
-    front_end_reset();   // every question answered "no": no restored tape is written back
+    front_end_reset(); // every question answered "no": no restored tape is written back
 
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.

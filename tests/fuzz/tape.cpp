@@ -29,6 +29,7 @@ namespace {
 // The stand-in for the ROM: CLOAD's inner loop, storing each byte from 0x4400 on until the
 // read routine returns with carry set. The routine at 0x3B48 is the read trap; when the trap
 // does not handle the call (no byte left) the routine goes on to SCF, RET.
+// clang-format off
 constexpr uint8_t kLoader[] = {
     0x31, 0x00, 0x7F,   // 0000 LD SP,7F00h
     0x21, 0x00, 0x44,   // 0003 LD HL,4400h
@@ -40,9 +41,10 @@ constexpr uint8_t kLoader[] = {
     0x76,               // 000F HALT
     0x18, 0xFD,         // 0010 JR 000Fh (the periodic interrupt ends a HALT)
 };
+// clang-format on
 constexpr uint16_t kHalt = 0x000F;
 constexpr uint16_t kLoaded = 0x4400;
-constexpr int kMaxTape = 0x3800;   // fits below the stack from 0x4400
+constexpr int kMaxTape = 0x3800; // fits below the stack from 0x4400
 
 std::string k7;
 std::vector<Msg> warnings;
@@ -74,7 +76,8 @@ std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 void check_invariants()
 {
     FUZZ_CHECK(tape.mounted == 1 && tape.data != nullptr);
-    FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 && tape.length + 1 <= tape.capacity);
+    FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 &&
+               tape.length + 1 <= tape.capacity);
 }
 
 // Runs the loader from the start until it halts; returns the bytes it stored. The processor
@@ -104,13 +107,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
         std::memcpy(image, kLoader, sizeof kLoader);
-        image[0x3B4A] = 0x37;   // SCF
-        image[0x3B4B] = 0xC9;   // RET
-        image[0x3B8D] = 0xC9;   // RET, where the trap returns with a byte
-        image[0x3ACF] = 0xC9;   // RET, where the write trap returns when the tape is silent
+        image[0x3B4A] = 0x37; // SCF
+        image[0x3B4B] = 0xC9; // RET
+        image[0x3B8D] = 0xC9; // RET, where the trap returns with a byte
+        image[0x3ACF] = 0xC9; // RET, where the write trap returns when the tape is silent
     }
     machine.rom_usable[0] = machine.rom_usable[1] = 1;
-    hard_reset();   // patches the traps in, no tape yet
+    hard_reset(); // patches the traps in, no tape yet
     return 0;
 }
 
@@ -121,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t flags = data[0];
     const size_t start = (size_t(data[1]) << 8 | data[2]);
     const uint8_t writes = data[3];
-    const std::vector<uint8_t> bytes(data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
+    const std::vector<uint8_t> bytes(
+        data + 4, data + size < data + 4 + kMaxTape ? data + size : data + 4 + kMaxTape);
     warnings.clear();
     fuzz_write_file(k7, bytes.data(), bytes.size());
     // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
@@ -176,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_CHECK(cpu.PC == (config.tape_audible ? kTrapWriteByte : 0x3ACF));
         if (size_t(at) >= expected.size())
-            expected.resize(size_t(at) + 1, 0);   // the byte skipped past the end is a zero
+            expected.resize(size_t(at) + 1, 0); // the byte skipped past the end is a zero
         expected[size_t(at)] = cpu.A;
         at++;
         check_invariants();
@@ -194,7 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tape.modified == 0);
     FUZZ_CHECK(fuzz_read_file(k7) == expected);
     FUZZ_CHECK(tape_unload());
-    FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 && tape.path[0] == '\0');
+    FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
+               tape.path[0] == '\0');
     FUZZ_CHECK(tape_list_files().empty());
     return 0;
 }

@@ -22,13 +22,13 @@
 #include "fuzz/fuzz_support.h"
 #include "z80/z80.h"
 
-Z80Cpu cpu;   // declared by the processor's header; unused here, the target has its own
+Z80Cpu cpu; // declared by the processor's header; unused here, the target has its own
 
 namespace {
 
 constexpr int kMemorySize = 65536;
-constexpr int kGuardStart = 0xFFF0;   // 16 NOPs to the end of memory, writes ignored
-constexpr int kMaxCalls = 4;          // calls per input: short inputs run many more times
+constexpr int kGuardStart = 0xFFF0; // 16 NOPs to the end of memory, writes ignored
+constexpr int kMaxCalls = 4;        // calls per input: short inputs run many more times
 // Most cycles one step of the loop can cost: DD EI (8) and the instruction after it (at most
 // 23).
 constexpr int32_t kMaxStepCost = 31;
@@ -38,9 +38,9 @@ Z80Cpu z;
 
 // What the callbacks have seen in the current run.
 struct Trace {
-    uint64_t hash;        // every callback with its arguments and results, in order
-    uint32_t events;      // callbacks so far
-    uint32_t traps;       // rom_trap calls
+    uint64_t hash;   // every callback with its arguments and results, in order
+    uint32_t events; // callbacks so far
+    uint32_t traps;  // rom_trap calls
 };
 Trace trace;
 
@@ -48,7 +48,7 @@ struct Undo {
     uint16_t address;
     uint8_t old;
 };
-std::vector<Undo> undo;   // writes of the current call, to run it again from the same memory
+std::vector<Undo> undo; // writes of the current call, to run it again from the same memory
 
 void note(uint64_t kind, uint64_t a, uint64_t b)
 {
@@ -108,7 +108,7 @@ void checked_call(int32_t budget)
         // brought the sum to the budget. Find the sum before it: the largest budget whose run
         // uses less.
         const int32_t used = budget - result;
-        int32_t low = 0, high = used;   // run(low) uses < used (0 runs nothing); run(high) == used
+        int32_t low = 0, high = used; // run(low) uses < used (0 runs nothing); run(high) == used
         while (high - low > 1) {
             const int32_t mid = low + (high - low) / 2;
             undo_writes();
@@ -122,10 +122,10 @@ void checked_call(int32_t budget)
             else
                 high = mid;
         }
-        const int32_t before_last = low;   // cycles used before the last instruction
+        const int32_t before_last = low; // cycles used before the last instruction
         const int32_t last_cost = used - before_last;
         FUZZ_CHECK(last_cost > 0 && last_cost <= kMaxStepCost);
-        FUZZ_CHECK(before_last < budget);   // the last instruction started with budget left
+        FUZZ_CHECK(before_last < budget); // the last instruction started with budget left
         FUZZ_CHECK(result > -last_cost);
     }
 
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     struct Call {
         int32_t budget;
-        int request;   // 0 none, 1 maskable 0xFF, 2 non-maskable, 3 maskable with another byte
+        int request; // 0 none, 1 maskable 0xFF, 2 non-maskable, 3 maskable with another byte
         uint8_t byte;
     };
     std::vector<Call> calls(in.ConsumeIntegralInRange<int>(1, kMaxCalls));
@@ -226,17 +226,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::memset(memory + kGuardStart, 0x00, kMemorySize - kGuardStart);
-    memory[kGuardStart + 8] = 0xC9;   // RET, reached after the trap's jump
+    memory[kGuardStart + 8] = 0xC9; // RET, reached after the trap's jump
 
     for (const Call& c : calls) {
         checked_call(c.budget);
         undo.clear();
         begin_run();
         switch (c.request) {
-        case 1: z80_interrupt(z, 0xFF); break;
-        case 2: z80_interrupt(z, Z80_NMI); break;
-        case 3: z80_interrupt(z, c.byte); break;
-        default: break;
+        case 1:
+            z80_interrupt(z, 0xFF);
+            break;
+        case 2:
+            z80_interrupt(z, Z80_NMI);
+            break;
+        case 3:
+            z80_interrupt(z, c.byte);
+            break;
+        default:
+            break;
         }
         FUZZ_CHECK((z.iff & HALTED) == 0 || c.request == 0);
         check_state_after_call(z.cycles);

@@ -35,16 +35,16 @@ inline void boot_basic(int ms = 3000)
 }
 
 // Loads the shared ROM images, or skips (fails in CI) the calling test when they are missing.
-#define TARVIK_LOAD_BASIC_ROM()                                                             \
-    do {                                                                                    \
-        TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                              \
-        const RomLoadReport tarvik_roms = rom_load_images(shared_path("roms").c_str());     \
-        ASSERT_TRUE(tarvik_roms.usable[1]) << tarvik_roms.message;                          \
+#define TARVIK_LOAD_BASIC_ROM()                                                                    \
+    do {                                                                                           \
+        TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                                     \
+        const RomLoadReport tarvik_roms = rom_load_images(shared_path("roms").c_str());            \
+        ASSERT_TRUE(tarvik_roms.usable[1]) << tarvik_roms.message;                                 \
     } while (0)
 
 // Loads the ROM and boots BASIC to its prompt.
-#define TARVIK_BOOT_BASIC()       \
-    do {                          \
-        TARVIK_LOAD_BASIC_ROM();  \
-        boot_basic();             \
+#define TARVIK_BOOT_BASIC()                                                                        \
+    do {                                                                                           \
+        TARVIK_LOAD_BASIC_ROM();                                                                   \
+        boot_basic();                                                                              \
     } while (0)

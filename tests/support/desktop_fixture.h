@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/display.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
 #include "app/main_window.h"
 #include "app/preferences.h"
-#include "system/settings_file.h"
+#include "devices/display.h"
+#include "machine/scheduler.h"
 #include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
         saved_cwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         start_dir = dir_.path().toStdString() + "/";
-        preferences_load();   // none in the new folder: the defaults
+        preferences_load(); // none in the new folder: the defaults
         settings_defaults();
         window_ = new MainWindow;
         window_->apply_language();
@@ -49,7 +49,7 @@ protected:
         QDir::setCurrent(saved_cwd_);
     }
 
-    QTemporaryDir dir_;          // the test's start and current directory
-    QString saved_cwd_;          // current directory before the test
+    QTemporaryDir dir_; // the test's start and current directory
+    QString saved_cwd_; // current directory before the test
     MainWindow* window_ = nullptr;
 };

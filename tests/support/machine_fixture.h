@@ -14,11 +14,11 @@
 
 // How often each front-end operation was called since the last reset of the counts.
 struct FrontEndCalls {
-    int present;        // screen_present
-    int status;         // status_update
-    int pause_mark;     // refresh(pause_mark)
-    int warnings;       // post_warning
-    int last_warning;   // number of the last warning posted
+    int present;      // screen_present
+    int status;       // status_update
+    int pause_mark;   // refresh(pause_mark)
+    int warnings;     // post_warning
+    int last_warning; // number of the last warning posted
 };
 
 extern FrontEndCalls front_end_calls;

@@ -30,12 +30,13 @@ inline void PrintTo(const QString& s, std::ostream* os)
 // What the modal windows said, in the order they opened.
 struct Modals {
     QStringList titles;
-    QStringList texts;          // message boxes only
-    std::vector<int> paused;    // RunState.paused while each one was up
+    QStringList texts;       // message boxes only
+    std::vector<int> paused; // RunState.paused while each one was up
 };
 
 // Runs `action`; every modal dialog it opens is passed to `answer`, which must close it.
-inline Modals answering_modals(const std::function<void(QDialog*)>& answer, const std::function<void()>& action)
+inline Modals answering_modals(const std::function<void(QDialog*)>& answer,
+                               const std::function<void()>& action)
 {
     Modals seen;
     QDialog* last_left_alone = nullptr;
@@ -53,7 +54,7 @@ inline Modals answering_modals(const std::function<void(QDialog*)>& answer, cons
         const int paused = run_state.paused;
         answer(dialog);
         if (dialog->isVisible()) {
-            last_left_alone = dialog;   // not answered (the dialog under test): not reported
+            last_left_alone = dialog; // not answered (the dialog under test): not reported
             return;
         }
         seen.titles << title;
@@ -71,12 +72,14 @@ inline Modals answering_modals(const std::function<void(QDialog*)>& answer, cons
 // get the file `chosen` typed into their name field (selectFile leaves that field alone once
 // it has the focus, and the chooser would then only open the folder again). Other dialogs are
 // closed when `close_others` is set, and left alone otherwise (a modal dialog under test).
-inline std::function<void(QDialog*)> replying(QMessageBox::StandardButton button, const QString& chosen = QString(),
+inline std::function<void(QDialog*)> replying(QMessageBox::StandardButton button,
+                                              const QString& chosen = QString(),
                                               bool close_others = false)
 {
     return [button, chosen, close_others](QDialog* d) {
         if (auto* box = qobject_cast<QMessageBox*>(d)) {
-            QAbstractButton* b = box->button(button) ? box->button(button) : box->button(QMessageBox::Ok);
+            QAbstractButton* b =
+                box->button(button) ? box->button(button) : box->button(QMessageBox::Ok);
             if (b)
                 b->click();
             else
@@ -88,7 +91,7 @@ inline std::function<void(QDialog*)> replying(QMessageBox::StandardButton button
                 return;
             }
             name->setText(chosen);
-            static_cast<QDialog*>(chooser)->accept();   // public as a QDialog
+            static_cast<QDialog*>(chooser)->accept(); // public as a QDialog
         } else if (close_others) {
             d->done(0);
         }

@@ -14,13 +14,14 @@
 #include <vector>
 
 struct ScratchDir {
-    std::string path;       // the directory, no trailing separator
-    std::string previous;   // current directory before, restored at the end
+    std::string path;     // the directory, no trailing separator
+    std::string previous; // current directory before, restored at the end
 
     ScratchDir()
     {
         previous = std::filesystem::current_path().string();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-input-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvik-input-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path = pattern;

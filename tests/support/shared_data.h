@@ -27,15 +27,16 @@ inline bool shared_file_exists(const std::string& path)
 inline bool running_in_ci()
 {
     const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 &&
+           std::strcmp(ci, "false") != 0;
 }
 
-#define TARVIK_REQUIRE_SHARED(path)                                                        \
-    do {                                                                                   \
-        if (!shared_file_exists(path)) {                                                   \
-            if (running_in_ci())                                                           \
-                FAIL() << "shared data missing in CI: " << (path);                         \
-            else                                                                           \
-                GTEST_SKIP() << "shared data missing, test skipped: " << (path);           \
-        }                                                                                  \
+#define TARVIK_REQUIRE_SHARED(path)                                                                \
+    do {                                                                                           \
+        if (!shared_file_exists(path)) {                                                           \
+            if (running_in_ci())                                                                   \
+                FAIL() << "shared data missing in CI: " << (path);                                 \
+            else                                                                                   \
+                GTEST_SKIP() << "shared data missing, test skipped: " << (path);                   \
+        }                                                                                          \
     } while (0)

@@ -25,18 +25,24 @@ namespace storage_test {
 
 // What the recording front end has seen since the fixture started.
 struct Seen {
-    std::vector<int> warnings;        // post_warning's message numbers, in order
-    int status_updates = 0;           // status_update calls
-    int counter_refreshes = 0;        // refresh(tape_counter) calls
-    std::vector<std::string> asked;   // ask_user's detail texts (message 42 only)
-    std::vector<int> asked_messages;  // ask_user's message numbers
-    int answer = 0;                   // what ask_user answers: 1 yes, 0 no
+    std::vector<int> warnings;       // post_warning's message numbers, in order
+    int status_updates = 0;          // status_update calls
+    int counter_refreshes = 0;       // refresh(tape_counter) calls
+    std::vector<std::string> asked;  // ask_user's detail texts (message 42 only)
+    std::vector<int> asked_messages; // ask_user's message numbers
+    int answer = 0;                  // what ask_user answers: 1 yes, 0 no
 };
 
 inline Seen seen;
 
-inline void record_warning(Msg message) { seen.warnings.push_back(static_cast<int>(message)); }
-inline void record_status() { seen.status_updates++; }
+inline void record_warning(Msg message)
+{
+    seen.warnings.push_back(static_cast<int>(message));
+}
+inline void record_status()
+{
+    seen.status_updates++;
+}
 inline void record_refresh(FrontEndView view)
 {
     if (view == FrontEndView::tape_counter)
@@ -58,7 +64,8 @@ inline std::vector<uint8_t> read_file(const std::string& path)
 inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Forgets the tape without writing anything back.
@@ -71,7 +78,7 @@ inline void drop_tape()
 
 class StorageTest : public ::testing::Test {
 protected:
-    std::string dir;   // the test's own directory, also start_dir (without the trailing '/')
+    std::string dir; // the test's own directory, also start_dir (without the trailing '/')
 
     void SetUp() override
     {
@@ -118,7 +125,8 @@ protected:
     std::vector<std::string> entries(const std::string& sub = "") const
     {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? dir : file(sub.c_str())))
+        for (const auto& e :
+             std::filesystem::directory_iterator(sub.empty() ? dir : file(sub.c_str())))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;

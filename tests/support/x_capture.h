@@ -21,7 +21,7 @@ namespace xcapture {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;   // 0x00RRGGBB, top row first
+    std::vector<uint32_t> pixels; // 0x00RRGGBB, top row first
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
@@ -55,7 +55,8 @@ inline Picture read_xwd(const QByteArray& b)
     const uint32_t masks[3] = {be32(b, 56), be32(b, 60), be32(b, 64)};
     const uint32_t colours = be32(b, 76);
     const size_t data = header + size_t(colours) * 12;
-    if ((bytes != 3 && bytes != 4) || line < width * bytes || data + size_t(line) * height > size_t(b.size()))
+    if ((bytes != 3 && bytes != 4) || line < width * bytes ||
+        data + size_t(line) * height > size_t(b.size()))
         return p;
     p.width = int(width);
     p.height = int(height);
@@ -71,7 +72,7 @@ inline Picture read_xwd(const QByteArray& b)
                 uint32_t value = v & masks[c];
                 for (uint32_t m = masks[c]; m && !(m & 1); m >>= 1)
                     value >>= 1;
-                if (visual == 5 && value < colours)   // direct colour: 16-bit map entries
+                if (visual == 5 && value < colours) // direct colour: 16-bit map entries
                     value = be16(u + header + value * 12 + 4 + 2 * c) >> 8;
                 rgb = (rgb << 8) | (value & 0xFF);
             }
@@ -122,9 +123,9 @@ inline QString free_display()
         if (lock.open(QIODevice::ReadOnly)) {
             const qint64 pid = lock.readAll().trimmed().toLongLong();
             if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-                continue;   // a live server
+                continue; // a live server
         } else if (QFile::exists(lock.fileName())) {
-            continue;       // unreadable: someone else's
+            continue; // unreadable: someone else's
         }
         return QStringLiteral(":%1").arg(n);
     }

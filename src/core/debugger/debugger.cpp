@@ -9,20 +9,24 @@
 
 #include "debugger/fields.h"
 #include "debugger/listing.h"
-#include "ef9345/ef9345.h"
 #include "devices/display.h"
+#include "ef9345/ef9345.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
 const char* const debugger_register_labels[DEBUGGER_REGISTER_FIELDS] = {
-    "PC", "SP", "IY", "IX", "AF", "BC", "DE", "HL", "A'F'", "B'C'", "D'E'", "H'L'", "IFF", " I", " R",
+    "PC",   "SP",   "IY",   "IX",   "AF",  "BC", "DE", "HL",
+    "A'F'", "B'C'", "D'E'", "H'L'", "IFF", " I", " R",
 };
 const char* const debugger_cycle_labels[DEBUGGER_CYCLE_FIELDS] = {
-    "IRQ cycle", "Line cycle", "Line number",
+    "IRQ cycle",
+    "Line cycle",
+    "Line number",
 };
 const char* const debugger_ef9345_labels[DEBUGGER_EF9345_FIELDS] = {
-    "R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "TGS", "MAT", "PAT", "DOR", "ROR", "Status", "Index",
+    "R0",  "R1",  "R2",  "R3",  "R4",  "R5",     "R6",    "R7",
+    "TGS", "MAT", "PAT", "DOR", "ROR", "Status", "Index",
 };
 
 Debugger debugger = {
@@ -78,8 +82,8 @@ void notify_window()
 void debugger_show_registers()
 {
     DebuggerView& v = debugger.view;
-    const uint16_t pairs[12] = {cpu.PC, cpu.SP, cpu.IY, cpu.IX, cpu.AF, cpu.BC, cpu.DE, cpu.HL,
-                                cpu.AF_alt, cpu.BC_alt, cpu.DE_alt, cpu.HL_alt};
+    const uint16_t pairs[12] = {cpu.PC, cpu.SP, cpu.IY,     cpu.IX,     cpu.AF,     cpu.BC,
+                                cpu.DE, cpu.HL, cpu.AF_alt, cpu.BC_alt, cpu.DE_alt, cpu.HL_alt};
     for (int i = 0; i < 12; ++i)
         v.registers[i] = hex4(pairs[i]);
     v.registers[12] = hex2(cpu.iff);
@@ -202,7 +206,7 @@ void debugger_exec(int32_t mode, const char* breakpoint_text)
     } else {
         if (mode == DEBUGGER_NEXT_LINE) {
             debugger.stop_address = debugger.next_line;
-            debugger_show_breakpoint();   // still shows the breakpoint, not the target
+            debugger_show_breakpoint(); // still shows the breakpoint, not the target
         }
         debugger.timer_running = 1;
     }
@@ -215,10 +219,11 @@ void debugger_timer_tick()
         return;
     for (int32_t i = 0; i < DEBUGGER_TICK_INSTRUCTIONS; ++i) {
         run_cycles(1);
-        if (debugger.mode >= DEBUGGER_STATIC && (cpu.PC & 0xFFFF) == (debugger.stop_address & 0xFFFF)) {
+        if (debugger.mode >= DEBUGGER_STATIC &&
+            (cpu.PC & 0xFFFF) == (debugger.stop_address & 0xFFFF)) {
             debugger.timer_running = 0;
             debugger_show_code();
-            screen_redraw();   // the picture as the machine stands at the breakpoint
+            screen_redraw(); // the picture as the machine stands at the breakpoint
             break;
         }
     }
@@ -232,7 +237,7 @@ void debugger_stop()
         return;
     debugger.timer_running = 0;
     debugger_show_code();
-    screen_redraw();   // the picture as the machine stands, not the frame last completed
+    screen_redraw(); // the picture as the machine stands, not the frame last completed
     notify_window();
 }
 
@@ -285,7 +290,8 @@ int32_t debugger_load_binary(const char* load_address_text, const char* path)
         return -1;
     const int64_t first = std::max<int64_t>(0, total - kAddressEnd);
     for (int64_t n = first; n < total; ++n)
-        mem_write(static_cast<uint16_t>(debugger.load_address + n), tail[static_cast<size_t>(n & 0xFFFF)]);
+        mem_write(static_cast<uint16_t>(debugger.load_address + n),
+                  tail[static_cast<size_t>(n & 0xFFFF)]);
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 

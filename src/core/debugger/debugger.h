@@ -27,10 +27,10 @@
 #include <vector>
 
 // Execution modes (the four radio buttons).
-inline constexpr int32_t DEBUGGER_INACTIVE = 0;   // run until Stop
-inline constexpr int32_t DEBUGGER_STATIC = 1;     // run until PC reaches the breakpoint
-inline constexpr int32_t DEBUGGER_NEXT_STEP = 2;  // one instruction
-inline constexpr int32_t DEBUGGER_NEXT_LINE = 3;  // over a CALL or HALT, else one instruction
+inline constexpr int32_t DEBUGGER_INACTIVE = 0;  // run until Stop
+inline constexpr int32_t DEBUGGER_STATIC = 1;    // run until PC reaches the breakpoint
+inline constexpr int32_t DEBUGGER_NEXT_STEP = 2; // one instruction
+inline constexpr int32_t DEBUGGER_NEXT_LINE = 3; // over a CALL or HALT, else one instruction
 
 // Most instructions one timer tick runs.
 inline constexpr int32_t DEBUGGER_TICK_INSTRUCTIONS = 5000;
@@ -44,10 +44,10 @@ inline constexpr int32_t DEBUGGER_DUMP_SPAN = 4096;
 inline constexpr int32_t DEBUGGER_FILL_SIZE = 4096;
 
 // Bits of DebuggerView::changed: the groups rebuilt since the window last took them.
-inline constexpr uint32_t DEBUGGER_SHOWN_REGISTERS = 0x01;   // registers, cycles, EF9345, ports
-inline constexpr uint32_t DEBUGGER_SHOWN_CODE = 0x02;        // disassembly at PC
-inline constexpr uint32_t DEBUGGER_SHOWN_BREAKPOINT = 0x04;  // breakpoint field and mode button
-inline constexpr uint32_t DEBUGGER_SHOWN_DUMP = 0x08;        // lower fields, lists and video memory
+inline constexpr uint32_t DEBUGGER_SHOWN_REGISTERS = 0x01;  // registers, cycles, EF9345, ports
+inline constexpr uint32_t DEBUGGER_SHOWN_CODE = 0x02;       // disassembly at PC
+inline constexpr uint32_t DEBUGGER_SHOWN_BREAKPOINT = 0x04; // breakpoint field and mode button
+inline constexpr uint32_t DEBUGGER_SHOWN_DUMP = 0x08;       // lower fields, lists and video memory
 
 // Number of register fields, cycle fields and EF9345 fields.
 inline constexpr int DEBUGGER_REGISTER_FIELDS = 15;
@@ -61,23 +61,23 @@ extern const char* const debugger_ef9345_labels[DEBUGGER_EF9345_FIELDS];
 
 // What the window shows; filled by the debugger_show_* operations.
 struct DebuggerView {
-    std::string registers[DEBUGGER_REGISTER_FIELDS];  // PC SP IY IX AF BC DE HL A'F' B'C' D'E'
-                                                      // H'L' (4 digits), IFF I R (2), lower case
-    std::string cycles[DEBUGGER_CYCLE_FIELDS];        // IRQ cycle, Line cycle, Line number, decimal
-    std::string ef9345[DEBUGGER_EF9345_FIELDS];       // R0-R7 TGS MAT PAT DOR ROR Status (2
-                                                      // digits), Index (4 digits), lower case
-    std::vector<std::string> ports;                   // dump lines of ports 80-8F, A0-AF, C0-CF
-    std::vector<std::string> code;                    // disassembly lines from PC
-    std::string breakpoint;                           // breakpoint field, 4 digits
-    int32_t mode;                                     // radio button to check, 0-3
-    std::string dump_address;                         // address field of the lower group
-    std::string value;                                // the byte at dump_address
-    std::string load_address;                         // address field of the loading commands
-    std::string fill_byte;                            // byte field of Load 4Kbytes
-    std::vector<std::string> dump_code;               // disassembly lines from dump_address
-    std::vector<std::string> dump_bytes;              // memory dump lines from dump_address
-    std::vector<std::string> vram;                    // dump lines of the whole video memory
-    uint32_t changed;                                 // DEBUGGER_SHOWN_* bits; the window clears them
+    std::string registers[DEBUGGER_REGISTER_FIELDS]; // PC SP IY IX AF BC DE HL A'F' B'C' D'E'
+                                                     // H'L' (4 digits), IFF I R (2), lower case
+    std::string cycles[DEBUGGER_CYCLE_FIELDS];       // IRQ cycle, Line cycle, Line number, decimal
+    std::string ef9345[DEBUGGER_EF9345_FIELDS];      // R0-R7 TGS MAT PAT DOR ROR Status (2
+                                                     // digits), Index (4 digits), lower case
+    std::vector<std::string> ports;                  // dump lines of ports 80-8F, A0-AF, C0-CF
+    std::vector<std::string> code;                   // disassembly lines from PC
+    std::string breakpoint;                          // breakpoint field, 4 digits
+    int32_t mode;                                    // radio button to check, 0-3
+    std::string dump_address;                        // address field of the lower group
+    std::string value;                               // the byte at dump_address
+    std::string load_address;                        // address field of the loading commands
+    std::string fill_byte;                           // byte field of Load 4Kbytes
+    std::vector<std::string> dump_code;              // disassembly lines from dump_address
+    std::vector<std::string> dump_bytes;             // memory dump lines from dump_address
+    std::vector<std::string> vram;                   // dump lines of the whole video memory
+    uint32_t changed; // DEBUGGER_SHOWN_* bits; the window clears them
 };
 
 // Load address and fill byte of a first start (the settings file keeps them afterwards).
@@ -85,16 +85,16 @@ inline constexpr int32_t kDebuggerDefaultLoadAddress = 0x4000;
 inline constexpr int32_t kDebuggerDefaultFillByte = 0xFF;
 
 struct Debugger {
-    int32_t mode;             // execution mode DEBUGGER_*; set to Next step at every opening
-    int32_t breakpoint;       // address typed in the breakpoint field at the last Exec; saved
-    int32_t stop_address;     // where running stops: breakpoint, or the next-line target
-    int32_t next_line;        // address after the CALL or HALT at PC, else -1
-    int32_t dump_address;     // start of the lower disassembly and dump; saved
-    int32_t load_address;     // start of the two loading commands; saved
-    int32_t fill_byte;        // byte written by Load 4Kbytes; saved
-    int32_t saved_pause;      // RunState.paused when the debugger opened
-    int32_t timer_running;    // 1 while the window's run timer is to call debugger_timer_tick
-    DebuggerView view;        // texts and lines for the window
+    int32_t mode;          // execution mode DEBUGGER_*; set to Next step at every opening
+    int32_t breakpoint;    // address typed in the breakpoint field at the last Exec; saved
+    int32_t stop_address;  // where running stops: breakpoint, or the next-line target
+    int32_t next_line;     // address after the CALL or HALT at PC, else -1
+    int32_t dump_address;  // start of the lower disassembly and dump; saved
+    int32_t load_address;  // start of the two loading commands; saved
+    int32_t fill_byte;     // byte written by Load 4Kbytes; saved
+    int32_t saved_pause;   // RunState.paused when the debugger opened
+    int32_t timer_running; // 1 while the window's run timer is to call debugger_timer_tick
+    DebuggerView view;     // texts and lines for the window
 };
 
 extern Debugger debugger;

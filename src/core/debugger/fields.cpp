@@ -40,7 +40,7 @@ int32_t debugger_read_field(const char* text, int32_t max_chars)
     if (i + 2 < end && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
         hex_value(text[i + 2]) >= 0)
         i += 2;
-    uint32_t value = 0;   // wraps rather than overflows on an over-long field
+    uint32_t value = 0; // wraps rather than overflows on an over-long field
     while (i < end && hex_value(text[i]) >= 0) {
         value = value * 16 + static_cast<uint32_t>(hex_value(text[i]));
         ++i;

@@ -23,7 +23,7 @@ int32_t clamp_zoom(int64_t zoom)
     return static_cast<int32_t>(zoom < kZoomMin ? kZoomMin : zoom > kZoomMax ? kZoomMax : zoom);
 }
 
-}  // namespace
+} // namespace
 
 void zoom_from_window(int picture_width, int picture_height)
 {

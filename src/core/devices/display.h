@@ -14,9 +14,9 @@
 
 // (Named DisplayState because X11, which Qt includes on Linux, already has a type Display.)
 struct DisplayState {
-    int32_t full_screen;   // 1 while the picture fills the screen (menu and status bar hidden)
-    int32_t zoom_width = 200;    // picture width in percent of 336 pixels, kZoomMin-kZoomMax
-    int32_t zoom_height = 200;   // picture height in percent of 270 pixels, kZoomMin-kZoomMax
+    int32_t full_screen;       // 1 while the picture fills the screen (menu and status bar hidden)
+    int32_t zoom_width = 200;  // picture width in percent of 336 pixels, kZoomMin-kZoomMax
+    int32_t zoom_height = 200; // picture height in percent of 270 pixels, kZoomMin-kZoomMax
 };
 
 // Accepted zoom range and the default, in percent.

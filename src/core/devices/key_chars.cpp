@@ -7,18 +7,19 @@ namespace {
 
 // Key indexes of the letters a to z (the keyboard is AZERTY: "A" is index 22, "Q" index 35).
 constexpr int8_t kLetterKeys[26] = {
-    22, 52, 50, 37, 24, 38, 39, 40, 29, 41, 42, 43, 44,   // a-m
-    53, 30, 31, 35, 25, 36, 26, 28, 51, 48, 49, 27, 23,   // n-z
+    22, 52, 50, 37, 24, 38, 39, 40, 29, 41, 42, 43, 44, // a-m
+    53, 30, 31, 35, 25, 36, 26, 28, 51, 48, 49, 27, 23, // n-z
 };
 
 struct CharKey {
-    uint8_t code;   // VG5000 character code
-    int8_t key;     // key index
-    bool shift;     // typed with SHIFT
+    uint8_t code; // VG5000 character code
+    int8_t key;   // key index
+    bool shift;   // typed with SHIFT
 };
 
 // Every character other than the letters. Where two keys type one character ('*' and '/' are
 // also SHIFT with ':' and ','), the one without SHIFT is used.
+// clang-format off
 constexpr CharKey kCharKeys[] = {
     {0x1C, 4, true},     // pound sign
     {' ', 59, false},  {'!', 2, true},   {'"', 3, true},   {'#', 1, true},
@@ -32,6 +33,7 @@ constexpr CharKey kCharKeys[] = {
     {'@', 13, true},   {'[', 14, true},  {']', 14, false}, {'^', 45, true},
     {'_', 33, true},   {'|', 32, true},
 };
+// clang-format on
 
 } // namespace
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 
 struct KeyCombination {
-    int8_t key;    // key index 0-62 of the key that types the character
-    bool shift;    // SHIFT held with it
-    bool ctrl;     // CTRL held with it
+    int8_t key; // key index 0-62 of the key that types the character
+    bool shift; // SHIFT held with it
+    bool ctrl;  // CTRL held with it
 };
 
 // The combination that types the VG5000 character code `code` (0x1C, the pound sign, and the

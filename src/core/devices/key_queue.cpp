@@ -8,35 +8,38 @@
 
 namespace {
 
-using KeySet = uint64_t;   // one bit per key index 0-62
+using KeySet = uint64_t; // one bit per key index 0-62
 
-constexpr KeySet bit(int index) { return KeySet(1) << index; }
-constexpr KeySet kModifiers = bit(kCtrlKey) | bit(kShiftKey) | bit(60);   // 60: MAJ DROITE
-constexpr int kJoystickFirst = kMatrixKeyCount;                           // entries 63-74
+constexpr KeySet bit(int index)
+{
+    return KeySet(1) << index;
+}
+constexpr KeySet kModifiers = bit(kCtrlKey) | bit(kShiftKey) | bit(60); // 60: MAJ DROITE
+constexpr int kJoystickFirst = kMatrixKeyCount;                         // entries 63-74
 constexpr int kNoKey = -1;
 
 // One change of the matrix, made at once.
 struct Step {
-    KeySet up;            // keys released
-    KeySet down;          // keys pressed (after the releases)
-    int hold;             // scans or interrupts it stays before the next step (0: none)
-    int row;              // the row its key is read in, -1 when only row 0 counts
-    int lifted = -1;      // a character's key lifted by this step (characters), else -1
-    KeySet kept = 0;      // the modifiers down while it is lifted
-    bool modifiers_up = false;   // the step that lifts a character's modifiers after its key
+    KeySet up;                 // keys released
+    KeySet down;               // keys pressed (after the releases)
+    int hold;                  // scans or interrupts it stays before the next step (0: none)
+    int row;                   // the row its key is read in, -1 when only row 0 counts
+    int lifted = -1;           // a character's key lifted by this step (characters), else -1
+    KeySet kept = 0;           // the modifiers down while it is lifted
+    bool modifiers_up = false; // the step that lifts a character's modifiers after its key
 };
 
 struct KeyQueue {
-    std::deque<Step> waiting;     // steps not yet on the matrix, oldest first
-    Step current{};               // the step last put on the matrix
-    bool playing = false;         // current is on the matrix and may still be waiting to be read
-    int row0_reads = 0;           // reads of row 0 since current was put on the matrix
-    int own_reads = 0;            // reads of current's own row since then
-    uint32_t irq_at = 0;          // Machine.irq_count when it was put there
-    bool row0_read = false;       // row 0 has been read at all...
-    uint32_t row0_at = 0;         // ...and last at this Machine.irq_count
-    KeySet down = 0;              // keys down once every waiting step is played
-    KeyCombination typed{kNoKey, false, false};   // the character down (characters), key -1: none
+    std::deque<Step> waiting; // steps not yet on the matrix, oldest first
+    Step current{};           // the step last put on the matrix
+    bool playing = false;     // current is on the matrix and may still be waiting to be read
+    int row0_reads = 0;       // reads of row 0 since current was put on the matrix
+    int own_reads = 0;        // reads of current's own row since then
+    uint32_t irq_at = 0;      // Machine.irq_count when it was put there
+    bool row0_read = false;   // row 0 has been read at all...
+    uint32_t row0_at = 0;     // ...and last at this Machine.irq_count
+    KeySet down = 0;          // keys down once every waiting step is played
+    KeyCombination typed{kNoKey, false, false}; // the character down (characters), key -1: none
 };
 
 KeyQueue q;
@@ -81,7 +84,8 @@ bool current_done()
     // Read at least once after an interrupt, then read again or held through `hold` interrupts.
     const int hold = q.current.hold;
     const int reads = row0_scanned_lately() ? q.row0_reads : q.own_reads;
-    return reads >= 1 && interrupts >= 1 && (reads >= hold || interrupts >= static_cast<uint32_t>(hold));
+    return reads >= 1 && interrupts >= 1 &&
+           (reads >= hold || interrupts >= static_cast<uint32_t>(hold));
 }
 
 void advance()

@@ -26,10 +26,10 @@
 
 #include "devices/key_chars.h"
 
-constexpr int kKeyQueueLimit = 256;     // steps kept waiting; presses beyond it are dropped
-constexpr int kKeyQueueGiveUp = 25;     // interrupts (half a second) a step waits to be read
-constexpr int kPressScans = 2;          // scans or interrupts a press stays down
-constexpr int kReleaseScans = 1;        // scans a release stays before the next step
+constexpr int kKeyQueueLimit = 256; // steps kept waiting; presses beyond it are dropped
+constexpr int kKeyQueueGiveUp = 25; // interrupts (half a second) a step waits to be read
+constexpr int kPressScans = 2;      // scans or interrupts a press stays down
+constexpr int kReleaseScans = 1;    // scans a release stays before the next step
 
 // Drops every waiting step and forgets every key (the matrix itself is left to keymap_load).
 void key_queue_clear();

@@ -17,29 +17,29 @@ namespace {
 
 // Windows-1252 bytes that have a VG5000 character code of their own.
 struct Conversion {
-    uint8_t source;   // Windows-1252 byte
-    uint8_t code;     // VG5000 character code typed for it
+    uint8_t source; // Windows-1252 byte
+    uint8_t code;   // VG5000 character code typed for it
 };
 
 constexpr Conversion kConversions[] = {
-    {0xA3, 0x1C},   // £
-    {0xBD, 0x1D},   // ½
-    {0xE0, 0x17},   // à
-    {0xE2, 0x18},   // â
-    {0xE7, 0x15},   // ç
-    {0xE8, 0x19},   // è
-    {0xE9, 0x12},   // é
-    {0xEA, 0x1B},   // ê
-    {0xEB, 0x65},   // ë
-    {0xEE, 0x11},   // î
-    {0xEF, 0x14},   // ï
-    {0xF4, 0x1A},   // ô
-    {0xF6, 0x5F},   // ö
-    {0xF9, 0x13},   // ù
-    {0xFB, 0x16},   // û
+    {0xA3, 0x1C}, // £
+    {0xBD, 0x1D}, // ½
+    {0xE0, 0x17}, // à
+    {0xE2, 0x18}, // â
+    {0xE7, 0x15}, // ç
+    {0xE8, 0x19}, // è
+    {0xE9, 0x12}, // é
+    {0xEA, 0x1B}, // ê
+    {0xEB, 0x65}, // ë
+    {0xEE, 0x11}, // î
+    {0xEF, 0x14}, // ï
+    {0xF4, 0x1A}, // ô
+    {0xF6, 0x5F}, // ö
+    {0xF9, 0x13}, // ù
+    {0xFB, 0x16}, // û
 };
 
-constexpr int kBurstLine = 256;        // characters per step in "after every line" mode
+constexpr int kBurstLine = 256; // characters per step in "after every line" mode
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLastSkipped = 0x10; // bytes 0x01-0x10 (tab, line feed, ...) are not typed
 constexpr int32_t kStepCycles = 128;   // cycles per run_cycles call of a trapped step
@@ -48,15 +48,21 @@ constexpr int32_t kUnlimited = 0x7FFFFFFF;
 // The scan's first instruction, LD BC,0787h, which the trap replaces and does itself.
 constexpr uint8_t kScanFirst[3] = {0x01, 0x87, 0x07};
 constexpr uint8_t kTrapBytes[2] = {0xED, 0xFE};
-constexpr uint16_t kScanAfterFirst = 0x02AA;   // the instruction after LD BC,0787h
+constexpr uint16_t kScanAfterFirst = 0x02AA; // the instruction after LD BC,0787h
 constexpr int32_t kScanFirstCycles = 10;
 // The line editor's key read calls the scan here (CALL 02A7h); the call returns to 0x32BB.
 constexpr uint16_t kKeyReadCall = 0x32B8;
 constexpr uint8_t kKeyReadCallBytes[3] = {0xCD, 0xA7, 0x02};
 
-uint8_t& saved_byte_cell() { return machine.ram[kKeySimSavedByte - kRamBase]; }
+uint8_t& saved_byte_cell()
+{
+    return machine.ram[kKeySimSavedByte - kRamBase];
+}
 
-bool typed_byte(uint8_t c) { return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80); }
+bool typed_byte(uint8_t c)
+{
+    return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80);
+}
 
 // Moves `next` past the bytes that are not typed; returns the next code to type, 0 at the end.
 uint8_t peek_code()
@@ -255,7 +261,7 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
         // A line ended by a line feed alone (Unix text, Qt's clipboard) still ends with RETURN.
         if (bytes[i] == 0x0A && (i == 0 || bytes[i - 1] != kCarriageReturn))
             c = kCarriageReturn;
-        c = c == 0 ? ' ' : c;   // a zero would end the typing
+        c = c == 0 ? ' ' : c; // a zero would end the typing
         key_sim.text[i] = c;
         key_sim.total += typed_byte(c) ? 1 : 0;
     }
@@ -283,12 +289,12 @@ KeySimFile key_sim_from_file()
                 break;
         }
         bytes.resize(used);
-        if (result == KeySimFile::read && std::ferror(f))   // a directory, a read error
+        if (result == KeySimFile::read && std::ferror(f)) // a directory, a read error
             result = KeySimFile::unreadable;
         std::fclose(f);
     }
     if (result != KeySimFile::read)
-        bytes.clear();   // nothing half-read is typed
+        bytes.clear(); // nothing half-read is typed
     key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
     return result;
 }
@@ -312,9 +318,9 @@ void key_sim_step()
     while (key_sim.quota > 0 && peek_code() != 0 && !wait_passed())
         run_cycles(kStepCycles);
     if (wait_passed()) {
-        close_window();   // warning 44
+        close_window(); // warning 44
     } else if (key_sim.quota > 0) {
-        finish();   // the text ended inside the burst: no redraw
+        finish(); // the text ended inside the burst: no redraw
     } else {
         // A full burst: the end of the text, if it is reached, is the next step's to find.
         end_burst();
@@ -373,7 +379,7 @@ void key_sim_trap(Z80Cpu& z)
 {
 
     if (run_state.key_sim_state == 2) {
-        key_sim.scan_mark = key_sim.clock;   // the ROM still reads the keyboard
+        key_sim.scan_mark = key_sim.clock; // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
             const uint8_t c = peek_code();
             if (c != 0) {
@@ -381,7 +387,8 @@ void key_sim_trap(Z80Cpu& z)
                 ++key_sim.next;
                 ++key_sim.typed;
                 key_sim.typed_mark = key_sim.clock;
-                key_sim.quota = key_sim.stop_at_return && c == kCarriageReturn ? 0 : key_sim.quota - 1;
+                key_sim.quota =
+                    key_sim.stop_at_return && c == kCarriageReturn ? 0 : key_sim.quota - 1;
                 z.A = c;
                 z.PC = kKeyScanReturn;
                 return;

@@ -15,8 +15,9 @@
 // key_sim_total.
 //
 //   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   while (run_state.key_sim_state == 1) key_sim_step();       // headless: the step runs the machine
-//   key_sim_begin(); sound_tick(); key_sim_end();              // desktop: the tick runs the machine
+//   while (run_state.key_sim_state == 1) key_sim_step();       // headless: the step runs the
+//   machine key_sim_begin(); sound_tick(); key_sim_end();              // desktop: the tick runs
+//   the machine
 #pragma once
 
 #include <cstdint>
@@ -27,29 +28,29 @@
 struct Z80Cpu;
 
 struct KeySim {
-    std::vector<uint8_t> text;   // converted text still to be typed, zero-terminated; empty: none
-    int32_t next;                // index in text of the next byte to type
-    int32_t burst;               // characters per step: 1 (redraw after each) or 256 (after each line)
-    char text_path[260];         // the text file to type (kept in settings and snapshots)
+    std::vector<uint8_t> text; // converted text still to be typed, zero-terminated; empty: none
+    int32_t next;              // index in text of the next byte to type
+    int32_t burst;       // characters per step: 1 (redraw after each) or 256 (after each line)
+    char text_path[260]; // the text file to type (kept in settings and snapshots)
     // The typing window (between key_sim_begin and key_sim_end, or inside a step):
-    int32_t quota;               // characters the trap may still hand over in this window
-    bool stop_at_return;         // a carriage return uses up the quota (a step's line burst)
-    bool redraw;                 // key_sim_step redraws the whole screen after its burst
-    uint8_t kept;                // the byte at 0x47FE before the window cleared it
-    bool byte_cleared;           // the window has cleared 0x47FE (and gives it back at its end)
-    int64_t clock;               // cycles run in typing windows (told by the scheduler's typing_clock)
-    int64_t scan_mark;           // clock when the scan was last called
-    int64_t typed_mark;          // clock when a character was last typed
-    int32_t typed;               // characters typed of the current text
-    int32_t total;               // characters the current text types in all
+    int32_t quota;       // characters the trap may still hand over in this window
+    bool stop_at_return; // a carriage return uses up the quota (a step's line burst)
+    bool redraw;         // key_sim_step redraws the whole screen after its burst
+    uint8_t kept;        // the byte at 0x47FE before the window cleared it
+    bool byte_cleared;   // the window has cleared 0x47FE (and gives it back at its end)
+    int64_t clock;       // cycles run in typing windows (told by the scheduler's typing_clock)
+    int64_t scan_mark;   // clock when the scan was last called
+    int64_t typed_mark;  // clock when a character was last typed
+    int32_t typed;       // characters typed of the current text
+    int32_t total;       // characters the current text types in all
 };
 
 extern KeySim key_sim;
 
-constexpr uint16_t kKeyScanEntry = 0x02A7;    // entry of the ROM's keyboard scan routine
-constexpr uint16_t kKeyScanReturn = 0x02EE;   // the RET that ends it
-constexpr uint16_t kTrapKeyScan = 0x02A9;     // PC at the trap placed on the scan's entry
-constexpr uint16_t kKeyReadReturn = 0x32BB;   // return address of the line editor's scan call
+constexpr uint16_t kKeyScanEntry = 0x02A7;  // entry of the ROM's keyboard scan routine
+constexpr uint16_t kKeyScanReturn = 0x02EE; // the RET that ends it
+constexpr uint16_t kTrapKeyScan = 0x02A9;   // PC at the trap placed on the scan's entry
+constexpr uint16_t kKeyReadReturn = 0x32BB; // return address of the line editor's scan call
 // The keyboard's mode byte (bit 0: letters typed as capitals): 0 while characters are typed,
 // so that they arrive as they are, then given its value back.
 constexpr uint16_t kKeySimSavedByte = 0x47FE;
@@ -63,14 +64,14 @@ constexpr int64_t kKeySimWaitCycles = 40000000;
 // only from elsewhere (a listing, a load, a program polling the keyboard): 60 seconds at
 // 4000 kHz. Past it the typing ends with warning 44 too.
 constexpr int64_t kKeySimIdleLimit = 240000000;
-constexpr Msg kKeySimWarning = Msg::typing_stopped;   // the ROM stopped reading the keyboard
-constexpr int32_t kKeySimMaxFile = 64 << 20;  // larger text files are refused
+constexpr Msg kKeySimWarning = Msg::typing_stopped; // the ROM stopped reading the keyboard
+constexpr int32_t kKeySimMaxFile = 64 << 20;        // larger text files are refused
 
 // What key_sim_from_file found.
 enum class KeySimFile {
-    read,        // the file's text is to be typed (an empty file types nothing)
-    unreadable,  // missing, a directory, a read error: nothing is typed
-    too_large,   // over kKeySimMaxFile bytes: nothing is typed
+    read,       // the file's text is to be typed (an empty file types nothing)
+    unreadable, // missing, a directory, a read error: nothing is typed
+    too_large,  // over kKeySimMaxFile bytes: nothing is typed
 };
 
 // The VG5000 code typed for Windows-1252 byte b (15 accented letters and signs change).
@@ -106,5 +107,11 @@ void key_sim_trap(Z80Cpu& z);
 // not the keyboard: that time does not count towards the typing's waits.
 void key_sim_count(int32_t cycles);
 // Characters typed so far and in all of the current text (for progress lines).
-inline int32_t key_sim_typed() { return key_sim.typed; }
-inline int32_t key_sim_total() { return key_sim.total; }
+inline int32_t key_sim_typed()
+{
+    return key_sim.typed;
+}
+inline int32_t key_sim_total()
+{
+    return key_sim.total;
+}

@@ -16,15 +16,15 @@ namespace {
 
 constexpr char kKeyFileName[] = "tarvik.key";
 
-constexpr int kRowCount = 8;          // matrix rows, ports 0x80-0x87
-constexpr uint8_t kJoyNorth = 0x01;   // joystick byte bits, active low
+constexpr int kRowCount = 8;        // matrix rows, ports 0x80-0x87
+constexpr uint8_t kJoyNorth = 0x01; // joystick byte bits, active low
 constexpr uint8_t kJoyEast = 0x02;
 constexpr uint8_t kJoySouth = 0x04;
 constexpr uint8_t kJoyWest = 0x08;
 constexpr uint8_t kJoyButton1 = 0x10;
-constexpr unsigned kJoyLowLimit = 27767;    // at or below: north / west
-constexpr unsigned kJoyHighLimit = 37767;   // above: south / east
-constexpr unsigned kPcCodeMask = 0x1FF;     // scan code and extended-key flag
+constexpr unsigned kJoyLowLimit = 27767;  // at or below: north / west
+constexpr unsigned kJoyHighLimit = 37767; // above: south / east
+constexpr unsigned kPcCodeMask = 0x1FF;   // scan code and extended-key flag
 
 // Clears (pressed) or sets (released) `mask` in latch `port`.
 void set_active_low(int port, uint8_t mask, bool pressed)
@@ -50,6 +50,7 @@ void decode_key_file(const uint8_t* bytes, int32_t* codes)
 
 } // namespace
 
+// clang-format off
 const char* const kKeyNames[kKeyCount] = {
     "CTRL", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "0", "DELTA", ":", ";", "]", "..", ",", "<", "PRT", "+",
@@ -60,7 +61,9 @@ const char* const kKeyNames[kKeyCount] = {
     "MAJ DROITE", "GAUCHE", "DROITE", "NORD(0)", "EST(0)", "SUD(0)", "OUEST(0)", "BOUTON1(0)",
     "BOUTON2(0)", "NORD(1)", "EST(1)", "SUD(1)", "OUEST(1)", "BOUTON1(1)", "BOUTON2(1)",
 };
+// clang-format on
 
+// clang-format off
 const uint8_t kKeyMatrixCodes[kKeyCount] = {
     0x06, 0x25, 0x36, 0x32, 0x33, 0x34, 0x35, 0x55, 0x56, 0x57,   //  0 CTRL .. 9 "9"
     0x51, kNoMatrixPosition, 0x26, 0x37, 0x52, 0x53, 0x54, 0x65, 0x66, 0x61,   // 10 "0" .. 19 "+"
@@ -71,7 +74,9 @@ const uint8_t kKeyMatrixCodes[kKeyCount] = {
     0x02, 0x03, 0x04,                                             // 60 MAJ DROITE .. 62 DROITE
     0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B,   // joysticks
 };
+// clang-format on
 
+// clang-format off
 const int32_t kDefaultKeyCodes[kKeyCount] = {
     0x01D, 0x002, 0x003, 0x004, 0x005, 0x006, 0x007, 0x008, 0x009, 0x00A,
     0x00B, 0x00E, 0x034, 0x033, 0x035, 0x01B, 0x032, 0x056, 0x14F, 0x00D,
@@ -82,6 +87,7 @@ const int32_t kDefaultKeyCodes[kKeyCount] = {
     0x036, 0x14B, 0x14D, 0x04C, 0x051, 0x050, 0x04F, 0x11C, 0x000, 0x135,
     0x049, 0x048, 0x047, 0x04E, 0x000,
 };
+// clang-format on
 
 void keymap_load()
 {
@@ -139,7 +145,7 @@ void key_event(int index, int released)
         const uint8_t code = kKeyMatrixCodes[index];
         set_active_low(kPortKeyRow0 + (code >> 4), static_cast<uint8_t>(1u << (code & 7)), pressed);
     } else if (index >= kMatrixKeyCount && index < kKeyCount) {
-        const int j = index - kMatrixKeyCount;   // 0-5 joystick 0, 6-11 joystick 1
+        const int j = index - kMatrixKeyCount; // 0-5 joystick 0, 6-11 joystick 1
         set_active_low(kPortJoystick0 + j / 6, static_cast<uint8_t>(1u << (j % 6)), pressed);
     }
 }

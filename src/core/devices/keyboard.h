@@ -16,18 +16,18 @@
 
 #include <cstdint>
 
-constexpr int kKeyCount = 75;        // 63 VG5000 keys, then 12 joystick directions and buttons
-constexpr int kMatrixKeyCount = 63;  // key indexes 0-62 are the VG5000 keyboard
-constexpr int kDeltaKey = 11;        // key index of DELTA, the non-maskable interrupt key
-constexpr int kCtrlKey = 0;          // key index of CTRL (row 0 bit 6)
-constexpr int kShiftKey = 58;        // key index of MAJ GAUCHE (row 0 bit 2, shared with MAJ DROITE)
-constexpr int kKeyFileSize = kKeyCount * 4;   // bytes in tarvik.key: 75 little-endian int32
-constexpr uint8_t kNoMatrixPosition = 255;    // matrix code of DELTA
+constexpr int kKeyCount = 75;       // 63 VG5000 keys, then 12 joystick directions and buttons
+constexpr int kMatrixKeyCount = 63; // key indexes 0-62 are the VG5000 keyboard
+constexpr int kDeltaKey = 11;       // key index of DELTA, the non-maskable interrupt key
+constexpr int kCtrlKey = 0;         // key index of CTRL (row 0 bit 6)
+constexpr int kShiftKey = 58;       // key index of MAJ GAUCHE (row 0 bit 2, shared with MAJ DROITE)
+constexpr int kKeyFileSize = kKeyCount * 4; // bytes in tarvik.key: 75 little-endian int32
+constexpr uint8_t kNoMatrixPosition = 255;  // matrix code of DELTA
 
 struct KeyMap {
-    int32_t codes[kKeyCount];   // PC key code (scan code | extended flag 0x100) per key index; 0 none
-    int32_t delta_down;         // 1 between a DELTA press and its release: repeated presses of a
-                                // held DELTA raise no further interrupt
+    int32_t codes[kKeyCount]; // PC key code (scan code | extended flag 0x100) per key index; 0 none
+    int32_t delta_down;       // 1 between a DELTA press and its release: repeated presses of a
+                              // held DELTA raise no further interrupt
 };
 
 extern KeyMap key_map;

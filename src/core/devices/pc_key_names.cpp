@@ -2,15 +2,16 @@
 
 namespace {
 
-constexpr unsigned kPcCodeMask = 0x1FF;   // scan code and extended-key flag
+constexpr unsigned kPcCodeMask = 0x1FF; // scan code and extended-key flag
 
 struct PcKeyName {
-    unsigned code;      // PC key code
-    const char* name;   // UTF-8
+    unsigned code;    // PC key code
+    const char* name; // UTF-8
 };
 
 // Every key of a 105-key French keyboard, the extra keys of larger and Japanese keyboards, and
 // the media keys, by code.
+// clang-format off
 constexpr PcKeyName kPcKeyNames[] = {
     // The main block, row by row, as an AZERTY keyboard labels it.
     {0x001, "Esc"}, {0x002, "1"}, {0x003, "2"}, {0x004, "3"}, {0x005, "4"}, {0x006, "5"},
@@ -51,6 +52,7 @@ constexpr PcKeyName kPcKeyNames[] = {
     {0x168, "Browser Stop"}, {0x169, "Browser Forward"}, {0x16A, "Browser Back"},
     {0x16B, "My Computer"}, {0x16C, "Mail"}, {0x16D, "Media Select"},
 };
+// clang-format on
 
 } // namespace
 

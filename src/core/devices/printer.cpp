@@ -7,7 +7,7 @@
 #include "media/user_folders.h"
 
 namespace {
-std::FILE* printer_file = nullptr;   // open printer file, null while closed
+std::FILE* printer_file = nullptr; // open printer file, null while closed
 constexpr uint8_t kCarriageReturn = 0x0D;
 } // namespace
 

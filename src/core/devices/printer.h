@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-constexpr char kPrinterFileName[] = "tarvik-printer.txt";   // in the data folder
+constexpr char kPrinterFileName[] = "tarvik-printer.txt"; // in the data folder
 
 // Opens the printer file for appending (created when missing); nothing when it is open already.
 void printer_open();

@@ -22,7 +22,8 @@ int64_t now_ns()
 // Credit beyond the eight buffers is dropped, as a device that ran dry would not catch up.
 void credit_from_clock()
 {
-    int64_t due = (now_ns() - sound_out.clock_start_ns) * kSoundRate / kSoundBufferSize / 1000000000;
+    int64_t due =
+        (now_ns() - sound_out.clock_start_ns) * kSoundRate / kSoundBufferSize / 1000000000;
     int64_t owed = due - sound_out.clock_credited;
     if (owed <= 0)
         return;
@@ -66,7 +67,7 @@ void sound_tick()
         credit_from_clock();
     {
         std::lock_guard<std::mutex> guard(sound_out.lock);
-        if (sound_out.free_count <= 0)   // every buffer is still queued at the device
+        if (sound_out.free_count <= 0) // every buffer is still queued at the device
             return;
     }
 
@@ -103,14 +104,15 @@ void sound_device_fill(uint8_t* stream, int length)
             std::lock_guard<std::mutex> guard(sound_out.lock);
             queued = kSoundBuffers - sound_out.free_count;
         }
-        if (queued <= 0) {   // ran dry: silence until the program catches up
+        if (queued <= 0) { // ran dry: silence until the program catches up
             std::memset(stream + done, kSoundSilence, length - done);
             return;
         }
         int chunk = kSoundBufferSize - sound_out.play_offset;
         if (chunk > length - done)
             chunk = length - done;
-        std::memcpy(stream + done, sound_out.buffers[sound_out.playing] + sound_out.play_offset, chunk);
+        std::memcpy(stream + done, sound_out.buffers[sound_out.playing] + sound_out.play_offset,
+                    chunk);
         done += chunk;
         sound_out.play_offset += chunk;
         if (sound_out.play_offset == kSoundBufferSize) {

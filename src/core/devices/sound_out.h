@@ -37,7 +37,7 @@ struct SoundOut {
     int64_t clock_start_ns;
     int64_t clock_credited;
     int32_t volume = kVolumeDefault; // sound level factor 0-kVolumeMax; the settings file keeps it
-    std::mutex lock;          // guards free_count
+    std::mutex lock;                 // guards free_count
 };
 
 extern SoundOut sound_out;

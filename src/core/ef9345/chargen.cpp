@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kSheetBands = 16;                      // bands of the sheet, 8 codes each
-constexpr int kSheetBandCodes = 8;                   // codes side by side in one band
-constexpr int kSheetCellWidth = 9;                   // 8 pixels and a separating space
+constexpr int kSheetBands = 16;    // bands of the sheet, 8 codes each
+constexpr int kSheetBandCodes = 8; // codes side by side in one band
+constexpr int kSheetCellWidth = 9; // 8 pixels and a separating space
 constexpr int kSheetLineLength = kSheetBandCodes * kSheetCellWidth - 1;
 
 // Block 0, the alphanumeric set. Each band shows 8 consecutive codes, one text line per glyph
@@ -238,8 +238,8 @@ static_assert(sheet_is_well_formed(),
 // Line `line` (0-9) of `code` in block 0, read off the sheet.
 constexpr uint8_t alphanumeric_byte(int code, int line)
 {
-    const char* text = kAlphanumericSheet[(code / kSheetBandCodes) * kGlyphLines + line]
-                       + (code % kSheetBandCodes) * kSheetCellWidth;
+    const char* text = kAlphanumericSheet[(code / kSheetBandCodes) * kGlyphLines + line] +
+                       (code % kSheetBandCodes) * kSheetCellWidth;
     uint8_t byte = 0;
     for (int pixel = 0; pixel < 8; ++pixel)
         if (text[pixel] == '#')
@@ -250,9 +250,9 @@ constexpr uint8_t alphanumeric_byte(int code, int line)
 // Block 2. Bit j of the mosaic number sets the block in row j >> 1 (top to bottom) and column
 // j & 1 (left, right). Separated mosaics leave a gap of one pixel and one line around blocks.
 struct MosaicShape {
-    uint8_t column_bits[2];   // pixels of the left and right column
-    int row_first[3];         // first line of each row of blocks
-    int row_last[3];          // last line of each row of blocks
+    uint8_t column_bits[2]; // pixels of the left and right column
+    int row_first[3];       // first line of each row of blocks
+    int row_last[3];        // last line of each row of blocks
 };
 constexpr MosaicShape kSeparatedMosaic = {{0x0E, 0xE0}, {0, 3, 7}, {1, 5, 8}};
 constexpr MosaicShape kContiguousMosaic = {{0x0F, 0xF0}, {0, 3, 7}, {2, 6, 9}};
@@ -274,23 +274,27 @@ constexpr uint8_t mosaic_byte(int code, int line)
 
 // Block 3. Glyphs 0-15 combine the four quarter-circle arcs, glyphs 16-31 the four half lines
 // from the centre; codes repeat every 32.
+// clang-format off
 constexpr uint8_t kArcElements[4][kGlyphLines] = {
     {0x18, 0x30, 0x20, 0x60, 0xC0, 0x80, 0x00, 0x00, 0x00, 0x00},   // top centre to right edge
     {0x00, 0x00, 0x00, 0x00, 0x80, 0xC0, 0x60, 0x20, 0x30, 0x18},   // right edge to bottom centre
     {0x00, 0x00, 0x00, 0x00, 0x01, 0x03, 0x06, 0x04, 0x0C, 0x18},   // bottom centre to left edge
     {0x18, 0x0C, 0x04, 0x06, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00},   // left edge to top centre
 };
+// clang-format on
+// clang-format off
 constexpr uint8_t kLineElements[4][kGlyphLines] = {
     {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00},   // centre upwards
     {0x00, 0x00, 0x00, 0x00, 0xF8, 0xF8, 0x00, 0x00, 0x00, 0x00},   // centre to the right
     {0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18},   // centre downwards
     {0x00, 0x00, 0x00, 0x00, 0x1F, 0x1F, 0x00, 0x00, 0x00, 0x00},   // centre to the left
 };
+// clang-format on
 
 constexpr uint8_t line_drawing_byte(int code, int line)
 {
     int v = code & 31;
-    const uint8_t (*elements)[kGlyphLines] = v < 16 ? kArcElements : kLineElements;
+    const uint8_t(*elements)[kGlyphLines] = v < 16 ? kArcElements : kLineElements;
     uint8_t byte = 0;
     for (int bit = 0; bit < 4; ++bit)
         if (v >> bit & 1)
@@ -299,12 +303,12 @@ constexpr uint8_t line_drawing_byte(int code, int line)
 }
 
 struct ChargenImage {
-    uint8_t bytes[kChargenSize];   // blocks 0-3
+    uint8_t bytes[kChargenSize]; // blocks 0-3
 };
 
 constexpr ChargenImage build_chargen_image()
 {
-    ChargenImage image{};   // lines 10-15 of every glyph stay 0
+    ChargenImage image{}; // lines 10-15 of every glyph stay 0
     for (int code = 0; code < kGlyphCodes; ++code) {
         for (int line = 0; line < kGlyphLines; ++line) {
             int at = glyph_offset(code, line);
@@ -324,7 +328,7 @@ constexpr ChargenImage kChargenImage = build_chargen_image();
 constinit ChargenImage active_image = kChargenImage;
 ChargenSource active_source = ChargenSource::built_in;
 
-}   // namespace
+} // namespace
 
 const uint8_t (&chargen)[kChargenSize] = active_image.bytes;
 
@@ -333,11 +337,12 @@ uint8_t accent_sets[kAccentSetsSize];
 
 namespace {
 
-constexpr int kQuarterCodes = 32;                          // codes in one quarter of a set
-constexpr int kQuarterSize = kGlyphSetSize / 4;            // bytes in one quarter
-constexpr int kLowerCaseQuarter = glyph_offset(0x60, 0);   // block 0 offset of codes 0x60-0x7F
+constexpr int kQuarterCodes = 32;                        // codes in one quarter of a set
+constexpr int kQuarterSize = kGlyphSetSize / 4;          // bytes in one quarter
+constexpr int kLowerCaseQuarter = glyph_offset(0x60, 0); // block 0 offset of codes 0x60-0x7F
 
 // Lines 0-9 ORed into every glyph of a quarter, for the A sets (A0, A1) and the B sets (B0, B1).
+// clang-format off
 constexpr uint8_t kAccents[2][4][kGlyphLines] = {
     {
         {},                                      // quarter 0: plain
@@ -352,8 +357,9 @@ constexpr uint8_t kAccents[2][4][kGlyphLines] = {
         {0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0x04},    // quarter 3: cedilla
     },
 };
+// clang-format on
 
-}   // namespace
+} // namespace
 
 const uint8_t* ef9345_builtin_chargen()
 {

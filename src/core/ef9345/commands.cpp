@@ -13,19 +13,19 @@ constexpr int kPlane1 = 0x800;
 constexpr int kPlane2 = 0x1000;
 
 // Busy time of each command, in Z80 cycles.
-constexpr int32_t kBusyWrite3 = 16;       // 0x00/0x01
-constexpr int32_t kBusyWrite2 = 22;       // 0x02/0x03
-constexpr int32_t kBusyRead = 30;         // 0x08-0x0B
-constexpr int32_t kBusyByteWrite = 16;    // 0x30/0x31, 0x34/0x35
-constexpr int32_t kBusyByteRead = 18;     // 0x38/0x39, 0x3C/0x3D
-constexpr int32_t kBusyWrite80 = 50;      // 0x50/0x51
-constexpr int32_t kBusyRead80 = 46;       // 0x58/0x59
-constexpr int32_t kBusyIndirectSet = 8;   // 0x81-0x87
-constexpr int32_t kBusyIndirectGet = 14;  // 0x88-0x8F
-constexpr int32_t kBusyNextRow = 8;       // 0xB0
-constexpr int32_t kBusyMoveStart = 8;     // block moves, before the first character
-constexpr int32_t kBusyMovePlane = 16;    // block moves, per character and plane
-constexpr int kMoveLimit = 1280;          // characters a block move copies at most
+constexpr int32_t kBusyWrite3 = 16;      // 0x00/0x01
+constexpr int32_t kBusyWrite2 = 22;      // 0x02/0x03
+constexpr int32_t kBusyRead = 30;        // 0x08-0x0B
+constexpr int32_t kBusyByteWrite = 16;   // 0x30/0x31, 0x34/0x35
+constexpr int32_t kBusyByteRead = 18;    // 0x38/0x39, 0x3C/0x3D
+constexpr int32_t kBusyWrite80 = 50;     // 0x50/0x51
+constexpr int32_t kBusyRead80 = 46;      // 0x58/0x59
+constexpr int32_t kBusyIndirectSet = 8;  // 0x81-0x87
+constexpr int32_t kBusyIndirectGet = 14; // 0x88-0x8F
+constexpr int32_t kBusyNextRow = 8;      // 0xB0
+constexpr int32_t kBusyMoveStart = 8;    // block moves, before the first character
+constexpr int32_t kBusyMovePlane = 16;   // block moves, per character and plane
+constexpr int kMoveLimit = 1280;         // characters a block move copies at most
 
 // A plane access at A + 0x800 or A + 0x1000 can pass the end of video memory when A has its
 // high bits set (A >= 0x3800 or A >= 0x3000); it wraps to the start (address modulo 16 KB).
@@ -124,7 +124,7 @@ void get_indirect(uint8_t value)
     ef9345.busy = kBusyIndirectGet;
 }
 
-}  // namespace
+} // namespace
 
 void ef9345_execute(uint8_t code)
 {
@@ -214,24 +214,55 @@ void ef9345_execute(uint8_t code)
             half_step();
         e.busy = kBusyRead80;
         break;
-    case 0x81: set_indirect(e.tgs); break;
-    case 0x82: set_indirect(e.mat); break;
-    case 0x83: set_indirect(e.pat); break;
-    case 0x84: set_indirect(e.dor); break;
-    case 0x87: set_indirect(e.ror); break;
-    case 0x88: get_indirect(chargen[ef9345_rom_address()]); break;
-    case 0x89: get_indirect(e.tgs); break;
-    case 0x8A: get_indirect(e.mat); break;
-    case 0x8B: get_indirect(e.pat); break;
-    case 0x8C: get_indirect(e.dor); break;
-    case 0x8F: get_indirect(e.ror); break;
+    case 0x81:
+        set_indirect(e.tgs);
+        break;
+    case 0x82:
+        set_indirect(e.mat);
+        break;
+    case 0x83:
+        set_indirect(e.pat);
+        break;
+    case 0x84:
+        set_indirect(e.dor);
+        break;
+    case 0x87:
+        set_indirect(e.ror);
+        break;
+    case 0x88:
+        get_indirect(chargen[ef9345_rom_address()]);
+        break;
+    case 0x89:
+        get_indirect(e.tgs);
+        break;
+    case 0x8A:
+        get_indirect(e.mat);
+        break;
+    case 0x8B:
+        get_indirect(e.pat);
+        break;
+    case 0x8C:
+        get_indirect(e.dor);
+        break;
+    case 0x8F:
+        get_indirect(e.ror);
+        break;
     case 0xB0:
         ef9345_next_row();
         e.busy = kBusyNextRow;
         break;
-    case 0xD5: case 0xD6: case 0xD9: case 0xDA:
-    case 0xE5: case 0xE6: case 0xE9: case 0xEA:
-    case 0xF5: case 0xF6: case 0xF9: case 0xFA:
+    case 0xD5:
+    case 0xD6:
+    case 0xD9:
+    case 0xDA:
+    case 0xE5:
+    case 0xE6:
+    case 0xE9:
+    case 0xEA:
+    case 0xF5:
+    case 0xF6:
+    case 0xF9:
+    case 0xFA:
         block_move(code);
         break;
     default:

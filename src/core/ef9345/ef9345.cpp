@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t kSelectMask = 0xF0;
 constexpr uint8_t kSelectValue = 0x20;
 constexpr uint8_t kExecuteBit = 0x08;
-constexpr uint8_t kNotSelected = 0x80;   // what a read outside 0x20-0x2F returns
+constexpr uint8_t kNotSelected = 0x80; // what a read outside 0x20-0x2F returns
 
 uint8_t status_byte()
 {
@@ -24,7 +24,7 @@ uint8_t status_byte()
                                 (e.outside_row_25 ? 0x04 : 0));
 }
 
-}  // namespace
+} // namespace
 
 void ef9345_write(uint8_t address, uint8_t value)
 {
@@ -74,7 +74,8 @@ void ef9345_select_mode()
         e.sets[i] = e.vram;
     // Bit 7 gives 0x4000, one page past the end of video memory; the renderer folds every
     // address it reads with kVramMask, so such a page shows the one at origin - 0x4000.
-    e.origin = ((e.ror >> 5) & 1) * 0x2000 + ((e.ror >> 6) & 1) * 0x1000 + ((e.ror >> 7) & 1) * 0x4000;
+    e.origin =
+        ((e.ror >> 5) & 1) * 0x2000 + ((e.ror >> 6) & 1) * 0x1000 + ((e.ror >> 7) & 1) * 0x4000;
 }
 
 void ef9345_init()

@@ -35,44 +35,44 @@
 // Cell renderer chosen by ef9345_select_mode.
 enum class Ef9345Mode { long40, short40, col80 };
 
-constexpr int kVramSize = 16384;      // bytes of video memory
-constexpr int kVramMask = 0x3FFF;     // folds any computed address back into video memory
-constexpr int kEf9345Columns = 40;    // display columns of a character row
-constexpr int kEf9345Rows = 25;       // display rows: the service row and 24 bulk rows
+constexpr int kVramSize = 16384;   // bytes of video memory
+constexpr int kVramMask = 0x3FFF;  // folds any computed address back into video memory
+constexpr int kEf9345Columns = 40; // display columns of a character row
+constexpr int kEf9345Rows = 25;    // display rows: the service row and 24 bulk rows
 
 // Which of the two pointers an operation uses.
-constexpr int kMainPointer = 0;       // R6 (row) and R7 (column)
-constexpr int kAuxPointer = 1;        // R4 (row) and R5 (column)
+constexpr int kMainPointer = 0; // R6 (row) and R7 (column)
+constexpr int kAuxPointer = 1;  // R4 (row) and R5 (column)
 
 struct Ef9345 {
-    uint8_t reg[8];                 // direct registers R0-R7: R0 command, R1-R3 plane data,
-                                    // R4/R5 auxiliary pointer (row/column), R6/R7 main pointer
-    uint8_t tgs, mat, pat, dor, ror;// indirect registers
-    uint8_t status;                 // status byte computed by the last read
-    uint8_t vram[kVramSize];        // video memory
-    int32_t busy;                   // cycles until the current command is done; busy while > 0
-    bool column_overflow;           // status bit 6
-    bool main_at_col39;             // status bit 5
-    bool aux_at_col39;              // status bit 4
-    bool outside_row_25;            // status bit 2 (set by the row renderer)
-    Ef9345Mode mode;                // cell renderer in use
-    int pixel_repeat;               // buffer pixels per character pixel: 3 (40 columns) or 2 (80)
-    int margin_colour;              // border colour 0-7 (MAT bits 0-2)
-    const uint8_t* sets[16];        // start of each 2048-byte glyph set: 0-7 in the character
-                                    // generator and accented sets, 8-15 inside vram
-    int origin;                     // offset in vram of the displayed page (0 - 0x7000; folded
-                                    // into vram when memory is read)
-    bool mono_view;                 // draw white on black (F1 held)
+    uint8_t reg[8];                  // direct registers R0-R7: R0 command, R1-R3 plane data,
+                                     // R4/R5 auxiliary pointer (row/column), R6/R7 main pointer
+    uint8_t tgs, mat, pat, dor, ror; // indirect registers
+    uint8_t status;                  // status byte computed by the last read
+    uint8_t vram[kVramSize];         // video memory
+    int32_t busy;                    // cycles until the current command is done; busy while > 0
+    bool column_overflow;            // status bit 6
+    bool main_at_col39;              // status bit 5
+    bool aux_at_col39;               // status bit 4
+    bool outside_row_25;             // status bit 2 (set by the row renderer)
+    Ef9345Mode mode;                 // cell renderer in use
+    int pixel_repeat;                // buffer pixels per character pixel: 3 (40 columns) or 2 (80)
+    int margin_colour;               // border colour 0-7 (MAT bits 0-2)
+    const uint8_t* sets[16];         // start of each 2048-byte glyph set: 0-7 in the character
+                                     // generator and accented sets, 8-15 inside vram
+    int origin;                      // offset in vram of the displayed page (0 - 0x7000; folded
+                                     // into vram when memory is read)
+    bool mono_view;                  // draw white on black (F1 held)
 
     // Rendering state, kept from row to row and from frame to frame.
     int column_state[kEf9345Columns + 1]; // double-size quadrant code of display column c in
                                           // slot c + 1 (slot 0 stays 0)
-    int quadrant;                   // quadrant code of the cell being drawn (0 = normal)
-    int serial_bg;                  // short codes: background colour carried along the row
-    bool serial_conceal;            // short codes: conceal set by the last delimiter
-    bool serial_insert;             // short codes: insert set by the last delimiter (no effect)
-    bool serial_underline;          // short codes: underline set by the last delimiter
-    const uint8_t* glyph;           // line 0 of the current character's glyph
+    int quadrant;                         // quadrant code of the cell being drawn (0 = normal)
+    int serial_bg;                        // short codes: background colour carried along the row
+    bool serial_conceal;                  // short codes: conceal set by the last delimiter
+    bool serial_insert;    // short codes: insert set by the last delimiter (no effect)
+    bool serial_underline; // short codes: underline set by the last delimiter
+    const uint8_t* glyph;  // line 0 of the current character's glyph
 };
 
 extern Ef9345 ef9345;

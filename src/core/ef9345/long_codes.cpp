@@ -44,7 +44,7 @@ void ef9345_draw_quadrichrome(uint8_t k, uint8_t t, uint8_t a, int col, int row)
     const int block_number = ((t >> 5) & 1) * 4 + ((t >> 3) & 1) * 2 + ((t >> 4) & 1);
     const int start = (block_number * 32 + ((k & 0x7F) >> 2)) * 64 + (k & 3);
     const bool double_height = t & 0x02;
-    const int first_line = (t & 0x04) ? 5 : 0;   // bottom half of a double-height character
+    const int first_line = (t & 0x04) ? 5 : 0; // bottom half of a double-height character
     ef9345_note_vram_glyph(start);
 
     uint8_t block[80];

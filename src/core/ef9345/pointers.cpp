@@ -22,7 +22,7 @@ uint16_t low_address(uint8_t row_reg, uint8_t column_reg)
                                  ((column_reg & 0x40) ? 0x1000 : 0));
 }
 
-}  // namespace
+} // namespace
 
 uint16_t ef9345_pointer_address(int pointer)
 {

@@ -15,7 +15,7 @@ Ef9345RowReads ef9345_row_reads;
 
 namespace {
 
-constexpr int32_t kBusyDuringRow = 416;   // the chip is busy while it fetches a displayed row
+constexpr int32_t kBusyDuringRow = 416; // the chip is busy while it fetches a displayed row
 constexpr int kRightBorder = kCellColumns - 1;
 constexpr int kBottomBorder = kCellRows - 1;
 
@@ -44,26 +44,26 @@ int cursor_offset()
 
 // Everything a display row's pixels follow from, apart from glyphs read from video memory.
 struct RowKey {
-    int column_state[kEf9345Columns + 1];   // double-size state the row starts from
-    uint8_t cells[3][kEf9345Columns];    // planes 0-2 of the row's 40 slots in video memory
+    int column_state[kEf9345Columns + 1]; // double-size state the row starts from
+    uint8_t cells[3][kEf9345Columns];     // planes 0-2 of the row's 40 slots in video memory
     uint8_t tgs, pat, dor, ror;
-    uint8_t mat;                         // MAT as row_mat keeps it for the row
-    uint8_t mode;                        // Ef9345Mode: kept when TGS/PAT name no renderer
+    uint8_t mat;  // MAT as row_mat keeps it for the row
+    uint8_t mode; // Ef9345Mode: kept when TGS/PAT name no renderer
     uint8_t mono_view;
-    uint8_t cursor_column;               // column of the cursor in this row, 0xFF if none
-    uint8_t blink;                       // 1 in the "off" phase, 0 in the other, 0xFF when
-                                         // the row did not read the phase
+    uint8_t cursor_column; // column of the cursor in this row, 0xFF if none
+    uint8_t blink;         // 1 in the "off" phase, 0 in the other, 0xFF when
+                           // the row did not read the phase
 };
 
 // What a row was last drawn from and what drawing it left in the chip's rendering state.
 struct RowRecord {
-    bool valid;                          // the row's pixels in ScreenBuffer follow from key
-    bool reads_blink;                    // the last drawing read the blink phase
-    bool set_columns;                    // the drawing set column_state (long and short codes)
-    bool set_glyph;                      // ... quadrant and glyph (a cell of either)
-    bool set_serial;                     // ... the serial attributes (short codes)
+    bool valid;       // the row's pixels in ScreenBuffer follow from key
+    bool reads_blink; // the last drawing read the blink phase
+    bool set_columns; // the drawing set column_state (long and short codes)
+    bool set_glyph;   // ... quadrant and glyph (a cell of either)
+    bool set_serial;  // ... the serial attributes (short codes)
     RowKey key;
-    int vram_glyphs;                     // glyphs read from video memory, and their lines
+    int vram_glyphs; // glyphs read from video memory, and their lines
     uint16_t vram_glyph_at[kEf9345Columns];
     uint8_t vram_glyph_lines[kEf9345Columns][kGlyphLines];
     // Rendering state after the row, for the parts that the drawing sets: the others pass
@@ -76,13 +76,13 @@ struct RowRecord {
 };
 
 struct ChangeTracking {
-    bool on = true;                      // off: every row step draws its row
-    bool drawing = true;                 // off: row steps draw nothing (nobody looks)
-    bool wait_for_row0 = false;          // drawing back on: rows wait for the next frame's
-                                         // first row, so that the frame is drawn in order
+    bool on = true;             // off: every row step draws its row
+    bool drawing = true;        // off: row steps draw nothing (nobody looks)
+    bool wait_for_row0 = false; // drawing back on: rows wait for the next frame's
+                                // first row, so that the frame is drawn in order
     RowRecord rows[kEf9345Rows];
-    uint32_t drawn;                      // rows drawn since the last ef9345_frame_done
-    uint32_t presented;                  // `drawn` as ef9345_frame_done last found it
+    uint32_t drawn;     // rows drawn since the last ef9345_frame_done
+    uint32_t presented; // `drawn` as ef9345_frame_done last found it
 };
 
 ChangeTracking tracking;
@@ -92,7 +92,7 @@ uint8_t cursor_column(int row)
 {
     const Ef9345& e = ef9345;
     if (!(e.mat & 0x40) || e.mode == Ef9345Mode::col80)
-        return 0xFF;   // no cursor shown, or a renderer without one
+        return 0xFF; // no cursor shown, or a renderer without one
     const int o = cursor_offset();
     const int x = o & 63;
     if (o >> 6 != ef9345_memory_row(row) || x >= kEf9345Columns)
@@ -141,7 +141,10 @@ bool inputs_unchanged(const RowRecord& r, int row, int32_t blink_phase)
     if (k.tgs != e.tgs || k.mat != row_mat(cursor) || k.pat != e.pat || k.dor != e.dor ||
         k.ror != e.ror || k.mode != static_cast<uint8_t>(e.mode) ||
         k.mono_view != (e.mono_view ? 1 : 0) ||
-        k.blink != (!r.reads_blink ? 0xFF : blink_phase == 1 ? 1 : 0) || k.cursor_column != cursor)
+        k.blink != (!r.reads_blink     ? 0xFF
+                    : blink_phase == 1 ? 1
+                                       : 0) ||
+        k.cursor_column != cursor)
         return false;
     if (std::memcmp(k.column_state, e.column_state, sizeof k.column_state) != 0)
         return false;
@@ -238,14 +241,14 @@ void draw_row(int32_t row)
         fill_margin_row(kBottomBorder);
 }
 
-}  // namespace
+} // namespace
 
 void ef9345_render_row(int32_t row, int32_t blink_phase)
 {
     Ef9345& e = ef9345;
     e.outside_row_25 = row != 25;
     if (row < 0 || row >= kEf9345Rows)
-        return;   // 25-30: the frame's blank period
+        return; // 25-30: the frame's blank period
     e.busy = kBusyDuringRow;
     if (tracking.wait_for_row0 && row == 0)
         tracking.wait_for_row0 = false;
@@ -291,7 +294,7 @@ void ef9345_set_drawing(bool on)
 
 void ef9345_set_change_tracking(bool on)
 {
-    tracking.on = on;   // the records are kept either way
+    tracking.on = on; // the records are kept either way
 }
 
 void ef9345_frame_done()
@@ -325,9 +328,9 @@ int ef9345_cell_offset(int col, int row)
     const int y = ef9345_memory_row(row);
     int column = col;
     if (!(e.tgs & 0x80) && col > 0) {
-        const int left = e.column_state[col];   // state of column col - 1
+        const int left = e.column_state[col]; // state of column col - 1
         if (left == 1 || left == 4 || left == 5)
-            column = col - 1;                   // right half of a double-width character
+            column = col - 1; // right half of a double-width character
     }
     return column + 64 * y;
 }
@@ -354,7 +357,7 @@ void ef9345_track_double_size(int col, int t)
         q = kFromRequest[t & 3];
     e.quadrant = q;
     e.column_state[col + 1] = q;
-    ef9345_row_reads.set_glyph = true;   // the caller sets the glyph next
+    ef9345_row_reads.set_glyph = true; // the caller sets the glyph next
 }
 
 // Each of the four bits of a nibble doubled: bit j goes to bits 2j and 2j + 1.
@@ -373,19 +376,19 @@ void ef9345_enlarge(uint8_t lines[10], int q)
     const bool right = q & (kQuadTopRight | kQuadBottomRight);
     const bool top = q & (kQuadTopLeft | kQuadTopRight);
     const bool bottom = q & (kQuadBottomLeft | kQuadBottomRight);
-    if (!right) {   // left half doubled across the cell: pixel k shows pixel k / 2
+    if (!right) { // left half doubled across the cell: pixel k shows pixel k / 2
         for (int i = 0; i < 10; ++i)
             lines[i] = kDoubledNibble[lines[i] & 0x0F];
     }
-    if (!left) {    // right half doubled: pixel k shows pixel 4 + k / 2
+    if (!left) { // right half doubled: pixel k shows pixel 4 + k / 2
         for (int i = 0; i < 10; ++i)
             lines[i] = kDoubledNibble[lines[i] >> 4];
     }
-    if (!bottom) {  // top half doubled down the cell: line j shows line j / 2
+    if (!bottom) { // top half doubled down the cell: line j shows line j / 2
         for (int j = 9; j >= 0; --j)
             lines[j] = lines[j >> 1];
     }
-    if (!top) {     // bottom half doubled up the cell: line j shows line 5 + j / 2
+    if (!top) { // bottom half doubled up the cell: line j shows line 5 + j / 2
         for (int j = 0; j < 10; ++j)
             lines[j] = lines[5 + (j >> 1)];
     }
@@ -421,8 +424,8 @@ void ef9345_draw_cell(int offset, int col, int row, int b, int f, bool insert, b
     }
 
     // The cell has two colours only: it is built as 10 line bytes (set bits foreground).
-    const uintptr_t in_vram = reinterpret_cast<uintptr_t>(e.glyph) -
-                              reinterpret_cast<uintptr_t>(e.vram);
+    const uintptr_t in_vram =
+        reinterpret_cast<uintptr_t>(e.glyph) - reinterpret_cast<uintptr_t>(e.vram);
     if (in_vram < kVramSize)
         ef9345_note_vram_glyph(static_cast<int>(in_vram));
     uint8_t lines[10];

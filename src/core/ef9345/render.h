@@ -37,14 +37,14 @@ inline uint8_t ef9345_vram_at(int address)
 // What the row being drawn reads besides its own cells and the registers, noted by the cell
 // renderers so that the row is drawn again when one of these changes.
 struct Ef9345RowReads {
-    bool blink;                               // the blink phase decided a colour
-    bool too_many;                            // more glyphs than cells: never skip the row
-    bool set_glyph;                           // a cell set `quadrant` and `glyph` (not every
-                                              // row does: quadrichromes and 80 columns do not)
-    int blink_on;                             // the phase of this row step: 1 = "off" half
-    int vram_glyphs;                          // glyphs read from video memory so far
-    uint16_t vram_glyph_at[kEf9345Columns];   // their line 0 offsets in video memory (lines
-                                              // 0-9 at + 4 * i)
+    bool blink;                             // the blink phase decided a colour
+    bool too_many;                          // more glyphs than cells: never skip the row
+    bool set_glyph;                         // a cell set `quadrant` and `glyph` (not every
+                                            // row does: quadrichromes and 80 columns do not)
+    int blink_on;                           // the phase of this row step: 1 = "off" half
+    int vram_glyphs;                        // glyphs read from video memory so far
+    uint16_t vram_glyph_at[kEf9345Columns]; // their line 0 offsets in video memory (lines
+                                            // 0-9 at + 4 * i)
 };
 extern Ef9345RowReads ef9345_row_reads;
 

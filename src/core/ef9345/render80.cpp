@@ -28,25 +28,26 @@ void ef9345_draw_80col_char(uint8_t k, int a, int h, int row)
     // Two colours per character: 10 line bytes whose bits 0-5 are the pixels (set = f).
     uint8_t lines[10];
     if (!(k & 0x80)) {
-        if ((a & 0x04) && (e.pat & 0x40)) {   // flash
+        if ((a & 0x04) && (e.pat & 0x40)) { // flash
             ef9345_row_reads.blink = true;
             if (ef9345_row_reads.blink_on == 1)
                 f = b;
         }
         if (a & 0x08)
-            std::swap(f, b);   // negative
+            std::swap(f, b); // negative
         const uint8_t* glyph = chargen + (k & 3) + 64 * ((k & 0x7F) >> 2);
         for (int i = 0; i < 10; ++i)
-            lines[i] = glyph[4 * i] & 0x3F;   // pixels 6 and 7 dropped
+            lines[i] = glyph[4 * i] & 0x3F; // pixels 6 and 7 dropped
         if (a & 0x02)
-            lines[9] = 0x3F;   // underline
+            lines[9] = 0x3F; // underline
     } else {
         // Ten blocks of 3 pixels by 2 lines, left then right, top to bottom: code bits 0-6,
         // then attribute bits 1-3.
         const int bits = (k & 0x7F) | (((a >> 1) & 7) << 7);
         for (int i = 0; i < 10; ++i) {
             const int n = 2 * (i >> 1);
-            lines[i] = static_cast<uint8_t>((((bits >> n) & 1) ? 0x07 : 0) | (((bits >> (n + 1)) & 1) ? 0x38 : 0));
+            lines[i] = static_cast<uint8_t>((((bits >> n) & 1) ? 0x07 : 0) |
+                                            (((bits >> (n + 1)) & 1) ? 0x38 : 0));
         }
     }
     screen_plot_half_cell_bits(lines, f, b, h, row + 1);

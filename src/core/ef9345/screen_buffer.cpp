@@ -31,8 +31,8 @@ struct LaneMasks {
     }
 };
 
-constexpr LaneMasks<4, 3> kNibbleLanes{};   // 40 columns: 4 pixels, 3 buffer pixels each
-constexpr LaneMasks<6, 2> kSixLanes{};      // 80 columns: 6 pixels, 2 buffer pixels each
+constexpr LaneMasks<4, 3> kNibbleLanes{}; // 40 columns: 4 pixels, 3 buffer pixels each
+constexpr LaneMasks<6, 2> kSixLanes{};    // 80 columns: 6 pixels, 2 buffer pixels each
 
 // out[j] = fg where mask[j] is set, else bg.
 template <int N>
@@ -43,13 +43,13 @@ inline void blend(uint32_t* out, const uint32_t (&mask)[N], uint32_t fg, uint32_
         out[j] = bg ^ (diff & mask[j]);
 }
 
-}  // namespace
+} // namespace
 
 void palette_build()
 {
     for (int i = 0; i < 16; ++i)
         screen.palette[i] = ((i & 1) ? kRed : 0) | ((i & 2) ? kGreen : 0) | ((i & 4) ? kBlue : 0);
-    ef9345_invalidate();   // rows drawn before hold the colours of the palette they were drawn with
+    ef9345_invalidate(); // rows drawn before hold the colours of the palette they were drawn with
 }
 
 void screen_plot_cell(const uint8_t block[80], int x, int y)

@@ -22,8 +22,8 @@ constexpr int kCellRows = 27;        // cell rows: 25 display rows and two borde
 constexpr int kHalfCellColumns = 84; // 80-column character positions, borders included
 
 struct ScreenBuffer {
-    uint32_t pixels[kScreenWidth * kScreenHeight];   // top line first, 0x00RRGGBB
-    uint32_t palette[16];                            // colour of EF9345 colour index i
+    uint32_t pixels[kScreenWidth * kScreenHeight]; // top line first, 0x00RRGGBB
+    uint32_t palette[16];                          // colour of EF9345 colour index i
 };
 
 extern ScreenBuffer screen;

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kColumns = kEf9345Columns;
-constexpr int kPlane = 0x800;   // distance between the planes of one character
+constexpr int kPlane = 0x800; // distance between the planes of one character
 
 uint8_t vram_at(int offset)
 {
@@ -66,7 +66,8 @@ char screen_text_char(uint8_t code)
 namespace {
 
 // The accented letters and signs of the built-in set, by code 0x11-0x1D, in UTF-8.
-constexpr const char* kAccented[] = {"î", "é", "ù", "ï", "ç", "û", "à", "â", "è", "ô", "ê", "£", "½"};
+constexpr const char* kAccented[] = {"î", "é", "ù", "ï", "ç", "û", "à",
+                                     "â", "è", "ô", "ê", "£", "½"};
 constexpr uint8_t kFirstAccented = 0x11;
 constexpr uint8_t kLastAccented = 0x1D;
 

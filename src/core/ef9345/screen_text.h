@@ -15,7 +15,7 @@
 
 #include "ef9345/ef9345.h"
 
-constexpr int kTextRows = kEf9345Rows;   // service row + 24 rows
+constexpr int kTextRows = kEf9345Rows; // service row + 24 rows
 
 // What a character code of the built-in alphanumeric set shows as text: codes 0x20-0x7A as
 // ASCII, every other code (accented letters, arrows, block and line glyphs) as '.'.

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr int kDelimiterGlyph = 127;   // character 127 of set 0: every pixel set
+constexpr int kDelimiterGlyph = 127; // character 127 of set 0: every pixel set
 
-}  // namespace
+} // namespace
 
 void ef9345_draw_short(int col, int row)
 {

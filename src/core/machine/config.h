@@ -13,10 +13,10 @@
 #include <cstdint>
 
 struct MachineConfig {
-    int32_t rom_version;     // 0 Basic 1.0, 1 Basic 1.1
-    int32_t ram_expansion;   // 0 standard 16 KB, 1 +16 KB, 2 +32 KB
-    int32_t cpu_khz;         // processor clock in kHz, kCpuKhzMin-kCpuKhzMax
-    int32_t tape_audible;    // 1: the ROM's own bit output runs after a byte is written to tape
+    int32_t rom_version;   // 0 Basic 1.0, 1 Basic 1.1
+    int32_t ram_expansion; // 0 standard 16 KB, 1 +16 KB, 2 +32 KB
+    int32_t cpu_khz;       // processor clock in kHz, kCpuKhzMin-kCpuKhzMax
+    int32_t tape_audible;  // 1: the ROM's own bit output runs after a byte is written to tape
 };
 
 // Accepted range of the processor clock.

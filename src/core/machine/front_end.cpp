@@ -5,7 +5,10 @@ void quiet_present() {}
 void quiet_status() {}
 void quiet_warning(Msg) {}
 void quiet_refresh(FrontEndView) {}
-int answer_no(MsgWith, const char*) { return 0; }
+int answer_no(MsgWith, const char*)
+{
+    return 0;
+}
 } // namespace
 
 FrontEnd front_end = {quiet_present, quiet_status, quiet_warning, quiet_refresh, answer_no};

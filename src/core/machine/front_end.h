@@ -15,13 +15,13 @@
 
 // What `FrontEnd::refresh` is asked to bring up to date.
 enum class FrontEndView {
-    pause_mark,       // check mark of the "Processor pause" command (RunState.paused)
-    tape_menu,        // enabled state of the tape commands (TapeImage.mounted)
-    tape_counter,     // the tape unit dialog's counter (TapeImage.position)
-    tape_files,       // the tape unit dialog's list of recordings and file name
-    tape_protection,  // the tape unit dialog's write-enable box (TapeImage.write_protected)
-    debugger_window,  // every field and list of the open debugger window
-    window_size,      // the main window's size follows DisplayState.zoom_width/zoom_height
+    pause_mark,      // check mark of the "Processor pause" command (RunState.paused)
+    tape_menu,       // enabled state of the tape commands (TapeImage.mounted)
+    tape_counter,    // the tape unit dialog's counter (TapeImage.position)
+    tape_files,      // the tape unit dialog's list of recordings and file name
+    tape_protection, // the tape unit dialog's write-enable box (TapeImage.write_protected)
+    debugger_window, // every field and list of the open debugger window
+    window_size,     // the main window's size follows DisplayState.zoom_width/zoom_height
 };
 
 struct FrontEnd {

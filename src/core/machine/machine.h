@@ -15,43 +15,44 @@
 
 #include "z80/z80.h"
 
-constexpr int kRomSize = 16384;        // bytes in one BASIC ROM image
-constexpr int kRamSize = 49152;        // bytes of RAM kept, whatever the RAM setting
-constexpr uint16_t kRamBase = 0x4000;  // first RAM address
-constexpr int32_t kRamTopStandard = 0x7FFF;  // ram_top without expansion
-constexpr int32_t kRamTopStep = 0x4000;      // ram_top added by each 16 KB of expansion
+constexpr int kRomSize = 16384;             // bytes in one BASIC ROM image
+constexpr int kRamSize = 49152;             // bytes of RAM kept, whatever the RAM setting
+constexpr uint16_t kRamBase = 0x4000;       // first RAM address
+constexpr int32_t kRamTopStandard = 0x7FFF; // ram_top without expansion
+constexpr int32_t kRamTopStep = 0x4000;     // ram_top added by each 16 KB of expansion
 
 // Port latch indexes with a meaning of their own.
-constexpr int kPortJoystick0 = 0x07;   // joystick #0 state byte (also read at port 0x01)
-constexpr int kPortJoystick1 = 0x08;   // joystick #1 state byte (also read at port 0x00)
-constexpr int kPortPrinter = 0x11;     // printer data output
-constexpr int kPortKeyRow0 = 0x80;     // keyboard rows 0-7 at 0x80-0x87, 0 bit = key down
-constexpr int kPortVideoAddress = 0x8F;// EF9345 register number for the next 0xCF access
-constexpr int kPortSound = 0xAF;       // sound and cassette output (bits 0 and 3)
-constexpr int kPortVideoData = 0xCF;   // EF9345 register data
+constexpr int kPortJoystick0 = 0x07;    // joystick #0 state byte (also read at port 0x01)
+constexpr int kPortJoystick1 = 0x08;    // joystick #1 state byte (also read at port 0x00)
+constexpr int kPortPrinter = 0x11;      // printer data output
+constexpr int kPortKeyRow0 = 0x80;      // keyboard rows 0-7 at 0x80-0x87, 0 bit = key down
+constexpr int kPortVideoAddress = 0x8F; // EF9345 register number for the next 0xCF access
+constexpr int kPortSound = 0xAF;        // sound and cassette output (bits 0 and 3)
+constexpr int kPortVideoData = 0xCF;    // EF9345 register data
 
 struct Machine {
-    uint8_t rom_images[2][kRomSize];   // 0 = "Basic 1.0", 1 = "Basic 1.1"; patched by every hard reset
-    const uint8_t* rom = rom_images[0];// the image seen at 0x0000-0x3FFF (one of rom_images)
-    uint8_t ram[kRamSize];             // address a is ram[a - 0x4000]
+    uint8_t rom_images[2]
+                      [kRomSize]; // 0 = "Basic 1.0", 1 = "Basic 1.1"; patched by every hard reset
+    const uint8_t* rom = rom_images[0]; // the image seen at 0x0000-0x3FFF (one of rom_images)
+    uint8_t ram[kRamSize];              // address a is ram[a - 0x4000]
     int32_t ram_top = kRamTopStandard; // highest RAM address that answers: 0x7FFF, 0xBFFF or 0xFFFF
-    uint8_t ports[256];                // port latches by low address byte; keyboard rows at 0x80-0x87,
-                                       // joystick bytes at 0x07 and 0x08
-    int32_t sound_level;               // one-bit sound output, 0 or 1
-    int32_t irq_cycles;                // cycles counted towards the next maskable interrupt
-    int32_t irq_period;                // cycles between interrupts (80000)
-    uint32_t irq_count;                // maskable interrupts requested so far (wraps): the clock
-                                       // the key queue holds keys by
-    int32_t line_cycles;               // cycles counted towards the next row step
-    int32_t line_period;               // cycles per row step: MachineConfig.cpu_khz * 20 / 31
-    int32_t line_number;               // row step counter 0..30
-    int32_t blink_cycles;              // cycles counted towards the next blink toggle
-    int32_t blink_period;              // cycles between blink toggles (2000000)
-    int32_t blink_phase;               // the blink flip-flop, 0 or 1
-    int32_t rom_usable[2];             // 1 when rom_images[i] was loaded and verified
-    int64_t cycle_clock;               // processor cycles run since start-up (a sound tape's time)
-    int32_t instruction_steps;         // 1: run_cycles runs one instruction at a time, cycle_clock
-                                       // exact at each (a sound tape plays or records)
+    uint8_t ports[256];        // port latches by low address byte; keyboard rows at 0x80-0x87,
+                               // joystick bytes at 0x07 and 0x08
+    int32_t sound_level;       // one-bit sound output, 0 or 1
+    int32_t irq_cycles;        // cycles counted towards the next maskable interrupt
+    int32_t irq_period;        // cycles between interrupts (80000)
+    uint32_t irq_count;        // maskable interrupts requested so far (wraps): the clock
+                               // the key queue holds keys by
+    int32_t line_cycles;       // cycles counted towards the next row step
+    int32_t line_period;       // cycles per row step: MachineConfig.cpu_khz * 20 / 31
+    int32_t line_number;       // row step counter 0..30
+    int32_t blink_cycles;      // cycles counted towards the next blink toggle
+    int32_t blink_period;      // cycles between blink toggles (2000000)
+    int32_t blink_phase;       // the blink flip-flop, 0 or 1
+    int32_t rom_usable[2];     // 1 when rom_images[i] was loaded and verified
+    int64_t cycle_clock;       // processor cycles run since start-up (a sound tape's time)
+    int32_t instruction_steps; // 1: run_cycles runs one instruction at a time, cycle_clock
+                               // exact at each (a sound tape plays or records)
 };
 
 extern Machine machine;

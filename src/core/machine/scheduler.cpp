@@ -15,11 +15,11 @@ namespace {
 
 // Where the processor stands within the current run_cycles call.
 struct CallPosition {
-    bool running;       // a z80_execute call of run_cycles is running
-    int32_t length;     // cycles of the run_cycles call
-    int32_t before;     // cycles of the call's earlier z80_execute calls (one instruction each)
-    int32_t budget;     // budget of the z80_execute call running now
-    int32_t video;      // cycles of the call already taken off the EF9345's busy countdown
+    bool running;   // a z80_execute call of run_cycles is running
+    int32_t length; // cycles of the run_cycles call
+    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
+    int32_t budget; // budget of the z80_execute call running now
+    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
 };
 
 CallPosition position;
@@ -82,7 +82,7 @@ void run_cycles(int32_t n)
         ef9345_render_row(row, machine.blink_phase);
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
-            ef9345_frame_done();   // screen_present may ask ef9345_frame_changes()
+            ef9345_frame_done(); // screen_present may ask ef9345_frame_changes()
             front_end.screen_present();
         }
     }

@@ -12,15 +12,15 @@
 
 #include <cstdint>
 
-constexpr int32_t kIrqPeriod = 80000;       // cycles between maskable interrupts
-constexpr int32_t kBlinkPeriod = 2000000;   // cycles between toggles of the blink flip-flop
-constexpr int32_t kRowSteps = 31;           // row steps per frame: rows 0-24, then 25-30 blank
-constexpr int32_t kIrqVector = 0xFF;        // data byte of the periodic interrupt
+constexpr int32_t kIrqPeriod = 80000;     // cycles between maskable interrupts
+constexpr int32_t kBlinkPeriod = 2000000; // cycles between toggles of the blink flip-flop
+constexpr int32_t kRowSteps = 31;         // row steps per frame: rows 0-24, then 25-30 blank
+constexpr int32_t kIrqVector = 0xFF;      // data byte of the periodic interrupt
 
 struct RunState {
-    int32_t paused;          // 1 while the machine is paused; only set_pause writes it
-    int32_t key_sim_state;   // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
-    int32_t debugger_open;   // 1 while the debugger window is open (set_pause changes nothing then)
+    int32_t paused;        // 1 while the machine is paused; only set_pause writes it
+    int32_t key_sim_state; // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
+    int32_t debugger_open; // 1 while the debugger window is open (set_pause changes nothing then)
 };
 
 extern RunState run_state;

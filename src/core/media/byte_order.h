@@ -33,4 +33,7 @@ inline void put_be16(uint8_t* at, uint32_t value)
     at[1] = static_cast<uint8_t>(value);
 }
 
-inline int32_t get_be16(const uint8_t* at) { return (at[0] << 8) | at[1]; }
+inline int32_t get_be16(const uint8_t* at)
+{
+    return (at[0] << 8) | at[1];
+}

@@ -14,12 +14,12 @@
 #include "text/message_id.h"
 
 struct FileBox {
-    int32_t show = 0;                   // 1: show the box; 0: nothing to show (full screen, or
-                                        // nothing happened)
-    Msg title = Msg::snapshot_error;    // the title
-    Msg text = Msg::snapshot_error;     // the text, whose %s (if any) is detail
-    bool detail_alone = true;           // the text is detail itself (a file name)
-    std::string detail;                 // a path: the file written, restored or refused
+    int32_t show = 0;                // 1: show the box; 0: nothing to show (full screen, or
+                                     // nothing happened)
+    Msg title = Msg::snapshot_error; // the title
+    Msg text = Msg::snapshot_error;  // the text, whose %s (if any) is detail
+    bool detail_alone = true;        // the text is detail itself (a file name)
+    std::string detail;              // a path: the file written, restored or refused
 };
 
 // A box showing `detail` (a file name) under `title`.

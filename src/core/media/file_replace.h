@@ -27,8 +27,8 @@
 
 // One run of bytes of the new file content.
 struct FilePiece {
-    const void* bytes;   // first byte of the run (may be null when size is 0)
-    size_t size;         // bytes in the run
+    const void* bytes; // first byte of the run (may be null when size is 0)
+    size_t size;       // bytes in the run
 };
 
 // How a replacement ended.

@@ -27,7 +27,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
     out.insert(out.end(), b, b + 4);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> screenshot_bmp()
 {
@@ -41,25 +41,25 @@ std::vector<uint8_t> screenshot_bmp()
     out.reserve(kPixelOffset + image_bytes);
     out.push_back('B');
     out.push_back('M');
-    put32(out, kPixelOffset + image_bytes);   // file size
-    put16(out, 0);                            // reserved
+    put32(out, kPixelOffset + image_bytes); // file size
+    put16(out, 0);                          // reserved
     put16(out, 0);
-    put32(out, kPixelOffset);                 // offset of the pixels
+    put32(out, kPixelOffset); // offset of the pixels
     put32(out, kInfoHeaderSize);
     put32(out, static_cast<uint32_t>(width));
-    put32(out, kScreenHeight);                // positive: rows stored bottom-up
-    put16(out, 1);                            // planes
+    put32(out, kScreenHeight); // positive: rows stored bottom-up
+    put16(out, 1);             // planes
     put16(out, kBitsPerPixel);
-    put32(out, 0);                            // BI_RGB, no compression
-    put32(out, 0);                            // image size (may be 0 for BI_RGB)
-    put32(out, 0);                            // horizontal resolution
-    put32(out, 0);                            // vertical resolution
-    put32(out, 0);                            // colours used
-    put32(out, 0);                            // important colours
+    put32(out, 0); // BI_RGB, no compression
+    put32(out, 0); // image size (may be 0 for BI_RGB)
+    put32(out, 0); // horizontal resolution
+    put32(out, 0); // vertical resolution
+    put32(out, 0); // colours used
+    put32(out, 0); // important colours
     for (int y = kScreenHeight - 1; y >= 0; --y) {
         const uint32_t* line = screen.pixels + y * kScreenWidth;
         for (int x = 0; x < kScreenWidth; x += step)
-            put32(out, line[x] & 0x00FFFFFF);   // blue, green, red, 0
+            put32(out, line[x] & 0x00FFFFFF); // blue, green, red, 0
     }
     return out;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kBitDepth = 8;
 constexpr uint8_t kColourTypeRgb = 2;
-constexpr uint8_t kFilterNone = 0;   // the filter byte that starts each row
+constexpr uint8_t kFilterNone = 0; // the filter byte that starts each row
 
 void put32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -64,7 +64,7 @@ std::vector<uint8_t> screenshot_png()
     std::vector<uint8_t> header;
     put32(header, static_cast<uint32_t>(width));
     put32(header, kScreenHeight);
-    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0});   // deflate, no interlace
+    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0}); // deflate, no interlace
 
     std::vector<uint8_t> out(kSignature, kSignature + sizeof kSignature);
     put_chunk(out, "IHDR", header);

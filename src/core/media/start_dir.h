@@ -9,7 +9,7 @@
 
 #include <string>
 
-constexpr char kPathSeparator = '/';   // ends start_dir
+constexpr char kPathSeparator = '/'; // ends start_dir
 
 // The start-up directory with a trailing separator.
 extern std::string start_dir;

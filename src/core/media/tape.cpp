@@ -102,8 +102,9 @@ bool read_whole_file(const char* path, uint8_t** data, int32_t* length)
         return false;
     const int32_t size = static_cast<int32_t>(st.st_size);
     auto* bytes = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + kMountSpare, 1));
-    bool ok = bytes != nullptr && std::fread(bytes, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size)
-              && std::fgetc(f) == EOF;   // the file did not grow while being read
+    bool ok = bytes != nullptr &&
+              std::fread(bytes, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size) &&
+              std::fgetc(f) == EOF; // the file did not grow while being read
     std::fclose(f);
     if (!ok) {
         std::free(bytes);
@@ -125,8 +126,9 @@ Flush flush_tape()
     if (!tape.mounted || !tape.modified)
         return Flush::done;
     if (tape.write_back == kWriteBackAsk)
-        tape.write_back = front_end.ask_user(kMsgConfirmWriteBack, tape.path) == 1 ? kWriteBackAllowed
-                                                                                   : kWriteBackRefused;
+        tape.write_back = front_end.ask_user(kMsgConfirmWriteBack, tape.path) == 1
+                              ? kWriteBackAllowed
+                              : kWriteBackRefused;
     if (tape.write_back == kWriteBackRefused)
         return Flush::declined;
     const FilePiece content = {tape.data, static_cast<size_t>(tape.length)};
@@ -225,7 +227,8 @@ bool tape_load_path(const char* path)
 {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
-    const std::string chosen = ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
+    const std::string chosen =
+        ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
     // A sound file is read and checked before anything changes: a damaged one is said and
     // leaves the unit as it was.
     const bool named = !chosen.empty() && chosen.size() < sizeof tape.path;

@@ -24,22 +24,22 @@
 constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
 
 // Values of TapeImage::write_back.
-constexpr int32_t kWriteBackAllowed = 0;   // a flush may rewrite the file at path
-constexpr int32_t kWriteBackAsk = 1;       // restored from a snapshot: ask the user at the next flush
-constexpr int32_t kWriteBackRefused = 2;   // the user said no: flushes leave the file alone
+constexpr int32_t kWriteBackAllowed = 0; // a flush may rewrite the file at path
+constexpr int32_t kWriteBackAsk = 1;     // restored from a snapshot: ask the user at the next flush
+constexpr int32_t kWriteBackRefused = 2; // the user said no: flushes leave the file alone
 
 struct TapeImage {
-    int32_t mounted;             // 1 while a tape is in the unit
-    char path[260];              // full path of the K7 file; empty when none is mounted
-    uint8_t* data;               // the tape's bytes (owned); null while unmounted
-    int32_t capacity;            // bytes allocated for data
-    int32_t length;              // bytes on the tape
-    int32_t position;            // next byte to read or write, 0 .. length + 1
-    int32_t write_protected;     // 1: writing is refused
-    int32_t modified;            // 1: data differs from the file
-    int32_t write_back;          // may a flush overwrite the file at path (kWriteBack...)?
-                                 // A snapshot names a file the user never chose: its modified
-                                 // tape is written there only once the user has agreed.
+    int32_t mounted;         // 1 while a tape is in the unit
+    char path[260];          // full path of the K7 file; empty when none is mounted
+    uint8_t* data;           // the tape's bytes (owned); null while unmounted
+    int32_t capacity;        // bytes allocated for data
+    int32_t length;          // bytes on the tape
+    int32_t position;        // next byte to read or write, 0 .. length + 1
+    int32_t write_protected; // 1: writing is refused
+    int32_t modified;        // 1: data differs from the file
+    int32_t write_back;      // may a flush overwrite the file at path (kWriteBack...)?
+                             // A snapshot names a file the user never chose: its modified
+                             // tape is written there only once the user has agreed.
 };
 
 extern TapeImage tape;

@@ -9,9 +9,9 @@ namespace {
 
 constexpr int32_t kLeadIn = 0xD3;
 constexpr int32_t kLeadInCount = 10;
-constexpr int32_t kTypeOffset = 10;      // file type byte, after the lead-in
-constexpr int32_t kAddressOffset = 26;   // load address, little-endian
-constexpr int32_t kHeaderEnd = 32;       // lead-in and header
+constexpr int32_t kTypeOffset = 10;    // file type byte, after the lead-in
+constexpr int32_t kAddressOffset = 26; // load address, little-endian
+constexpr int32_t kHeaderEnd = 32;     // lead-in and header
 
 // Offset of the first recording: ten lead-in bytes followed by a header; -1 when none.
 int32_t first_recording(const uint8_t* data, int32_t length)
@@ -43,7 +43,7 @@ std::string tape_autorun_text()
 {
     if (!tape.mounted)
         return std::string();
-    if (wav_tape.mounted) {   // the header read from the sound, from the tape's start
+    if (wav_tape.mounted) { // the header read from the sound, from the tape's start
         const std::vector<uint8_t> bytes = signal_first_bytes(wav_tape.signal, kHeaderEnd);
         return autorun_of(bytes.data(), static_cast<int32_t>(bytes.size()));
     }

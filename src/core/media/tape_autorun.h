@@ -11,7 +11,7 @@
 
 #include <string>
 
-constexpr int kTapeTypeBasic = 0x20;   // file type byte of a BASIC program
+constexpr int kTapeTypeBasic = 0x20; // file type byte of a BASIC program
 
 // The lines for the first recording from the start of the mounted tape (a K7 or a sound tape),
 // each ended by a carriage return; empty when no tape is mounted or no recording is found on it.

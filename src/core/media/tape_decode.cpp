@@ -5,22 +5,22 @@
 
 namespace {
 
-constexpr uint8_t kLeadIn = 0xD3;      // the ten bytes that begin a header
+constexpr uint8_t kLeadIn = 0xD3; // the ten bytes that begin a header
 constexpr int kLeadInCount = 10;
-constexpr size_t kLeaderPulses = 200;  // short pulses in a row that make a leader
+constexpr size_t kLeaderPulses = 200; // short pulses in a row that make a leader
 // Pulse lengths against the leader's: a long pulse is about twice a short one.
-constexpr double kSameAsLeader = 0.2;  // a leader pulse is within 20 % of the leader's mean
-constexpr double kLongFrom = 1.5;      // from 1.5 times the short pulse on: long
-constexpr double kShortest = 0.5;      // below half a short pulse, or
-constexpr double kLongest = 3.0;       // above three short pulses: not a pulse of a byte
+constexpr double kSameAsLeader = 0.2; // a leader pulse is within 20 % of the leader's mean
+constexpr double kLongFrom = 1.5;     // from 1.5 times the short pulse on: long
+constexpr double kShortest = 0.5;     // below half a short pulse, or
+constexpr double kLongest = 3.0;      // above three short pulses: not a pulse of a byte
 
 enum class Pulse { short_one, long_one, none };
 
 // The pulses of one polarity: lengths between edges 2 apart, from edge `first`.
 struct PulseReader {
     const std::vector<int64_t>& edges;
-    size_t at;          // the edge that ends the last pulse read
-    double short_len;   // the leader's pulse length, learnt by find_leader
+    size_t at;        // the edge that ends the last pulse read
+    double short_len; // the leader's pulse length, learnt by find_leader
 
     bool more() const { return at + 2 < edges.size(); }
     int64_t next_length() const { return edges[at + 2] - edges[at]; }
@@ -77,7 +77,7 @@ struct PulseReader {
                 return false;
             }
         }
-        for (int stop = 0; stop < 4; ++stop)   // two 1 bits: four short pulses
+        for (int stop = 0; stop < 4; ++stop) // two 1 bits: four short pulses
             if (read() != Pulse::short_one)
                 return false;
         return true;
@@ -102,7 +102,7 @@ std::vector<uint8_t> read_from(const TapeSignal& s, size_t first, size_t count)
             bytes.push_back(value);
             const bool lead_in = bytes.size() <= size_t(kLeadInCount);
             if (lead_in != (value == kLeadIn))
-                break;   // not a header's lead-in, or one byte too many of it
+                break; // not a header's lead-in, or one byte too many of it
             p = r.read();
         }
         if (bytes.size() > size_t(kLeadInCount) && bytes[kLeadInCount] != kLeadIn)

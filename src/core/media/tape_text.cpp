@@ -14,11 +14,11 @@ namespace {
 constexpr uint8_t kLeadIn = 0xD3;
 constexpr uint8_t kSync = 0xD6;
 constexpr int32_t kLeadInCount = 10;
-constexpr int32_t kTypeOffset = 10;       // file type byte
-constexpr int32_t kNameOffset = 11;       // up to six name characters
-constexpr int32_t kNameEndOffset = 17;    // 0x00 after the name
-constexpr int32_t kFirstSyncOffset = 32;  // first of the ten sync bytes
-constexpr int32_t kLastSyncOffset = 41;   // tenth of the ten sync bytes
+constexpr int32_t kTypeOffset = 10;      // file type byte
+constexpr int32_t kNameOffset = 11;      // up to six name characters
+constexpr int32_t kNameEndOffset = 17;   // 0x00 after the name
+constexpr int32_t kFirstSyncOffset = 32; // first of the ten sync bytes
+constexpr int32_t kLastSyncOffset = 41;  // tenth of the ten sync bytes
 constexpr int32_t kNameMax = 6;
 
 // Recordings are numbered in units of 500 bytes, the counter in blocks of 512.
@@ -36,8 +36,8 @@ bool recording_at(int32_t i)
     for (int32_t k = 0; k < kLeadInCount; k++)
         if (byte_at(i + k) != kLeadIn)
             return false;
-    return byte_at(i + kNameEndOffset) == 0x00 && byte_at(i + kFirstSyncOffset) == kSync
-           && byte_at(i + kLastSyncOffset) == kSync;
+    return byte_at(i + kNameEndOffset) == 0x00 && byte_at(i + kFirstSyncOffset) == kSync &&
+           byte_at(i + kLastSyncOffset) == kSync;
 }
 
 } // namespace
@@ -82,10 +82,12 @@ std::string tape_status_counter()
         return {};
     char text[48];
     if (wav_tape.mounted) {
-        std::snprintf(text, sizeof text, "%.1f/%.1f s", wav_tape_seconds(), wav_tape_length_seconds());
+        std::snprintf(text, sizeof text, "%.1f/%.1f s", wav_tape_seconds(),
+                      wav_tape_length_seconds());
         return text;
     }
-    std::snprintf(text, sizeof text, "%04d/%04d", tape.position / kCounterUnit, tape.length / kCounterUnit);
+    std::snprintf(text, sizeof text, "%04d/%04d", tape.position / kCounterUnit,
+                  tape.length / kCounterUnit);
     return text;
 }
 

@@ -49,9 +49,18 @@ std::string same_key(const std::string& dir)
 
 } // namespace
 
-std::string config_file(const char* name) { return in_folder(user_folders.config, name); }
-std::string data_file(const char* name) { return in_folder(user_folders.data, name); }
-std::string pictures_file(const char* name) { return in_folder(user_folders.pictures, name); }
+std::string config_file(const char* name)
+{
+    return in_folder(user_folders.config, name);
+}
+std::string data_file(const char* name)
+{
+    return in_folder(user_folders.data, name);
+}
+std::string pictures_file(const char* name)
+{
+    return in_folder(user_folders.pictures, name);
+}
 
 std::vector<std::string> xdg_data_dirs()
 {

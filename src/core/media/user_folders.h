@@ -17,9 +17,9 @@
 #include <vector>
 
 struct UserFolders {
-    std::string config;     // settings and key file, ending in '/'; empty: start_dir
-    std::string data;       // snapshots, printer file, roms/, recovery files; empty: start_dir
-    std::string pictures;   // screenshots; empty: start_dir
+    std::string config;   // settings and key file, ending in '/'; empty: start_dir
+    std::string data;     // snapshots, printer file, roms/, recovery files; empty: start_dir
+    std::string pictures; // screenshots; empty: start_dir
 };
 
 extern UserFolders user_folders;

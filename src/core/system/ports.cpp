@@ -2,11 +2,11 @@
 // its latch; the printer, the EF9345 and the sound output act on theirs. Inputs read the
 // keyboard rows, the joysticks, the EF9345 and the cassette input (0xAF bit 7); every other
 // port reads 0x00.
+#include "devices/key_queue.h"
+#include "devices/printer.h"
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "devices/key_queue.h"
-#include "devices/printer.h"
 #include "media/cassette.h"
 
 void port_out(uint16_t port, uint8_t value)
@@ -40,8 +40,14 @@ uint8_t port_in(uint16_t port)
         return ef9345_read(machine.ports[kPortVideoAddress]);
     case kPortSound:
         return cassette_in();
-    case 0x80: case 0x81: case 0x82: case 0x83:
-    case 0x84: case 0x85: case 0x86: case 0x87: {
+    case 0x80:
+    case 0x81:
+    case 0x82:
+    case 0x83:
+    case 0x84:
+    case 0x85:
+    case 0x86:
+    case 0x87: {
         // The key queue counts the read once its value is taken: a step it plays now is for
         // the next read.
         const uint8_t row = machine.ports[p];

@@ -12,21 +12,21 @@
 namespace {
 
 constexpr uint8_t kTrapBytes[2] = {0xED, 0xFE};
-constexpr int32_t kTrapCycles = 8;      // what the processor charged for ED FE
-constexpr uint32_t kTrapFetches = 2;    // ... and the opcode fetches it counted
-constexpr uint8_t kAddressPort = 0x8F;  // EF9345 register select
-constexpr uint8_t kDataPort = 0xCF;     // EF9345 data
+constexpr int32_t kTrapCycles = 8;     // what the processor charged for ED FE
+constexpr uint32_t kTrapFetches = 2;   // ... and the opcode fetches it counted
+constexpr uint8_t kAddressPort = 0x8F; // EF9345 register select
+constexpr uint8_t kDataPort = 0xCF;    // EF9345 data
 
 // The loop's instructions, with the cycles and opcode fetches each one costs.
-constexpr int32_t kLdCycles = 7;        // LD A,n
-constexpr int32_t kOutCycles = 11;      // OUT (n),A
-constexpr int32_t kInCycles = 11;       // IN A,(n)
-constexpr int32_t kOrCycles = 4;        // OR A
-constexpr int32_t kJpCycles = 10;       // JP M,nn, taken or not
-constexpr int32_t kOutiCycles = 16;     // OUTI (two fetches: ED A3)
+constexpr int32_t kLdCycles = 7;    // LD A,n
+constexpr int32_t kOutCycles = 11;  // OUT (n),A
+constexpr int32_t kInCycles = 11;   // IN A,(n)
+constexpr int32_t kOrCycles = 4;    // OR A
+constexpr int32_t kJpCycles = 10;   // JP M,nn, taken or not
+constexpr int32_t kOutiCycles = 16; // OUTI (two fetches: ED A3)
 constexpr int32_t kDjnzTaken = 13;
 constexpr int32_t kDjnzOut = 8;
-constexpr int32_t kPollTurnCycles = kJpCycles + kInCycles + kOrCycles;   // one turn of the poll
+constexpr int32_t kPollTurnCycles = kJpCycles + kInCycles + kOrCycles; // one turn of the poll
 constexpr uint32_t kPollTurnFetches = 3;
 
 constexpr uint16_t kOr = 0x0117;
@@ -73,8 +73,9 @@ void outi(Z80Cpu& z)
     port_out(bc, v);
     z.WZ = uint16_t(bc + 1);
     const unsigned k = v + ((hl + 1) & 0xFFu);
-    z.F = uint8_t(flags_sz53[b] | ((v & 0x80) ? Z80_FLAG_N : 0) |
-                  (k > 0xFF ? Z80_FLAG_H | Z80_FLAG_C : 0) | (flags_szp[(k & 7) ^ b] & Z80_FLAG_PV));
+    z.F =
+        uint8_t(flags_sz53[b] | ((v & 0x80) ? Z80_FLAG_N : 0) |
+                (k > 0xFF ? Z80_FLAG_H | Z80_FLAG_C : 0) | (flags_szp[(k & 7) ^ b] & Z80_FLAG_PV));
 }
 
 } // namespace
@@ -124,13 +125,13 @@ void refresh_loop_trap(Z80Cpu& z)
         // 0117 OR A
         spend(kOrCycles, 1);
         z.F = flags_sz53p[z.A];
-        z.flags_pc = kJp;   // F written: Q = F if the loop stops here
+        z.flags_pc = kJp; // F written: Q = F if the loop stops here
         if (stop(kJp))
             break;
         // 0118 JP M,0115h
         spend(kJpCycles, 1);
         z.WZ = kRefreshPoll;
-        if (z.F & Z80_FLAG_S) {   // busy: poll again
+        if (z.F & Z80_FLAG_S) { // busy: poll again
             // The reads that will find the chip still busy give what the last one gave (the
             // status changes only between z80_execute calls, apart from the countdown): the
             // whole turns of the poll (JP, IN, OR) they take are counted at once, as long as
@@ -183,7 +184,7 @@ void refresh_loop_trap(Z80Cpu& z)
         if (z.B == 0) {
             spend(kDjnzOut, 1);
             stop(kLoopEnd);
-            break;   // the loop is over: the processor goes on
+            break; // the loop is over: the processor goes on
         }
         spend(kDjnzTaken, 1);
         z.WZ = kLdStatus;

@@ -20,24 +20,24 @@
 
 struct Z80Cpu;
 
-constexpr uint16_t kRefreshPoll = 0x0115;       // the loop's IN A,(CFh): the trap's place
-constexpr uint16_t kTrapRefreshPoll = 0x0117;   // PC at that trap
+constexpr uint16_t kRefreshPoll = 0x0115;     // the loop's IN A,(CFh): the trap's place
+constexpr uint16_t kTrapRefreshPoll = 0x0117; // PC at that trap
 
 // The loop's bytes as the ROM has them (0x0111-0x0128), the poll's IN included.
 constexpr uint16_t kRefreshLoopStart = 0x0111;
 constexpr uint8_t kRefreshLoopBytes[24] = {
-    0x3E, 0x20,         // 0111 LD A,20h      (status register, R0 read)
-    0xD3, 0x8F,         // 0113 OUT (8Fh),A
-    0xDB, 0xCF,         // 0115 IN A,(CFh)
-    0xB7,               // 0117 OR A
-    0xFA, 0x15, 0x01,   // 0118 JP M,0115h    (busy: poll again)
-    0x3E, 0x22,         // 011B LD A,22h      (R2)
-    0xD3, 0x8F,         // 011D OUT (8Fh),A
-    0xED, 0xA3,         // 011F OUTI
-    0x3E, 0x29,         // 0121 LD A,29h      (R1, execute)
-    0xD3, 0x8F,         // 0123 OUT (8Fh),A
-    0xED, 0xA3,         // 0125 OUTI
-    0x10, 0xE8,         // 0127 DJNZ 0111h
+    0x3E, 0x20,       // 0111 LD A,20h      (status register, R0 read)
+    0xD3, 0x8F,       // 0113 OUT (8Fh),A
+    0xDB, 0xCF,       // 0115 IN A,(CFh)
+    0xB7,             // 0117 OR A
+    0xFA, 0x15, 0x01, // 0118 JP M,0115h    (busy: poll again)
+    0x3E, 0x22,       // 011B LD A,22h      (R2)
+    0xD3, 0x8F,       // 011D OUT (8Fh),A
+    0xED, 0xA3,       // 011F OUTI
+    0x3E, 0x29,       // 0121 LD A,29h      (R1, execute)
+    0xD3, 0x8F,       // 0123 OUT (8Fh),A
+    0xED, 0xA3,       // 0125 OUTI
+    0x10, 0xE8,       // 0127 DJNZ 0111h
 };
 
 // Puts the trap on the poll of a 16 KB image whose loop is the one above (idempotent); other

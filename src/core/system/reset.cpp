@@ -3,10 +3,9 @@
 
 #include <cstring>
 
-
 #include "devices/keyboard.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"

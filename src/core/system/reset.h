@@ -11,7 +11,7 @@
 
 #include "system/rom_traps.h"
 
-constexpr uint16_t kWarmStart = 0x0033;       // ROM restart vector both resets jump to
+constexpr uint16_t kWarmStart = 0x0033; // ROM restart vector both resets jump to
 
 // Restarts the BASIC (PC = 0x0033) with counters, sound and key bytes cleared; memory and
 // every other register are kept.

@@ -91,7 +91,7 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
 {
     const std::string expected = std::to_string(size);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)   // a loop of links, a folder that may not be searched
+    if (stat(path.c_str(), &st) != 0) // a loop of links, a folder that may not be searched
         return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
     if (!S_ISREG(st.st_mode))
         return message_with(MsgWith::rom_not_regular, path);
@@ -215,7 +215,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
         std::string& problem = report.problems[index];
         problem = message_fields(Msg::rom_image_unusable,
                                  {kRomNames[index], kRomFiles[index], std::to_string(kRomSize),
-                                  kRomDigests[index]}) + "\n";
+                                  kRomDigests[index]}) +
+                  "\n";
         for (const std::string& p : problems)
             problem += "  " + p + "\n";
         report.message += problem;

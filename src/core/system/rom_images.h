@@ -18,12 +18,12 @@
 #include "text/message_id.h"
 
 struct RomLoadReport {
-    bool usable[2];        // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
-    bool charset_rom;      // the character ROM image was loaded, verified and is in use
-    std::string message;   // what went wrong, naming the files found, the expectations, each
-                           // place searched once, and which image the machine runs on; then a
-                           // character ROM file that failed its checks (ignored). Empty when
-                           // all is well (no character ROM at all is not a fault)
+    bool usable[2];          // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
+    bool charset_rom;        // the character ROM image was loaded, verified and is in use
+    std::string message;     // what went wrong, naming the files found, the expectations, each
+                             // place searched once, and which image the machine runs on; then a
+                             // character ROM file that failed its checks (ignored). Empty when
+                             // all is well (no character ROM at all is not a fault)
     std::string problems[2]; // the part of message about image 0 / 1; empty when usable
     std::string searched;    // the part of message listing the places searched (or empty)
 };

@@ -15,11 +15,12 @@ namespace {
 
 // One patch: bytes written at a ROM address, identically in both images.
 struct RomPatch {
-    uint16_t address;   // ROM address of the first byte
-    uint8_t length;     // 1 or 2 bytes
-    uint8_t bytes[2];   // what is written
+    uint16_t address; // ROM address of the first byte
+    uint8_t length;   // 1 or 2 bytes
+    uint8_t bytes[2]; // what is written
 };
 
+// clang-format off
 constexpr RomPatch kRomPatches[] = {
     {0x3A81, 1, {0xC9, 0x00}},   // RET: the recording start-up (motor, delay, leader) returns at once
     {0x1E00, 2, {0xAF, 0x1F}},   // block save ends through the write-byte wrapper at 0x1FAF
@@ -27,6 +28,7 @@ constexpr RomPatch kRomPatches[] = {
     {0x3AF3, 2, {0xED, 0xFE}},   // trap: motor on, wait for leader and sync
     {0x3B48, 2, {0xED, 0xFE}},   // trap: read a byte into A
 };
+// clang-format on
 
 constexpr int kPatchCount = int(sizeof kRomPatches / sizeof kRomPatches[0]);
 
@@ -46,13 +48,15 @@ void rom_patch()
             patched = patched && std::memcmp(image + patch.address, patch.bytes, patch.length) == 0;
         if (!patched) {
             for (int p = 0; p < kPatchCount; ++p)
-                std::memcpy(rom_originals[v][p], image + kRomPatches[p].address, kRomPatches[p].length);
+                std::memcpy(rom_originals[v][p], image + kRomPatches[p].address,
+                            kRomPatches[p].length);
             rom_originals_known[v] = true;
         }
         // A sound tape is read and written by the ROM's own routines, a K7 through the traps.
         const bool unpatch = wav_tape.mounted && rom_originals_known[v];
         for (int p = 0; p < kPatchCount; ++p)
-            std::memcpy(image + kRomPatches[p].address, unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
+            std::memcpy(image + kRomPatches[p].address,
+                        unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
                         kRomPatches[p].length);
     }
     // The keyboard scan's trap and the screen refresh loop's, in images that have them where

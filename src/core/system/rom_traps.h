@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-constexpr uint16_t kTrapWriteByte = 0x3AAB;   // PC at the trap of the tape write-byte routine
-constexpr uint16_t kTrapFindSync = 0x3AF5;    // PC at the trap of the leader/sync search
-constexpr uint16_t kTrapReadByte = 0x3B4A;    // PC at the trap of the tape read-byte routine
+constexpr uint16_t kTrapWriteByte = 0x3AAB; // PC at the trap of the tape write-byte routine
+constexpr uint16_t kTrapFindSync = 0x3AF5;  // PC at the trap of the leader/sync search
+constexpr uint16_t kTrapReadByte = 0x3B4A;  // PC at the trap of the tape read-byte routine
 
 // Writes the five cassette patches into both ROM images, and the keyboard scan's and the
 // refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).

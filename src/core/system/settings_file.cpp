@@ -48,8 +48,14 @@ constexpr int kSettingsMaxSize = kSettingsHeaderSize + 2 * kSettingsPathSize;
 
 // A record value that does not fit its field is written as all ones, which no ranged field
 // accepts: the next start then gives the default, instead of some wrapped-around value.
-int32_t fit16(int32_t value) { return value < 0 || value > 0xFFFF ? 0xFFFF : value; }
-uint8_t fit8(int32_t value) { return static_cast<uint8_t>(value < 0 || value > 0xFF ? 0xFF : value); }
+int32_t fit16(int32_t value)
+{
+    return value < 0 || value > 0xFFFF ? 0xFFFF : value;
+}
+uint8_t fit8(int32_t value)
+{
+    return static_cast<uint8_t>(value < 0 || value > 0xFF ? 0xFF : value);
+}
 
 // Stores value in field when it lies in min..max.
 void take(int32_t& field, int32_t value, int32_t min, int32_t max)
@@ -92,7 +98,7 @@ int put_path(uint8_t* out, const char* path)
     return static_cast<int>(n) + 1;
 }
 
-}  // namespace
+} // namespace
 
 SettingsFields settings_gather()
 {

@@ -31,35 +31,46 @@
 #include "media/start_dir.h"
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
-constexpr int kSettingsHeaderSize = 32;      // bytes before the two paths
-constexpr uint8_t kSettingsFormatMark = 4;   // byte 0 of every settings file
-constexpr int kSettingsPathSize = 260;       // most bytes of one path in the file, terminator
-                                             // included (the size of the records' path fields)
+constexpr int kSettingsHeaderSize = 32;    // bytes before the two paths
+constexpr uint8_t kSettingsFormatMark = 4; // byte 0 of every settings file
+constexpr int kSettingsPathSize = 260;     // most bytes of one path in the file, terminator
+                                           // included (the size of the records' path fields)
 
 // Every value the file holds, as the owning records hold it.
 struct SettingsFields {
-    int32_t language;        // text_language: 0 French, 1 English
-    int32_t rom_version;     // MachineConfig.rom_version
-    int32_t ram_expansion;   // MachineConfig.ram_expansion
-    int32_t cpu_khz;         // MachineConfig.cpu_khz
-    int32_t tape_audible;    // MachineConfig.tape_audible
-    int32_t zoom_width;      // DisplayState.zoom_width
-    int32_t zoom_height;     // DisplayState.zoom_height
-    int32_t volume;          // SoundOut.volume
-    int32_t write_protected; // TapeImage.write_protected
-    int32_t breakpoint;      // Debugger.breakpoint
-    int32_t dump_address;    // Debugger.dump_address
-    int32_t load_address;    // Debugger.load_address
-    int32_t fill_byte;       // Debugger.fill_byte
-    char tape_path[kSettingsPathSize];  // TapeImage.path
-    char text_path[kSettingsPathSize];  // KeySim.text_path
+    int32_t language;                  // text_language: 0 French, 1 English
+    int32_t rom_version;               // MachineConfig.rom_version
+    int32_t ram_expansion;             // MachineConfig.ram_expansion
+    int32_t cpu_khz;                   // MachineConfig.cpu_khz
+    int32_t tape_audible;              // MachineConfig.tape_audible
+    int32_t zoom_width;                // DisplayState.zoom_width
+    int32_t zoom_height;               // DisplayState.zoom_height
+    int32_t volume;                    // SoundOut.volume
+    int32_t write_protected;           // TapeImage.write_protected
+    int32_t breakpoint;                // Debugger.breakpoint
+    int32_t dump_address;              // Debugger.dump_address
+    int32_t load_address;              // Debugger.load_address
+    int32_t fill_byte;                 // Debugger.fill_byte
+    char tape_path[kSettingsPathSize]; // TapeImage.path
+    char text_path[kSettingsPathSize]; // KeySim.text_path
 };
 
 // The values of a first start.
-inline constexpr SettingsFields kSettingsDefaults = {
-    0, kMachineConfigDefaults.rom_version, kMachineConfigDefaults.ram_expansion,
-    kMachineConfigDefaults.cpu_khz, kMachineConfigDefaults.tape_audible, kZoomDefault,
-    kZoomDefault, kVolumeDefault, 1, 0, 0, kDebuggerDefaultLoadAddress, kDebuggerDefaultFillByte, {}, {}};
+inline constexpr SettingsFields kSettingsDefaults = {0,
+                                                     kMachineConfigDefaults.rom_version,
+                                                     kMachineConfigDefaults.ram_expansion,
+                                                     kMachineConfigDefaults.cpu_khz,
+                                                     kMachineConfigDefaults.tape_audible,
+                                                     kZoomDefault,
+                                                     kZoomDefault,
+                                                     kVolumeDefault,
+                                                     1,
+                                                     0,
+                                                     0,
+                                                     kDebuggerDefaultLoadAddress,
+                                                     kDebuggerDefaultFillByte,
+                                                     {},
+                                                     {}};
 
 // The values from their records, and back.
 SettingsFields settings_gather();
@@ -72,8 +83,9 @@ void settings_defaults();
 
 // Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over the current
 // fields. Returns false, changing nothing, when the file cannot be opened, is shorter than 32
-// bytes or does not begin with 4; the front end then takes the system's language. A path whose terminator does not come within 260 bytes
-// is refused (that field keeps its value); a path cut by the end of the file is taken as read.
+// bytes or does not begin with 4; the front end then takes the system's language. A path whose
+// terminator does not come within 260 bytes is refused (that field keeps its value); a path cut by
+// the end of the file is taken as read.
 bool settings_load();
 
 // Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most

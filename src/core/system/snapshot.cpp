@@ -11,8 +11,8 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -39,27 +39,28 @@ constexpr int kOffZoomWidth = 16;
 constexpr int kOffZoomHeight = 20;
 constexpr int kOffRamTop = 24;
 constexpr int kOffRam = 28;
-constexpr int kOffVram = kOffRam + kRamSize;                       // 49180
-constexpr int kOffCpu = kOffVram + kVramSize;                      // 65564
-constexpr int kOffVideoRegs = kOffCpu + int(Z80_SNAPSHOT_BYTES);   // 65591: R0-R7, TGS, MAT, PAT, DOR, ROR
-constexpr int kOffVideoStatus = kOffVideoRegs + 13;                // 65604
-constexpr int kOffPalette = kOffVideoStatus + 1;                   // 65605: 16 colours, then 128 unused bytes
-constexpr int kOffFullScreen = kOffPalette + 192;                  // 65797
-constexpr int kOffReserved = kOffFullScreen + 4;                   // 65801: kSoundTapeMark or 0
-constexpr int kOffWriteProtected = kOffReserved + 4;               // 65805
-constexpr int kOffTapeAudible = kOffWriteProtected + 4;            // 65809
-constexpr int kOffTapePosition = kOffTapeAudible + 4;              // 65813
-constexpr int kOffTapeLength = kOffTapePosition + 4;               // 65817
-constexpr int kOffTapeMounted = kOffTapeLength + 4;                // 65821
-constexpr int kOffTapeModified = kOffTapeMounted + 4;              // 65825
-constexpr int kOffTapePath = kOffTapeModified + 4;                 // 65829
-constexpr int kOffTextPath = kOffTapePath + 260;                   // 66089
+constexpr int kOffVram = kOffRam + kRamSize;  // 49180
+constexpr int kOffCpu = kOffVram + kVramSize; // 65564
+constexpr int kOffVideoRegs =
+    kOffCpu + int(Z80_SNAPSHOT_BYTES);                  // 65591: R0-R7, TGS, MAT, PAT, DOR, ROR
+constexpr int kOffVideoStatus = kOffVideoRegs + 13;     // 65604
+constexpr int kOffPalette = kOffVideoStatus + 1;        // 65605: 16 colours, then 128 unused bytes
+constexpr int kOffFullScreen = kOffPalette + 192;       // 65797
+constexpr int kOffReserved = kOffFullScreen + 4;        // 65801: kSoundTapeMark or 0
+constexpr int kOffWriteProtected = kOffReserved + 4;    // 65805
+constexpr int kOffTapeAudible = kOffWriteProtected + 4; // 65809
+constexpr int kOffTapePosition = kOffTapeAudible + 4;   // 65813
+constexpr int kOffTapeLength = kOffTapePosition + 4;    // 65817
+constexpr int kOffTapeMounted = kOffTapeLength + 4;     // 65821
+constexpr int kOffTapeModified = kOffTapeMounted + 4;   // 65825
+constexpr int kOffTapePath = kOffTapeModified + 4;      // 65829
+constexpr int kOffTextPath = kOffTapePath + 260;        // 66089
 constexpr int kPathField = 260;
 static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
 
 // In the reserved block: the tape block describes a sound tape — its path, and its position in
 // samples in the position field, with a length of 0 and no bytes after the blocks.
-constexpr int32_t kSoundTapeMark = 0x31564157;   // "WAV1"
+constexpr int32_t kSoundTapeMark = 0x31564157; // "WAV1"
 
 // Told when the snapshot's sound tape cannot be mounted again.
 constexpr Msg kMsgSoundTapeMissing = Msg::snapshot_sound_missing;
@@ -69,11 +70,18 @@ constexpr int32_t kRestoreSpare = 256;
 
 // The highest RAM addresses a machine can have: standard, +16 KB, +32 KB (the frequency and
 // zoom ranges are the settings' own).
-constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep, kRamTopStandard + 2 * kRamTopStep};
+constexpr int32_t kRamTops[] = {kRamTopStandard, kRamTopStandard + kRamTopStep,
+                                kRamTopStandard + 2 * kRamTopStep};
 
-void put_i32(uint8_t* at, int32_t value) { put_le32(at, static_cast<uint32_t>(value)); }
+void put_i32(uint8_t* at, int32_t value)
+{
+    put_le32(at, static_cast<uint32_t>(value));
+}
 
-int32_t get_i32(const uint8_t* at) { return static_cast<int32_t>(get_le32(at)); }
+int32_t get_i32(const uint8_t* at)
+{
+    return static_cast<int32_t>(get_le32(at));
+}
 
 void put_path(uint8_t* at, const char* path)
 {
@@ -88,8 +96,8 @@ bool flag(int32_t v)
 
 // The state a snapshot holds, read from a file and checked before any of it is applied.
 struct Restored {
-    uint8_t header[kSnapshotHeaderSize];   // blocks 1 to 23 as read
-    uint8_t* tape_data;                    // block 24 in a buffer of its own (null without a tape)
+    uint8_t header[kSnapshotHeaderSize]; // blocks 1 to 23 as read
+    uint8_t* tape_data;                  // block 24 in a buffer of its own (null without a tape)
 };
 
 SnapshotResult check_header(const uint8_t* h, int64_t file_size)
@@ -108,22 +116,24 @@ SnapshotResult check_header(const uint8_t* h, int64_t file_size)
 
     const int32_t mark = get_i32(h + kOffReserved);
     const bool sound = mark == kSoundTapeMark;
-    bool ok = flag(language) && flag(rom_version) && khz >= kCpuKhzMin && khz <= kCpuKhzMax
-              && zoom_w >= kZoomMin && zoom_w <= kZoomMax && zoom_h >= kZoomMin && zoom_h <= kZoomMax
-              && (ram_top == kRamTops[0] || ram_top == kRamTops[1] || ram_top == kRamTops[2])
+    bool ok = flag(language) && flag(rom_version) && khz >= kCpuKhzMin && khz <= kCpuKhzMax &&
+              zoom_w >= kZoomMin && zoom_w <= kZoomMax && zoom_h >= kZoomMin &&
+              zoom_h <= kZoomMax &&
+              (ram_top == kRamTops[0] || ram_top == kRamTops[1] || ram_top == kRamTops[2])
               // interrupt byte: bits 4 and 6 clear, never modes 1 and 2 at once
-              && (iff & 0x50) == 0 && (iff & (IM1 | IM2)) != (IM1 | IM2)
-              && flag(get_i32(h + kOffFullScreen)) && flag(get_i32(h + kOffWriteProtected))
-              && flag(get_i32(h + kOffTapeAudible)) && flag(mounted) && flag(modified)
-              && length >= 0 && length <= kTapeMaxLength && position >= 0
-              && (sound ? mounted == 1 && length == 0 && modified == 0 : position <= length + 1);
+              && (iff & 0x50) == 0 && (iff & (IM1 | IM2)) != (IM1 | IM2) &&
+              flag(get_i32(h + kOffFullScreen)) && flag(get_i32(h + kOffWriteProtected)) &&
+              flag(get_i32(h + kOffTapeAudible)) && flag(mounted) && flag(modified) &&
+              length >= 0 && length <= kTapeMaxLength && position >= 0 &&
+              (sound ? mounted == 1 && length == 0 && modified == 0 : position <= length + 1);
     // An empty unit holds nothing: no bytes, no position, nothing to write back.
     ok = ok && (mounted == 1 || (length == 0 && position == 0 && modified == 0));
     if (!ok)
         return SnapshotResult::out_of_range;
     const char* tape_path = reinterpret_cast<const char*>(h + kOffTapePath);
     const char* text_path = reinterpret_cast<const char*>(h + kOffTextPath);
-    if (std::memchr(tape_path, 0, kPathField) == nullptr || std::memchr(text_path, 0, kPathField) == nullptr)
+    if (std::memchr(tape_path, 0, kPathField) == nullptr ||
+        std::memchr(text_path, 0, kPathField) == nullptr)
         return SnapshotResult::no_terminator;
     // A mounted tape always names its file; an empty unit names none.
     if ((mounted == 1) != (tape_path[0] != '\0'))
@@ -149,14 +159,15 @@ SnapshotResult read_snapshot(const char* path, Restored& out)
     else
         result = check_header(out.header, st.st_size);
     // A sound tape has no bytes in the file.
-    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1
-        && get_i32(out.header + kOffReserved) != kSoundTapeMark) {
+    if (result == kSnapshotLoaded && get_i32(out.header + kOffTapeMounted) == 1 &&
+        get_i32(out.header + kOffReserved) != kSoundTapeMark) {
         const int32_t length = get_i32(out.header + kOffTapeLength);
         out.tape_data = static_cast<uint8_t*>(std::calloc(size_t(length) + kRestoreSpare, 1));
         if (out.tape_data == nullptr)
             result = kSnapshotUnreadable;
         // The file must end exactly after the tape (it may have changed since stat).
-        else if (std::fread(out.tape_data, 1, size_t(length), f) != size_t(length) || std::fgetc(f) != EOF)
+        else if (std::fread(out.tape_data, 1, size_t(length), f) != size_t(length) ||
+                 std::fgetc(f) != EOF)
             result = SnapshotResult::tape_length;
     }
     std::fclose(f);
@@ -185,7 +196,7 @@ void apply_snapshot(const Restored& r)
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
     std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
-    cpu.WZ = 0;   // the processor's latches outside the block start afresh
+    cpu.WZ = 0; // the processor's latches outside the block start afresh
     cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
     ef9345.tgs = h[kOffVideoRegs + 8];
@@ -196,7 +207,7 @@ void apply_snapshot(const Restored& r)
     ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
         screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
-    ef9345_invalidate();   // the rows on screen were drawn with the previous palette
+    ef9345_invalidate(); // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);
@@ -242,7 +253,7 @@ void apply_snapshot(const Restored& r)
 
 bool snapshot_save(const char* path)
 {
-    static uint8_t h[kSnapshotHeaderSize];   // 65 KB: kept off the stack
+    static uint8_t h[kSnapshotHeaderSize]; // 65 KB: kept off the stack
     std::memset(h, 0, sizeof h);
     put_i32(h + kOffStamp, kSnapshotStamp);
     put_i32(h + kOffLanguage, text_language);
@@ -285,7 +296,7 @@ bool snapshot_save(const char* path)
 
 SnapshotResult snapshot_load(const char* path)
 {
-    static Restored restored;   // 65 KB: kept off the stack
+    static Restored restored; // 65 KB: kept off the stack
     const SnapshotResult result = read_snapshot(path, restored);
     if (result != kSnapshotLoaded)
         return result;

@@ -8,9 +8,9 @@
 // Functions: snapshot_save, snapshot_load, snapshot_find_last, snapshot_quick_save,
 // snapshot_quick_load, snapshot_save_as_path, snapshot_open_path.
 //
-//   snapshot_find_last();                   // at start-up, once start_dir is known: sets last_snapshot
-//   FileBox box = snapshot_quick_save();    // F11: tarvikNN.mrx in start_dir
-//   box = snapshot_quick_load();            // F8: restores last_snapshot
+//   snapshot_find_last();                   // at start-up, once start_dir is known: sets
+//   last_snapshot FileBox box = snapshot_quick_save();    // F11: tarvikNN.mrx in start_dir box =
+//   snapshot_quick_load();            // F8: restores last_snapshot
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,8 @@ constexpr int32_t kSnapshotStamp = 20111206;
 // What snapshot_load did. A refusal's value is the slot of the message that says why, with the
 // path in its field (snapshot_refusal_message).
 enum class SnapshotResult : int32_t {
-    loaded = 0,          // the machine now is the snapshot's
-    unreadable = -1,     // the file cannot be opened; nothing changed
+    loaded = 0,      // the machine now is the snapshot's
+    unreadable = -1, // the file cannot be opened; nothing changed
     too_short = static_cast<int32_t>(MsgWith::snapshot_too_short),
     out_of_range = static_cast<int32_t>(MsgWith::snapshot_out_of_range),
     no_terminator = static_cast<int32_t>(MsgWith::snapshot_no_terminator),

@@ -6,8 +6,8 @@
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "system/snapshot.h"
 #include "media/tape.h"
+#include "system/snapshot.h"
 
 std::string last_snapshot;
 

@@ -21,6 +21,7 @@ constexpr uint16_t kDriver = 0x7F00;
 constexpr uint16_t kDriverByte = 0x7E00;
 constexpr uint16_t kDriverCount = 0x7E01;
 constexpr uint16_t kDriverResyncs = 0x7E02;
+// clang-format off
 constexpr uint8_t kDriverCode[] = {
     0xF3,             // 7F00 DI
     0x31, 0xF0, 0x7F, // 7F01 LD SP,7FF0h
@@ -35,6 +36,7 @@ constexpr uint8_t kDriverCode[] = {
     0x34,             // 7F18 INC (HL)
     0x18, 0xF2,       // 7F19 JR 7F0Dh
 };
+// clang-format on
 constexpr int32_t kMsgSoundDamaged = static_cast<int32_t>(Msg::sound_damaged);
 constexpr int32_t kPollCycles = 400; // bytes come at most every ~30,000 cycles
 // A pause this long without a byte is a gap between blocks: the driver searches for the next

@@ -193,8 +193,8 @@ enum class Msg : int32_t {
     charset_rom = 208,
     charset_built_in = 209,
     typing_file_too_large = 210,
-    typing_progress = 211,          // two counts: message_count_of
-    typing_incomplete = 212,        // two counts: message_count_of
+    typing_progress = 211,   // two counts: message_count_of
+    typing_incomplete = 212, // two counts: message_count_of
     fast_forward = 213,
     fast_forward_typing = 214,
     fast_forward_sound_tape = 215,
@@ -270,4 +270,7 @@ enum class MsgWith : int32_t {
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
-constexpr Msg msg_plain(MsgWith id) { return static_cast<Msg>(static_cast<int32_t>(id)); }
+constexpr Msg msg_plain(MsgWith id)
+{
+    return static_cast<Msg>(static_cast<int32_t>(id));
+}

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-
 // Two entries per message, French first. Groups of consecutive numbers belong to one window:
 // 0-6 title and about box, 8-25 captions and warnings, 26-29 and 42-47 refused files and other
 // failures, 30-41 keyboard mapping, 48-69 menu, 70-87 settings, 90-113 debugger, 120-129
@@ -14,6 +13,7 @@
 // runner's reports.
 int32_t text_language = 0;
 
+// clang-format off
 const MessageTable message_table = {{
     /*   0 */ "TARVIK %s - Émulateur du VG5000µ Philips/Radiola/Schneider",
               "TARVIK %s - Philips/Radiola/Schneider VG5000µ emulator",
@@ -610,6 +610,7 @@ const MessageTable message_table = {{
     /* 263 */ "émulé %s s (%s cycles à %s kHz) en %s s : %s cycles par seconde, %s x le temps réel",
               "emulated %s s (%s cycles at %s kHz) in %s s: %s cycles per second, %s x real time",
 }};
+// clang-format on
 
 const char* message_text(int n)
 {
@@ -629,7 +630,7 @@ std::string fill_field(std::string text, std::string_view field, std::string_vie
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string message_with(MsgWith id, std::string_view field)
 {

@@ -18,7 +18,7 @@
 #include "text/message_id.h"
 
 constexpr int kMessageCount = 264;
-constexpr int kLanguageCount = 2;    // 0 French, 1 English
+constexpr int kLanguageCount = 2; // 0 French, 1 English
 
 // The language every text is given in: 0 French, 1 English (any other value counts as French).
 // The settings file keeps it; the front end sets it.
@@ -36,7 +36,10 @@ extern const MessageTable message_table;
 // Out-of-range numbers give "?". The number form serves tables that list slots (tests, the
 // dialogs' label tables); code names its text.
 const char* message_text(int n);
-inline const char* message_text(Msg id) { return message_text(static_cast<int>(id)); }
+inline const char* message_text(Msg id)
+{
+    return message_text(static_cast<int>(id));
+}
 
 // The text of `id` with its field replaced by `field` (taken as it is: a % in it stays).
 std::string message_with(MsgWith id, std::string_view field);

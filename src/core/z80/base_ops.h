@@ -33,11 +33,14 @@ inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
 // Exec never leaves the function that made it; every call out (prefixed page, trap,
 // interrupt) first copies them back into the record.
 struct Exec {
-    Z80Cpu& z;       // the processor; PC, cycles and fetches in it are stale while an Exec is live
-    uint16_t pc;     // current program counter
-    int64_t clock;   // clock_of(fetches, cycles)
+    Z80Cpu& z;     // the processor; PC, cycles and fetches in it are stale while an Exec is live
+    uint16_t pc;   // current program counter
+    int64_t clock; // clock_of(fetches, cycles)
 
-    explicit Exec(Z80Cpu& record) : z(record), pc(record.PC), clock(clock_of(record.fetches, record.cycles)) {}
+    explicit Exec(Z80Cpu& record)
+        : z(record), pc(record.PC), clock(clock_of(record.fetches, record.cycles))
+    {
+    }
 
     int32_t cycles() const { return int32_t(uint32_t(uint64_t(clock))); }
     uint32_t fetches() const { return uint32_t(uint64_t(clock - cycles()) >> 32); }
@@ -109,7 +112,7 @@ inline void halt(Exec& x)
 inline void enable_interrupts(Exec& x)
 {
     Z80Cpu& z = x.z;
-    z.ld_air_mark = NO_MARK;  // the budget may go up again when the delay ends
+    z.ld_air_mark = NO_MARK; // the budget may go up again when the delay ends
     // An EI during the delay of another ends it like any instruction: on the chip a run of
     // EIs holds interrupts off to its end, but here it must not hold the call.
     if (z.iff & EI_PENDING)
@@ -164,7 +167,8 @@ inline void accumulator_op(Exec& x)
     } else if constexpr (Y == 6) {
         z.F = uint8_t((z.F & KEEP_SZP) | (((q ^ z.F) | a) & F53) | FC);
     } else {
-        z.F = uint8_t((z.F & KEEP_SZP) | (((q ^ z.F) | a) & F53) | (z.F & FC) << 4 | ((z.F & FC) ^ FC));
+        z.F = uint8_t((z.F & KEEP_SZP) | (((q ^ z.F) | a) & F53) | (z.F & FC) << 4 |
+                      ((z.F & FC) ^ FC));
     }
 }
 
@@ -173,9 +177,12 @@ inline void accumulator_op(Exec& x)
 constexpr bool base_sets_flags(unsigned op)
 {
     const unsigned x = op >> 6, z = op & 7, q = (op >> 3) & 1;
-    if (x == 0) return (z == 1 && q == 1) || z == 4 || z == 5 || z == 7;
-    if (x == 2) return true;
-    if (x == 3) return z == 6;
+    if (x == 0)
+        return (z == 1 && q == 1) || z == 4 || z == 5 || z == 7;
+    if (x == 2)
+        return true;
+    if (x == 3)
+        return z == 6;
     return false;
 }
 
@@ -192,15 +199,15 @@ inline void base_op(Exec& x)
                 // NOP
             } else if constexpr (Y == 1) {
                 std::swap(z.AF, z.AF_alt);
-            } else if constexpr (Y == 2) {  // DJNZ
+            } else if constexpr (Y == 2) { // DJNZ
                 const uint8_t d = fetch8(x);
                 if (--z.B != 0) {
                     x.spend(5);
                     jump_relative(x, d);
                 }
-            } else if constexpr (Y == 3) {  // JR e
+            } else if constexpr (Y == 3) { // JR e
                 jump_relative(x, fetch8(x));
-            } else {                        // JR cc,e
+            } else { // JR cc,e
                 const uint8_t d = fetch8(x);
                 if (condition<Y - 4>(z)) {
                     x.spend(5);
@@ -213,11 +220,11 @@ inline void base_op(Exec& x)
             else
                 z.HL = add16(z, z.HL, pair_sp<P>(z));
         } else if constexpr (Z == 2) {
-            if constexpr (Op == 0x02 || Op == 0x12) {  // LD (BC),A; LD (DE),A
+            if constexpr (Op == 0x02 || Op == 0x12) { // LD (BC),A; LD (DE),A
                 const uint16_t address = pair_sp<P>(z);
                 mem_write(address, z.A);
                 z.WZ = uint16_t(z.A << 8 | ((address + 1) & 0xFF));
-            } else if constexpr (Op == 0x0A || Op == 0x1A) {  // LD A,(BC); LD A,(DE)
+            } else if constexpr (Op == 0x0A || Op == 0x1A) { // LD A,(BC); LD A,(DE)
                 const uint16_t address = pair_sp<P>(z);
                 z.A = mem_read(address);
                 z.WZ = uint16_t(address + 1);
@@ -258,24 +265,27 @@ inline void base_op(Exec& x)
     } else if constexpr (X == 2) {
         alu_op<Y>(z, get_r<Z>(z));
     } else {
-        if constexpr (Z == 0) {  // RET cc
+        if constexpr (Z == 0) { // RET cc
             if (condition<Y>(z)) {
                 x.spend(6);
                 x.pc = pop16(z);
                 z.WZ = x.pc;
             }
         } else if constexpr (Z == 1) {
-            if constexpr (Q == 0) pair_af<P>(z) = pop16(z);
-            else if constexpr (P == 0) {                 // RET
+            if constexpr (Q == 0)
+                pair_af<P>(z) = pop16(z);
+            else if constexpr (P == 0) { // RET
                 x.pc = pop16(z);
                 z.WZ = x.pc;
-            } else if constexpr (P == 1) {               // EXX
+            } else if constexpr (P == 1) { // EXX
                 std::swap(z.BC, z.BC_alt);
                 std::swap(z.DE, z.DE_alt);
                 std::swap(z.HL, z.HL_alt);
-            } else if constexpr (P == 2) x.pc = z.HL;    // JP (HL)
-            else z.SP = z.HL;                            // LD SP,HL
-        } else if constexpr (Z == 2) {  // JP cc,nn
+            } else if constexpr (P == 2)
+                x.pc = z.HL; // JP (HL)
+            else
+                z.SP = z.HL;           // LD SP,HL
+        } else if constexpr (Z == 2) { // JP cc,nn
             const uint16_t target = fetch16(x);
             z.WZ = target;
             if (condition<Y>(z))
@@ -286,17 +296,17 @@ inline void base_op(Exec& x)
                 z.WZ = x.pc;
             } else if constexpr (Y == 1) {
                 run_page(x, z80_step_cb);
-            } else if constexpr (Y == 2) {  // OUT (n),A
+            } else if constexpr (Y == 2) { // OUT (n),A
                 const uint8_t n = fetch8(x);
-                z.cycles = x.cycles();   // the port sees how far the call has got
+                z.cycles = x.cycles(); // the port sees how far the call has got
                 port_out(uint16_t(z.A << 8 | n), z.A);
                 z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
-            } else if constexpr (Y == 3) {  // IN A,(n)
+            } else if constexpr (Y == 3) { // IN A,(n)
                 const uint16_t port = uint16_t(z.A << 8 | fetch8(x));
                 z.cycles = x.cycles();
                 z.A = port_in(port);
                 z.WZ = uint16_t(port + 1);
-            } else if constexpr (Y == 4) {  // EX (SP),HL
+            } else if constexpr (Y == 4) { // EX (SP),HL
                 const uint8_t lo = mem_read(z.SP);
                 mem_write(z.SP, z.L);
                 const uint16_t high_address = uint16_t(z.SP + 1);
@@ -311,7 +321,7 @@ inline void base_op(Exec& x)
             } else {
                 enable_interrupts(x);
             }
-        } else if constexpr (Z == 4) {  // CALL cc,nn
+        } else if constexpr (Z == 4) { // CALL cc,nn
             const uint16_t target = fetch16(x);
             z.WZ = target;
             if (condition<Y>(z)) {
@@ -319,14 +329,19 @@ inline void base_op(Exec& x)
                 call(x, target);
             }
         } else if constexpr (Z == 5) {
-            if constexpr (Q == 0) push16(z, pair_af<P>(z));
-            else if constexpr (P == 0) call(x, fetch16(x));
-            else if constexpr (P == 1) run_page(x, z80_step_dd);
-            else if constexpr (P == 2) run_page(x, z80_step_ed);
-            else run_page(x, z80_step_fd);
+            if constexpr (Q == 0)
+                push16(z, pair_af<P>(z));
+            else if constexpr (P == 0)
+                call(x, fetch16(x));
+            else if constexpr (P == 1)
+                run_page(x, z80_step_dd);
+            else if constexpr (P == 2)
+                run_page(x, z80_step_ed);
+            else
+                run_page(x, z80_step_fd);
         } else if constexpr (Z == 6) {
             alu_op<Y>(z, fetch8(x));
-        } else {  // RST
+        } else { // RST
             call(x, uint16_t(Y * 8));
         }
     }
@@ -335,4 +350,4 @@ inline void base_op(Exec& x)
         z.flags_pc = x.pc;
 }
 
-}  // namespace z80_ops
+} // namespace z80_ops

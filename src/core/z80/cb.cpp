@@ -26,7 +26,7 @@ inline void cb_op(Z80Cpu& z)
     }
 }
 
-}  // namespace
+} // namespace
 
 void z80_step_cb(Z80Cpu& z)
 {
@@ -35,9 +35,9 @@ void z80_step_cb(Z80Cpu& z)
     count_fetch(z);
     z.cycles -= timing_cb[op];
     switch (op) {
-#define Z80_CB_CASE(n) \
-    case n:            \
-        cb_op<n>(z);   \
+#define Z80_CB_CASE(n)                                                                             \
+    case n:                                                                                        \
+        cb_op<n>(z);                                                                               \
         break;
         Z80_CASES_256(Z80_CB_CASE)
 #undef Z80_CB_CASE

@@ -38,7 +38,7 @@ int32_t z80_disassemble(char* text, const uint8_t* bytes)
     case 0xFD:
         index_letter = bytes[0] == 0xDD ? 'X' : 'Y';
         if (bytes[1] == 0xDD || bytes[1] == 0xED || bytes[1] == 0xFD) {
-            tmpl = opnames_base[bytes[0]];  // the prefix alone: the next byte starts anew
+            tmpl = opnames_base[bytes[0]]; // the prefix alone: the next byte starts anew
             p = 1;
         } else if (bytes[1] == 0xCB) {
             tmpl = opnames_index_cb[bytes[3]];
@@ -121,16 +121,22 @@ bool ed_documented(uint8_t op)
         const int y = (op >> 3) & 7;
         switch (op & 7) {
         case 0:
-        case 1: return y != 6;
+        case 1:
+            return y != 6;
         case 2:
-        case 3: return true;
-        case 4: return op == 0x44;
-        case 5: return op == 0x45 || op == 0x4D;
-        case 6: return op == 0x46 || op == 0x56 || op == 0x5E;
-        default: return op != 0x77 && op != 0x7F;
+        case 3:
+            return true;
+        case 4:
+            return op == 0x44;
+        case 5:
+            return op == 0x45 || op == 0x4D;
+        case 6:
+            return op == 0x46 || op == 0x56 || op == 0x5E;
+        default:
+            return op != 0x77 && op != 0x7F;
         }
     }
-    return op >= 0xA0 && (op & 0xE4) == 0xA0;  // A0-A3, A8-AB, B0-B3, B8-BB
+    return op >= 0xA0 && (op & 0xE4) == 0xA0; // A0-A3, A8-AB, B0-B3, B8-BB
 }
 
 // Opcodes after DD or FD that use the index register as the manual lists them: with HL or
@@ -138,8 +144,22 @@ bool ed_documented(uint8_t op)
 bool index_documented(uint8_t op)
 {
     switch (op) {
-    case 0x09: case 0x19: case 0x21: case 0x22: case 0x23: case 0x29: case 0x2A: case 0x2B:
-    case 0x34: case 0x35: case 0x36: case 0x39: case 0xE1: case 0xE3: case 0xE5: case 0xE9:
+    case 0x09:
+    case 0x19:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x29:
+    case 0x2A:
+    case 0x2B:
+    case 0x34:
+    case 0x35:
+    case 0x36:
+    case 0x39:
+    case 0xE1:
+    case 0xE3:
+    case 0xE5:
+    case 0xE9:
     case 0xF9:
         return true;
     default:
@@ -147,8 +167,8 @@ bool index_documented(uint8_t op)
     }
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     if (x == 1 && op != 0x76)
-        return (z == 6) != (y == 6);  // LD r,(I+d); LD (I+d),r
-    return x == 2 && z == 6;          // ALU with (I+d)
+        return (z == 6) != (y == 6); // LD r,(I+d); LD (I+d),r
+    return x == 2 && z == 6;         // ALU with (I+d)
 }
 
 } // namespace

@@ -16,8 +16,8 @@ enum class Block { load, compare, input, output };
 // plus L after the step (output); B already decremented.
 inline void block_io_flags(Z80Cpu& z, uint8_t v, unsigned k)
 {
-    z.F = uint8_t(flags_sz53[z.B] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? FH | FC : 0)
-                  | (flags_szp[(k & 7) ^ z.B] & FPV));
+    z.F = uint8_t(flags_sz53[z.B] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? FH | FC : 0) |
+                  (flags_szp[(k & 7) ^ z.B] & FPV));
 }
 
 // One step of LDI/LDD, CPI/CPD, INI/IND or OUTI/OUTD (Dir +1 or -1), with its flags; v
@@ -32,7 +32,7 @@ inline bool block_step(Z80Cpu& z, uint8_t& v)
         z.HL = uint16_t(z.HL + Dir);
         z.DE = uint16_t(z.DE + Dir);
         z.BC = uint16_t(z.BC - 1);
-        const unsigned n = z.A + v;  // bit 1 shows as flag 5, bit 3 as flag 3
+        const unsigned n = z.A + v; // bit 1 shows as flag 5, bit 3 as flag 3
         z.F = uint8_t((z.F & (FS | FZ | FC)) | (z.BC != 0 ? FPV : 0) | (n & F3) | ((n << 4) & F5));
         return z.BC == 0;
     } else if constexpr (Kind == Block::compare) {
@@ -42,9 +42,9 @@ inline bool block_step(Z80Cpu& z, uint8_t& v)
         z.WZ = uint16_t(z.WZ + Dir);
         const int r = z.A - v;
         const int half = (z.A ^ v ^ r) & FH;
-        const unsigned n = unsigned(r - (half ? 1 : 0));  // bits 1 and 3 as for LDI
-        z.F = uint8_t((z.F & FC) | FN | flags_sz[r & 0xFF] | half | (z.BC != 0 ? FPV : 0) | (n & F3)
-                      | ((n << 4) & F5));
+        const unsigned n = unsigned(r - (half ? 1 : 0)); // bits 1 and 3 as for LDI
+        z.F = uint8_t((z.F & FC) | FN | flags_sz[r & 0xFF] | half | (z.BC != 0 ? FPV : 0) |
+                      (n & F3) | ((n << 4) & F5));
         return z.BC == 0 || (r & 0xFF) == 0;
     } else if constexpr (Kind == Block::input) {
         v = port_in(z.BC);
@@ -102,7 +102,7 @@ inline void block_repeat(Z80Cpu& z)
     for (;;) {
         uint8_t v;
         if (block_step<Kind, Dir>(z, v))
-            return;  // the last step: 16 cycles, charged by timing_ed
+            return; // the last step: 16 cycles, charged by timing_ed
         z.cycles -= 5;
         if (z.cycles <= 0) {
             z.PC = uint16_t(z.PC - 2);
@@ -121,14 +121,14 @@ inline void ed_op(Z80Cpu& z)
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7, P = Y >> 1, Q = Y & 1;
     bool sets_flags = false;
 
-    if constexpr (X == 1 && R == 0) {  // IN r,(C); IN F,(C) (ED 70) sets the flags only
+    if constexpr (X == 1 && R == 0) { // IN r,(C); IN F,(C) (ED 70) sets the flags only
         const uint8_t v = port_in(z.BC);
         z.WZ = uint16_t(z.BC + 1);
         z.F = uint8_t((z.F & FC) | flags_sz53p[v]);
         if constexpr (Y != 6)
             set_r<Y>(z, v);
         sets_flags = true;
-    } else if constexpr (X == 1 && R == 1) {  // OUT (C),r; OUT (C),0 (ED 71)
+    } else if constexpr (X == 1 && R == 1) { // OUT (C),r; OUT (C),0 (ED 71)
         port_out(z.BC, Y == 6 ? 0 : get_r<Y>(z));
         z.WZ = uint16_t(z.BC + 1);
     } else if constexpr (X == 1 && R == 2) {
@@ -145,16 +145,16 @@ inline void ed_op(Z80Cpu& z)
         else
             pair_sp<P>(z) = read16(address);
         z.WZ = uint16_t(address + 1);
-    } else if constexpr (X == 1 && R == 4) {  // NEG and its duplicates
+    } else if constexpr (X == 1 && R == 4) { // NEG and its duplicates
         const uint8_t a = z.A;
         z.A = 0;
         z.A = subtract(z, a, 0);
         sets_flags = true;
-    } else if constexpr (X == 1 && R == 5) {  // RETN, RETI (ED 4D) and the RETN duplicates
+    } else if constexpr (X == 1 && R == 5) { // RETN, RETI (ED 4D) and the RETN duplicates
         z.iff = uint8_t((z.iff & ~IFF1) | ((z.iff & IFF2) ? IFF1 : 0));
         z.PC = pop16(z);
         z.WZ = z.PC;
-    } else if constexpr (X == 1 && R == 6) {  // IM 0 (46 4E 66 6E), IM 1 (56 76), IM 2 (5E 7E)
+    } else if constexpr (X == 1 && R == 6) { // IM 0 (46 4E 66 6E), IM 1 (56 76), IM 2 (5E 7E)
         z.iff &= uint8_t(~(IM1 | IM2));
         if constexpr ((Y & 3) == 2)
             z.iff |= IM1;
@@ -164,12 +164,12 @@ inline void ed_op(Z80Cpu& z)
         z.I = z.A;
     } else if constexpr (Op == 0x4F) {
         z.r_base = uint8_t(((z.A - z.fetches) & 0x7F) | (z.A & 0x80));
-    } else if constexpr (Op == 0x57 || Op == 0x5F) {  // LD A,I; LD A,R
+    } else if constexpr (Op == 0x57 || Op == 0x5F) { // LD A,I; LD A,R
         z.A = Op == 0x57 ? z.I : current_r(z);
         z.F = uint8_t((z.F & FC) | flags_sz53[z.A] | ((z.iff & IFF2) ? FPV : 0));
         z.ld_air_mark = z.cycles;
         sets_flags = true;
-    } else if constexpr (Op == 0x67 || Op == 0x6F) {  // RRD, RLD
+    } else if constexpr (Op == 0x67 || Op == 0x6F) { // RRD, RLD
         const uint8_t v = mem_read(z.HL);
         if constexpr (Op == 0x67) {
             mem_write(z.HL, uint8_t(z.A << 4 | v >> 4));
@@ -181,8 +181,11 @@ inline void ed_op(Z80Cpu& z)
         z.WZ = uint16_t(z.HL + 1);
         z.F = uint8_t((z.F & FC) | flags_sz53p[z.A]);
         sets_flags = true;
-    } else if constexpr (X == 2 && Y >= 4 && R <= 3) {  // block instructions
-        constexpr Block kind = R == 0 ? Block::load : R == 1 ? Block::compare : R == 2 ? Block::input : Block::output;
+    } else if constexpr (X == 2 && Y >= 4 && R <= 3) { // block instructions
+        constexpr Block kind = R == 0   ? Block::load
+                               : R == 1 ? Block::compare
+                               : R == 2 ? Block::input
+                                        : Block::output;
         constexpr int dir = Q == 0 ? 1 : -1;
         if constexpr (Y >= 6) {
             block_repeat<kind, dir>(z);
@@ -199,7 +202,7 @@ inline void ed_op(Z80Cpu& z)
         flags_written(z);
 }
 
-}  // namespace
+} // namespace
 
 void z80_step_ed(Z80Cpu& z)
 {
@@ -208,9 +211,9 @@ void z80_step_ed(Z80Cpu& z)
     count_fetch(z);
     z.cycles -= timing_ed[op];
     switch (op) {
-#define Z80_ED_CASE(n) \
-    case n:            \
-        ed_op<n>(z);   \
+#define Z80_ED_CASE(n)                                                                             \
+    case n:                                                                                        \
+        ed_op<n>(z);                                                                               \
         break;
         Z80_CASES_256(Z80_ED_CASE)
 #undef Z80_ED_CASE

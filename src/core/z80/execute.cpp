@@ -20,7 +20,7 @@ constexpr std::array<int64_t, 256> make_fetch_step()
 
 constexpr std::array<int64_t, 256> fetch_step = make_fetch_step();
 
-}  // namespace
+} // namespace
 
 void z80_reset(Z80Cpu& z)
 {
@@ -55,9 +55,9 @@ namespace {
         const uint8_t op = fetch8(x);
         x.clock += fetch_step[op];
         switch (op) {
-#define Z80_BASE_CASE(n) \
-    case n:              \
-        base_op<n>(x);   \
+#define Z80_BASE_CASE(n)                                                                           \
+    case n:                                                                                        \
+        base_op<n>(x);                                                                             \
         break;
             Z80_CASES_256(Z80_BASE_CASE)
 #undef Z80_BASE_CASE
@@ -66,7 +66,7 @@ namespace {
     store_state(x);
 }
 
-}  // namespace
+} // namespace
 
 int32_t z80_execute(Z80Cpu& z, int32_t budget)
 {

@@ -23,18 +23,24 @@ inline uint16_t& index_reg(Z80Cpu& z)
 template <int R, bool UseIY>
 inline uint8_t get_half(Z80Cpu& z)
 {
-    if constexpr (R == 4) return uint8_t(index_reg<UseIY>(z) >> 8);
-    else if constexpr (R == 5) return uint8_t(index_reg<UseIY>(z));
-    else return get_r<R>(z);
+    if constexpr (R == 4)
+        return uint8_t(index_reg<UseIY>(z) >> 8);
+    else if constexpr (R == 5)
+        return uint8_t(index_reg<UseIY>(z));
+    else
+        return get_r<R>(z);
 }
 
 template <int R, bool UseIY>
 inline void set_half(Z80Cpu& z, uint8_t v)
 {
     uint16_t& reg = index_reg<UseIY>(z);
-    if constexpr (R == 4) reg = uint16_t((reg & 0x00FF) | v << 8);
-    else if constexpr (R == 5) reg = uint16_t((reg & 0xFF00) | v);
-    else set_r<R>(z, v);
+    if constexpr (R == 4)
+        reg = uint16_t((reg & 0x00FF) | v << 8);
+    else if constexpr (R == 5)
+        reg = uint16_t((reg & 0xFF00) | v);
+    else
+        set_r<R>(z, v);
 }
 
 // Reads the displacement d at PC and returns the effective address I + d, which is also
@@ -53,14 +59,29 @@ inline uint16_t displaced(Z80Cpu& z)
 inline void copy_to_register(Z80Cpu& z, int r, uint8_t v)
 {
     switch (r) {
-    case 0: z.B = v; break;
-    case 1: z.C = v; break;
-    case 2: z.D = v; break;
-    case 3: z.E = v; break;
-    case 4: z.H = v; break;
-    case 5: z.L = v; break;
-    case 7: z.A = v; break;
-    default: break;
+    case 0:
+        z.B = v;
+        break;
+    case 1:
+        z.C = v;
+        break;
+    case 2:
+        z.D = v;
+        break;
+    case 3:
+        z.E = v;
+        break;
+    case 4:
+        z.H = v;
+        break;
+    case 5:
+        z.L = v;
+        break;
+    case 7:
+        z.A = v;
+        break;
+    default:
+        break;
     }
 }
 
@@ -88,7 +109,7 @@ void index_cb(Z80Cpu& z)
     const int kind = op >> 6, b = (op >> 3) & 7;
     const uint8_t v = mem_read(address);
     if (kind == 1) {
-        bit_test(z, b, v, uint8_t(address >> 8));  // BIT b,(I+d), whatever the low 3 bits
+        bit_test(z, b, v, uint8_t(address >> 8)); // BIT b,(I+d), whatever the low 3 bits
         flags_written(z);
         return;
     }
@@ -119,9 +140,9 @@ inline void index_op(Z80Cpu& z)
         --z.fetches;
         return;
     } else if constexpr (!z80_tables_detail::uses_index(Op)) {
-        unprefixed<Op>(z);  // includes HALT, DI and EI
+        unprefixed<Op>(z); // includes HALT, DI and EI
         return;
-    } else if constexpr (X == 0 && (Op & 0x0F) == 0x09) {  // ADD I,BC/DE/I/SP
+    } else if constexpr (X == 0 && (Op & 0x0F) == 0x09) { // ADD I,BC/DE/I/SP
         const uint16_t operand = P == 2 ? reg : pair_sp<P>(z);
         reg = add16(z, reg, operand);
         sets_flags = true;
@@ -140,7 +161,7 @@ inline void index_op(Z80Cpu& z)
         reg = uint16_t(reg + 1);
     } else if constexpr (Op == 0x2B) {
         reg = uint16_t(reg - 1);
-    } else if constexpr (X == 0 && (Y == 4 || Y == 5) && R >= 4 && R <= 6) {  // Ih / Il
+    } else if constexpr (X == 0 && (Y == 4 || Y == 5) && R >= 4 && R <= 6) { // Ih / Il
         if constexpr (R == 4) {
             set_half<Y, UseIY>(z, inc8(z, get_half<Y, UseIY>(z)));
             sets_flags = true;
@@ -156,18 +177,18 @@ inline void index_op(Z80Cpu& z)
         const uint8_t v = mem_read(address);
         mem_write(address, Op == 0x34 ? inc8(z, v) : dec8(z, v));
         sets_flags = true;
-    } else if constexpr (Op == 0x36) {  // LD (I+d),n: displacement first, then n
+    } else if constexpr (Op == 0x36) { // LD (I+d),n: displacement first, then n
         const uint16_t address = displaced<UseIY>(z);
         const uint8_t n = mem_read(z.PC);
         z.PC = uint16_t(z.PC + 1);
         mem_write(address, n);
-    } else if constexpr (X == 1 && Y == 6) {  // LD (I+d),r with the plain H, L
+    } else if constexpr (X == 1 && Y == 6) { // LD (I+d),r with the plain H, L
         const uint16_t address = displaced<UseIY>(z);
         mem_write(address, get_r<R>(z));
-    } else if constexpr (X == 1 && R == 6) {  // LD r,(I+d) with the plain H, L
+    } else if constexpr (X == 1 && R == 6) { // LD r,(I+d) with the plain H, L
         const uint16_t address = displaced<UseIY>(z);
         set_r<Y>(z, mem_read(address));
-    } else if constexpr (X == 1) {  // loads with Ih or Il on either side
+    } else if constexpr (X == 1) { // loads with Ih or Il on either side
         set_half<Y, UseIY>(z, get_half<R, UseIY>(z));
     } else if constexpr (X == 2 && R == 6) {
         alu_op<Y>(z, mem_read(displaced<UseIY>(z)));
@@ -179,7 +200,7 @@ inline void index_op(Z80Cpu& z)
         reg = pop16(z);
     } else if constexpr (Op == 0xE5) {
         push16(z, reg);
-    } else if constexpr (Op == 0xE3) {  // EX (SP),I in the order of EX (SP),HL
+    } else if constexpr (Op == 0xE3) { // EX (SP),I in the order of EX (SP),HL
         const uint8_t lo = mem_read(z.SP);
         mem_write(z.SP, uint8_t(reg));
         const uint16_t high_address = uint16_t(z.SP + 1);
@@ -205,16 +226,16 @@ inline void index_step(Z80Cpu& z)
     count_fetch(z);
     z.cycles -= timing_index[op];
     switch (op) {
-#define Z80_INDEX_CASE(n)      \
-    case n:                    \
-        index_op<n, UseIY>(z); \
+#define Z80_INDEX_CASE(n)                                                                          \
+    case n:                                                                                        \
+        index_op<n, UseIY>(z);                                                                     \
         break;
         Z80_CASES_256(Z80_INDEX_CASE)
 #undef Z80_INDEX_CASE
     }
 }
 
-}  // namespace
+} // namespace
 
 void z80_step_dd(Z80Cpu& z)
 {

@@ -15,14 +15,14 @@ void z80_interrupt(Z80Cpu& z, uint16_t vector)
         z.iff &= uint8_t(~HALTED);
     }
     if (!(z.iff & IFF1) && vector != Z80_NMI)
-        return;  // masked: the request is dropped, not remembered
-    z.R = uint8_t((z.R & 0x80) | ((z.R + 1) & 0x7F));  // the acknowledge cycle is a fetch
+        return; // masked: the request is dropped, not remembered
+    z.R = uint8_t((z.R & 0x80) | ((z.R + 1) & 0x7F)); // the acknowledge cycle is a fetch
     push16(z, z.PC);
     z.Q = 0;
     if (z.auto_clear != 0 && z.pending_vector == vector)
         z.pending_vector = Z80_NO_VECTOR;
     if (vector == Z80_NMI) {
-        z.iff &= uint8_t(~(IFF1 | EI_PENDING));  // IFF2 keeps the state RETN restores
+        z.iff &= uint8_t(~(IFF1 | EI_PENDING)); // IFF2 keeps the state RETN restores
         z.PC = 0x0066;
         z.WZ = z.PC;
         return;

@@ -5,6 +5,7 @@
 #include "z80/disassemble.h"
 
 // Unprefixed opcodes.
+// clang-format off
 const char* const opnames_base[256] = {
     /* 00 */ "NOP", "LD BC,#h", "LD (BC),A", "INC BC", "INC B", "DEC B", "LD B,*h", "RLCA",
     /* 08 */ "EX AF,AF'", "ADD HL,BC", "LD A,(BC)", "DEC BC", "INC C", "DEC C", "LD C,*h", "RRCA",
@@ -39,8 +40,10 @@ const char* const opnames_base[256] = {
     /* F0 */ "RET P", "POP AF", "JP P,#h", "DI", "CALL P,#h", "PUSH AF", "OR *h", "RST 30h",
     /* F8 */ "RET M", "LD SP,HL", "JP M,#h", "EI", "CALL M,#h", "PFX_FD", "CP *h", "RST 38h",
 };
+// clang-format on
 
 // CB page: rotates and shifts, then BIT, RES, SET; b from bits 5-3, register from bits 2-0.
+// clang-format off
 const char* const opnames_cb[256] = {
     /* 00 */ "RLC B", "RLC C", "RLC D", "RLC E", "RLC H", "RLC L", "RLC (HL)", "RLC A",
     /* 08 */ "RRC B", "RRC C", "RRC D", "RRC E", "RRC H", "RRC L", "RRC (HL)", "RRC A",
@@ -75,10 +78,12 @@ const char* const opnames_cb[256] = {
     /* F0 */ "SET 6,B", "SET 6,C", "SET 6,D", "SET 6,E", "SET 6,H", "SET 6,L", "SET 6,(HL)", "SET 6,A",
     /* F8 */ "SET 7,B", "SET 7,C", "SET 7,D", "SET 7,E", "SET 7,H", "SET 7,L", "SET 7,(HL)", "SET 7,A",
 };
+// clang-format on
 
 // ED page: the instructions, their duplicates under the same names (NEG, RETN, IM), IN F,(C)
 // and OUT (C),0; the codes without an instruction of their own (no-ops on the chip, ED FE
 // the trap here) are shown as data.
+// clang-format off
 const char* const opnames_ed[256] = {
     /* 00 */ "DB EDh,00h", "DB EDh,01h", "DB EDh,02h", "DB EDh,03h", "DB EDh,04h", "DB EDh,05h", "DB EDh,06h", "DB EDh,07h",
     /* 08 */ "DB EDh,08h", "DB EDh,09h", "DB EDh,0Ah", "DB EDh,0Bh", "DB EDh,0Ch", "DB EDh,0Dh", "DB EDh,0Eh", "DB EDh,0Fh",
@@ -113,9 +118,11 @@ const char* const opnames_ed[256] = {
     /* F0 */ "DB EDh,F0h", "DB EDh,F1h", "DB EDh,F2h", "DB EDh,F3h", "DB EDh,F4h", "DB EDh,F5h", "DB EDh,F6h", "DB EDh,F7h",
     /* F8 */ "DB EDh,F8h", "DB EDh,F9h", "DB EDh,FAh", "DB EDh,FBh", "DB EDh,FCh", "DB EDh,FDh", "DB EDh,FEh", "DB EDh,FFh",
 };
+// clang-format on
 
 // DD / FD page: the unprefixed row, with HL, H, L and (HL) replaced by the index register
 // wherever the prefix acts. EB is shown as EX DE,I% although it exchanges DE and HL.
+// clang-format off
 const char* const opnames_index[256] = {
     /* 00 */ "NOP", "LD BC,#h", "LD (BC),A", "INC BC", "INC B", "DEC B", "LD B,*h", "RLCA",
     /* 08 */ "EX AF,AF'", "ADD I%,BC", "LD A,(BC)", "DEC BC", "INC C", "DEC C", "LD C,*h", "RRCA",
@@ -150,10 +157,12 @@ const char* const opnames_index[256] = {
     /* F0 */ "RET P", "POP AF", "JP P,#h", "DI", "CALL P,#h", "PUSH AF", "OR *h", "RST 30h",
     /* F8 */ "RET M", "LD SP,I%", "JP M,#h", "EI", "CALL M,#h", "PFX_FD", "CP *h", "RST 38h",
 };
+// clang-format on
 
 // DD CB d op / FD CB d op: the CB rows with (HL) written (I%@h); the codes whose low 3 bits
 // are not 6 also copy the result into a register, written "LD B,RLC (IX+12h)", except BIT,
 // which only tests (I+d) whatever those bits.
+// clang-format off
 const char* const opnames_index_cb[256] = {
     /* 00 */ "LD B,RLC (I%@h)", "LD C,RLC (I%@h)", "LD D,RLC (I%@h)", "LD E,RLC (I%@h)", "LD H,RLC (I%@h)", "LD L,RLC (I%@h)", "RLC (I%@h)", "LD A,RLC (I%@h)",
     /* 08 */ "LD B,RRC (I%@h)", "LD C,RRC (I%@h)", "LD D,RRC (I%@h)", "LD E,RRC (I%@h)", "LD H,RRC (I%@h)", "LD L,RRC (I%@h)", "RRC (I%@h)", "LD A,RRC (I%@h)",
@@ -188,3 +197,4 @@ const char* const opnames_index_cb[256] = {
     /* F0 */ "LD B,SET 6,(I%@h)", "LD C,SET 6,(I%@h)", "LD D,SET 6,(I%@h)", "LD E,SET 6,(I%@h)", "LD H,SET 6,(I%@h)", "LD L,SET 6,(I%@h)", "SET 6,(I%@h)", "LD A,SET 6,(I%@h)",
     /* F8 */ "LD B,SET 7,(I%@h)", "LD C,SET 7,(I%@h)", "LD D,SET 7,(I%@h)", "LD E,SET 7,(I%@h)", "LD H,SET 7,(I%@h)", "LD L,SET 7,(I%@h)", "SET 7,(I%@h)", "LD A,SET 7,(I%@h)",
 };
+// clang-format on

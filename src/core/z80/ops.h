@@ -38,44 +38,66 @@ inline constexpr uint8_t F53 = F5 | F3;
 template <int R>
 inline uint8_t get_r(Z80Cpu& z)
 {
-    if constexpr (R == 0) return z.B;
-    else if constexpr (R == 1) return z.C;
-    else if constexpr (R == 2) return z.D;
-    else if constexpr (R == 3) return z.E;
-    else if constexpr (R == 4) return z.H;
-    else if constexpr (R == 5) return z.L;
-    else if constexpr (R == 6) return mem_read(z.HL);
-    else return z.A;
+    if constexpr (R == 0)
+        return z.B;
+    else if constexpr (R == 1)
+        return z.C;
+    else if constexpr (R == 2)
+        return z.D;
+    else if constexpr (R == 3)
+        return z.E;
+    else if constexpr (R == 4)
+        return z.H;
+    else if constexpr (R == 5)
+        return z.L;
+    else if constexpr (R == 6)
+        return mem_read(z.HL);
+    else
+        return z.A;
 }
 
 template <int R>
 inline void set_r(Z80Cpu& z, uint8_t v)
 {
-    if constexpr (R == 0) z.B = v;
-    else if constexpr (R == 1) z.C = v;
-    else if constexpr (R == 2) z.D = v;
-    else if constexpr (R == 3) z.E = v;
-    else if constexpr (R == 4) z.H = v;
-    else if constexpr (R == 5) z.L = v;
-    else if constexpr (R == 6) mem_write(z.HL, v);
-    else z.A = v;
+    if constexpr (R == 0)
+        z.B = v;
+    else if constexpr (R == 1)
+        z.C = v;
+    else if constexpr (R == 2)
+        z.D = v;
+    else if constexpr (R == 3)
+        z.E = v;
+    else if constexpr (R == 4)
+        z.H = v;
+    else if constexpr (R == 5)
+        z.L = v;
+    else if constexpr (R == 6)
+        mem_write(z.HL, v);
+    else
+        z.A = v;
 }
 
 // Register pair of the encoding: BC, DE, HL, then SP (loads, arithmetic) or AF (PUSH, POP).
 template <int P>
 inline uint16_t& pair_sp(Z80Cpu& z)
 {
-    if constexpr (P == 0) return z.BC;
-    else if constexpr (P == 1) return z.DE;
-    else if constexpr (P == 2) return z.HL;
-    else return z.SP;
+    if constexpr (P == 0)
+        return z.BC;
+    else if constexpr (P == 1)
+        return z.DE;
+    else if constexpr (P == 2)
+        return z.HL;
+    else
+        return z.SP;
 }
 
 template <int P>
 inline uint16_t& pair_af(Z80Cpu& z)
 {
-    if constexpr (P == 3) return z.AF;
-    else return pair_sp<P>(z);
+    if constexpr (P == 3)
+        return z.AF;
+    else
+        return pair_sp<P>(z);
 }
 
 inline uint16_t read16(uint16_t address)
@@ -119,14 +141,16 @@ inline bool condition(const Z80Cpu& z)
 inline void alu_add(Z80Cpu& z, uint8_t s)
 {
     const unsigned a = z.A, r = a + s;
-    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) |
+                  (r >> 8));
     z.A = uint8_t(r);
 }
 
 inline void alu_adc(Z80Cpu& z, uint8_t s)
 {
     const unsigned a = z.A, r = a + s + (z.F & FC);
-    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) | (r >> 8));
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ r) & (s ^ r) & 0x80) >> 5) |
+                  (r >> 8));
     z.A = uint8_t(r);
 }
 
@@ -134,20 +158,26 @@ inline void alu_adc(Z80Cpu& z, uint8_t s)
 inline uint8_t subtract(Z80Cpu& z, uint8_t s, int borrow)
 {
     const int a = z.A, r = a - s - borrow;
-    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
-                  | ((r >> 8) & FC));
+    z.F = uint8_t(flags_sz53[r & 0xFF] | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) |
+                  FN | ((r >> 8) & FC));
     return uint8_t(r);
 }
 
-inline void alu_sub(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, 0); }
-inline void alu_sbc(Z80Cpu& z, uint8_t s) { z.A = subtract(z, s, z.F & FC); }
+inline void alu_sub(Z80Cpu& z, uint8_t s)
+{
+    z.A = subtract(z, s, 0);
+}
+inline void alu_sbc(Z80Cpu& z, uint8_t s)
+{
+    z.A = subtract(z, s, z.F & FC);
+}
 
 // CP: the flags of SUB, but bits 5 and 3 from the operand, not from the difference.
 inline void alu_cp(Z80Cpu& z, uint8_t s)
 {
     const int a = z.A, r = a - s;
-    z.F = uint8_t(flags_sz[r & 0xFF] | (s & F53) | ((a ^ s ^ r) & FH) | (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN
-                  | ((r >> 8) & FC));
+    z.F = uint8_t(flags_sz[r & 0xFF] | (s & F53) | ((a ^ s ^ r) & FH) |
+                  (((a ^ s) & (a ^ r) & 0x80) >> 5) | FN | ((r >> 8) & FC));
 }
 
 inline void alu_and(Z80Cpu& z, uint8_t s)
@@ -172,27 +202,37 @@ inline void alu_or(Z80Cpu& z, uint8_t s)
 template <int Op>
 inline void alu_op(Z80Cpu& z, uint8_t s)
 {
-    if constexpr (Op == 0) alu_add(z, s);
-    else if constexpr (Op == 1) alu_adc(z, s);
-    else if constexpr (Op == 2) alu_sub(z, s);
-    else if constexpr (Op == 3) alu_sbc(z, s);
-    else if constexpr (Op == 4) alu_and(z, s);
-    else if constexpr (Op == 5) alu_xor(z, s);
-    else if constexpr (Op == 6) alu_or(z, s);
-    else alu_cp(z, s);
+    if constexpr (Op == 0)
+        alu_add(z, s);
+    else if constexpr (Op == 1)
+        alu_adc(z, s);
+    else if constexpr (Op == 2)
+        alu_sub(z, s);
+    else if constexpr (Op == 3)
+        alu_sbc(z, s);
+    else if constexpr (Op == 4)
+        alu_and(z, s);
+    else if constexpr (Op == 5)
+        alu_xor(z, s);
+    else if constexpr (Op == 6)
+        alu_or(z, s);
+    else
+        alu_cp(z, s);
 }
 
 inline uint8_t inc8(Z80Cpu& z, uint8_t v)
 {
     const uint8_t r = uint8_t(v + 1);
-    z.F = uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0x0F ? FH : 0) | (v == 0x7F ? FPV : 0));
+    z.F =
+        uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0x0F ? FH : 0) | (v == 0x7F ? FPV : 0));
     return r;
 }
 
 inline uint8_t dec8(Z80Cpu& z, uint8_t v)
 {
     const uint8_t r = uint8_t(v - 1);
-    z.F = uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0 ? FH : 0) | (v == 0x80 ? FPV : 0) | FN);
+    z.F = uint8_t((z.F & FC) | flags_sz53[r] | ((v & 0x0F) == 0 ? FH : 0) | (v == 0x80 ? FPV : 0) |
+                  FN);
     return r;
 }
 
@@ -209,8 +249,8 @@ inline uint16_t adc16(Z80Cpu& z, uint16_t a, uint16_t b)
 {
     const unsigned r = unsigned(a) + b + (z.F & FC);
     z.WZ = uint16_t(a + 1);
-    z.F = uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
-                  | (((a ^ r) & (b ^ r) & 0x8000) >> 13) | (r >> 16));
+    z.F = uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) |
+                  (((a ^ b ^ r) >> 8) & FH) | (((a ^ r) & (b ^ r) & 0x8000) >> 13) | (r >> 16));
     return uint16_t(r);
 }
 
@@ -218,8 +258,9 @@ inline uint16_t sbc16(Z80Cpu& z, uint16_t a, uint16_t b)
 {
     const int r = int(a) - b - (z.F & FC);
     z.WZ = uint16_t(a + 1);
-    z.F = uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH)
-                  | (((a ^ b) & (a ^ r) & 0x8000) >> 13) | FN | ((r >> 16) & FC));
+    z.F =
+        uint8_t(((r >> 8) & (FS | F53)) | ((r & 0xFFFF) == 0 ? FZ : 0) | (((a ^ b ^ r) >> 8) & FH) |
+                (((a ^ b) & (a ^ r) & 0x8000) >> 13) | FN | ((r >> 16) & FC));
     return uint16_t(r);
 }
 
@@ -228,14 +269,31 @@ template <int Op>
 inline uint8_t rotate_shift(Z80Cpu& z, uint8_t v)
 {
     unsigned r, carry;
-    if constexpr (Op == 0) { r = v << 1 | v >> 7; carry = v >> 7; }
-    else if constexpr (Op == 1) { r = v >> 1 | v << 7; carry = v & 1; }
-    else if constexpr (Op == 2) { r = v << 1 | (z.F & FC); carry = v >> 7; }
-    else if constexpr (Op == 3) { r = v >> 1 | (z.F & FC) << 7; carry = v & 1; }
-    else if constexpr (Op == 4) { r = v << 1; carry = v >> 7; }
-    else if constexpr (Op == 5) { r = (v & 0x80) | v >> 1; carry = v & 1; }
-    else if constexpr (Op == 6) { r = v << 1 | 1; carry = v >> 7; }
-    else { r = v >> 1; carry = v & 1; }
+    if constexpr (Op == 0) {
+        r = v << 1 | v >> 7;
+        carry = v >> 7;
+    } else if constexpr (Op == 1) {
+        r = v >> 1 | v << 7;
+        carry = v & 1;
+    } else if constexpr (Op == 2) {
+        r = v << 1 | (z.F & FC);
+        carry = v >> 7;
+    } else if constexpr (Op == 3) {
+        r = v >> 1 | (z.F & FC) << 7;
+        carry = v & 1;
+    } else if constexpr (Op == 4) {
+        r = v << 1;
+        carry = v >> 7;
+    } else if constexpr (Op == 5) {
+        r = (v & 0x80) | v >> 1;
+        carry = v & 1;
+    } else if constexpr (Op == 6) {
+        r = v << 1 | 1;
+        carry = v >> 7;
+    } else {
+        r = v >> 1;
+        carry = v & 1;
+    }
     const uint8_t result = uint8_t(r);
     z.F = uint8_t(flags_sz53p[result] | carry);
     return result;
@@ -245,14 +303,22 @@ inline uint8_t rotate_shift(Z80Cpu& z, uint8_t v)
 inline uint8_t rotate_shift(Z80Cpu& z, int op, uint8_t v)
 {
     switch (op & 7) {
-    case 0: return rotate_shift<0>(z, v);
-    case 1: return rotate_shift<1>(z, v);
-    case 2: return rotate_shift<2>(z, v);
-    case 3: return rotate_shift<3>(z, v);
-    case 4: return rotate_shift<4>(z, v);
-    case 5: return rotate_shift<5>(z, v);
-    case 6: return rotate_shift<6>(z, v);
-    default: return rotate_shift<7>(z, v);
+    case 0:
+        return rotate_shift<0>(z, v);
+    case 1:
+        return rotate_shift<1>(z, v);
+    case 2:
+        return rotate_shift<2>(z, v);
+    case 3:
+        return rotate_shift<3>(z, v);
+    case 4:
+        return rotate_shift<4>(z, v);
+    case 5:
+        return rotate_shift<5>(z, v);
+    case 6:
+        return rotate_shift<6>(z, v);
+    default:
+        return rotate_shift<7>(z, v);
     }
 }
 
@@ -303,7 +369,7 @@ inline void leave_execution(Z80Cpu& z)
     z.Q = z.flags_pc == z.PC ? z.F : 0;
 }
 
-}  // namespace z80_ops
+} // namespace z80_ops
 
 // The prefixed pages. Each is entered with PC on the byte after its prefix and with
 // Z80Cpu::cycles holding the current budget; it leaves both up to date.

@@ -61,8 +61,9 @@ constexpr std::array<uint16_t, 2048> make_daa_results()
             correction |= 0x60;
         const int result = (n ? a - correction : a + correction) & 0xFF;
         const bool half = n ? (h && (a & 0x0F) < 6) : (a & 0x0F) > 9;
-        const int f = (result & 0x80) | (result == 0 ? 0x40 : 0) | (result & 0x28) | (half ? 0x10 : 0)
-                      | (even_parity(result) ? 0x04 : 0) | (n ? 0x02 : 0) | (big ? 0x01 : 0);
+        const int f = (result & 0x80) | (result == 0 ? 0x40 : 0) | (result & 0x28) |
+                      (half ? 0x10 : 0) | (even_parity(result) ? 0x04 : 0) | (n ? 0x02 : 0) |
+                      (big ? 0x01 : 0);
         t[index] = uint16_t(result << 8 | f);
     }
     return t;
@@ -92,7 +93,7 @@ constexpr std::array<uint8_t, 256> make_timing_index_cb()
     return t;
 }
 
-}  // namespace z80_tables_detail
+} // namespace z80_tables_detail
 
 // Sign and zero flags of a byte value (all other bits 0).
 inline constexpr std::array<uint8_t, 256> flags_sz = z80_tables_detail::make_flags_sz();
@@ -102,7 +103,8 @@ inline constexpr std::array<uint8_t, 256> flags_szp = z80_tables_detail::make_fl
 
 // flags_sz and flags_szp with bits 5 and 3 of the value, as most results set them.
 inline constexpr std::array<uint8_t, 256> flags_sz53 = z80_tables_detail::make_flags_sz53(flags_sz);
-inline constexpr std::array<uint8_t, 256> flags_sz53p = z80_tables_detail::make_flags_sz53(flags_szp);
+inline constexpr std::array<uint8_t, 256> flags_sz53p =
+    z80_tables_detail::make_flags_sz53(flags_szp);
 
 // The whole result of DAA: index A + 256 C + 512 H + 1024 N, entry A' * 256 + F'.
 inline constexpr std::array<uint16_t, 2048> daa_results = z80_tables_detail::make_daa_results();
@@ -110,6 +112,7 @@ inline constexpr std::array<uint16_t, 2048> daa_results = z80_tables_detail::mak
 // Cycles of an unprefixed opcode; a prefix byte (CB, DD, ED, FD) costs its own fetch, 4, and
 // its page adds the rest. Conditional jumps, calls and returns add their extra cycles when the
 // condition holds. No entry is 0.
+// clang-format off
 inline constexpr std::array<uint8_t, 256> timing_base = {
     4, 10,  7,  6,  4,  4,  7,  4,  4, 11,  7,  6,  4,  4,  7,  4,   // 0x
     8, 10,  7,  6,  4,  4,  7,  4, 12, 11,  7,  6,  4,  4,  7,  4,   // 1x
@@ -128,6 +131,7 @@ inline constexpr std::array<uint8_t, 256> timing_base = {
     5, 10, 10, 19, 10, 11,  7, 11,  5,  4, 10,  4, 10,  4,  7, 11,   // Ex
     5, 10, 10,  4, 10, 11,  7, 11,  5,  6, 10,  4, 10,  4,  7, 11,   // Fx
 };
+// clang-format on
 
 // Cycles of a CB-prefixed instruction after the CB byte's 4 (8, 12 or 15 in all).
 inline constexpr std::array<uint8_t, 256> timing_cb = z80_tables_detail::make_timing_cb();
@@ -136,6 +140,7 @@ inline constexpr std::array<uint8_t, 256> timing_cb = z80_tables_detail::make_ti
 // of their own, ED ED and the trap ED FE included, are no-ops of 8 cycles in all, like the
 // chip's. The repeating block instructions charge 16 here and add 5 for every step that is
 // not the last (21 in all).
+// clang-format off
 inline constexpr std::array<uint8_t, 256> timing_ed = {
      4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,   // 0x
      4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,   // 1x
@@ -154,11 +159,13 @@ inline constexpr std::array<uint8_t, 256> timing_ed = {
      4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,   // Ex
      4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,   // Fx
 };
+// clang-format on
 
 namespace z80_tables_detail {
 
 // Cycles after the DD or FD byte's 4 of the instructions that use the index register, 0 for
 // the others (filled in by make_timing_index).
+// clang-format off
 inline constexpr std::array<uint8_t, 256> index_own = {
      0,  0,  0,  0,  0,  0,  0,  0,  0, 11,  0,  0,  0,  0,  0,  0,   // 0x
      0,  0,  0,  0,  0,  0,  0,  0,  0, 11,  0,  0,  0,  0,  0,  0,   // 1x
@@ -177,6 +184,7 @@ inline constexpr std::array<uint8_t, 256> index_own = {
      0, 10,  0, 19,  0, 11,  0,  0,  0,  4,  0,  0,  0,  0,  0,  0,   // Ex
      0,  0,  0,  0,  0,  0,  0,  0,  0,  6,  0,  0,  0,  0,  0,  0,   // Fx
 };
+// clang-format on
 
 constexpr bool uses_index(int op)
 {
@@ -200,20 +208,27 @@ constexpr std::array<uint8_t, 256> make_timing_index(const std::array<uint8_t, 2
     return t;
 }
 
-}  // namespace z80_tables_detail
+} // namespace z80_tables_detail
 
 // Cycles of the opcode after DD or FD, after the prefix's 4.
-inline constexpr std::array<uint8_t, 256> timing_index = z80_tables_detail::make_timing_index(timing_base);
+inline constexpr std::array<uint8_t, 256> timing_index =
+    z80_tables_detail::make_timing_index(timing_base);
 
 // Cycles of DD CB d op / FD CB d op after the prefix's 4, by the fourth byte.
-inline constexpr std::array<uint8_t, 256> timing_index_cb = z80_tables_detail::make_timing_index_cb();
+inline constexpr std::array<uint8_t, 256> timing_index_cb =
+    z80_tables_detail::make_timing_index_cb();
 
 // Spot checks of the rules (examples the tables must reproduce; totals include the prefix's 4).
-static_assert(flags_szp[0] == 0x44 && flags_szp[1] == 0x00 && flags_szp[3] == 0x04 && flags_szp[0x80] == 0x80);
+static_assert(flags_szp[0] == 0x44 && flags_szp[1] == 0x00 && flags_szp[3] == 0x04 &&
+              flags_szp[0x80] == 0x80);
 static_assert(flags_sz53p[0x28] == 0x2C && flags_sz53[0xFF] == 0xA8);
-static_assert(daa_results[0x000] == 0x0044 && daa_results[0x00A] == 0x1010 && daa_results[0x008] == 0x0808);
+static_assert(daa_results[0x000] == 0x0044 && daa_results[0x00A] == 0x1010 &&
+              daa_results[0x008] == 0x0808);
 static_assert(4 + timing_cb[0x46] == 12 && 4 + timing_cb[0x06] == 15 && 4 + timing_cb[0x47] == 8);
-static_assert(4 + timing_index_cb[0x40] == 20 && 4 + timing_index_cb[0x06] == 23 && 4 + timing_index_cb[0x00] == 23);
-static_assert(4 + timing_index[0x7E] == 19 && 4 + timing_index[0x44] == 8 && 4 + timing_index[0x26] == 11);
-static_assert(4 + timing_index[0x00] == 8 && 4 + timing_index[0xC3] == 14 && 4 + timing_index[0x76] == 8);
+static_assert(4 + timing_index_cb[0x40] == 20 && 4 + timing_index_cb[0x06] == 23 &&
+              4 + timing_index_cb[0x00] == 23);
+static_assert(4 + timing_index[0x7E] == 19 && 4 + timing_index[0x44] == 8 &&
+              4 + timing_index[0x26] == 11);
+static_assert(4 + timing_index[0x00] == 8 && 4 + timing_index[0xC3] == 14 &&
+              4 + timing_index[0x76] == 8);
 static_assert(4 + timing_ed[0x4C] == 8 && 4 + timing_ed[0xFE] == 8 && 4 + timing_ed[0x70] == 12);

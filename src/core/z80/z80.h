@@ -16,22 +16,22 @@
 #include <cstdint>
 
 // Bits of Z80Cpu::iff. Bits 4 and 6 are always 0; IM1 and IM2 are never set together.
-inline constexpr uint8_t IFF1 = 0x01;        // maskable interrupts are accepted
-inline constexpr uint8_t IM1 = 0x02;         // interrupt mode 1
-inline constexpr uint8_t IM2 = 0x04;         // interrupt mode 2 (neither bit: mode 0)
-inline constexpr uint8_t IFF2 = 0x08;        // second flip-flop, copied by LD A,I/R, RETN, RETI
-inline constexpr uint8_t EI_PENDING = 0x20;  // an EI waits for the end of the next instruction
-inline constexpr uint8_t HALTED = 0x80;      // HALT executed, no interrupt request since
+inline constexpr uint8_t IFF1 = 0x01;       // maskable interrupts are accepted
+inline constexpr uint8_t IM1 = 0x02;        // interrupt mode 1
+inline constexpr uint8_t IM2 = 0x04;        // interrupt mode 2 (neither bit: mode 0)
+inline constexpr uint8_t IFF2 = 0x08;       // second flip-flop, copied by LD A,I/R, RETN, RETI
+inline constexpr uint8_t EI_PENDING = 0x20; // an EI waits for the end of the next instruction
+inline constexpr uint8_t HALTED = 0x80;     // HALT executed, no interrupt request since
 
 // Bits of the flag register F.
-inline constexpr uint8_t Z80_FLAG_S = 0x80;   // sign: bit 7 of the result
-inline constexpr uint8_t Z80_FLAG_Z = 0x40;   // zero
-inline constexpr uint8_t Z80_FLAG_5 = 0x20;   // bit 5: undocumented, mostly bit 5 of a result
-inline constexpr uint8_t Z80_FLAG_H = 0x10;   // half carry
-inline constexpr uint8_t Z80_FLAG_3 = 0x08;   // bit 3: undocumented, mostly bit 3 of a result
-inline constexpr uint8_t Z80_FLAG_PV = 0x04;  // parity or overflow
-inline constexpr uint8_t Z80_FLAG_N = 0x02;   // subtract
-inline constexpr uint8_t Z80_FLAG_C = 0x01;   // carry
+inline constexpr uint8_t Z80_FLAG_S = 0x80;  // sign: bit 7 of the result
+inline constexpr uint8_t Z80_FLAG_Z = 0x40;  // zero
+inline constexpr uint8_t Z80_FLAG_5 = 0x20;  // bit 5: undocumented, mostly bit 5 of a result
+inline constexpr uint8_t Z80_FLAG_H = 0x10;  // half carry
+inline constexpr uint8_t Z80_FLAG_3 = 0x08;  // bit 3: undocumented, mostly bit 3 of a result
+inline constexpr uint8_t Z80_FLAG_PV = 0x04; // parity or overflow
+inline constexpr uint8_t Z80_FLAG_N = 0x02;  // subtract
+inline constexpr uint8_t Z80_FLAG_C = 0x01;  // carry
 
 // Vector value of z80_interrupt that requests the non-maskable interrupt.
 inline constexpr uint16_t Z80_NMI = 0xFFFD;
@@ -45,73 +45,73 @@ inline constexpr size_t Z80_SNAPSHOT_BYTES = 27;
 // ...) and as bytes (A, F, B, C, ...); each pair is stored low byte first (little-endian host).
 struct Z80Cpu {
     union {
-        uint16_t AF;                // accumulator (high byte) and flags (low byte)
+        uint16_t AF; // accumulator (high byte) and flags (low byte)
         struct {
-            uint8_t F;              // flag register: S Z 5 H 3 P/V N C from bit 7 down
-            uint8_t A;              // accumulator
+            uint8_t F; // flag register: S Z 5 H 3 P/V N C from bit 7 down
+            uint8_t A; // accumulator
         };
     };
     union {
-        uint16_t BC;                // register pair BC
+        uint16_t BC; // register pair BC
         struct {
-            uint8_t C;              // low byte of BC
-            uint8_t B;              // high byte of BC
+            uint8_t C; // low byte of BC
+            uint8_t B; // high byte of BC
         };
     };
     union {
-        uint16_t DE;                // register pair DE
+        uint16_t DE; // register pair DE
         struct {
-            uint8_t E;              // low byte of DE
-            uint8_t D;              // high byte of DE
+            uint8_t E; // low byte of DE
+            uint8_t D; // high byte of DE
         };
     };
     union {
-        uint16_t HL;                // register pair HL
+        uint16_t HL; // register pair HL
         struct {
-            uint8_t L;              // low byte of HL
-            uint8_t H;              // high byte of HL
+            uint8_t L; // low byte of HL
+            uint8_t H; // high byte of HL
         };
     };
     union {
-        uint16_t IX;                // index register IX
+        uint16_t IX; // index register IX
         struct {
-            uint8_t IXl;            // low byte of IX
-            uint8_t IXh;            // high byte of IX
+            uint8_t IXl; // low byte of IX
+            uint8_t IXh; // high byte of IX
         };
     };
     union {
-        uint16_t IY;                // index register IY
+        uint16_t IY; // index register IY
         struct {
-            uint8_t IYl;            // low byte of IY
-            uint8_t IYh;            // high byte of IY
+            uint8_t IYl; // low byte of IY
+            uint8_t IYh; // high byte of IY
         };
     };
-    uint16_t PC;                    // program counter
-    uint16_t SP;                    // stack pointer
-    uint16_t AF_alt;                // AF', exchanged with AF by EX AF,AF'
-    uint16_t BC_alt;                // BC', exchanged with BC by EXX
-    uint16_t DE_alt;                // DE', exchanged with DE by EXX
-    uint16_t HL_alt;                // HL', exchanged with HL by EXX
-    uint8_t iff;                    // interrupt and halt state: IFF1, IM1, IM2, IFF2, EI_PENDING, HALTED
-    uint8_t I;                      // interrupt vector register (high byte of the mode 2 table)
-    uint8_t R;                      // refresh register: low 7 bits count opcode fetches, bit 7 kept
+    uint16_t PC;     // program counter
+    uint16_t SP;     // stack pointer
+    uint16_t AF_alt; // AF', exchanged with AF by EX AF,AF'
+    uint16_t BC_alt; // BC', exchanged with BC by EXX
+    uint16_t DE_alt; // DE', exchanged with DE by EXX
+    uint16_t HL_alt; // HL', exchanged with HL by EXX
+    uint8_t iff;     // interrupt and halt state: IFF1, IM1, IM2, IFF2, EI_PENDING, HALTED
+    uint8_t I;       // interrupt vector register (high byte of the mode 2 table)
+    uint8_t R;       // refresh register: low 7 bits count opcode fetches, bit 7 kept
     // --- end of the snapshot block (Z80_SNAPSHOT_BYTES) ---
-    uint16_t WZ;                    // internal address latch (MEMPTR); shows in flag bits 5 and 3
-                                    // after BIT n,(HL); 0 after loading a snapshot
-    uint8_t Q;                      // F as the last instruction left it if it changed F, else 0;
-                                    // SCF and CCF take bits 5 and 3 from it
+    uint16_t WZ; // internal address latch (MEMPTR); shows in flag bits 5 and 3
+                 // after BIT n,(HL); 0 after loading a snapshot
+    uint8_t Q;   // F as the last instruction left it if it changed F, else 0;
+                 // SCF and CCF take bits 5 and 3 from it
     // While z80_execute runs, R and Q are kept in the three fields below and are up to date
     // only when it returns (and when it calls z80_interrupt at the end of an EI delay).
-    uint8_t r_base;                 // R when fetches was 0 (bit 7 as it stays)
-    uint32_t fetches;               // opcode fetches counted since the call began
-    uint32_t flags_pc;              // PC after the last instruction that wrote F (0x10000: none
-                                    // since the call began)
-    int32_t cycle_reload;           // copied into cycles by z80_reset; stays 0 in this system
-    int32_t cycles;                 // budget left in the current z80_execute call
-    int32_t ei_saved_cycles;        // budget left when an EI started its one-instruction delay
-    int32_t ld_air_mark;            // the budget right after the last LD A,I / LD A,R of this call
-    uint16_t pending_vector;        // request held for the end of an EI delay; Z80_NO_VECTOR = none
-    uint8_t auto_clear;             // non-zero: accepting pending_vector's request clears it
+    uint8_t r_base;          // R when fetches was 0 (bit 7 as it stays)
+    uint32_t fetches;        // opcode fetches counted since the call began
+    uint32_t flags_pc;       // PC after the last instruction that wrote F (0x10000: none
+                             // since the call began)
+    int32_t cycle_reload;    // copied into cycles by z80_reset; stays 0 in this system
+    int32_t cycles;          // budget left in the current z80_execute call
+    int32_t ei_saved_cycles; // budget left when an EI started its one-instruction delay
+    int32_t ld_air_mark;     // the budget right after the last LD A,I / LD A,R of this call
+    uint16_t pending_vector; // request held for the end of an EI delay; Z80_NO_VECTOR = none
+    uint8_t auto_clear;      // non-zero: accepting pending_vector's request clears it
 };
 
 static_assert(offsetof(Z80Cpu, F) == 0 && offsetof(Z80Cpu, A) == 1);
@@ -150,8 +150,8 @@ inline int32_t z80_budget_left(const Z80Cpu& z)
 void z80_interrupt(Z80Cpu& z, uint16_t vector);
 
 // Callbacks, defined by the program that links the processor.
-uint8_t mem_read(uint16_t address);               // every opcode, operand, data and stack read
-void mem_write(uint16_t address, uint8_t value);  // every data and stack write
-uint8_t port_in(uint16_t port);                   // IN instructions (BC, or A * 256 + n)
-void port_out(uint16_t port, uint8_t value);      // OUT instructions (port formed as for IN)
-void rom_trap(Z80Cpu& z);                         // ED FE; PC points after the two bytes
+uint8_t mem_read(uint16_t address);              // every opcode, operand, data and stack read
+void mem_write(uint16_t address, uint8_t value); // every data and stack write
+uint8_t port_in(uint16_t port);                  // IN instructions (BC, or A * 256 + n)
+void port_out(uint16_t port, uint8_t value);     // OUT instructions (port formed as for IN)
+void rom_trap(Z80Cpu& z);                        // ED FE; PC points after the two bytes

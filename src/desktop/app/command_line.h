@@ -20,8 +20,8 @@ struct CommandLine {
     int ram_expansion = -1; // --ram: 0 (16 KB), 1 (32 KB), 2 (48 KB); -1 not given
     int language = -1;      // --language: 0 French, 1 English; -1 not given
     bool full_screen = false;
-    int exit_code = -1;     // >= 0: end at once with this status after printing `output`
-    QString output;         // the help or version text (status 0) or the error (status 2)
+    int exit_code = -1; // >= 0: end at once with this status after printing `output`
+    QString output;     // the help or version text (status 0) or the error (status 2)
 };
 
 // Parses the arguments (the program's name first) with QCommandLineParser.

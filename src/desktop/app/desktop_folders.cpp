@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "system/rom_images.h"
 #include "media/user_folders.h"
+#include "system/rom_images.h"
 
 namespace {
 

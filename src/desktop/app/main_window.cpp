@@ -12,16 +12,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScreen>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "devices/key_queue.h"
@@ -29,14 +31,14 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "dialogs/about_box.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/help_window.h"
+#include "dialogs/key_sim_dialog.h"
+#include "dialogs/keymap_dialog.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
-#include "app/open_file.h"
-#include "app/preferences.h"
-#include "app/tape_recovery.h"
 #include "media/tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
@@ -46,9 +48,6 @@
 #include "text/messages.h"
 #include "text/version.h"
 #include "widgets/screen_view.h"
-#include "dialogs/keymap_dialog.h"
-#include "dialogs/key_sim_dialog.h"
-#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -82,7 +81,8 @@ public:
 // A menu, a popup or a modal dialog has the keyboard: nothing of it is for the machine.
 bool keyboard_taken()
 {
-    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+    return QApplication::activePopupWidget() != nullptr ||
+           QApplication::activeModalWidget() != nullptr;
 }
 
 // Qt's own texts (file chooser, standard buttons) in the program's language.
@@ -95,7 +95,7 @@ void install_qt_translation(int language)
         installed = nullptr;
     }
     if (language == 1)
-        return;   // Qt speaks English by itself
+        return; // Qt speaks English by itself
     auto* translator = new QTranslator;
     if (translator->load(QStringLiteral("qtbase_fr"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -127,16 +127,27 @@ void hook_refresh(FrontEndView v)
     if (!main_window)
         return;
     switch (v) {
-    case FrontEndView::pause_mark: main_window->update_pause_mark(); break;
-    case FrontEndView::tape_menu: main_window->update_tape_menu(); break;
-    case FrontEndView::window_size: main_window->resize_main_window(); break;
-    default: ui_refresh_dialog(v); break;
+    case FrontEndView::pause_mark:
+        main_window->update_pause_mark();
+        break;
+    case FrontEndView::tape_menu:
+        main_window->update_tape_menu();
+        break;
+    case FrontEndView::window_size:
+        main_window->resize_main_window();
+        break;
+    default:
+        ui_refresh_dialog(v);
+        break;
     }
 }
 int hook_ask(MsgWith n, const char* detail)
 {
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
-    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) == QMessageBox::Yes ? 1 : 0;
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) ==
+                   QMessageBox::Yes
+               ? 1
+               : 0;
 }
 
 } // namespace
@@ -174,9 +185,9 @@ MainWindow::MainWindow()
 
     pause_sign_ = new QLabel(view_);
     pause_sign_->setObjectName(QStringLiteral("pausesign"));
-    pause_sign_->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; background: rgba(0, 0, 0, 160); padding: 4px 10px; "
-        "font-weight: bold; border-radius: 4px; }"));
+    pause_sign_->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 160); padding: 4px 10px; "
+                       "font-weight: bold; border-radius: 4px; }"));
     pause_sign_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pause_sign_->move(8, 8);
     pause_sign_->hide();
@@ -193,7 +204,8 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
     connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
     connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
-    connect(&events, &DialogEvents::keyboard_mode_changed, this, &MainWindow::keyboard_mode_changed);
+    connect(&events, &DialogEvents::keyboard_mode_changed, this,
+            &MainWindow::keyboard_mode_changed);
 
     run_loop_ = new RunLoop(view_, this);
     connect(run_loop_, &RunLoop::status_changed, this, &MainWindow::status_update);
@@ -221,9 +233,19 @@ void MainWindow::build_menu()
     QMenuBar* bar = menuBar();
     for (QMenu*& p : popups_)
         p = bar->addMenu(QString());
-    const int file[] = {cmd_load_tape, cmd_unload_tape, cmd_simulate_keyboard, 0,
-                        cmd_save_screenshot, cmd_save_snapshot, cmd_restore_snapshot, 0,
-                        cmd_pause, cmd_init_program, cmd_hard_reset, 0, cmd_exit};
+    const int file[] = {cmd_load_tape,
+                        cmd_unload_tape,
+                        cmd_simulate_keyboard,
+                        0,
+                        cmd_save_screenshot,
+                        cmd_save_snapshot,
+                        cmd_restore_snapshot,
+                        0,
+                        cmd_pause,
+                        cmd_init_program,
+                        cmd_hard_reset,
+                        0,
+                        cmd_exit};
     for (int id : file) {
         if (id == 0)
             popups_[0]->addSeparator();
@@ -287,6 +309,7 @@ void MainWindow::apply_language()
     const int popup_messages[4] = {48, 59, 62, 66};
     for (int i = 0; i < 4; ++i)
         popups_[i]->setTitle(ui_text(popup_messages[i]));
+    // clang-format off
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
@@ -296,6 +319,7 @@ void MainWindow::apply_language()
         {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
     };
+    // clang-format on
     for (const auto& [id, message] : labels)
         actions_[id]->setText(ui_text(message));
 }
@@ -421,7 +445,8 @@ void MainWindow::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     const QString path = urls.first().toLocalFile();
     // After the drop has finished: a box must not open inside the drag-and-drop loop.
-    QMetaObject::invokeMethod(this, [this, path] { open_path(path, true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { open_path(path, true); }, Qt::QueuedConnection);
 }
 
 void MainWindow::update_keyboard_mark()
@@ -466,18 +491,20 @@ void MainWindow::post_warning(Msg n)
 {
     if (n == kKeySimWarning && autorun_started_by_itself())
         return;
-    QMetaObject::invokeMethod(this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
 }
 
 void MainWindow::show_warning(Msg n)
 {
     if (warning_showing_ || shut_down_)
-        return;   // one box at a time: a warning arriving meanwhile is dropped
+        return; // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                    ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
                     QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();   // the timer keeps running the emulation behind the box
+    box.exec(); // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
 }
@@ -533,12 +560,23 @@ void MainWindow::apply_picture_options()
 void MainWindow::toggle_option(int id)
 {
     switch (id) {
-    case cmd_fast_forward: run_loop_->set_toggled(!run_loop_->toggled()); break;
-    case cmd_fast_forward_typing: prefs.fast_forward_typing = !prefs.fast_forward_typing; break;
-    case cmd_fast_forward_tape: prefs.fast_forward_tape = !prefs.fast_forward_tape; break;
-    case cmd_integer_scaling: prefs.integer_scaling = !prefs.integer_scaling; break;
-    case cmd_smooth_picture: prefs.smooth_picture = !prefs.smooth_picture; break;
-    default: return;
+    case cmd_fast_forward:
+        run_loop_->set_toggled(!run_loop_->toggled());
+        break;
+    case cmd_fast_forward_typing:
+        prefs.fast_forward_typing = !prefs.fast_forward_typing;
+        break;
+    case cmd_fast_forward_tape:
+        prefs.fast_forward_tape = !prefs.fast_forward_tape;
+        break;
+    case cmd_integer_scaling:
+        prefs.integer_scaling = !prefs.integer_scaling;
+        break;
+    case cmd_smooth_picture:
+        prefs.smooth_picture = !prefs.smooth_picture;
+        break;
+    default:
+        return;
     }
     apply_picture_options();
 }
@@ -546,30 +584,55 @@ void MainWindow::toggle_option(int id)
 void MainWindow::run_command(int id)
 {
     switch (id) {
-    case cmd_load_tape: ui_load_tape(); break;
-    case cmd_unload_tape: ui_unload_tape(); break;
-    case cmd_save_screenshot: ui_save_screenshot(*this); break;
-    case cmd_save_snapshot: ui_save_snapshot(*this); break;
-    case cmd_restore_snapshot: ui_restore_snapshot(*this); break;
-    case cmd_pause: set_pause(1 - run_state.paused); break;
-    case cmd_init_program: program_reset(); break;
-    case cmd_hard_reset: hard_reset(); break;
-    case cmd_exit: QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); break;
+    case cmd_load_tape:
+        ui_load_tape();
+        break;
+    case cmd_unload_tape:
+        ui_unload_tape();
+        break;
+    case cmd_save_screenshot:
+        ui_save_screenshot(*this);
+        break;
+    case cmd_save_snapshot:
+        ui_save_snapshot(*this);
+        break;
+    case cmd_restore_snapshot:
+        ui_restore_snapshot(*this);
+        break;
+    case cmd_pause:
+        set_pause(1 - run_state.paused);
+        break;
+    case cmd_init_program:
+        program_reset();
+        break;
+    case cmd_hard_reset:
+        hard_reset();
+        break;
+    case cmd_exit:
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
     case cmd_help:
         if (!help_)
             help_ = new HelpWindow(this, &help_);
         break;
-    case cmd_about: about_show(this); break;
+    case cmd_about:
+        about_show(this);
+        break;
     case cmd_keyboard_mode:
         set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
-                              ? KeyboardMode::positions : KeyboardMode::characters);
+                              ? KeyboardMode::positions
+                              : KeyboardMode::characters);
         break;
     case cmd_fast_forward:
     case cmd_fast_forward_typing:
     case cmd_fast_forward_tape:
     case cmd_integer_scaling:
-    case cmd_smooth_picture: toggle_option(id); break;
-    default: ui_open_dialog(*this, id); break;
+    case cmd_smooth_picture:
+        toggle_option(id);
+        break;
+    default:
+        ui_open_dialog(*this, id);
+        break;
     }
 }
 
@@ -578,21 +641,46 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     // A key the open menu or popup passed on (one it has no use for) is neither a shortcut nor
     // the machine's.
     if (event->isAutoRepeat() || keyboard_taken())
-        return;   // a held key is one press
+        return; // a held key is one press
     switch (event->key()) {
-    case Qt::Key_Tab: run_loop_->set_key_held(true); return;   // fast forward while held
-    case Qt::Key_Pause: run_command(cmd_pause); return;
-    case Qt::Key_Escape: program_reset(); return;
-    case Qt::Key_PageUp: set_full_screen(1); return;
-    case Qt::Key_PageDown: set_full_screen(0); return;
-    case Qt::Key_F1: ef9345.mono_view = true; return;
-    case Qt::Key_F7: run_command(cmd_keyboard_mode); return;
-    case Qt::Key_F8: ui_quick_load(*this); return;
-    case Qt::Key_F9: run_command(cmd_debugger); return;
-    case Qt::Key_F10: menuBar()->setActiveAction(popups_[0]->menuAction()); return;
-    case Qt::Key_F11: ui_quick_save(*this); return;
-    case Qt::Key_F12: ui_quick_screenshot(*this); return;
-    default: break;
+    case Qt::Key_Tab:
+        run_loop_->set_key_held(true);
+        return; // fast forward while held
+    case Qt::Key_Pause:
+        run_command(cmd_pause);
+        return;
+    case Qt::Key_Escape:
+        program_reset();
+        return;
+    case Qt::Key_PageUp:
+        set_full_screen(1);
+        return;
+    case Qt::Key_PageDown:
+        set_full_screen(0);
+        return;
+    case Qt::Key_F1:
+        ef9345.mono_view = true;
+        return;
+    case Qt::Key_F7:
+        run_command(cmd_keyboard_mode);
+        return;
+    case Qt::Key_F8:
+        ui_quick_load(*this);
+        return;
+    case Qt::Key_F9:
+        run_command(cmd_debugger);
+        return;
+    case Qt::Key_F10:
+        menuBar()->setActiveAction(popups_[0]->menuAction());
+        return;
+    case Qt::Key_F11:
+        ui_quick_save(*this);
+        return;
+    case Qt::Key_F12:
+        ui_quick_screenshot(*this);
+        return;
+    default:
+        break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
     if (event->modifiers() & Qt::AltModifier)
@@ -667,9 +755,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
             tape_recovery_save();
         while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
-                            QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
-                            QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
+            QMessageBox box(
+                QMessageBox::Warning, ui_text(Msg::warning_caption),
+                QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
+                QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             const int answer = box.exec();
             if (answer == QMessageBox::Ignore)
                 break;
@@ -681,7 +770,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         shut_down_ = true;
         run_loop_->stop();
         if (display.full_screen)
-            set_full_screen(0);   // leave full screen so that the zoom is the window's
+            set_full_screen(0); // leave full screen so that the zoom is the window's
         ui_close_dialogs();
         prefs.window_position = pos();
         prefs.has_window_position = true;

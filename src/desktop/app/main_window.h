@@ -79,7 +79,6 @@ public:
     // The entries of File > Recent from the preferences.
     void update_recent_menu() override;
 
-
     ScreenView* view() const { return view_; }
     QAction* action(int id) const;
     QMenu* popup(int index) const { return popups_[index]; }
@@ -111,15 +110,14 @@ private:
 
     ScreenView* view_;
     QMenu* popups_[4];
-    std::map<int, QAction*> actions_;   // menu entries by command code
-    QLabel* parts_[5];                  // status bar parts 0-4
+    std::map<int, QAction*> actions_; // menu entries by command code
+    QLabel* parts_[5];                // status bar parts 0-4
     RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
-    std::map<unsigned, KeyCombination> typed_;   // characters mode: host key -> what it typed
-    QMenu* recent_ = nullptr;           // File > Recent
-    QLabel* pause_sign_ = nullptr;      // "Pause" over the picture while paused
-    bool no_questions_ = false;         // closing for a signal: nothing is asked
+    std::map<unsigned, KeyCombination> typed_; // characters mode: host key -> what it typed
+    QMenu* recent_ = nullptr;                  // File > Recent
+    QLabel* pause_sign_ = nullptr;             // "Pause" over the picture while paused
+    bool no_questions_ = false;                // closing for a signal: nothing is asked
 };
-

@@ -6,18 +6,18 @@
 #include <cstdio>
 
 #include "app/preferences.h"
+#include "devices/display.h"
 #include "devices/key_sim.h"
 #include "machine/scheduler.h"
 #include "media/file_box.h"
-#include "system/snapshot.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
-#include "devices/display.h"
+#include "system/snapshot.h"
 #include "text/messages.h"
 
 namespace {
 
-constexpr int kTypeBurst = 256;        // characters a step: whole lines
+constexpr int kTypeBurst = 256; // characters a step: whole lines
 
 QString format(MsgWith id, const QString& detail)
 {
@@ -91,7 +91,7 @@ bool open_file(const QString& path, bool run, QString& error)
             error = format(MsgWith::file_unreadable, absolute);
             return false;
         }
-        if (!box.detail_alone) {   // a refusal: its message and the path
+        if (!box.detail_alone) { // a refusal: its message and the path
             error = QString::fromStdString(file_box_text(box));
             return false;
         }

@@ -11,7 +11,7 @@ DesktopPrefs prefs;
 
 namespace {
 
-constexpr char kKeyboardMode[] = "keyboard/mode";   // "characters" or "positions"
+constexpr char kKeyboardMode[] = "keyboard/mode"; // "characters" or "positions"
 constexpr char kCharacters[] = "characters";
 constexpr char kPositions[] = "positions";
 
@@ -33,8 +33,9 @@ void preferences_load()
     prefs.fast_forward_typing =
         file.value("fast_forward_typing", defaults.fast_forward_typing).toBool();
     prefs.fast_forward_tape = file.value("fast_forward_tape", defaults.fast_forward_tape).toBool();
-    prefs.keyboard_mode = file.value(kKeyboardMode).toString() == kPositions ? KeyboardMode::positions
-                                                                             : defaults.keyboard_mode;
+    prefs.keyboard_mode = file.value(kKeyboardMode).toString() == kPositions
+                              ? KeyboardMode::positions
+                              : defaults.keyboard_mode;
     for (const QString& path : file.value("recent/files").toStringList())
         if (!path.isEmpty() && prefs.recent.size() < kRecentMax && !prefs.recent.contains(path))
             prefs.recent.append(path);
@@ -56,7 +57,8 @@ bool preferences_save()
     file.setValue("smooth_picture", prefs.smooth_picture);
     file.setValue("fast_forward_typing", prefs.fast_forward_typing);
     file.setValue("fast_forward_tape", prefs.fast_forward_tape);
-    file.setValue(kKeyboardMode, prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
+    file.setValue(kKeyboardMode,
+                  prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
     file.setValue("recent/files", prefs.recent);
     if (prefs.has_window_position)
         file.setValue("window/position", prefs.window_position);

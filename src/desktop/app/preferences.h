@@ -17,24 +17,24 @@
 #include <QString>
 #include <QStringList>
 
-constexpr int kRecentMax = 10;   // entries in File > Recent
+constexpr int kRecentMax = 10; // entries in File > Recent
 
 // How host keys become VG5000 keys.
 enum class KeyboardMode {
-    characters,   // the character the host key types is typed on the VG5000 (the default)
-    positions,    // the key at the same place, through the key map (tarvik.key)
+    characters, // the character the host key types is typed on the VG5000 (the default)
+    positions,  // the key at the same place, through the key map (tarvik.key)
 };
 
 struct DesktopPrefs {
-    int format = 1;                      // version of the file's layout
-    KeyboardMode keyboard_mode = KeyboardMode::characters;   // settings dialog, menu, F7
-    bool integer_scaling = true;         // the picture in whole multiples of its size
-    bool smooth_picture = false;         // the picture scaled with a smoothing filter
-    bool fast_forward_typing = true;     // fast forward while the keyboard simulation types
-    bool fast_forward_tape = true;       // fast forward while a sound tape plays unheard
-    QStringList recent;                  // recently opened files, newest first, no repeats
-    QPoint window_position;              // the main window's top left at the last exit
-    bool has_window_position = false;    // false before the first exit
+    int format = 1;                                        // version of the file's layout
+    KeyboardMode keyboard_mode = KeyboardMode::characters; // settings dialog, menu, F7
+    bool integer_scaling = true;      // the picture in whole multiples of its size
+    bool smooth_picture = false;      // the picture scaled with a smoothing filter
+    bool fast_forward_typing = true;  // fast forward while the keyboard simulation types
+    bool fast_forward_tape = true;    // fast forward while a sound tape plays unheard
+    QStringList recent;               // recently opened files, newest first, no repeats
+    QPoint window_position;           // the main window's top left at the last exit
+    bool has_window_position = false; // false before the first exit
 };
 
 extern DesktopPrefs prefs;

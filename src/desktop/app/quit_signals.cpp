@@ -11,7 +11,7 @@
 
 namespace {
 
-int pipe_fds[2] = {-1, -1};   // read end, write end
+int pipe_fds[2] = {-1, -1}; // read end, write end
 
 void on_quit_signal(int)
 {

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int kTickMs = 10;              // real time: the sound ring is looked at this often
-constexpr int kRefillsPerTick = 3;       // sound buffers (23 ms each) one tick may refill
-constexpr int kFastBudgetMs = 12;        // host time one fast-forward tick runs the machine
-constexpr int kFastPresentMs = 20;       // at most 50 pictures per host second
+constexpr int kTickMs = 10;        // real time: the sound ring is looked at this often
+constexpr int kRefillsPerTick = 3; // sound buffers (23 ms each) one tick may refill
+constexpr int kFastBudgetMs = 12;  // host time one fast-forward tick runs the machine
+constexpr int kFastPresentMs = 20; // at most 50 pictures per host second
 constexpr int kJoystickPollMs = 10;
-constexpr int kSpeedWindowMs = 500;      // the speed factor is measured over this much
-constexpr int kSamplesPerBatch = 512;    // samples run between two looks at the clock
-constexpr int kStatusMs = 250;           // least time between two status texts
+constexpr int kSpeedWindowMs = 500;   // the speed factor is measured over this much
+constexpr int kSamplesPerBatch = 512; // samples run between two looks at the clock
+constexpr int kStatusMs = 250;        // least time between two status texts
 
 } // namespace
 
@@ -68,7 +68,7 @@ void RunLoop::set_toggled(bool on)
 bool RunLoop::fast_wanted() const
 {
     if (run_state.paused == 1)
-        return false;   // nothing to run
+        return false; // nothing to run
     return key_held_ || toggled_ || (run_state.key_sim_state != 0 && prefs.fast_forward_typing) ||
            (prefs.fast_forward_tape && tape_wants_turbo());
 }
@@ -130,7 +130,8 @@ void RunLoop::tick()
         }
         const qint64 ms = speed_clock_.elapsed();
         if (ms >= kSpeedWindowMs) {
-            speed_ = static_cast<double>(samples_) / kSoundRate / (static_cast<double>(ms) / 1000.0);
+            speed_ =
+                static_cast<double>(samples_) / kSoundRate / (static_cast<double>(ms) / 1000.0);
             samples_ = 0;
             speed_clock_.restart();
         }

@@ -59,10 +59,10 @@ private:
     bool toggled_ = false;
     bool fast_ = false;
     double speed_ = 0;
-    int64_t samples_ = 0;            // samples' worth run flat out since speed_clock_ started
-    QElapsedTimer speed_clock_;      // measures speed_
-    QElapsedTimer present_clock_;    // time since the last presentation in fast forward
-    QElapsedTimer joystick_clock_;   // time since the last joystick poll
-    QElapsedTimer status_clock_;     // time since status_changed was last emitted
+    int64_t samples_ = 0;          // samples' worth run flat out since speed_clock_ started
+    QElapsedTimer speed_clock_;    // measures speed_
+    QElapsedTimer present_clock_;  // time since the last presentation in fast forward
+    QElapsedTimer joystick_clock_; // time since the last joystick poll
+    QElapsedTimer status_clock_;   // time since status_changed was last emitted
     QString last_status_;
 };

@@ -18,7 +18,6 @@
 #include "app/tape_recovery.h"
 #include "devices/display.h"
 #include "devices/printer.h"
-#include "ef9345/screen_buffer.h"
 #include "dialogs/about_box.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/file_dialog.h"
@@ -28,6 +27,7 @@
 #include "dialogs/settings_dialog.h"
 #include "dialogs/tape_dialog.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
@@ -62,8 +62,9 @@ void show_file_box(const FileBox& box)
 // A failed write-back of the tape in the unit: said with message 47 and the tape's path.
 void report_tape_write_failure()
 {
-    QMessageBox::warning(nullptr, ui_text(Msg::warning_caption),
-                         QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
+    QMessageBox::warning(
+        nullptr, ui_text(Msg::warning_caption),
+        QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
 
 // Neither image usable: the report, and a button that picks a ROM file, checks it and copies
@@ -103,8 +104,8 @@ void offer_tape_recovery(CommandWindow& window)
     if (copy.isEmpty())
         return;
     QTimer::singleShot(0, window.widget(), [&window, original, copy] {
-        const QString question = QString::fromStdString(message_fields(
-            Msg::tape_recovery_offer, {original.toStdString(), copy.toStdString()}));
+        const QString question = QString::fromStdString(
+            message_fields(Msg::tape_recovery_offer, {original.toStdString(), copy.toStdString()}));
         if (QMessageBox::question(window.widget(), ui_text(Msg::confirm_caption), question) ==
             QMessageBox::Yes)
             window.open_path(copy, false);
@@ -142,7 +143,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     joystick_capture();
 
     window.widget()->show();
-    window.resize_main_window();   // once shown, when the menu and status bar have their height
+    window.resize_main_window(); // once shown, when the menu and status bar have their height
     window.place_window();
     if (!audio)
         window.show_notice(ui_text(Msg::audio_unavailable), 3 * kNoticeMs);
@@ -188,7 +189,7 @@ void ui_load_tape()
         return;
     }
     if (file_dialog(FileKind::tape, name) != 0)
-        return;   // cancelled: the unit stays empty
+        return; // cancelled: the unit stays empty
     if (!tape_load_path(name.c_str()))
         report_tape_write_failure();
     else if (tape.mounted)
@@ -301,24 +302,46 @@ void ui_quick_screenshot(CommandWindow& window)
 void ui_open_dialog(CommandWindow& window, int id)
 {
     switch (id) {
-    case cmd_simulate_keyboard: key_sim_dialog_open(window.widget()); break;
-    case cmd_settings: settings_dialog_run(window.widget()); break;
-    case cmd_keyboard_mapping: keymap_dialog_open(window.widget()); break;
-    case cmd_graphic_keyboard: graphic_keyboard_open(window.widget()); break;
-    case cmd_tape_unit: tape_dialog_open(window.widget()); break;
-    case cmd_debugger: debugger_window_open(window.widget()); break;
-    default: break;
+    case cmd_simulate_keyboard:
+        key_sim_dialog_open(window.widget());
+        break;
+    case cmd_settings:
+        settings_dialog_run(window.widget());
+        break;
+    case cmd_keyboard_mapping:
+        keymap_dialog_open(window.widget());
+        break;
+    case cmd_graphic_keyboard:
+        graphic_keyboard_open(window.widget());
+        break;
+    case cmd_tape_unit:
+        tape_dialog_open(window.widget());
+        break;
+    case cmd_debugger:
+        debugger_window_open(window.widget());
+        break;
+    default:
+        break;
     }
 }
 
 void ui_refresh_dialog(FrontEndView view)
 {
     switch (view) {
-    case FrontEndView::tape_counter: tape_show_counter(); break;
-    case FrontEndView::tape_files: tape_show_files(); break;
-    case FrontEndView::tape_protection: tape_show_protection(); break;
-    case FrontEndView::debugger_window: debugger_window_refresh(); break;
-    default: break;
+    case FrontEndView::tape_counter:
+        tape_show_counter();
+        break;
+    case FrontEndView::tape_files:
+        tape_show_files();
+        break;
+    case FrontEndView::tape_protection:
+        tape_show_protection();
+        break;
+    case FrontEndView::debugger_window:
+        debugger_window_refresh();
+        break;
+    default:
+        break;
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -33,7 +33,8 @@ void about_show(QWidget* parent)
     dialog.setWindowTitle(ui_text(Msg::about_caption));
     auto* layout = new QVBoxLayout(&dialog);
 
-    auto* version = new QGroupBox(QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
+    auto* version = new QGroupBox(
+        QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
     const QString docs = documentation_dir();
     for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message()}) {

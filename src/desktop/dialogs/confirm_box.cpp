@@ -4,16 +4,15 @@
 #include <QMessageBox>
 
 #include "machine/scheduler.h"
-#include "text/messages.h"
 #include "platform/qt_text.h"
+#include "text/messages.h"
 
 int confirm_box(QWidget* parent, int message)
 {
     const int32_t was_paused = run_state.paused;
     set_pause(1);
-    QMessageBox box(QMessageBox::Warning, ui_text(Msg::confirm_caption),
-                    ui_text(message), QMessageBox::Ok | QMessageBox::Cancel,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::confirm_caption), ui_text(message),
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setDefaultButton(QMessageBox::Ok);

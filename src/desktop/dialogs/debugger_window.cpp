@@ -59,7 +59,7 @@ enum Control {
     id_breakpoint = 932,
     id_exec = 933,
     id_stop = 934,
-    id_first_mode = 935,   // 935-938: Inactive, Static, Next step, Next line
+    id_first_mode = 935, // 935-938: Inactive, Static, Next step, Next line
     id_lower_group = 940,
     id_dump_code = 941,
     id_dump_bytes = 942,
@@ -149,7 +149,8 @@ public:
     {
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
@@ -173,11 +174,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return size_; }
 
-    static constexpr int kMargin = 2;   // pixels left of the text
+    static constexpr int kMargin = 2; // pixels left of the text
 
 private:
-    qreal tab_;    // distance between tab stops, pixels
-    QSize size_;   // every line's size
+    qreal tab_;  // distance between tab stops, pixels
+    QSize size_; // every line's size
 };
 
 // One of the five lists: lines of text, a fixed-pitch font, extended multiple selection.
@@ -219,7 +220,8 @@ public:
             list << QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
         model_->setStringList(list);
         if (!list.isEmpty())
-            selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(model_->index(0),
+                                              QItemSelectionModel::ClearAndSelect);
         scrollToTop();
     }
 
@@ -237,8 +239,8 @@ public:
     }
 
 private:
-    QStringListModel* model_ = new QStringListModel(this);   // the lines
-    int rows_height_ = 0;   // height that shows the rows asked for
+    QStringListModel* model_ = new QStringListModel(this); // the lines
+    int rows_height_ = 0;                                  // height that shows the rows asked for
 };
 
 class DebuggerWindow : public QDialog {
@@ -260,7 +262,8 @@ private:
     QPushButton* add_button(int id, int message);
     LineList* add_list(int id, int tab_quarters, const std::string& widest, int rows);
     // A label and its edit field, placed side by side in a grid.
-    QLineEdit* add_field(QGridLayout* grid, int row, int column, const QString& label, int id, int chars);
+    QLineEdit* add_field(QGridLayout* grid, int row, int column, const QString& label, int id,
+                         int chars);
 
     void build_registers(QGridLayout* top);
     void build_execution(QGridLayout* top);
@@ -277,19 +280,19 @@ private:
     QLineEdit* registers_[DEBUGGER_REGISTER_FIELDS] = {};
     QLineEdit* cycles_[DEBUGGER_CYCLE_FIELDS] = {};
     QLineEdit* ef9345_[DEBUGGER_EF9345_FIELDS] = {};
-    QLineEdit* breakpoint_ = nullptr;     // 932
-    QLineEdit* dump_address_ = nullptr;   // 944
-    QLineEdit* value_ = nullptr;          // 947
-    QLineEdit* load_address_ = nullptr;   // 950
-    QLineEdit* fill_byte_ = nullptr;      // 953
-    LineList* ports_ = nullptr;           // 961
-    LineList* code_ = nullptr;            // 971
-    LineList* dump_code_ = nullptr;       // 941
-    LineList* dump_bytes_ = nullptr;      // 942
-    LineList* vram_ = nullptr;            // 959
-    QButtonGroup modes_;                  // radio buttons 935-938 by mode 0-3
-    QTimer run_timer_;                    // calls debugger_timer_tick while running
-    bool finished_ = false;               // the debugger has been closed for this window
+    QLineEdit* breakpoint_ = nullptr;   // 932
+    QLineEdit* dump_address_ = nullptr; // 944
+    QLineEdit* value_ = nullptr;        // 947
+    QLineEdit* load_address_ = nullptr; // 950
+    QLineEdit* fill_byte_ = nullptr;    // 953
+    LineList* ports_ = nullptr;         // 961
+    LineList* code_ = nullptr;          // 971
+    LineList* dump_code_ = nullptr;     // 941
+    LineList* dump_bytes_ = nullptr;    // 942
+    LineList* vram_ = nullptr;          // 959
+    QButtonGroup modes_;                // radio buttons 935-938 by mode 0-3
+    QTimer run_timer_;                  // calls debugger_timer_tick while running
+    bool finished_ = false;             // the debugger has been closed for this window
 };
 
 // The one window, nullptr while closed.
@@ -375,8 +378,8 @@ LineList* DebuggerWindow::add_list(int id, int tab_quarters, const std::string& 
     return list;
 }
 
-QLineEdit* DebuggerWindow::add_field(QGridLayout* grid, int row, int column, const QString& label, int id,
-                                     int chars)
+QLineEdit* DebuggerWindow::add_field(QGridLayout* grid, int row, int column, const QString& label,
+                                     int id, int chars)
 {
     QLabel* l = add_label(0, label);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -393,22 +396,23 @@ void DebuggerWindow::build_registers(QGridLayout* top)
     QGroupBox* registers = add_group(id_registers_group, ui_text(Msg::debugger_registers));
     auto* grid = new QGridLayout(registers);
     for (int i = 0; i < DEBUGGER_REGISTER_FIELDS; ++i)
-        registers_[i] = add_field(grid, i / 4, 2 * (i % 4), QString::fromLatin1(debugger_register_labels[i]),
-                                  kRegisterIds[i], kHexFieldChars);
+        registers_[i] =
+            add_field(grid, i / 4, 2 * (i % 4), QString::fromLatin1(debugger_register_labels[i]),
+                      kRegisterIds[i], kHexFieldChars);
     top->addWidget(registers, 0, 0, 2, 1);
 
     QGroupBox* cycles = add_group(id_cycles_group, QStringLiteral("Cycles"));
     auto* row = new QGridLayout(cycles);
     for (int i = 0; i < DEBUGGER_CYCLE_FIELDS; ++i)
-        cycles_[i] = add_field(row, 0, 2 * i, QString::fromLatin1(debugger_cycle_labels[i]), kCycleIds[i],
-                               kDecimalFieldChars);
+        cycles_[i] = add_field(row, 0, 2 * i, QString::fromLatin1(debugger_cycle_labels[i]),
+                               kCycleIds[i], kDecimalFieldChars);
     row->setColumnStretch(2 * DEBUGGER_CYCLE_FIELDS, 1);
     top->addWidget(cycles, 0, 1);
 
     QGroupBox* ports = add_group(id_ports_group, ui_text(Msg::debugger_ports));
     auto* box = new QVBoxLayout(ports);
     ports_ = add_list(id_ports, kPortTabQuarters, widest_dump_line(), kPortRows);
-    ports_->setFixedHeight(ports_->sizeHint().height());   // kPortRows: the three lines
+    ports_->setFixedHeight(ports_->sizeHint().height()); // kPortRows: the three lines
     ports_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->addWidget(ports_);
     top->addWidget(ports, 1, 1);
@@ -470,12 +474,14 @@ void DebuggerWindow::build_lower_group(QGridLayout* top)
         int label_id, message, field_id, chars, button_id, button_message;
         QLineEdit** field;
     };
+    // clang-format off
     const Command commands[4] = {
         {id_dump_address_label, 105, id_dump_address, kHexFieldChars, id_refresh, 107, &dump_address_},
         {id_value_label, 106, id_value, kHexFieldChars, id_modify, 108, &value_},
         {id_load_address_label, 105, id_load_address, kHexFieldChars, id_load_binary, 109, &load_address_},
         {id_fill_byte_label, 110, id_fill_byte, kHexFieldChars, id_load_4k, 111, &fill_byte_},
     };
+    // clang-format on
     QPushButton* buttons[4];
     for (int i = 0; i < 4; ++i) {
         const Command& c = commands[i];
@@ -517,8 +523,9 @@ void DebuggerWindow::build_ef9345(QGridLayout* top)
     auto* row = new QHBoxLayout(group);
     auto* fields = new QGridLayout;
     for (int i = 0; i < DEBUGGER_EF9345_FIELDS; ++i)
-        ef9345_[i] = add_field(fields, i / 4, 2 * (i % 4), QString::fromLatin1(debugger_ef9345_labels[i]),
-                               kEf9345Ids[i], kHexFieldChars);
+        ef9345_[i] =
+            add_field(fields, i / 4, 2 * (i % 4), QString::fromLatin1(debugger_ef9345_labels[i]),
+                      kEf9345Ids[i], kHexFieldChars);
     fields->setRowStretch(DEBUGGER_EF9345_FIELDS / 4 + 1, 1);
     row->addLayout(fields);
     vram_ = add_list(id_vram, kDumpTabQuarters, widest_dump_line(), kVramRows);
@@ -561,7 +568,7 @@ void DebuggerWindow::refresh()
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
-        run_timer_.stop();   // running has ended: breakpoint, Stop or a step
+        run_timer_.stop(); // running has ended: breakpoint, Stop or a step
     }
 }
 
@@ -581,16 +588,16 @@ void DebuggerWindow::load_binary_pressed()
 {
     // The address is taken before the chooser runs its own event loop.
     const std::string address = field_text(load_address_);
-    std::string name;   // the chooser starts without a name
+    std::string name; // the chooser starts without a name
     QPointer<DebuggerWindow> alive(this);
     const bool chosen = file_dialog(FileKind::binary, name) == 0;
     if (!alive)
-        return;   // closed meanwhile: the debugger is closed and loads nothing
+        return; // closed meanwhile: the debugger is closed and loads nothing
     if (debugger_load_binary(address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
     const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage), message, QMessageBox::Ok, this);
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage),
+                                                message, QMessageBox::Ok, this);
     box->exec();
     delete box;
 }
@@ -600,13 +607,13 @@ void DebuggerWindow::copy_selection(const LineList* list)
     // The lines are those selected when the user double-clicked: the run timer may rebuild
     // the list while the question is asked.
     const std::vector<std::string> lines = list->selected_lines();
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kConfirmTitleMessage),
-                                                ui_text(kCopyQuestionMessage),
-                                                QMessageBox::Ok | QMessageBox::Cancel, this);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, ui_text(kConfirmTitleMessage),
+                        ui_text(kCopyQuestionMessage), QMessageBox::Ok | QMessageBox::Cancel, this);
     box->setDefaultButton(QMessageBox::Ok);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     const int answer = box->exec();
-    delete box;   // null when the window, and the box with it, went away meanwhile
+    delete box; // null when the window, and the box with it, went away meanwhile
     if (answer != QMessageBox::Ok)
         return;
     const std::string copied = debugger_clipboard_text(lines);

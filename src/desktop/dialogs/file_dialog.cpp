@@ -13,17 +13,18 @@ namespace {
 enum class Folder { home, pictures, data };
 
 struct FileKindInfo {
-    const char* key;         // name of the kind in the preferences' last folders
-    Msg title;               // the dialog's title
-    const char* filter;      // description and pattern pairs, ";;" between pairs
-    const char* extension;   // added to a name typed without one
-    bool save;               // a save dialog: the file is written
-    bool existing;           // only an existing file may be chosen
-    Folder folder;           // where the first choice starts
+    const char* key;       // name of the kind in the preferences' last folders
+    Msg title;             // the dialog's title
+    const char* filter;    // description and pattern pairs, ";;" between pairs
+    const char* extension; // added to a name typed without one
+    bool save;             // a save dialog: the file is written
+    bool existing;         // only an existing file may be chosen
+    Folder folder;         // where the first choice starts
 };
 
 // Indexed by FileKind.
 constexpr const char* kSnapshotFilter = "TARVIK snapshots (*.mrx);;All files (*)";
+// clang-format off
 constexpr FileKindInfo kFileKinds[] = {
     {"tape", Msg::choose_tape,
      "Tapes (*.k7 *.K7 *.wav *.flac);;K7 tapes (*.k7 *.K7);;Sound recordings (*.wav *.flac);;"
@@ -38,6 +39,7 @@ constexpr FileKindInfo kFileKinds[] = {
      Folder::home},
     {"snapshot", Msg::choose_snapshot_open, kSnapshotFilter, "mrx", false, false, Folder::data},
 };
+// clang-format on
 
 QString folder_of(Folder f)
 {

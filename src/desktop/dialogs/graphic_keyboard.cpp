@@ -7,17 +7,17 @@
 #include <QPainter>
 #include <cstdint>
 
-#include "widgets/key_pictures.h"
 #include "devices/keyboard.h"
-#include "text/messages.h"
 #include "platform/qt_text.h"
+#include "text/messages.h"
+#include "widgets/key_pictures.h"
 
 namespace {
 
-constexpr int kFirstButtonId = 200;   // button of key index i: 200 + i
-constexpr int kLeftShift = 58;        // MAJ GAUCHE
-constexpr int kRightShift = 60;       // MAJ DROITE
-constexpr int32_t kShownUp = -1;      // key_up values
+constexpr int kFirstButtonId = 200; // button of key index i: 200 + i
+constexpr int kLeftShift = 58;      // MAJ GAUCHE
+constexpr int kRightShift = 60;     // MAJ DROITE
+constexpr int32_t kShownUp = -1;    // key_up values
 constexpr int32_t kShownDown = 0;
 
 class GraphicKeyboard : public QDialog {
@@ -39,10 +39,10 @@ private:
     void release_held_keys();
 
     KeyButton* buttons_[kMatrixKeyCount];
-    int32_t key_up_[kMatrixKeyCount];   // kShownUp while the key is shown up, kShownDown while down
+    int32_t key_up_[kMatrixKeyCount]; // kShownUp while the key is shown up, kShownDown while down
 };
 
-GraphicKeyboard* open_window = nullptr;   // the one instance, nullptr while closed
+GraphicKeyboard* open_window = nullptr; // the one instance, nullptr while closed
 
 GraphicKeyboard::GraphicKeyboard(QWidget* parent) : QDialog(parent)
 {

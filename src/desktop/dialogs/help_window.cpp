@@ -5,13 +5,14 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "text/messages.h"
-#include "system/settings_file.h"
 #include "platform/qt_text.h"
+#include "system/settings_file.h"
+#include "text/messages.h"
 
 QStringList help_lines(int language)
 {
-    QFile file(language == 1 ? QStringLiteral(":/help/help_en.txt") : QStringLiteral(":/help/help_fr.txt"));
+    QFile file(language == 1 ? QStringLiteral(":/help/help_en.txt")
+                             : QStringLiteral(":/help/help_fr.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString all = QString::fromUtf8(file.readAll());

@@ -17,7 +17,7 @@ public:
 
 private:
     QListWidget* list_;
-    HelpWindow** owner_slot_;   // cleared on destruction so that the menu opens a new one
+    HelpWindow** owner_slot_; // cleared on destruction so that the menu opens a new one
 };
 
 // The lines of the help text in `language` (0 French, 1 English).

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "devices/key_sim.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/file_dialog.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
-#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -41,19 +41,20 @@ enum Control {
 
 constexpr int kDialogUnitsWide = 345;
 constexpr int kDialogUnitsHigh = 110;
-constexpr int kFontPixels = 11;          // the dialog font, about an 8-point sans serif
-constexpr int kSmallestFontPixels = 8;   // the explanation shrinks down to this to fit
-constexpr int32_t kBurstKey = 1;         // characters per step: refresh after every keystroke
-constexpr int32_t kBurstLine = 256;      // refresh after every line
+constexpr int kFontPixels = 11;        // the dialog font, about an 8-point sans serif
+constexpr int kSmallestFontPixels = 8; // the explanation shrinks down to this to fit
+constexpr int32_t kBurstKey = 1;       // characters per step: refresh after every keystroke
+constexpr int32_t kBurstLine = 256;    // refresh after every line
 constexpr size_t kPathMax = sizeof key_sim.text_path - 1;
 
 // Each control: its number, its place in dialog units and its text.
 struct ControlPlace {
     int id;
     int x, y, width, height;
-    int message;   // text from the message table
+    int message; // text from the message table
 };
 
+// clang-format off
 constexpr ControlPlace kControls[] = {
     {id_file_group, 7, 3, 331, 32, 121},
     {id_browse, 14, 15, 52, 13, 122},
@@ -65,14 +66,17 @@ constexpr ControlPlace kControls[] = {
     {id_clipboard, 99, 93, 118, 14, 128},
     {id_file_text, 221, 93, 117, 14, 129},
 };
+// clang-format on
 
 // Windows-1252 bytes 0x80-0x9F by the character they stand for (0: no character).
+// clang-format off
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
+// clang-format on
 
 // The Windows-1252 byte of code point c, or -1 when it has none.
 int cp1252_byte(char32_t c)
@@ -103,7 +107,6 @@ void set_text_path(const std::string& path)
     std::memset(key_sim.text_path, 0, sizeof key_sim.text_path);
     std::memcpy(key_sim.text_path, fitted.data(), fitted.size());
 }
-
 
 class KeySimDialog : public QDialog {
 public:
@@ -140,8 +143,12 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
         QWidget* w = nullptr;
         const QString t = c.message >= 0 ? ui_text(c.message) : QString();
         switch (c.id) {
-        case id_file_group: w = group = new QGroupBox(t, this); break;
-        case id_path: w = path_ = new QLineEdit(QString::fromUtf8(key_sim.text_path), this); break;
+        case id_file_group:
+            w = group = new QGroupBox(t, this);
+            break;
+        case id_path:
+            w = path_ = new QLineEdit(QString::fromUtf8(key_sim.text_path), this);
+            break;
         case id_explanation: {
             auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
@@ -152,7 +159,9 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
             break;
         }
         case id_every_key:
-        case id_every_line: w = new QRadioButton(t, this); break;
+        case id_every_line:
+            w = new QRadioButton(t, this);
+            break;
         default: {
             auto* b = new QPushButton(t, this);
             b->setAutoDefault(false);
@@ -219,7 +228,7 @@ void KeySimDialog::fit_explanation(QLabel* label)
 // A button's text takes a smaller font, when it must, rather than losing its ends.
 void KeySimDialog::fit_width(QWidget* w, const QString& t)
 {
-    constexpr int kButtonMargins = 10;   // pixels of frame and padding around a button's text
+    constexpr int kButtonMargins = 10; // pixels of frame and padding around a button's text
     QFont bf = font();
     for (int pixels = kFontPixels; pixels > kSmallestFontPixels; --pixels) {
         bf.setPixelSize(pixels);
@@ -261,7 +270,8 @@ void KeySimDialog::simulate_file()
 
 void KeySimDialog::simulate_clipboard()
 {
-    const std::vector<uint8_t> bytes = key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
+    const std::vector<uint8_t> bytes =
+        key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
     key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
     run_state.key_sim_state = 1;
 }
@@ -300,7 +310,7 @@ std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text)
     bytes.reserve(static_cast<size_t>(text.size()));
     for (char32_t c : text.toUcs4()) {
         if (c == 0)
-            break;   // the text ends at its first NUL, as the system's text format does
+            break; // the text ends at its first NUL, as the system's text format does
         const int b = cp1252_byte(c);
         if (b >= 0)
             bytes.push_back(static_cast<uint8_t>(b));

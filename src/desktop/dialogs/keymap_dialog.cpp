@@ -19,21 +19,21 @@
 
 #include "devices/keyboard.h"
 #include "devices/pc_key_names.h"
+#include "dialogs/dialog_events.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
-#include "dialogs/dialog_events.h"
 
 namespace {
 
-constexpr int kFirstKeyId = 400;        // button of key index i: 400 + i
-constexpr int kFirstJoystickKey = 63;   // key indexes 63-74: the two joysticks
-constexpr int kPcCodeMask = 0x1FF;      // scan code and extended-key flag
+constexpr int kFirstKeyId = 400;      // button of key index i: 400 + i
+constexpr int kFirstJoystickKey = 63; // key indexes 63-74: the two joysticks
+constexpr int kPcCodeMask = 0x1FF;    // scan code and extended-key flag
 constexpr int kDialogUnitsWide = 385;
 constexpr int kDialogUnitsHigh = 155;
-constexpr int kFontPixels = 11;         // the dialog font, about an 8-point sans serif
-constexpr int kSmallestFontPixels = 8;  // texts shrink down to this to fit their field
+constexpr int kFontPixels = 11;        // the dialog font, about an 8-point sans serif
+constexpr int kSmallestFontPixels = 8; // texts shrink down to this to fit their field
 
 // Control numbers.
 enum Control {
@@ -53,6 +53,7 @@ enum Control {
 
 // Places of the key buttons by key index, in dialog units; width 0: no button (the second
 // button of each joystick cannot be assigned here).
+// clang-format off
 constexpr KeyPlace kMappingKeyPlaces[kKeyCount] = {
     // y 17: CTRL, 1-0, DELTA
     {10, 17, 37}, {50, 17, 17}, {70, 17, 17}, {90, 17, 17}, {110, 17, 17}, {130, 17, 17},
@@ -78,14 +79,15 @@ constexpr KeyPlace kMappingKeyPlaces[kKeyCount] = {
     // joystick 1
     {318, 13, 17}, {336, 26, 17}, {318, 39, 17}, {300, 26, 17}, {358, 39, 17}, {0, 0, 0},
 };
+// clang-format on
 
 // The picture each joystick entry shows, by position within its joystick: north HAUT, east
 // DROITE, south BAS, west GAUCHE, button 1 DELTA.
 constexpr int kJoystickPictures[6] = {56, 62, 57, 61, kDeltaKey, -1};
 
 struct ControlText {
-    int id;        // control number (0: the window title)
-    int message;   // its text
+    int id;      // control number (0: the window title)
+    int message; // its text
 };
 
 constexpr ControlText kControlTexts[] = {
@@ -112,8 +114,12 @@ QByteArray key_name_utf8(int index)
 bool window_manager_key(const QKeyEvent& k)
 {
     switch (k.key()) {
-    case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Meta: case Qt::Key_Super_L:
-    case Qt::Key_Super_R: case Qt::Key_Menu:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Menu:
         return true;
     default:
         return (k.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
@@ -160,15 +166,15 @@ private:
     void accept_map();
     QWidget* control(int id) const { return findChild<QWidget*>(QString::number(id)); }
 
-    KeyButton* keys_[kKeyCount] = {};   // by key index; nullptr for the two button-2 entries
-    QLineEdit* fields_[3];               // 501, 502, 503
+    KeyButton* keys_[kKeyCount] = {}; // by key index; nullptr for the two button-2 entries
+    QLineEdit* fields_[3];            // 501, 502, 503
 };
 
 // The open dialog and the key chosen last, which stays chosen between openings.
 struct KeymapDialogState {
-    KeymapDialog* window = nullptr;   // nullptr while closed
-    int32_t selected = 0;             // key index chosen last
-    bool selection_shown = false;     // `selected` is shown down and takes the next PC key
+    KeymapDialog* window = nullptr; // nullptr while closed
+    int32_t selected = 0;           // key index chosen last
+    bool selection_shown = false;   // `selected` is shown down and takes the next PC key
 };
 
 KeymapDialogState state;
@@ -201,7 +207,8 @@ KeymapDialog::KeymapDialog(QWidget* parent) : QDialog(parent)
         const KeyPlace& k = kMappingKeyPlaces[i];
         if (k.width == 0)
             continue;
-        const int picture = i < kFirstJoystickKey ? i : kJoystickPictures[(i - kFirstJoystickKey) % 6];
+        const int picture =
+            i < kFirstJoystickKey ? i : kJoystickPictures[(i - kFirstJoystickKey) % 6];
         auto* b = new KeyButton(this, picture);
         b->setObjectName(QString::number(kFirstKeyId + i));
         b->setGeometry(dialog_rect(k.x, k.y, k.width, kKeyUnitsHigh));
@@ -249,7 +256,7 @@ QLineEdit* KeymapDialog::add_edit(int id, QRect place)
     e->setObjectName(QString::number(id));
     e->setGeometry(place);
     e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);   // every key typed here is for the mapping
+    e->setFocusPolicy(Qt::NoFocus); // every key typed here is for the mapping
     return e;
 }
 
@@ -280,7 +287,8 @@ void KeymapDialog::set_texts()
             // A long text takes a smaller font rather than losing its end.
             QFont lf = font();
             int pixels = kFontPixels;
-            while (pixels > kSmallestFontPixels && QFontMetrics(lf).horizontalAdvance(t) > l->width())
+            while (pixels > kSmallestFontPixels &&
+                   QFontMetrics(lf).horizontalAdvance(t) > l->width())
                 lf.setPixelSize(--pixels);
             l->setFont(lf);
             l->setText(t);
@@ -315,7 +323,7 @@ bool KeymapDialog::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::ShortcutOverride:
-        e->accept();   // no shortcut takes a key meant for the mapping
+        e->accept(); // no shortcut takes a key meant for the mapping
         return true;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -324,14 +332,14 @@ bool KeymapDialog::event(QEvent* e)
         if (k->isAutoRepeat() || window_manager_key(*k))
             return true;
         if (k->key() == Qt::Key_Escape) {
-            close();   // as Cancel
+            close(); // as Cancel
             return true;
         }
         if (!state.selection_shown)
             return true;
         if (program_key(k->key())) {
-            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), ui_text(Msg::keymap_help_keys),
-                            QMessageBox::Ok, this);
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                            ui_text(Msg::keymap_help_keys), QMessageBox::Ok, this);
             box.exec();
             return true;
         }
@@ -392,9 +400,10 @@ void KeymapDialog::assign(unsigned code)
         if (key_map.codes[i] != pc)
             continue;
         const QByteArray name = key_name_utf8(i);
-        QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
-                        QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        QMessageBox box(
+            QMessageBox::Warning, ui_text(Msg::warning_caption),
+            QString::fromStdString(message_key_in_use(kKeyMatrixCodes[i], name.constData())),
+            QMessageBox::Ok | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Ok);
         QPointer<KeymapDialog> alive(this);
         const bool ok = box.exec() == QMessageBox::Ok;
@@ -417,7 +426,7 @@ void KeymapDialog::restore_defaults()
 void KeymapDialog::accept_map()
 {
     if (!keymap_is_default())
-        keymap_save();   // a file that cannot be written leaves the map in memory only
+        keymap_save(); // a file that cannot be written leaves the map in memory only
     close();
 }
 

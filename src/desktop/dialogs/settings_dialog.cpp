@@ -17,17 +17,17 @@
 #include "devices/display.h"
 #include "devices/sound_out.h"
 #include "dialogs/confirm_box.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/tape.h"
+#include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
-#include "platform/qt_text.h"
-#include "dialogs/dialog_events.h"
 
 namespace {
 
@@ -41,19 +41,19 @@ enum Control {
     id_french = 611,
     id_english = 612,
     id_ram_group = 615,
-    id_ram_standard = 616,   // 616 + ram_expansion
+    id_ram_standard = 616, // 616 + ram_expansion
     id_rom_group = 620,
-    id_rom_10 = 621,         // 621 + rom_version
+    id_rom_10 = 621, // 621 + rom_version
     id_tape_group = 635,
     id_keyboard_group = 640,
-    id_characters = 641,     // 641 + KeyboardMode
+    id_characters = 641, // 641 + KeyboardMode
     id_positions = 642,
     id_audible = 636,
     id_write_enabled = 637,
     id_frequency_group = 660,
     id_khz = 661,
     id_khz_label = 662,
-    id_khz_quarter = 663,    // the five frequency buttons, 663-667
+    id_khz_quarter = 663, // the five frequency buttons, 663-667
     id_volume_group = 670,
     id_volume_down = 672,
     id_volume_up = 673,
@@ -65,15 +65,16 @@ enum Control {
     id_height_label = 689,
     id_zoom_height = 690,
     id_height_unit = 691,
-    id_zoom_100 = 692,       // the four zoom buttons, 692-695
+    id_zoom_100 = 692, // the four zoom buttons, 692-695
 };
 
 // Texts from the message table, by control (0: the window title).
 struct ControlText {
-    int id;        // control number
-    int message;   // its text
+    int id;      // control number
+    int message; // its text
 };
 
+// clang-format off
 constexpr ControlText kSettingsTexts[] = {
     {0, 70},
     {id_language_group, 71}, {id_french, 72}, {id_english, 73},
@@ -83,6 +84,7 @@ constexpr ControlText kSettingsTexts[] = {
     {id_width_label, 80}, {id_width_unit, 81}, {id_height_label, 82}, {id_height_unit, 83},
     {id_cancel, 84}, {id_defaults, 85}, {id_apply, 86}, {id_ok, 87},
 };
+// clang-format on
 
 // The fixed texts of the RAM, ROM, frequency and zoom controls.
 constexpr const char* kRamTexts[3] = {"Standard (16K)", "+16K", "+32K"};
@@ -90,8 +92,8 @@ constexpr const char* kRomTexts[2] = {"Basic 1.0", "Basic 1.1"};
 constexpr const char* kFrequencyTexts[5] = {"<<", "<", "100%", ">", ">>"};
 constexpr int kZoomSteps[4] = {100, 200, 300, 400};
 
-constexpr int32_t kHalvingFloor = 800;     // "<<" below this gives the lowest frequency
-constexpr int kBarsPerVolumeStep = 8;      // "|" characters of the volume bar per step
+constexpr int32_t kHalvingFloor = 800; // "<<" below this gives the lowest frequency
+constexpr int kBarsPerVolumeStep = 8;  // "|" characters of the volume bar per step
 constexpr int32_t kLargestRead = 999999999;
 
 int32_t clamp_khz(int32_t khz)
@@ -106,7 +108,8 @@ public:
     void set_texts();
 
 private:
-    template <class T> T* add(QWidget* parent, int id);
+    template <class T>
+    T* add(QWidget* parent, int id);
     QGroupBox* group(int id);
     QPushButton* button(QWidget* parent, int id, const char* fixed_text);
     QWidget* build_machine_row();
@@ -127,19 +130,20 @@ private:
     QRadioButton* language_[2];
     QRadioButton* ram_[3];
     QRadioButton* rom_[2];
-    QRadioButton* keyboard_[2];   // by KeyboardMode
+    QRadioButton* keyboard_[2]; // by KeyboardMode
     QCheckBox* audible_;
     QCheckBox* write_enabled_;
     QLineEdit* khz_;
     QLineEdit* volume_bar_;
     QLineEdit* zoom_width_;
     QLineEdit* zoom_height_;
-    int32_t volume_ = 0;   // the working volume, applied by OK and Apply
+    int32_t volume_ = 0; // the working volume, applied by OK and Apply
 };
 
 SettingsDialog* open_dialog = nullptr;
 
-template <class T> T* SettingsDialog::add(QWidget* parent, int id)
+template <class T>
+T* SettingsDialog::add(QWidget* parent, int id)
 {
     auto* w = new T(parent);
     w->setObjectName(QString::number(id));
@@ -285,8 +289,9 @@ QWidget* SettingsDialog::build_volume()
     QPushButton* down = button(g, id_volume_down, "<");
     volume_bar_ = add<QLineEdit>(g, id_volume_bar);
     volume_bar_->setEnabled(false);
-    volume_bar_->setMinimumWidth(
-        volume_bar_->fontMetrics().horizontalAdvance(QString(kBarsPerVolumeStep * kVolumeMax, '|')) + 16);
+    volume_bar_->setMinimumWidth(volume_bar_->fontMetrics().horizontalAdvance(
+                                     QString(kBarsPerVolumeStep * kVolumeMax, '|')) +
+                                 16);
     QPushButton* up = button(g, id_volume_up, ">");
     connect(down, &QPushButton::clicked, this, [this] {
         if (volume_ > 0)
@@ -314,7 +319,8 @@ QWidget* SettingsDialog::build_zoom()
     const struct {
         int label, unit;
         QLineEdit* field;
-    } rows[2] = {{id_width_label, id_width_unit, zoom_width_}, {id_height_label, id_height_unit, zoom_height_}};
+    } rows[2] = {{id_width_label, id_width_unit, zoom_width_},
+                 {id_height_label, id_height_unit, zoom_height_}};
     for (int r = 0; r < 2; ++r) {
         // Messages 81 and 83 hold a bare "%": plain text, never a format.
         auto* label = add<QLabel>(g, rows[r].label);
@@ -383,7 +389,9 @@ void SettingsDialog::fill()
     set_khz_field(config.cpu_khz);
     zoom_width_->setText(QString::number(display.zoom_width));
     zoom_height_->setText(QString::number(display.zoom_height));
-    volume_ = sound_out.volume < 0 ? 0 : sound_out.volume > kVolumeMax ? kVolumeMax : sound_out.volume;
+    volume_ = sound_out.volume < 0            ? 0
+              : sound_out.volume > kVolumeMax ? kVolumeMax
+                                              : sound_out.volume;
     draw_volume();
 }
 
@@ -494,7 +502,8 @@ void SettingsDialog::apply()
     tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
     sound_out.volume = volume_;
 
-    const KeyboardMode mode = keyboard_[1]->isChecked() ? KeyboardMode::positions : KeyboardMode::characters;
+    const KeyboardMode mode =
+        keyboard_[1]->isChecked() ? KeyboardMode::positions : KeyboardMode::characters;
     if (mode != prefs.keyboard_mode) {
         prefs.keyboard_mode = mode;
         emit dialog_events().keyboard_mode_changed();

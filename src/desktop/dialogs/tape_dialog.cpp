@@ -3,9 +3,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -13,24 +13,24 @@
 #include <QPushButton>
 #include <string>
 
-#include "widgets/key_pictures.h"
-#include "text/messages.h"
+#include "dialogs/dialog_events.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/wav_tape.h"
-#include "widgets/tape_picture.h"
 #include "platform/qt_text.h"
-#include "dialogs/dialog_events.h"
+#include "text/messages.h"
+#include "widgets/key_pictures.h"
+#include "widgets/tape_picture.h"
 
 namespace {
 
-constexpr int kFontPixels = 11;            // the dialog font, about an 8-point sans serif
-constexpr int kCounterFontPixels = 10;     // the counter's digits
-constexpr int32_t kMoveStep = 512;         // bytes moved by "<<" and ">>"
-constexpr int32_t kListedLength = 32;      // a tape must be longer to hold a recording
-constexpr double kSoundMoveStep = 5.0;     // seconds moved by "<<" and ">>" on a sound tape
-constexpr int kLevelBarWidth = 20;         // characters of the level bar at full level
+constexpr int kFontPixels = 11;        // the dialog font, about an 8-point sans serif
+constexpr int kCounterFontPixels = 10; // the counter's digits
+constexpr int32_t kMoveStep = 512;     // bytes moved by "<<" and ">>"
+constexpr int32_t kListedLength = 32;  // a tape must be longer to hold a recording
+constexpr double kSoundMoveStep = 5.0; // seconds moved by "<<" and ">>" on a sound tape
+constexpr int kLevelBarWidth = 20;     // characters of the level bar at full level
 
 // The fixed texts of the moving buttons.
 struct ButtonText {
@@ -38,7 +38,10 @@ struct ButtonText {
     const char* text;
 };
 constexpr ButtonText kMoveButtons[] = {
-    {id_tape_begin, "|<"}, {id_tape_end, ">|"}, {id_tape_back, "<<"}, {id_tape_forward, ">>"},
+    {id_tape_begin, "|<"},
+    {id_tape_end, ">|"},
+    {id_tape_back, "<<"},
+    {id_tape_forward, ">>"},
 };
 
 class TapeDialog : public QDialog {
@@ -59,7 +62,7 @@ private:
     void command(int id);
     void write_as_wav();
 
-    QAction* write_wav_;   // context menu: the mounted K7 written as the ROM's sound
+    QAction* write_wav_; // context menu: the mounted K7 written as the ROM's sound
     QListWidget* counter_;
     QListWidget* name_;
     QListWidget* files_;
@@ -122,7 +125,7 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     connect(write_wav_, &QAction::triggered, this, [this] { write_as_wav(); });
     addAction(write_wav_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    files_->setContextMenuPolicy(Qt::NoContextMenu);   // the dialog's menu shows over the list too
+    files_->setContextMenuPolicy(Qt::NoContextMenu); // the dialog's menu shows over the list too
 
     open_dialog = this;
     show_counter();
@@ -149,7 +152,8 @@ QListWidget* TapeDialog::add_list(int id)
     l->setFrameShape(QFrame::Box);
     l->setLineWidth(1);
     l->setTextElideMode(Qt::ElideRight);
-    l->setStyleSheet(QStringLiteral("QListWidget { padding: 0px; } QListWidget::item { padding: 0px 1px; }"));
+    l->setStyleSheet(
+        QStringLiteral("QListWidget { padding: 0px; } QListWidget::item { padding: 0px 1px; }"));
     return l;
 }
 
@@ -167,7 +171,9 @@ QPushButton* TapeDialog::add_button(int id)
 void TapeDialog::command(int id)
 {
     switch (id) {
-    case id_tape_begin: tape_set_position(0); break;
+    case id_tape_begin:
+        tape_set_position(0);
+        break;
     case id_tape_end:
         if (wav_tape.mounted)
             wav_tape_set_seconds(wav_tape_length_seconds());
@@ -186,13 +192,18 @@ void TapeDialog::command(int id)
         else
             tape_set_position(tape.position + kMoveStep);
         break;
-    case id_tape_load: emit dialog_events().load_tape_wanted(); break;
+    case id_tape_load:
+        emit dialog_events().load_tape_wanted();
+        break;
     case id_tape_unload:
         if (!tape_unload())
             report_write_failure();
         break;
-    case id_tape_write_enable: tape.write_protected = write_enable_->isChecked() ? 0 : 1; break;
-    default: return;
+    case id_tape_write_enable:
+        tape.write_protected = write_enable_->isChecked() ? 0 : 1;
+        break;
+    default:
+        return;
     }
     // The tape code refreshes the dialog through the front end; this dialog may have been the
     // one that moved the tape, so it also brings itself up to date here.
@@ -217,7 +228,8 @@ void TapeDialog::show_counter()
                         QString::asprintf("  (%d %%)", percent));
         const int level = wav_tape_level_percent();
         const int bars = level * kLevelBarWidth / 100;
-        const QString bar = QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
+        const QString bar =
+            QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
         files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") + bar);
     }
 }
@@ -280,8 +292,11 @@ void TapeDialog::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter: close(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Enter:
+        close();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 

@@ -13,9 +13,9 @@ constexpr int kMoveThreshold = 2000;
 constexpr int kScanInterval = 500;
 
 struct HostJoystick {
-    SDL_Joystick* device;   // open device or null
-    int x, y;               // last reported position, 0-65535
-    bool button;            // last reported state of "any button down"
+    SDL_Joystick* device; // open device or null
+    int x, y;             // last reported position, 0-65535
+    bool button;          // last reported state of "any button down"
 };
 
 HostJoystick joysticks[2];
@@ -28,7 +28,7 @@ void scan()
         HostJoystick& j = joysticks[n];
         if (j.device != nullptr && !SDL_JoystickGetAttached(j.device)) {
             SDL_JoystickClose(j.device);
-            j = HostJoystick {};
+            j = HostJoystick{};
         }
     }
     int count = SDL_NumJoysticks();
@@ -97,7 +97,7 @@ void joystick_release()
         if (j.device != nullptr)
             SDL_JoystickClose(j.device);
     for (HostJoystick& j : joysticks)
-        j = HostJoystick {};
+        j = HostJoystick{};
     if (sdl_ready)
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     sdl_ready = false;

@@ -7,10 +7,11 @@
 namespace {
 
 struct QtKeyCode {
-    int key;         // Qt::Key
-    unsigned code;   // PC key code at that key's place on an AZERTY keyboard
+    int key;       // Qt::Key
+    unsigned code; // PC key code at that key's place on an AZERTY keyboard
 };
 
+// clang-format off
 constexpr QtKeyCode kQtKeyCodes[] = {
     {Qt::Key_Escape, 0x001}, {Qt::Key_1, 0x002}, {Qt::Key_2, 0x003}, {Qt::Key_3, 0x004},
     {Qt::Key_4, 0x005}, {Qt::Key_5, 0x006}, {Qt::Key_6, 0x007}, {Qt::Key_7, 0x008},
@@ -33,18 +34,21 @@ constexpr QtKeyCode kQtKeyCodes[] = {
     {Qt::Key_Insert, 0x152}, {Qt::Key_Delete, 0x153}, {Qt::Key_Plus, 0x04E},
     {Qt::Key_Slash, 0x135},
 };
+// clang-format on
 
 // Keys without text in the characters mode, and the VG5000 key each one presses.
 struct FixedKey {
-    int key;      // Qt::Key
-    int8_t vg;    // key index
+    int key;   // Qt::Key
+    int8_t vg; // key index
 };
 
+// clang-format off
 constexpr FixedKey kFixedKeys[] = {
     {Qt::Key_Left, 61},   {Qt::Key_Right, 62},    {Qt::Key_Up, 56},     {Qt::Key_Down, 57},
     {Qt::Key_Return, 55}, {Qt::Key_Enter, 55},    {Qt::Key_Backspace, 46},
     {Qt::Key_Insert, 47}, {Qt::Key_Home, 21},     {Qt::Key_End, 18},    {Qt::Key_Tab, 34},
 };
+// clang-format on
 
 } // namespace
 

@@ -22,13 +22,13 @@ bool sound_device_open()
         sound_init(false);
         return false;
     }
-    SDL_AudioSpec want {};
+    SDL_AudioSpec want{};
     want.freq = kSoundRate;
     want.format = AUDIO_U8;
     want.channels = 1;
     want.samples = kSoundBufferSize;
     want.callback = fill_audio;
-    SDL_AudioSpec have {};
+    SDL_AudioSpec have{};
     sound_init(true);
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device == 0) {
@@ -52,7 +52,7 @@ void sound_device_mute(bool on)
 {
     if (audio_device == 0) {
         if (!on)
-            sound_init(false);   // clock pacing starts again from now, with no debt
+            sound_init(false); // clock pacing starts again from now, with no debt
         return;
     }
     if (on) {

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <array>
 
+// clang-format off
 const KeyPlace kGraphicKeyPlaces[kMatrixKeyCount] = {
     // y 16: CTRL, 1-0, DELTA
     {20, 16, 46}, {78, 16, 17}, {107, 16, 17}, {136, 16, 17}, {165, 16, 17}, {194, 16, 17},
@@ -29,12 +30,13 @@ const KeyPlace kGraphicKeyPlaces[kMatrixKeyCount] = {
     // y 136: MAJ GAUCHE, ESPACE, MAJ DROITE, then GAUCHE DROITE
     {50, 136, 17}, {93, 136, 104}, {222, 136, 17}, {394, 136, 17}, {423, 136, 17},
 };
+// clang-format on
 
 namespace {
 
-constexpr int kKeyWidth = 26;          // pixels, most keys
-constexpr int kWideKeyWidth = 70;      // CTRL, DELTA, RET
-constexpr int kSpaceKeyWidth = 156;    // ESPACE
+constexpr int kKeyWidth = 26;       // pixels, most keys
+constexpr int kWideKeyWidth = 70;   // CTRL, DELTA, RET
+constexpr int kSpaceKeyWidth = 156; // ESPACE
 constexpr int kKeyCtrl = 0;
 constexpr int kKeyRet = 55;
 constexpr int kKeySpace = 59;
@@ -46,11 +48,12 @@ constexpr int kKeyRight = 62;
 enum class KeyColour { dark, orange, red };
 
 struct KeyLook {
-    const char* legend;   // UTF-8; empty for the space bar and the arrows (drawn)
+    const char* legend; // UTF-8; empty for the space bar and the arrows (drawn)
     KeyColour colour;
 };
 
 // What each key carries, by key index.
+// clang-format off
 constexpr KeyLook kKeyLooks[kMatrixKeyCount] = {
     {"CTRL", KeyColour::red}, {"1", KeyColour::dark}, {"2", KeyColour::dark},
     {"3", KeyColour::dark}, {"4", KeyColour::dark}, {"5", KeyColour::dark},
@@ -74,15 +77,16 @@ constexpr KeyLook kKeyLooks[kMatrixKeyCount] = {
     {"", KeyColour::dark}, {"MAJ", KeyColour::dark}, {"", KeyColour::dark},
     {"MAJ", KeyColour::dark}, {"", KeyColour::dark}, {"", KeyColour::dark},
 };
+// clang-format on
 
 // Face colours of the three kinds of key, and what is drawn around and on them.
 const QColor kFaceColours[3] = {QColor(0x3C, 0x3C, 0x42), QColor(0xE0, 0x7A, 0x1F),
                                 QColor(0xC4, 0x2E, 0x26)};
-const QColor kWellColour(0x0C, 0x0C, 0x0E);        // around a key, the keyboard's holes
-const QColor kLegendColour(0xF4, 0xF4, 0xF0);      // legend of a key that is up
-const QColor kDownLegendColour(0xFF, 0xD2, 0x6E);  // legend of a dark key held down
-const QColor kDownRimColour(0xFF, 0xC0, 0x40);     // rim that marks a key held down
-const QColor kCaseTop(0x2A, 0x2A, 0x2E);           // the keyboard's case, top to bottom
+const QColor kWellColour(0x0C, 0x0C, 0x0E);       // around a key, the keyboard's holes
+const QColor kLegendColour(0xF4, 0xF4, 0xF0);     // legend of a key that is up
+const QColor kDownLegendColour(0xFF, 0xD2, 0x6E); // legend of a dark key held down
+const QColor kDownRimColour(0xFF, 0xC0, 0x40);    // rim that marks a key held down
+const QColor kCaseTop(0x2A, 0x2A, 0x2E);          // the keyboard's case, top to bottom
 const QColor kCaseBottom(0x14, 0x14, 0x16);
 const QColor kStripeColours[2] = {QColor(0xE0, 0x7A, 0x1F), QColor(0xC4, 0x2E, 0x26)};
 
@@ -157,10 +161,18 @@ QPixmap paint_key(int index, bool down)
 
     const QColor ink = (down && look.colour == KeyColour::dark) ? kDownLegendColour : kLegendColour;
     switch (index) {
-    case kKeyUp: draw_arrow(p, top, 0, ink); break;
-    case kKeyRight: draw_arrow(p, top, 90, ink); break;
-    case kKeyDown: draw_arrow(p, top, 180, ink); break;
-    case kKeyLeft: draw_arrow(p, top, 270, ink); break;
+    case kKeyUp:
+        draw_arrow(p, top, 0, ink);
+        break;
+    case kKeyRight:
+        draw_arrow(p, top, 90, ink);
+        break;
+    case kKeyDown:
+        draw_arrow(p, top, 180, ink);
+        break;
+    case kKeyLeft:
+        draw_arrow(p, top, 270, ink);
+        break;
     default: {
         const QString text = QString::fromUtf8(look.legend);
         if (text.isEmpty())
@@ -223,7 +235,7 @@ int key_picture_width(int index)
 
 const QPixmap& key_picture(int index, bool down)
 {
-    static std::array<QPixmap, 2 * kMatrixKeyCount> pictures;   // up 0-62, then down
+    static std::array<QPixmap, 2 * kMatrixKeyCount> pictures; // up 0-62, then down
     static const QPixmap none;
     if (index < 0 || index >= kMatrixKeyCount)
         return none;

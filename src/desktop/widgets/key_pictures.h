@@ -20,17 +20,17 @@
 
 #include "devices/keyboard.h"
 
-constexpr int kKeyPictureHeight = 21;         // pixels, every key picture
-constexpr int kKeyboardPictureWidth = 694;    // the whole keyboard, pixels
+constexpr int kKeyPictureHeight = 21;      // pixels, every key picture
+constexpr int kKeyboardPictureWidth = 694; // the whole keyboard, pixels
 constexpr int kKeyboardPictureHeight = 270;
-constexpr int kKeyUnitsWide = 17;             // a key button, dialog units, unless widened
+constexpr int kKeyUnitsWide = 17; // a key button, dialog units, unless widened
 constexpr int kKeyUnitsHigh = 13;
 
 // Where one key button lies, in dialog units; its height is kKeyUnitsHigh.
 struct KeyPlace {
-    int x;       // left edge
-    int y;       // top edge
-    int width;   // kKeyUnitsWide, or wider for CTRL, DELTA, RET and ESPACE
+    int x;     // left edge
+    int y;     // top edge
+    int width; // kKeyUnitsWide, or wider for CTRL, DELTA, RET and ESPACE
 };
 
 // The graphic keyboard's 63 key buttons, by key index.
@@ -62,6 +62,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int picture_;        // key index whose pictures it shows
-    bool lit_ = false;   // shown down
+    int picture_;      // key index whose pictures it shows
+    bool lit_ = false; // shown down
 };

@@ -14,13 +14,13 @@
 
 #include <vector>
 
-constexpr int kPictureUnitsWide = 336;   // the picture's shape: 1008 buffer pixels / 3
+constexpr int kPictureUnitsWide = 336; // the picture's shape: 1008 buffer pixels / 3
 constexpr int kPictureUnitsHigh = 270;
 
 struct PictureRect {
-    int x;        // left edge in the area
-    int y;        // top edge
-    int width;    // 0 when the area is empty
+    int x;     // left edge in the area
+    int y;     // top edge
+    int width; // 0 when the area is empty
     int height;
 };
 

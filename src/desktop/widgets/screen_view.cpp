@@ -21,7 +21,10 @@ int display_row_of_line(int line)
 }
 
 // First and last buffer lines of display row r.
-int first_line_of_row(int row) { return row == 0 ? 0 : (row + 1) * kCellHeight; }
+int first_line_of_row(int row)
+{
+    return row == 0 ? 0 : (row + 1) * kCellHeight;
+}
 int last_line_of_row(int row)
 {
     return row == kDisplayRows - 1 ? kScreenHeight - 1 : (row + 2) * kCellHeight - 1;
@@ -30,9 +33,8 @@ int last_line_of_row(int row)
 } // namespace
 
 ScreenView::ScreenView(QWidget* parent)
-    : QWidget(parent),
-      image_(reinterpret_cast<const uchar*>(::screen.pixels), kScreenWidth, kScreenHeight,
-             kScreenWidth * 4, QImage::Format_RGB32)
+    : QWidget(parent), image_(reinterpret_cast<const uchar*>(::screen.pixels), kScreenWidth,
+                              kScreenHeight, kScreenWidth * 4, QImage::Format_RGB32)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -163,10 +165,10 @@ void ScreenView::flush()
 
 void ScreenView::set_options(bool integer_scaling, bool smooth)
 {
-    shown_.assign(shown_.size(), 0xFFFFFFFFu);   // every row counts as changed once
+    shown_.assign(shown_.size(), 0xFFFFFFFFu); // every row counts as changed once
     integer_ = integer_scaling;
     smooth_ = smooth;
-    scaled_ = QImage();   // rebuilt at the next layout
+    scaled_ = QImage(); // rebuilt at the next layout
     update_layout();
     update();
 }
@@ -188,7 +190,7 @@ void ScreenView::paintEvent(QPaintEvent* event)
     ++paints_;
     QPainter painter(this);
     if (update_layout() && !event->rect().contains(picture_rect()))
-        update();   // the picture moved: the rest of it follows in the next paint
+        update(); // the picture moved: the rest of it follows in the next paint
     const QRect target = picture_rect();
     const QRegion bars = QRegion(event->rect()) - QRegion(target);
     for (const QRect& r : bars)

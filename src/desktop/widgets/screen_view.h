@@ -21,7 +21,7 @@
 
 #include "widgets/picture_fit.h"
 
-constexpr uint32_t kAllDisplayRows = (1u << 25) - 1;   // display rows 0-24
+constexpr uint32_t kAllDisplayRows = (1u << 25) - 1; // display rows 0-24
 
 class ScreenView : public QWidget {
     Q_OBJECT
@@ -63,16 +63,16 @@ private:
     // The widget rectangle that shows buffer lines [first, last].
     QRect widget_rect_of_lines(int first, int last) const;
 
-    QImage image_;                // wraps ScreenBuffer.pixels, 1008 x 270, 0x00RRGGBB
-    QImage scaled_;               // the picture at its place's size
-    PictureRect place_ {0, 0, 0, 0};
+    QImage image_;  // wraps ScreenBuffer.pixels, 1008 x 270, 0x00RRGGBB
+    QImage scaled_; // the picture at its place's size
+    PictureRect place_{0, 0, 0, 0};
     QRect source_;                // the buffer part the maps were built for
     std::vector<int> x_map_;      // buffer column of each column of scaled_
     std::vector<int> y_map_;      // buffer line of each line of scaled_
     std::vector<uint32_t> shown_; // the buffer's pixels as last presented (0xFFFFFFFF: never)
-    uint32_t pending_rows_ = kAllDisplayRows;   // rows drawn again and not yet scaled
-    bool held_ = false;           // present only gathers rows
-    uint32_t held_rows_ = 0;      // rows gathered while held
+    uint32_t pending_rows_ = kAllDisplayRows; // rows drawn again and not yet scaled
+    bool held_ = false;                       // present only gathers rows
+    uint32_t held_rows_ = 0;                  // rows gathered while held
     bool integer_ = true;
     bool smooth_ = false;
     int paints_ = 0;

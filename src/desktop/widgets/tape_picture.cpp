@@ -36,10 +36,10 @@ const QColor kMeterInk(0x30, 0x2a, 0x20);
 struct DeckKey {
     int left;
     const char* legend;
-    bool record;   // marked with the red dot
+    bool record; // marked with the red dot
 };
 constexpr DeckKey kDeckKeys[] = {
-    {28, "REC", true}, {70, "PAUSE", false}, {112, "REW", false},
+    {28, "REC", true},  {70, "PAUSE", false}, {112, "REW", false},
     {154, "FF", false}, {196, "PLAY", false}, {238, "STOP", false},
 };
 constexpr int kDeckKeyWidth = 36;
@@ -104,10 +104,12 @@ void paint_speaker(QPainter& p)
     recess(p, plate, 6, QColor(0x33, 0x35, 0x3a));
     p.setPen(kSilver);
     p.setFont(legend_font(19, true));
-    p.drawText(plate.adjusted(0, 8, 0, -40), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("TARVIK"));
+    p.drawText(plate.adjusted(0, 8, 0, -40), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("TARVIK"));
     p.setPen(kSilverDark);
     p.setFont(legend_font(9, false));
-    p.drawText(plate.adjusted(0, 36, 0, -24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("DATA RECORDER"));
+    p.drawText(plate.adjusted(0, 36, 0, -24), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("DATA RECORDER"));
     // The power lamp.
     const QPointF lamp(plate.center().x(), plate.bottom() - 12);
     QRadialGradient glow(lamp, 5);
@@ -129,8 +131,9 @@ void paint_counter(QPainter& p)
 
     p.setPen(kLegend);
     p.setFont(legend_font(9, true));
-    p.drawText(QRectF(strip.left() + 6, strip.top(), counter.left() - strip.left() - 10, strip.height()),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("COUNTER"));
+    p.drawText(
+        QRectF(strip.left() + 6, strip.top(), counter.left() - strip.left() - 10, strip.height()),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("COUNTER"));
 
     recess(p, QRectF(counter).adjusted(-3, -3, 3, 3), 3, Qt::black);
     recess(p, QRectF(place(id_tape_begin).united(end)).adjusted(-3, -3, 3, 3), 3, kBodyEdge);
@@ -138,8 +141,9 @@ void paint_counter(QPainter& p)
     // Tape speed marks at the right end of the strip.
     p.setPen(kSilverDark);
     p.setFont(legend_font(9, false));
-    p.drawText(QRectF(end.right() + 12, strip.top(), strip.right() - end.right() - 18, strip.height()),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("K7  1200 BAUD"));
+    p.drawText(
+        QRectF(end.right() + 12, strip.top(), strip.right() - end.right() - 18, strip.height()),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("K7  1200 BAUD"));
 }
 
 // The cassette bay: a lid frame, a cassette behind its window, whose label holds the file name
@@ -221,7 +225,8 @@ void paint_meter(QPainter& p)
                QStringLiteral("LEVEL"));
     p.setPen(QPen(kRecordRed, 1.4));
     const double a = 118 * 3.14159265 / 180;
-    p.drawLine(pivot + QPointF(std::cos(a), -std::sin(a)) * 30, pivot + QPointF(std::cos(a), -std::sin(a)) * 54);
+    p.drawLine(pivot + QPointF(std::cos(a), -std::sin(a)) * 30,
+               pivot + QPointF(std::cos(a), -std::sin(a)) * 54);
 
     const QPointF mic(232, 370);
     recess(p, QRectF(mic.x() - 24, mic.y() - 24, 48, 48), 24, QColor(0x24, 0x25, 0x29));
@@ -233,7 +238,8 @@ void paint_meter(QPainter& p)
                 p.drawEllipse(mic + QPointF(dx * 5.5, dy * 5.5), 1.6, 1.6);
     p.setPen(kSilverDark);
     p.setFont(legend_font(8, true));
-    p.drawText(QRectF(mic.x() + 26, mic.y() - 6, 22, 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MIC"));
+    p.drawText(QRectF(mic.x() + 26, mic.y() - 6, 22, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("MIC"));
 }
 
 // The row of piano keys along the bottom edge.
@@ -284,7 +290,7 @@ TapeControlPlace tape_control_place(int id)
     for (const TapeControlPlace& c : kTapeControlPlaces)
         if (c.id == id)
             return c;
-    return TapeControlPlace {id, 0, 0, 0, 0};
+    return TapeControlPlace{id, 0, 0, 0, 0};
 }
 
 const QPixmap& tape_picture()

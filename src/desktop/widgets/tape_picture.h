@@ -12,7 +12,7 @@
 
 #include <QPixmap>
 
-constexpr int kTapePictureWidth = 300;    // pixels
+constexpr int kTapePictureWidth = 300; // pixels
 constexpr int kTapePictureHeight = 440;
 constexpr int kTapeDialogUnitsWide = 200; // the dialog in dialog units (300 x 440 pixels)
 constexpr int kTapeDialogUnitsHigh = 271;
@@ -33,11 +33,12 @@ enum TapeControl {
 
 // Where one control lies, in dialog units.
 struct TapeControlPlace {
-    int id;       // control number
-    int x, y;     // top-left corner
+    int id;   // control number
+    int x, y; // top-left corner
     int width, height;
 };
 
+// clang-format off
 constexpr TapeControlPlace kTapeControlPlaces[] = {
     {id_tape_counter, 57, 71, 22, 10},
     {id_tape_name, 25, 91, 150, 11},
@@ -50,6 +51,7 @@ constexpr TapeControlPlace kTapeControlPlaces[] = {
     {id_tape_back, 80, 257, 13, 9},
     {id_tape_forward, 108, 257, 13, 9},
 };
+// clang-format on
 
 // The place of control `id` (a zero place for an unknown number).
 TapeControlPlace tape_control_place(int id);

@@ -102,6 +102,7 @@ TEST_F(DebuggerTest, DisassemblyLines)
         const char* line;
         int32_t length;
     };
+    // clang-format off
     const Case cases[] = {
         {0x5000, {0xCD, 0x03, 0x50}, "5000  CD0350   \tCALL   \t5003H", 3},
         {0x5010, {0x00}, "5010  00       \tNOP    \t", 1},
@@ -115,6 +116,7 @@ TEST_F(DebuggerTest, DisassemblyLines)
         // The bytes wrap from 0xFFFF to the ROM at 0x0000 (0x00, 0x07 there).
         {0xFFFF, {0x01}, "FFFF  010007   \tLD     \tBC,0700H", 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         place(c.address, c.bytes);
         int32_t length = 0;
@@ -127,10 +129,11 @@ TEST(DebuggerFields, ReadAsHexadecimal)
 {
     struct Case {
         const char* text;
-        int32_t field;    // debugger_read_field(text, 4)
-        int32_t address;  // debugger_read_address(text)
-        int32_t byte;     // debugger_read_byte(text)
+        int32_t field;   // debugger_read_field(text, 4)
+        int32_t address; // debugger_read_address(text)
+        int32_t byte;    // debugger_read_byte(text)
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -149,6 +152,7 @@ TEST(DebuggerFields, ReadAsHexadecimal)
         {"-", 0, 0, 0},
         {" 0x1F", 1, 1, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const char* shown = c.text != nullptr ? c.text : "(null)";
         EXPECT_EQ(debugger_read_field(c.text, 4), c.field) << shown;
@@ -248,9 +252,9 @@ TEST_F(DebuggerTest, ShownFields)
 
 TEST_F(DebuggerTest, NextStepExecutesOneInstruction)
 {
-    place(0x5000, {0x3E, 0x42, 0x06, 0x07});   // LD A,42h; LD B,07h
+    place(0x5000, {0x3E, 0x42, 0x06, 0x07}); // LD A,42h; LD B,07h
     open_at(0x5000);
-    debugger.view.registers[0] = "1234";        // typed by the user: never read
+    debugger.view.registers[0] = "1234"; // typed by the user: never read
     debugger.view.changed = 0;
     debugger_exec(DEBUGGER_NEXT_STEP, "6000");
     EXPECT_EQ(cpu.PC, 0x5002);
@@ -269,14 +273,15 @@ TEST_F(DebuggerTest, NextStepExecutesOneInstruction)
 
 TEST_F(DebuggerTest, NextLineFollowsCallAndHalt)
 {
-    place(0x5000, {0xCD, 0x10, 0x50});           // CALL 5010h
-    place(0x5003, {0x76});                       // HALT
-    place(0x5004, {0xC4, 0x10, 0x50});           // CALL NZ,5010h
-    place(0x5007, {0x00});                       // NOP
+    place(0x5000, {0xCD, 0x10, 0x50});             // CALL 5010h
+    place(0x5003, {0x76});                         // HALT
+    place(0x5004, {0xC4, 0x10, 0x50});             // CALL NZ,5010h
+    place(0x5007, {0x00});                         // NOP
     place(0x5010, {0x06, 0x05, 0x10, 0xFE, 0xC9}); // LD B,5; DJNZ $; RET
     open_at(0x5000);
     EXPECT_EQ(debugger.next_line, 0x5003);
-    for (auto [pc, next] : {std::pair{0x5003, 0x5004}, {0x5004, 0x5007}, {0x5007, -1}, {0x5010, -1}}) {
+    for (auto [pc, next] :
+         {std::pair{0x5003, 0x5004}, {0x5004, 0x5007}, {0x5007, -1}, {0x5010, -1}}) {
         cpu.PC = static_cast<uint16_t>(pc);
         debugger_show_code();
         EXPECT_EQ(debugger.next_line, next) << std::hex << pc;
@@ -306,7 +311,7 @@ TEST_F(DebuggerTest, NextLineFollowsCallAndHalt)
 
 TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
 {
-    place(0x5000, {0x18, 0xFE});   // JR $
+    place(0x5000, {0x18, 0xFE}); // JR $
     open_at(0x5000);
     debugger_exec(DEBUGGER_STATIC, "6000");
     ASSERT_EQ(debugger.timer_running, 1);
@@ -326,7 +331,7 @@ TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
 
 TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
 {
-    place(0x5000, {0x00, 0x18, 0xFD});   // NOP; JR 5000h
+    place(0x5000, {0x00, 0x18, 0xFD}); // NOP; JR 5000h
     open_at(0x5000);
     // Static from PC = breakpoint runs the loop once round before stopping there.
     debugger_exec(DEBUGGER_STATIC, "5000");
@@ -366,7 +371,7 @@ TEST_F(DebuggerTest, ModifyWritesThroughTheMemoryMap)
     EXPECT_EQ(debugger.view.dump_address, "4002");
     EXPECT_EQ(debugger.view.dump_bytes[0].substr(0, 4), "4002");
 
-    debugger_modify("ffff", "12");   // above ram_top: nothing there
+    debugger_modify("ffff", "12"); // above ram_top: nothing there
     EXPECT_EQ(machine.ram[0xFFFF - kRamBase], 0);
     EXPECT_EQ(debugger.dump_address, 0x0000);
 }
@@ -379,8 +384,8 @@ TEST_F(DebuggerTest, DumpListsStopAtTheTopOfMemory)
     const DebuggerView& v = debugger.view;
     ASSERT_EQ(v.dump_bytes.size(), 1u);
     // Bytes 0x0000-0x0007 of the ROM follow 0xFFFF: 00 07 0e 15 1c 23 2a 31.
-    EXPECT_EQ(v.dump_bytes[0],
-              "fff8\t7f\t80\t41\t00\t00\t00\t00\t01\t00\t07\t0e\t15\t1c\t23\t2a\t31\t  \x7f.A..........#*1");
+    EXPECT_EQ(v.dump_bytes[0], "fff8\t7f\t80\t41\t00\t00\t00\t00\t01\t00\t07\t0e\t15\t1c\t23\t2a\t3"
+                               "1\t  \x7f.A..........#*1");
     EXPECT_EQ(v.value, "7f");
     // 0xFFF8: 7F (LD A,A), 80, 41, four NOPs; then LD BC,0700h across the top ends the list.
     ASSERT_EQ(v.dump_code.size(), 8u);
@@ -394,7 +399,7 @@ TEST_F(DebuggerTest, DumpListsStopAtTheTopOfMemory)
     EXPECT_EQ(v.dump_bytes.size(), 256u);
     EXPECT_EQ(v.dump_bytes.back().substr(0, 4), "fff0");
 
-    debugger_refresh("4000");   // 4 KB of NOPs
+    debugger_refresh("4000"); // 4 KB of NOPs
     EXPECT_EQ(v.dump_bytes.size(), 256u);
     EXPECT_EQ(v.dump_code.size(), 4096u);
     EXPECT_EQ(v.dump_code.back().substr(0, 4), "4FFF");

@@ -48,7 +48,7 @@ TEST_F(KeyQueueTest, APressStaysUntilScannedTwiceOrThroughTwoInterrupts)
     EXPECT_TRUE(is_down(kA));
     frame();
     EXPECT_FALSE(is_down(kA));
-    frame();   // the release has been read
+    frame(); // the release has been read
 
     // A program polling in a loop: its scans count from the next interrupt on (a scan under
     // way when the key went down may have passed its row already).
@@ -106,7 +106,7 @@ TEST_F(KeyQueueTest, ABurstIsPlayedInOrderOneStepAtATime)
         key_queue_key(k, 1);
     }
     EXPECT_EQ(key_queue_length(), 5);
-    std::vector<std::string> seen;   // what each scan finds
+    std::vector<std::string> seen; // what each scan finds
     for (int f = 0; f < 12; ++f) {
         ++machine.irq_count;
         std::string s = is_down(kA) ? "A" : is_down(kL) ? "L" : "-";
@@ -114,7 +114,8 @@ TEST_F(KeyQueueTest, ABurstIsPlayedInOrderOneStepAtATime)
         key_queue_row_read(kKeyMatrixCodes[kA] >> 4);
         key_queue_row_read(0);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"A", "A", "-", "L", "L", "-", "L", "L", "-", "-", "-", "-"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "A", "-", "L", "L", "-", "L", "L", "-", "-", "-",
+                                              "-"}));
 
     // Repeated presses of a held key (host auto-repeat) are one press.
     key_queue_key(kZ, 0);
@@ -232,7 +233,7 @@ protected:
         for (char ch : text) {
             KeyCombination c{};
             if (ch == '\r')
-                c = {55, false, false};   // RET
+                c = {55, false, false}; // RET
             else
                 ASSERT_TRUE(key_combination_for_char(static_cast<unsigned char>(ch), &c)) << ch;
             key_queue_combination(c, 0);
@@ -253,11 +254,11 @@ protected:
 TEST_F(KeyQueueBasicTest, ShortTapsAndBurstsArriveWhole)
 {
     const std::string line = "10 PRINT \"AB$\";(1+2)*3=9;LL";
-    type("10 print \"AB$\";(1+2)*3=9;ll", 12, 68);   // 80 ms a key, 12 ms presses
+    type("10 print \"AB$\";(1+2)*3=9;ll", 12, 68); // 80 ms a key, 12 ms presses
     run_ms(500);
     EXPECT_TRUE(screen_has(line)) << screen_text_rows()[5];
     type("\r", 12, 68);
-    type("20 PRINT \"ZZ\"\r", 0, 0);                  // all at once
+    type("20 PRINT \"ZZ\"\r", 0, 0); // all at once
     run_ms(3000);
     EXPECT_TRUE(screen_has("20 PRINT \"ZZ\""));
     type("run\r", 30, 10);
@@ -272,12 +273,12 @@ uint8_t scan_with(std::initializer_list<int> keys)
     const Z80Cpu saved = cpu;
     for (int k : keys)
         key_event(k, 0);
-    constexpr uint16_t kBack = 0x0000;   // return address: the scan is over when PC gets there
+    constexpr uint16_t kBack = 0x0000; // return address: the scan is over when PC gets there
     cpu.SP = static_cast<uint16_t>(cpu.SP - 2);
     mem_write(cpu.SP, kBack & 0xFF);
     mem_write(static_cast<uint16_t>(cpu.SP + 1), kBack >> 8);
     cpu.PC = 0x02A7;
-    cpu.iff = 0;   // no interrupt, not halted
+    cpu.iff = 0; // no interrupt, not halted
     for (int i = 0; i < 1000 && cpu.PC != kBack; ++i)
         z80_execute(cpu, 1);
     const uint8_t a = cpu.A;
@@ -310,7 +311,7 @@ TEST_F(KeyQueueBasicTest, EveryCharacterOfTheKeyboardHasTheCombinationTheRomRead
     EXPECT_GE(printable, 90);
     // Host characters: Latin-1 through the typing conversion; what the keyboard lacks is refused.
     KeyCombination c{};
-    EXPECT_TRUE(key_combination_for_char(0xA3, &c));   // pound sign
+    EXPECT_TRUE(key_combination_for_char(0xA3, &c)); // pound sign
     EXPECT_EQ(scan_with({kShiftKey, c.key}), 0x1C);
     for (uint32_t none : {0x7Eu, 0x7Bu, 0x5Cu, 0x60u, 0xE9u, 0x0Du, 0x09u, 0x1Cu, 0x20ACu})
         EXPECT_FALSE(key_combination_for_char(none, &c)) << none;

@@ -9,22 +9,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch_dir.h"
+#include "devices/printer.h"
+#include "ef9345/screen_text.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "system/reset.h"
-#include "system/rom_images.h"
 #include "machine/scheduler.h"
-#include "ef9345/screen_text.h"
-#include "system/settings_file.h"
-#include "devices/printer.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
+#include "support/scratch_dir.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "system/settings_file.h"
 
 namespace {
 
-int presents;                    // front_end.screen_present calls
-std::vector<int> warnings;       // messages posted through front_end.post_warning
+int presents;              // front_end.screen_present calls
+std::vector<int> warnings; // messages posted through front_end.post_warning
 
 void install_front_end()
 {
@@ -35,7 +35,10 @@ void install_front_end()
     front_end.post_warning = [](Msg message) { warnings.push_back(static_cast<int>(message)); };
 }
 
-uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
+uint8_t& ram_at(uint16_t address)
+{
+    return machine.ram[address - kRamBase];
+}
 
 // ---- Against a stand-in ROM --------------------------------------------------------------
 
@@ -43,6 +46,7 @@ uint8_t& ram_at(uint16_t address) { return machine.ram[address - kRamBase]; }
 // scan routine at 0x02A7, in pairs from 0x5000 on. The scan routine itself spins forever, so
 // only the simulation makes it return.
 uint8_t fake_rom[kRomSize];
+// clang-format off
 constexpr uint8_t kLoop[] = {
     0x21, 0x00, 0x50,   // 0000 LD HL,5000h
     0x3A, 0xFE, 0x47,   // 0003 LD A,(47FEh)
@@ -53,7 +57,8 @@ constexpr uint8_t kLoop[] = {
     0x23,               // 000C INC HL
     0x18, 0xF4,         // 000D JR 0003h
 };
-constexpr uint8_t kKeptByte = 0x5A;   // what 0x47FE holds between steps
+// clang-format on
+constexpr uint8_t kKeptByte = 0x5A; // what 0x47FE holds between steps
 
 // Both ways of typing: an image whose scan is not trapped (single steps until PC = 0x02A7) and
 // one whose scan starts as BASIC 1.1's and gets the trap (then loops: LD BC,0787h, JR 02A7h).
@@ -71,11 +76,11 @@ protected:
             EXPECT_EQ(fake_rom[0x02A7], 0xED);
             EXPECT_EQ(fake_rom[0x02A8], 0xFE);
         } else {
-            fake_rom[0x02A7] = 0x18;   // JR $
+            fake_rom[0x02A7] = 0x18; // JR $
             fake_rom[0x02A8] = 0xFE;
             EXPECT_FALSE(key_sim_patch(fake_rom));
         }
-        fake_rom[0x02EE] = 0xC9;   // RET
+        fake_rom[0x02EE] = 0xC9; // RET
         machine.rom = fake_rom;
         machine.ram_top = kRamTopStandard;
         std::memset(machine.ram, 0, sizeof machine.ram);
@@ -134,17 +139,17 @@ TEST_P(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
     EXPECT_EQ(presents, 1);
     step(1);
     EXPECT_EQ(presents, 2);
-    step(0);                   // finds the end: no redraw
+    step(0); // finds the end: no redraw
     EXPECT_EQ(presents, 2);
     EXPECT_TRUE(key_sim.text.empty());
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C', 0x0D}));
-    step(0);                   // nothing left: nothing runs
+    step(0); // nothing left: nothing runs
     EXPECT_TRUE(warnings.empty());
 }
 
 TEST_P(KeySimLoop, LineFeedAloneEndsALine)
 {
-    type({'A', 0x0A, 'B', 0x0A, 0x0A});   // Unix line ends, one empty line
+    type({'A', 0x0A, 'B', 0x0A, 0x0A}); // Unix line ends, one empty line
     while (run_state.key_sim_state == 1)
         key_sim_step();
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
@@ -166,11 +171,12 @@ TEST_P(KeySimLoop, ConvertedSkippedAndZeroBytes)
 {
     // The 15 Windows-1252 letters and signs with VG5000 codes, a zero, control bytes and high
     // bytes without a code; the text has no final carriage return, so no RETURN is typed.
-    type({0xA3, 0xBD, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEE, 0xEF, 0xF4, 0xF6, 0xF9, 0xFB,
-          0x00, 0x01, 0x10, 0x80, 0xC9, 0xFF, 0x11, 'z', 0x7F});
+    type({0xA3, 0xBD, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEE, 0xEF, 0xF4,
+          0xF6, 0xF9, 0xFB, 0x00, 0x01, 0x10, 0x80, 0xC9, 0xFF, 0x11, 'z',  0x7F});
     step(0);
-    EXPECT_EQ(received(), (std::vector<uint8_t>{0x1C, 0x1D, 0x17, 0x18, 0x15, 0x19, 0x12, 0x1B, 0x65,
-                                                0x11, 0x14, 0x1A, 0x5F, 0x13, 0x16, ' ', 0x11, 'z', 0x7F}));
+    EXPECT_EQ(received(),
+              (std::vector<uint8_t>{0x1C, 0x1D, 0x17, 0x18, 0x15, 0x19, 0x12, 0x1B, 0x65, 0x11,
+                                    0x14, 0x1A, 0x5F, 0x13, 0x16, ' ', 0x11, 'z', 0x7F}));
 }
 
 TEST_P(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
@@ -178,7 +184,7 @@ TEST_P(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
     key_sim.burst = 1;
     type({'A', 'B', 'C'});
     step(1);
-    type({'X', 'Y'});          // replaces what is left; starts at its beginning
+    type({'X', 'Y'}); // replaces what is left; starts at its beginning
     step(1);
     key_sim_stop();
     EXPECT_EQ(run_state.key_sim_state, 0);
@@ -214,7 +220,7 @@ TEST_P(KeySimLoop, TextFile)
 
 TEST_P(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
 {
-    fake_rom[0] = 0x18;        // JR $: the program never reaches the keyboard scan
+    fake_rom[0] = 0x18; // JR $: the program never reaches the keyboard scan
     fake_rom[1] = 0xFE;
     type({'A', 'B', 0x0D});
     step(0);
@@ -260,7 +266,7 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
         key_sim_end();
         EXPECT_EQ(key_sim_typed(), n);
     }
-    key_sim_begin();   // finds the end
+    key_sim_begin(); // finds the end
     EXPECT_EQ(run_state.key_sim_state, 0);
     EXPECT_EQ(received(false), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
 }
@@ -278,7 +284,7 @@ TEST(KeySimFile, OverTheLimitIsRefusedAndTypesNothing)
     {
         std::FILE* f = std::fopen("big.txt", "wb");
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fseek(f, kKeySimMaxFile, SEEK_SET), 0);   // one byte over, sparse
+        ASSERT_EQ(std::fseek(f, kKeySimMaxFile, SEEK_SET), 0); // one byte over, sparse
         std::fputc('A', f);
         std::fclose(f);
     }
@@ -321,7 +327,8 @@ protected:
     // Types `text` to the end, as the main timer would, then lets the machine run on.
     void type_text(const std::string& text, int seconds_after)
     {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int32_t>(text.size()));
         for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; ++steps) {
             const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
             key_sim_step();
@@ -383,12 +390,12 @@ TEST_F(KeySimBasic, AccentedBytesArriveAsTheirCodes)
 TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
 {
     TARVIK_BOOT_BASIC();
-    const uint16_t loop = 0x7000;   // DI, then JR $ in RAM
+    const uint16_t loop = 0x7000; // DI, then JR $ in RAM
     machine.ram[loop - kRamBase] = 0xF3;
     machine.ram[loop + 1 - kRamBase] = 0x18;
     machine.ram[loop + 2 - kRamBase] = 0xFE;
     cpu.PC = loop;
-    cpu.iff &= static_cast<uint8_t>(~HALTED);   // leave the ROM's idle HALT for good
+    cpu.iff &= static_cast<uint8_t>(~HALTED); // leave the ROM's idle HALT for good
     const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
     const char text[] = "PRINT 1\r";
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text), 8);
@@ -436,7 +443,7 @@ TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
     tape.write_protected = 0;
     type_text("10 FOR I=1 TO 3\r20 PRINT I*11;\"Z\"\r30 NEXT I\rCSAVE\"P\"\r", 2);
     ASSERT_GT(tape.length, 30);
-    boot_basic();   // writes the tape back, mounts it again from the start, RAM cleared
+    boot_basic(); // writes the tape back, mounts it again from the start, RAM cleared
     type_text("CLOAD\"P\"\rLIST\rRUN\r", 3);
     EXPECT_TRUE(shows({"RUN", " 11Z", " 22Z", " 33Z", "Ok!"})) << screen();
     EXPECT_TRUE(shows({"10 FOR I=1 TO 3", "20 PRINT I*11;\"Z\"", "30 NEXT I", "Ok!"})) << screen();

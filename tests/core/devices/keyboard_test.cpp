@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scratch_dir.h"
 #include "machine/machine.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 // The matrix as the keyboard is wired, by row (port 0x80 + row) and bit 0 first; empty: no key.
 // Written from the wiring, independently of the per-key table of the program.
+// clang-format off
 const char* const kWiring[8][8] = {
     {"LIST", "", "MAJ", "GAUCHE", "DROITE", "BAS", "CTRL", "INS"},
     {"RUN", "Q", "ESPACE", "MINUSCULE", "", "RET", "HAUT", "A"},
@@ -25,6 +26,7 @@ const char* const kWiring[8][8] = {
     {"-", "+", "R", "T", "Y", "<", "PRT", "D"},
     {"=", "EFF", "N", "J", "H", "K", "L", "M"},
 };
+// clang-format on
 
 // The ten input bytes: rows 0-7, then joystick 0 and 1.
 std::vector<uint8_t> input_bytes()
@@ -88,22 +90,22 @@ TEST_F(Keyboard, EveryDefaultKeyReachesItsInputBit)
     EXPECT_EQ(kKeyMatrixCodes[kDeltaKey], kNoMatrixPosition);
     EXPECT_EQ(kKeyMatrixCodes[63], 0x80);
     EXPECT_EQ(kKeyMatrixCodes[74], 0x8B);
-    EXPECT_EQ(kDefaultKeyCodes[21], 0x147);   // LIST on Home
+    EXPECT_EQ(kDefaultKeyCodes[21], 0x147); // LIST on Home
 }
 
 TEST_F(Keyboard, BothShiftKeysShareOneBit)
 {
-    pc_key_event(0x02A, 0);   // left Shift
-    pc_key_event(0x036, 0);   // right Shift
+    pc_key_event(0x02A, 0); // left Shift
+    pc_key_event(0x036, 0); // right Shift
     EXPECT_EQ(machine.ports[0x80], 0xFB);
     pc_key_event(0x036, 1);
-    EXPECT_EQ(machine.ports[0x80], 0xFF);   // the VG5000 shift is up although left is held
+    EXPECT_EQ(machine.ports[0x80], 0xFF); // the VG5000 shift is up although left is held
 }
 
 TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
 {
     for (int i = 0; i < 3; ++i)
-        pc_key_event(0x010, 0);   // A, repeated downs
+        pc_key_event(0x010, 0); // A, repeated downs
     EXPECT_EQ(machine.ports[0x81], 0x7F);
     pc_key_event(0x010, 1);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
@@ -112,14 +114,14 @@ TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     for (int i = 0; i < 3; ++i)
-        pc_key_event(0x00E, 0);   // Backspace = DELTA, held
+        pc_key_event(0x00E, 0); // Backspace = DELTA, held
     EXPECT_EQ(cpu.PC, 0x0066);
-    EXPECT_EQ(cpu.SP, 0x6FFE);    // one return address pushed
+    EXPECT_EQ(cpu.SP, 0x6FFE); // one return address pushed
     EXPECT_EQ(input_bytes(), std::vector<uint8_t>(10, 0xFF));
     pc_key_event(0x00E, 1);
-    EXPECT_EQ(cpu.SP, 0x6FFE);    // the release requests nothing
+    EXPECT_EQ(cpu.SP, 0x6FFE); // the release requests nothing
     pc_key_event(0x00E, 0);
-    EXPECT_EQ(cpu.SP, 0x6FFC);    // a new press, a new interrupt
+    EXPECT_EQ(cpu.SP, 0x6FFC); // a new press, a new interrupt
     pc_key_event(0x00E, 1);
 }
 
@@ -127,9 +129,9 @@ TEST_F(Keyboard, UnmappedCodesAndIndexesChangeNothing)
 {
     pc_key_event(0x010, 0);
     const std::vector<uint8_t> before(machine.ports, machine.ports + 256);
-    pc_key_event(0x059, 1);       // a PC key the map does not name
+    pc_key_event(0x059, 1); // a PC key the map does not name
     pc_key_event(0x059, 0);
-    pc_key_event(0x000, 0);       // 0 marks the unmapped BOUTON2 entries: matches nothing
+    pc_key_event(0x000, 0); // 0 marks the unmapped BOUTON2 entries: matches nothing
     key_event(-1, 0);
     key_event(kKeyCount, 0);
     joystick_move(0, 0, 0);
@@ -142,10 +144,10 @@ TEST_F(Keyboard, UnmappedCodesAndIndexesChangeNothing)
 
 TEST_F(Keyboard, DuplicateCodeReachesTheLowerIndexOnly)
 {
-    key_map.codes[30] = 0x010;    // "O" given the code of "A" (index 22)
+    key_map.codes[30] = 0x010; // "O" given the code of "A" (index 22)
     pc_key_event(0x010, 0);
-    EXPECT_EQ(machine.ports[0x81], 0x7F);   // A
-    EXPECT_EQ(machine.ports[0x84], 0xFF);   // O untouched
+    EXPECT_EQ(machine.ports[0x81], 0x7F); // A
+    EXPECT_EQ(machine.ports[0x84], 0xFF); // O untouched
 }
 
 TEST_F(Keyboard, KeyFileOverDefaults)
@@ -153,20 +155,22 @@ TEST_F(Keyboard, KeyFileOverDefaults)
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
-        std::vector<int32_t> expected_head;   // codes expected from index 0; the rest default
-        int head_from_file;                   // entries taken from the file
+        std::vector<int32_t> expected_head; // codes expected from index 0; the rest default
+        int head_from_file;                 // entries taken from the file
     };
     std::vector<int32_t> long_codes;
     for (int i = 0; i < kKeyCount; ++i)
         long_codes.push_back(0x100 + i);
     std::vector<uint8_t> long_file = le_codes(long_codes);
     long_file.resize(400, 0x7E);
+    // clang-format off
     const std::vector<Case> cases = {
         {"8 bytes: entries 0 and 1", le_codes({0x111, -5}), {0x111, -5}, 2},
         {"5 bytes: entry 1 keeps its upper bytes", {0x44, 0x33, 0x22, 0x11, 0x77}, {0x11223344, 0x077}, 2},
         {"400 bytes: read up to byte 300", long_file, long_codes, kKeyCount},
         {"empty file", {}, {}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("tarvik.key", c.file);
@@ -174,7 +178,8 @@ TEST_F(Keyboard, KeyFileOverDefaults)
         keymap_load();
         EXPECT_EQ(machine.ports[0x81], 0xFF);
         for (int i = 0; i < kKeyCount; ++i)
-            EXPECT_EQ(key_map.codes[i], i < c.head_from_file ? c.expected_head[i] : kDefaultKeyCodes[i])
+            EXPECT_EQ(key_map.codes[i],
+                      i < c.head_from_file ? c.expected_head[i] : kDefaultKeyCodes[i])
                 << "index " << i;
     }
     std::remove("tarvik.key");
@@ -211,7 +216,7 @@ TEST_F(Keyboard, KeyFileWriteAndDelete)
 
     EXPECT_EQ(keymap_delete_file(), 1);
     EXPECT_FALSE(std::filesystem::exists("tarvik.key"));
-    EXPECT_EQ(keymap_delete_file(), 1);   // nothing to delete
+    EXPECT_EQ(keymap_delete_file(), 1); // nothing to delete
     keymap_load();
     EXPECT_EQ(keymap_is_default(), 1);
 }
@@ -220,8 +225,9 @@ TEST_F(Keyboard, JoystickThresholdsAndButtons)
 {
     struct Case {
         unsigned x, y;
-        uint8_t expected;   // joystick byte; bit 0 N, 1 E, 2 S, 3 W (active low)
+        uint8_t expected; // joystick byte; bit 0 N, 1 E, 2 S, 3 W (active low)
     };
+    // clang-format off
     const Case cases[] = {
         {32767, 32767, 0xFF},
         {27767, 32767, 0xF7},   // west at the limit
@@ -233,16 +239,17 @@ TEST_F(Keyboard, JoystickThresholdsAndButtons)
         {0, 0, 0xF6},           // north-west
         {65535, 65535, 0xF9},   // south-east
     };
+    // clang-format on
     for (const Case& c : cases) {
         joystick_move(1, c.x, c.y);
         EXPECT_EQ(machine.ports[0x07], c.expected) << c.x << "," << c.y;
         EXPECT_EQ(machine.ports[0x08], 0xFF);
     }
-    joystick_move(2, 0, 65535);       // host joystick 2 is joystick byte 0x08
-    EXPECT_EQ(machine.ports[0x08], 0xF3);   // west and south
+    joystick_move(2, 0, 65535);           // host joystick 2 is joystick byte 0x08
+    EXPECT_EQ(machine.ports[0x08], 0xF3); // west and south
     joystick_button(2, 0);
     EXPECT_EQ(machine.ports[0x08], 0xE3);
-    joystick_move(2, 32767, 32767);   // moving leaves the button held
+    joystick_move(2, 32767, 32767); // moving leaves the button held
     EXPECT_EQ(machine.ports[0x08], 0xEF);
     joystick_button(2, 1);
     EXPECT_EQ(machine.ports[0x08], 0xFF);

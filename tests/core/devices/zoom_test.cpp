@@ -9,15 +9,12 @@ namespace {
 TEST(Zoom, FromPictureSize)
 {
     const struct {
-        int width, height;          // picture area in pixels
+        int width, height; // picture area in pixels
         int zoom_width, zoom_height;
     } cases[] = {
-        {672, 540, 200, 200},
-        {336, 270, 100, 100},
-        {840, 675, 250, 250},
-        {339, 273, 101, 101},
-        {337, 269, 100, 100},   // nearest percent, either side
-        {338, 271, 101, 100},   // 100.6 and 100.4
+        {672, 540, 200, 200},   {336, 270, 100, 100}, {840, 675, 250, 250},
+        {339, 273, 101, 101},   {337, 269, 100, 100}, // nearest percent, either side
+        {338, 271, 101, 100},                         // 100.6 and 100.4
         {1, 1, 1, 1},           // rounds to 0: the smallest zoom the file keeps
         {4000, 3000, 999, 999}, // beyond 999 %: the largest
     };
@@ -47,12 +44,9 @@ TEST(Zoom, PictureSize)
         int zoom_width, zoom_height;
         int width, height;
     } cases[] = {
-        {200, 200, 672, 540},
-        {100, 100, 336, 270},
-        {250, 250, 840, 675},
-        {101, 101, 339, 273},
-        {0, -5, 3, 3},                  // as zoom 1
-        {100000, 1000, 3357, 2697},     // as zoom 999
+        {200, 200, 672, 540},       {100, 100, 336, 270}, {250, 250, 840, 675},
+        {101, 101, 339, 273},       {0, -5, 3, 3}, // as zoom 1
+        {100000, 1000, 3357, 2697},                // as zoom 999
     };
     for (const auto& c : cases) {
         display.zoom_width = c.zoom_width;
@@ -77,4 +71,4 @@ TEST(Zoom, EveryZoomSurvivesTheWindow)
     }
 }
 
-}  // namespace
+} // namespace

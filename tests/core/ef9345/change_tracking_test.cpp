@@ -33,7 +33,7 @@ void run_command(uint8_t code, uint8_t r1, uint8_t r2, uint8_t r3, uint8_t row, 
     ef9345_write(0x23, r3);
     ef9345_write(0x26, row);
     ef9345_write(0x27, col);
-    ef9345_write(0x28, code);   // R0 with execute
+    ef9345_write(0x28, code); // R0 with execute
 }
 
 void set_indirect(uint8_t command, uint8_t value)
@@ -43,9 +43,9 @@ void set_indirect(uint8_t command, uint8_t value)
 }
 
 struct Session {
-    std::vector<uint64_t> frames;   // hash of the picture after each frame
-    int rows_drawn = 0;             // rows the frames drew, over the whole run
-    int unchanged_frames = 0;       // frames that drew no row
+    std::vector<uint64_t> frames; // hash of the picture after each frame
+    int rows_drawn = 0;           // rows the frames drew, over the whole run
+    int unchanged_frames = 0;     // frames that drew no row
 };
 
 // The same pseudo-random session (seed fixed) with change tracking on or off.
@@ -63,8 +63,8 @@ Session run_session(bool tracking, uint32_t seed)
     // Varied cells: codes of every set (video memory sets and quadrichromes included), double
     // size, flash, conceal, negative; glyph sets at 0x2000-0x3FFF hold random lines.
     for (int a = 0; a < kVramSize; ++a)
-        ef9345.vram[a] = a < 0x1800 ? static_cast<uint8_t>(pick(4) == 0 ? byte() : 0x20 + pick(64))
-                                    : byte();
+        ef9345.vram[a] =
+            a < 0x1800 ? static_cast<uint8_t>(pick(4) == 0 ? byte() : 0x20 + pick(64)) : byte();
     set_indirect(0x84, 0x34);
     set_indirect(0x83, 0x47);
     set_indirect(0x87, 0x08);
@@ -72,10 +72,12 @@ Session run_session(bool tracking, uint32_t seed)
     Session run;
     int blink = 0;
     for (int frame = 0; frame < 400; ++frame) {
-        const int changes = pick(8) < 3 ? 0 : pick(4);   // many frames change nothing
+        const int changes = pick(8) < 3 ? 0 : pick(4); // many frames change nothing
         for (int c = 0; c < changes; ++c) {
             switch (pick(9)) {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 run_command(kWriteCommands[pick(9)], byte(), byte(), byte(),
                             static_cast<uint8_t>(pick(64)), static_cast<uint8_t>(pick(256)));
                 break;
@@ -83,12 +85,16 @@ Session run_session(bool tracking, uint32_t seed)
                 run_command(kMoves[pick(4)], 0, 0, 0, static_cast<uint8_t>(pick(32)),
                             static_cast<uint8_t>(pick(40)));
                 break;
-            case 4:   // the cursor moves (main pointer only)
+            case 4: // the cursor moves (main pointer only)
                 ef9345_write(0x26, static_cast<uint8_t>(pick(32)));
                 ef9345_write(0x27, static_cast<uint8_t>(pick(48)));
                 break;
-            case 5: set_indirect(0x81, kTgs[pick(6)]); break;
-            case 6: set_indirect(0x82, kMat[pick(6)]); break;
+            case 5:
+                set_indirect(0x81, kTgs[pick(6)]);
+                break;
+            case 6:
+                set_indirect(0x82, kMat[pick(6)]);
+                break;
             case 7:
                 set_indirect(0x83, kPat[pick(7)]);
                 set_indirect(0x84, kDor[pick(4)]);
@@ -136,7 +142,7 @@ protected:
     void SetUp() override
     {
         Ef9345Test::SetUp();
-        set_registers(0x00, 0x00, 0x47, kTestDor, 0x08);   // long codes, flash enabled
+        set_registers(0x00, 0x00, 0x47, kTestDor, 0x08); // long codes, flash enabled
         put_glyph(kSet8, 0x01, kDiagonal);
         frame();
     }
@@ -151,7 +157,7 @@ protected:
 
 TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
 {
-    EXPECT_EQ(frame(), 0u);   // nothing changed since the first frame
+    EXPECT_EQ(frame(), 0u); // nothing changed since the first frame
 
     // A character written by a command at memory row 12: display row 5.
     run_command(0x00, 0x41, 0x00, 0x70, 12, 3);
@@ -175,9 +181,9 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
     ef9345_write(0x26, 10);
     ef9345_write(0x27, 4);
     set_indirect(0x82, 0x40);
-    EXPECT_EQ(frame(1), 1u << 3);      // the cursor's bits of MAT: only the row it shows in
+    EXPECT_EQ(frame(1), 1u << 3); // the cursor's bits of MAT: only the row it shows in
     set_indirect(0x82, 0x41);
-    EXPECT_EQ(frame(1), 0x1FFFFFFu);   // the margin colour: every row
+    EXPECT_EQ(frame(1), 0x1FFFFFFu); // the margin colour: every row
     set_indirect(0x82, 0x40);
     EXPECT_EQ(frame(1), 0x1FFFFFFu);
     ef9345_write(0x27, 6);
@@ -217,4 +223,4 @@ TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
     EXPECT_NE(shown, before);
 }
 
-}  // namespace
+} // namespace

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ef9345/chargen.h"
 #include "core/ef9345/ef9345_fixture.h"
+#include "ef9345/chargen.h"
 
 namespace {
 
@@ -25,16 +25,16 @@ void set_aux(uint8_t row, uint8_t column)
 TEST_F(Ef9345Commands, PortWritesStoreRegistersAndExecuteOnBit3)
 {
     ef9345.reg[1] = 0x5A;
-    ef9345_write(0x28, 0x82);   // R0 with execute: the code just written runs
+    ef9345_write(0x28, 0x82); // R0 with execute: the code just written runs
     EXPECT_EQ(ef9345.reg[0], 0x82);
     EXPECT_EQ(ef9345.mat, 0x5A);
     EXPECT_EQ(ef9345.busy, 8);
 
-    ef9345_write(0x21, 0x33);   // R1 only
+    ef9345_write(0x21, 0x33); // R1 only
     EXPECT_EQ(ef9345.reg[1], 0x33);
     EXPECT_EQ(ef9345.mat, 0x5A);
 
-    ef9345_write(0x29, 0x44);   // R1, then whatever R0 holds (MAT = R1)
+    ef9345_write(0x29, 0x44); // R1, then whatever R0 holds (MAT = R1)
     EXPECT_EQ(ef9345.mat, 0x44);
 
     Ef9345 before = ef9345;
@@ -46,7 +46,7 @@ TEST_F(Ef9345Commands, PortWritesStoreRegistersAndExecuteOnBit3)
 
 TEST_F(Ef9345Commands, PortReadsReturnStatusOrRegisterBeforeExecuting)
 {
-    EXPECT_EQ(ef9345_read(0x10), 0x80);   // chip not selected
+    EXPECT_EQ(ef9345_read(0x10), 0x80); // chip not selected
     EXPECT_EQ(ef9345_read(0xA0), 0x80);
 
     ef9345.busy = 3;
@@ -76,6 +76,7 @@ TEST_F(Ef9345Commands, PointerAddresses)
         uint8_t row, column;
         uint16_t address, rom_address;
     };
+    // clang-format off
     const Case cases[] = {
         {0x05, 0x03, 0x0043, 0x0043},   // rows 2-7 alias row 0 or 1 by bit 0
         {0x04, 0x03, 0x0003, 0x0003},
@@ -86,11 +87,14 @@ TEST_F(Ef9345Commands, PointerAddresses)
         {0x1F, 0x80 | 45, 0x0FED, 0x0FED},   // columns 40-63 still address
         {0xFF, 0xFF, 0x3FFF, 0x1FFF},        // row bits 6-7 ignored
     };
+    // clang-format on
     for (const Case& c : cases) {
         set_main(c.row, c.column);
         set_aux(c.row, c.column);
-        EXPECT_EQ(ef9345_pointer_address(kMainPointer), c.address) << int(c.row) << "," << int(c.column);
-        EXPECT_EQ(ef9345_pointer_address(kAuxPointer), c.address) << int(c.row) << "," << int(c.column);
+        EXPECT_EQ(ef9345_pointer_address(kMainPointer), c.address)
+            << int(c.row) << "," << int(c.column);
+        EXPECT_EQ(ef9345_pointer_address(kAuxPointer), c.address)
+            << int(c.row) << "," << int(c.column);
         EXPECT_EQ(ef9345_rom_address(), c.rom_address);
     }
 }
@@ -127,10 +131,11 @@ TEST_F(Ef9345Commands, CommandTable)
     struct Case {
         uint8_t code;
         int32_t busy;
-        std::vector<std::pair<int, uint8_t>> vram;   // bytes expected afterwards
-        uint8_t r1, r2, r3;                          // registers expected afterwards
+        std::vector<std::pair<int, uint8_t>> vram; // bytes expected afterwards
+        uint8_t r1, r2, r3;                        // registers expected afterwards
         uint8_t main_column, aux_column;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, 16, {{0x0244, 0x11}, {0x0A44, 0x22}, {0x1244, 0x33}}, 0x11, 0x22, 0x33, 4, 7},
         {0x01, 16, {{0x0244, 0x11}, {0x0A44, 0x22}, {0x1244, 0x33}}, 0x11, 0x22, 0x33, 5, 7},
@@ -151,6 +156,7 @@ TEST_F(Ef9345Commands, CommandTable)
         {0x88, 14, {}, chargen[0x0244], 0x22, 0x33, 4, 7},
         {0xB0, 8, {}, 0x11, 0x22, 0x33, 4, 7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         ef9345.vram[0x0244] = 0xA1;
@@ -207,8 +213,8 @@ TEST_F(Ef9345Commands, IndirectRegistersAreSetAndReadBack)
 
 TEST_F(Ef9345Commands, CodesOutsideTheTableOnlyResetTheFlags)
 {
-    for (int code : {0x04, 0x05, 0x06, 0x07, 0x0C, 0x32, 0x52, 0x80, 0x85, 0x86, 0x8D, 0x8E,
-                     0x91, 0x95, 0x99, 0xB1, 0xD0, 0xD7, 0xDB, 0xFF}) {
+    for (int code : {0x04, 0x05, 0x06, 0x07, 0x0C, 0x32, 0x52, 0x80, 0x85, 0x86,
+                     0x8D, 0x8E, 0x91, 0x95, 0x99, 0xB1, 0xD0, 0xD7, 0xDB, 0xFF}) {
         set_main(9, 39);
         set_aux(10, 39);
         ef9345.vram[0x0267] = 0x5C;
@@ -256,7 +262,7 @@ TEST_F(Ef9345Commands, AdvancesFromColumn39SetTheOverflowBits)
 TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
 {
     set_main(0, 0x05);
-    ef9345.vram[0x1005] = 0x5A;   // the pair's shared attribute byte
+    ef9345.vram[0x1005] = 0x5A; // the pair's shared attribute byte
     ef9345.vram[0x1006] = 0x5A;
     const uint8_t codes[] = {0x41, 0x42, 0x43};
     for (uint8_t k : codes) {
@@ -268,8 +274,8 @@ TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
     EXPECT_EQ(ef9345.vram[0x0005], 0x41);
     EXPECT_EQ(ef9345.vram[0x0805], 0x42);
     EXPECT_EQ(ef9345.vram[0x0006], 0x43);
-    EXPECT_EQ(ef9345.vram[0x1005], 0xC3);   // high nibble from the first, low from the second
-    EXPECT_EQ(ef9345.vram[0x1006], 0xCA);   // only the first character of this pair written
+    EXPECT_EQ(ef9345.vram[0x1005], 0xC3); // high nibble from the first, low from the second
+    EXPECT_EQ(ef9345.vram[0x1006], 0xCA); // only the first character of this pair written
     EXPECT_EQ(ef9345.reg[7], 0x86);
 
     // Reading back: each half returns its code and the whole shared attribute byte.
@@ -282,7 +288,7 @@ TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
         EXPECT_EQ(ef9345.busy, 46);
     }
     EXPECT_EQ(ef9345.reg[7], 0x86);
-    ef9345_execute(0x58);   // no step
+    ef9345_execute(0x58); // no step
     EXPECT_EQ(ef9345.reg[7], 0x86);
     ef9345_execute(0x50);
     EXPECT_EQ(ef9345.reg[7], 0x86);
@@ -304,8 +310,8 @@ void number_rows()
 TEST_F(Ef9345Commands, BlockMoveWithoutLineEndRunsFor1280Characters)
 {
     number_rows();
-    set_main(8, 0);   // source
-    set_aux(0, 0);    // destination: row 0, rewritten every 40 characters
+    set_main(8, 0); // source
+    set_aux(0, 0);  // destination: row 0, rewritten every 40 characters
     ef9345_execute(0xD6);
     EXPECT_EQ(ef9345.busy, 8 + 1280 * 16);
     // 32 rows: 8 to 31, then 8 to 15 again; the main row moved on once more after the last.
@@ -315,7 +321,7 @@ TEST_F(Ef9345Commands, BlockMoveWithoutLineEndRunsFor1280Characters)
     EXPECT_EQ(ef9345.reg[5], 0);
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ(ef9345.vram[x], static_cast<uint8_t>(15 * 40 + x)) << x;
-    EXPECT_EQ(ef9345.vram[0x800], 0);   // plane 1 not copied
+    EXPECT_EQ(ef9345.vram[0x800], 0); // plane 1 not copied
 }
 
 TEST_F(Ef9345Commands, BlockMovesStopAtLineEnds)
@@ -323,9 +329,10 @@ TEST_F(Ef9345Commands, BlockMovesStopAtLineEnds)
     struct Case {
         uint8_t code;
         uint8_t main_column, aux_column;
-        int copied;                 // characters copied
+        int copied; // characters copied
         int planes;
     };
+    // clang-format off
     const Case cases[] = {
         {0xD5, 0, 0, 40, 1},
         {0xD5, 0, 30, 10, 1},    // the auxiliary column reaches 0 first
@@ -336,6 +343,7 @@ TEST_F(Ef9345Commands, BlockMovesStopAtLineEnds)
         {0xF9, 35, 0, 5, 3},
         {0xE9, 0, 38, 2, 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << int(c.code));
@@ -343,7 +351,8 @@ TEST_F(Ef9345Commands, BlockMovesStopAtLineEnds)
         const bool from_main = (c.code & 0x0F) == 5;
         // The source is row 9, the destination row 12 (cleared in all three planes).
         for (int x = 0; x < 40; ++x)
-            ef9345.vram[64 * 12 + x] = ef9345.vram[0x800 + 64 * 12 + x] = ef9345.vram[0x1000 + 64 * 12 + x] = 0;
+            ef9345.vram[64 * 12 + x] = ef9345.vram[0x800 + 64 * 12 + x] =
+                ef9345.vram[0x1000 + 64 * 12 + x] = 0;
         if (from_main) {
             set_main(9, c.main_column);
             set_aux(12, c.aux_column);
@@ -378,6 +387,7 @@ TEST_F(Ef9345Commands, ModeSelection)
         Ef9345Mode mode;
         int pixel_repeat;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, 0x00, Ef9345Mode::long40, 3},
         {0x00, 0x80, Ef9345Mode::short40, 3},
@@ -386,14 +396,15 @@ TEST_F(Ef9345Commands, ModeSelection)
         {0x40, 0x00, Ef9345Mode::long40, 3},   // m = 1: unchanged
         {0x80, 0x80, Ef9345Mode::long40, 3},   // m = 6: unchanged
     };
+    // clang-format on
     for (const Case& c : cases) {
-        set_registers(0, 0, 0, 0, 0);   // long40
+        set_registers(0, 0, 0, 0, 0); // long40
         set_registers(c.tgs, 0, c.pat, 0, 0);
         EXPECT_EQ(ef9345.mode, c.mode) << int(c.tgs) << " " << int(c.pat);
         EXPECT_EQ(ef9345.pixel_repeat, c.pixel_repeat);
     }
     set_registers(0xC0, 0, 0, 0, 0);
-    set_registers(0x40, 0, 0x80, 0, 0);   // m = 5 keeps 80 columns
+    set_registers(0x40, 0, 0x80, 0, 0); // m = 5 keeps 80 columns
     EXPECT_EQ(ef9345.mode, Ef9345Mode::col80);
 
     // Sets and origin.
@@ -432,7 +443,7 @@ TEST_F(Ef9345Commands, InitRestoresThePowerOnState)
     EXPECT_FALSE(ef9345.column_overflow || ef9345.main_at_col39 || ef9345.aux_at_col39);
     EXPECT_FALSE(ef9345.outside_row_25);
     EXPECT_FALSE(ef9345.mono_view);
-    EXPECT_EQ(ef9345.status, 0xC4);   // kept
+    EXPECT_EQ(ef9345.status, 0xC4); // kept
     EXPECT_EQ(ef9345.mode, Ef9345Mode::long40);
     EXPECT_EQ(ef9345.pixel_repeat, 3);
     EXPECT_EQ(ef9345.margin_colour, 0);
@@ -442,4 +453,4 @@ TEST_F(Ef9345Commands, InitRestoresThePowerOnState)
     EXPECT_EQ(ef9345.sets[11], ef9345.vram + 0x800);
 }
 
-}  // namespace
+} // namespace

@@ -19,10 +19,10 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 
-using Lines = std::array<uint8_t, 10>;   // glyph lines 0-9
-using Cell = std::vector<std::string>;   // 10 lines of colour digits
+using Lines = std::array<uint8_t, 10>; // glyph lines 0-9
+using Cell = std::vector<std::string>; // 10 lines of colour digits
 
-constexpr uint32_t kUntouched = 0x12345678;   // no palette colour: "not drawn"
+constexpr uint32_t kUntouched = 0x12345678; // no palette colour: "not drawn"
 
 // Where the tests keep their glyph sets: DOR = 0x34 puts sets 8 and 9 at 0x2000, set 10 at
 // 0x3000 and set 11 at 0x3800, clear of the page's three planes at 0x0000-0x17FF.

@@ -12,15 +12,15 @@ using Ef9345Folding = Ef9345Test;
 
 TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
 {
-    ef9345.reg[6] = 0x3F;   // row 31 with address bit 13
-    ef9345.reg[7] = 0xFF;   // column 63 with bits 11 and 12: A = 0x3FFF
+    ef9345.reg[6] = 0x3F; // row 31 with address bit 13
+    ef9345.reg[7] = 0xFF; // column 63 with bits 11 and 12: A = 0x3FFF
     ef9345.reg[1] = 0x11;
     ef9345.reg[2] = 0x22;
     ef9345.reg[3] = 0x33;
     ef9345_execute(0x00);
     EXPECT_EQ(ef9345.vram[0x3FFF], 0x11);
-    EXPECT_EQ(ef9345.vram[0x07FF], 0x22);   // 0x47FF
-    EXPECT_EQ(ef9345.vram[0x0FFF], 0x33);   // 0x4FFF
+    EXPECT_EQ(ef9345.vram[0x07FF], 0x22); // 0x47FF
+    EXPECT_EQ(ef9345.vram[0x0FFF], 0x33); // 0x4FFF
     ef9345.reg[1] = ef9345.reg[2] = ef9345.reg[3] = 0;
     ef9345_execute(0x08);
     EXPECT_EQ(ef9345.reg[1], 0x11);
@@ -46,7 +46,7 @@ TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
     ef9345.vram[0x3FC0] = 0x5E;
     ef9345.vram[0x07C0] = 0x6E;
     ef9345.reg[6] = 0x3F;
-    ef9345.reg[7] = 0xC0;   // source 0x3FC0: planes at 0x47C0 and 0x4FC0
+    ef9345.reg[7] = 0xC0; // source 0x3FC0: planes at 0x47C0 and 0x4FC0
     ef9345.reg[4] = 0x3F;
     ef9345.reg[5] = 0xC0;
     ef9345_execute(0xF6);
@@ -56,7 +56,7 @@ TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
 TEST_F(Ef9345Folding, PagesWithRorBit7AndRowsPast31)
 {
     put_glyph(kSet8, 0x01, kDiagonal);
-    set_registers(0x00, 0x00, 0x07, kTestDor, 0xFF);   // origin 0x7000, first row 31
+    set_registers(0x00, 0x00, 0x07, kTestDor, 0xFF); // origin 0x7000, first row 31
     ASSERT_EQ(ef9345.origin, 0x7000);
     // Display row 1 is row 31 of the page at 0x7000, read as 0x3000: plane 2 wraps to 0x07C0.
     ef9345.vram[0x37C0] = 0x01;
@@ -109,4 +109,4 @@ TEST_F(Ef9345Folding, RandomMemoryAndRegistersStayInside)
     }
 }
 
-}  // namespace
+} // namespace

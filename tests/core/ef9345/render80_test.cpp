@@ -29,7 +29,7 @@ Cell chars6(const Lines& lines, int f, int b, bool underline = false)
 TEST_F(Ef9345Col80, TwoCharactersPerSlot)
 {
     ASSERT_EQ(ef9345.pixel_repeat, 2);
-    put_long(8, 0, 0x7F, 0x5F, 0x01);   // first: attribute 0 (colour 1); second: 1 (colour 2)
+    put_long(8, 0, 0x7F, 0x5F, 0x01); // first: attribute 0 (colour 1); second: 1 (colour 2)
     put_long(8, 39, 0x41, 0x7B, 0x10);
     ef9345_render_row(1, 0);
     EXPECT_EQ(half_cell(2, 2), chars6(kAllSet, 1, 4));
@@ -45,12 +45,13 @@ TEST_F(Ef9345Col80, AttributeBits)
 {
     struct Case {
         const char* what;
-        uint8_t a;   // attribute of the first character (high nibble of the slot's byte)
+        uint8_t a; // attribute of the first character (high nibble of the slot's byte)
         uint8_t pat;
         int blink;
         bool mono;
         Cell expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"underline", 0x2, 0x07, 0, false, chars6(kCapitalA, 1, 4, true)},
         {"underline, colour 2", 0x3, 0x07, 0, false, chars6(kCapitalA, 2, 4, true)},
@@ -61,6 +62,7 @@ TEST_F(Ef9345Col80, AttributeBits)
         {"flash and negative", 0xC, 0x47, 1, false, solid_cell(4, 6)},
         {"mono view does not apply", 0x1, 0x07, 0, true, chars6(kCapitalA, 2, 4)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         put_long(8, 5, 0x41, 0x7F, static_cast<uint8_t>(c.a << 4));
         ef9345.pat = c.pat;
@@ -97,11 +99,11 @@ TEST_F(Ef9345Col80, Mosaics)
 TEST_F(Ef9345Col80, GlyphsComeFromBlock0WhateverTheSetTable)
 {
     for (const uint8_t*& set : ef9345.sets)
-        set = ef9345.vram + 0x3800;   // blank video memory
+        set = ef9345.vram + 0x3800; // blank video memory
     put_long(8, 0, 0x41, 0x5F, 0x00);
     ef9345_render_row(1, 0);
     EXPECT_EQ(half_cell(2, 2), chars6(kCapitalA, 1, 4));
     EXPECT_EQ(half_cell(3, 2), chars6(kLine9, 1, 4));
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         Ef9345Test::SetUp();
-        set_registers(0x00, 0x00, 0x07, kTestDor, 0x08);   // long codes, rows shown, bulk 8-31
+        set_registers(0x00, 0x00, 0x07, kTestDor, 0x08); // long codes, rows shown, bulk 8-31
         put_glyph(kSet8, 0x01, kDiagonal);
         put_glyph(kSet8, 0x03, kFrame);
         put_glyph(kSet10, 0x01, kDiagonal);
@@ -34,9 +34,10 @@ TEST_F(Ef9345Render, DisplayRowsShowTheirMemoryRows)
 {
     struct Case {
         uint8_t tgs, ror;
-        int service_row;        // memory row shown as display row 0
-        int rows[24];           // memory rows of display rows 1-24
+        int service_row; // memory row shown as display row 0
+        int rows[24];    // memory rows of display rows 1-24
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, 0x08, 0, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                          26, 27, 28, 29, 30, 31}},
@@ -50,6 +51,7 @@ TEST_F(Ef9345Render, DisplayRowsShowTheirMemoryRows)
         {0x00, 0x01, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                          21, 22, 23, 24}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         colour_rows();
@@ -82,21 +84,23 @@ TEST_F(Ef9345Render, PatBlanksRowGroupsWithTheMarginColour)
 {
     struct Case {
         uint8_t pat;
-        bool service, upper, lower;   // rows 0, 1-11, 12-24 shown
+        bool service, upper, lower; // rows 0, 1-11, 12-24 shown
     };
     const Case cases[] = {
-        {0x07, true, true, true},  {0x06, false, true, true}, {0x05, true, false, true},
+        {0x07, true, true, true},  {0x06, false, true, true},   {0x05, true, false, true},
         {0x03, true, true, false}, {0x00, false, false, false},
     };
     for (const Case& c : cases) {
         SetUp();
         colour_rows();
-        set_registers(0, 0x05, c.pat, kTestDor, 0x08);   // margin colour 5
+        set_registers(0, 0x05, c.pat, kTestDor, 0x08); // margin colour 5
         render_frame();
         SCOPED_TRACE(testing::Message() << "pat " << int(c.pat));
         for (int y = 0; y < 27; ++y) {
-            const int r = y - 1;   // display row
-            const bool shown = r == 0 ? c.service : r >= 1 && r <= 11 ? c.upper : r >= 12 && r <= 24 && c.lower;
+            const int r = y - 1; // display row
+            const bool shown = r == 0              ? c.service
+                               : r >= 1 && r <= 11 ? c.upper
+                                                   : r >= 12 && r <= 24 && c.lower;
             const int memory_row = r == 0 ? 0 : r + 7;
             for (int x = 0; x < 42; ++x) {
                 const bool border = x == 0 || x == 41 || y == 0 || y == 26;
@@ -119,7 +123,7 @@ TEST_F(Ef9345Render, RowTimingAndTheBlankPeriod)
 
     for (uint32_t& p : screen.pixels)
         p = kUntouched;
-    ef9345_invalidate();   // the buffer was written behind the renderer's back
+    ef9345_invalidate(); // the buffer was written behind the renderer's back
     for (int row : {25, 26, 30, 31, -1, 1000})
         ef9345_render_row(row, 0);
     for (uint32_t p : screen.pixels)
@@ -150,6 +154,7 @@ TEST_F(Ef9345Render, LongCodeAttributes)
         int f, b;
         bool underline;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain", 0x80, 0x21, 0x07, 0, false, 2, 1, false},
         {"negative", 0x80, 0xA1, 0x07, 0, false, 1, 2, false},
@@ -167,6 +172,7 @@ TEST_F(Ef9345Render, LongCodeAttributes)
         {"mono view, negative", 0x80, 0xA1, 0x07, 0, true, 0, 7, false},
         {"mono view, underlined", 0x90, 0x65, 0x07, 0, true, 7, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         set_registers(0, 0, c.pat, kTestDor, 0x08);
@@ -183,8 +189,8 @@ TEST_F(Ef9345Render, LongCodeAttributes)
 TEST_F(Ef9345Render, UnderlineBySet)
 {
     const std::pair<uint8_t, bool> cases[] = {
-        {0x00, false}, {0x10, true},  {0x20, false}, {0x30, false}, {0x40, false}, {0x50, true},
-        {0x60, false}, {0x70, true},  {0x80, false}, {0x90, true},  {0xA0, false}, {0xB0, false},
+        {0x00, false}, {0x10, true}, {0x20, false}, {0x30, false}, {0x40, false}, {0x50, true},
+        {0x60, false}, {0x70, true}, {0x80, false}, {0x90, true},  {0xA0, false}, {0xB0, false},
     };
     for (auto [t, underline] : cases) {
         const uint8_t k = (t >> 4) <= 1 ? 0x20 : 0x00;
@@ -203,21 +209,24 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
         int f, b;
         bool underline;
     };
+    // clang-format off
     const Case cases[] = {
         {0x40, 0, 5, 6, false}, {0x40, 1, 5, 6, false}, {0x50, 0, 2, 1, true},
         {0x50, 1, 2, 1, true},  {0x60, 0, 2, 1, false}, {0x60, 1, 5, 6, false},
         {0x70, 0, 2, 1, false}, {0x70, 1, 2, 1, true},  {0x30, 1, 2, 1, false},
         {0x00, 1, 2, 1, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         set_registers(0, c.mat, 0x07, kTestDor, 0x08);
         put_long(9, 3, 0x01, 0x80, 0x21);
         put_long(9, 4, 0x01, 0x80, 0x21);
-        ef9345.reg[6] = 0x09;   // main pointer at row 9, column 3: display row 2, column 3
-        ef9345.reg[7] = 0xC3;   // the high address bits do not count
+        ef9345.reg[6] = 0x09; // main pointer at row 9, column 3: display row 2, column 3
+        ef9345.reg[7] = 0xC3; // the high address bits do not count
         ef9345_render_row(2, c.blink);
-        EXPECT_EQ(cell(4, 3), glyph_cell(kDiagonal, c.f, c.b, c.underline)) << int(c.mat) << "/" << c.blink;
+        EXPECT_EQ(cell(4, 3), glyph_cell(kDiagonal, c.f, c.b, c.underline))
+            << int(c.mat) << "/" << c.blink;
         EXPECT_EQ(cell(5, 3), glyph_cell(kDiagonal, 2, 1)) << int(c.mat);
     }
 
@@ -229,7 +238,7 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
 
     // The cursor ignores the page origin, and pointer rows 0-7 alias rows 0 and 1.
     SetUp();
-    set_registers(0x20, 0x40, 0x07, kTestDor, 0x28);   // origin 0x2000; service row = row 1
+    set_registers(0x20, 0x40, 0x07, kTestDor, 0x28); // origin 0x2000; service row = row 1
     put_long(1, 6, 0x01, 0x80, 0x21);
     ef9345.reg[6] = 0x07;
     ef9345.reg[7] = 0x06;
@@ -240,9 +249,9 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
 // A character of double width and height at column 5 of display row 3 (memory row 10).
 TEST_F(Ef9345Render, DoubleSizeCoversFourCells)
 {
-    put_long(10, 5, 0x01, 0x8A, 0x21);   // diagonal, colours 2 on 1
-    put_long(10, 6, 0x03, 0x80, 0x74);   // never shown: column 6 re-reads column 5
-    put_long(11, 5, 0x03, 0x80, 0x35);   // row 4 shows the bottom of its own character
+    put_long(10, 5, 0x01, 0x8A, 0x21); // diagonal, colours 2 on 1
+    put_long(10, 6, 0x03, 0x80, 0x74); // never shown: column 6 re-reads column 5
+    put_long(11, 5, 0x03, 0x80, 0x35); // row 4 shows the bottom of its own character
     put_long(11, 6, 0x01, 0x80, 0x66);
     ef9345_render_row(3, 0);
     ef9345_render_row(4, 0);
@@ -297,8 +306,8 @@ TEST_F(Ef9345Render, DoubleSizeNeighbourAndRowAboveRules)
 
 TEST_F(Ef9345Render, DoubleHeightInTheLastRowContinuesInTheNextServiceRow)
 {
-    put_long(31, 3, 0x03, 0x82, 0x21);   // display row 24, column 3
-    put_long(0, 3, 0x01, 0x80, 0x65);    // the service row's own character
+    put_long(31, 3, 0x03, 0x82, 0x21); // display row 24, column 3
+    put_long(0, 3, 0x01, 0x80, 0x65);  // the service row's own character
     render_frame();
     EXPECT_EQ(cell(4, 25), enlarged_cell(kFrame, 3, 2, 1));
     ef9345_render_row(0, 0);
@@ -317,6 +326,7 @@ TEST_F(Ef9345Render, QuadrichromeCharacters)
         bool mono;
         Cell expected;
     };
+    // clang-format off
     const Case cases[] = {
         {0xF8, 0xFF, false,
          {"00112233", "33221100", "00000000", "33333333", "11111111", "22222222", "33330000",
@@ -337,6 +347,7 @@ TEST_F(Ef9345Render, QuadrichromeCharacters)
          {"22222222", "22222222", "33330000", "33330000", "00003333", "00003333", "33003300",
           "33003300", "00330033", "00330033"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         put_long(8, 2, 0x05, c.t, c.a);
         ef9345.mono_view = c.mono;
@@ -355,4 +366,4 @@ TEST_F(Ef9345Render, QuadrichromeCharacters)
     EXPECT_EQ(cell(7, 5), enlarged_cell(kFrame, 8, 4, 7));
 }
 
-}  // namespace
+} // namespace

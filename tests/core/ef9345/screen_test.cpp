@@ -38,7 +38,8 @@ struct TempDir {
     std::string path;
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-bmp-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvik-bmp-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path = pattern;
@@ -52,11 +53,13 @@ struct TempDir {
 
 TEST_F(ScreenTest, PaletteEntries)
 {
+    // clang-format off
     const std::pair<int, uint32_t> cases[] = {
         {0, 0x000000}, {1, 0xFF0000}, {2, 0x00FF00}, {3, 0xFFFF00}, {4, 0x0000FF},
         {5, 0xFF00FF}, {6, 0x00FFFF}, {7, 0xFFFFFF}, {8, 0x000000}, {9, 0xFF0000},
         {15, 0xFFFFFF},
     };
+    // clang-format on
     for (auto [i, colour] : cases)
         EXPECT_EQ(screen.palette[i], colour) << i;
 }
@@ -76,7 +79,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     }
     EXPECT_EQ(&screen.pixels[269 * kScreenWidth + 1007], &screen.pixels[272159]);
     EXPECT_EQ(screen.pixels[272159], screen.palette[(9 + 7) & 7]);
-    EXPECT_EQ(screen.pixels[260 * kScreenWidth + 983], kUntouched);   // left neighbour
+    EXPECT_EQ(screen.pixels[260 * kScreenWidth + 983], kUntouched); // left neighbour
 
     uint8_t half[60];
     for (int i = 0; i < 60; ++i)
@@ -119,8 +122,8 @@ TEST_F(ScreenTest, BitmapHeadersAndPixelOrder)
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
         const std::pair<size_t, uint32_t> fields32[] = {
-            {2, c.size}, {10, 54}, {14, 40}, {18, c.width}, {22, 270},
-            {30, 0},     {34, 0},  {38, 0},  {42, 0},       {46, 0},  {50, 0},
+            {2, c.size}, {10, 54}, {14, 40}, {18, c.width}, {22, 270}, {30, 0},
+            {34, 0},     {38, 0},  {42, 0},  {46, 0},       {50, 0},
         };
         for (auto [at, value] : fields32)
             EXPECT_EQ(u32(bmp, at), value) << at;
@@ -136,8 +139,8 @@ TEST_F(ScreenTest, BitmapHeadersAndPixelOrder)
                 ASSERT_EQ(u32(bmp, at), expected) << row << "," << i;
             }
         }
-        EXPECT_EQ(bmp[54], 0x00);         // first stored pixel: x = 0, y = 269
-        EXPECT_EQ(bmp[55], 0xD0);         // (269 << 12) = 0x10D000: blue 00, green D0, red 10
+        EXPECT_EQ(bmp[54], 0x00); // first stored pixel: x = 0, y = 269
+        EXPECT_EQ(bmp[55], 0xD0); // (269 << 12) = 0x10D000: blue 00, green D0, red 10
         EXPECT_EQ(bmp[56], 0x10);
         EXPECT_EQ(bmp[57], 0x00);
     }
@@ -171,7 +174,7 @@ TEST_F(ScreenTest, WriteCreatesOrReplacesTheFile)
     ASSERT_TRUE(screenshot_write(path.c_str()));
     EXPECT_EQ(read_all(path), screenshot_bmp());
 
-    ef9345.pixel_repeat = 2;   // an existing file is replaced whole
+    ef9345.pixel_repeat = 2; // an existing file is replaced whole
     ASSERT_TRUE(screenshot_write(path.c_str()));
     const std::vector<uint8_t> bytes = read_all(path);
     EXPECT_EQ(bytes.size(), 544374u);
@@ -198,4 +201,4 @@ TEST_F(ScreenTest, FailedWritesLeaveNothingBehind)
     EXPECT_FALSE(screenshot_write(nullptr));
 }
 
-}  // namespace
+} // namespace

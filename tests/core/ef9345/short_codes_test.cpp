@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         Ef9345Test::SetUp();
-        set_registers(0x00, 0x00, 0x87, kTestDor, 0x08);   // short codes, rows shown
+        set_registers(0x00, 0x00, 0x87, kTestDor, 0x08); // short codes, rows shown
         put_glyph(kSet8, 0x21, kDiagonal);
         put_glyph(kSet10, 0x25, kFrame);
     }
@@ -23,11 +23,11 @@ protected:
 TEST_F(Ef9345Short, MosaicCellsCarryTheirBackgroundAlongTheRow)
 {
     for (int x = 0; x < 40; ++x) {
-        put_short(8, x, 0x07, kOwnGlyph);   // white diagonal
+        put_short(8, x, 0x07, kOwnGlyph); // white diagonal
         put_short(9, x, 0x07, kOwnGlyph);
     }
-    put_short(8, 2, 0xA0, kBlank);    // mosaic, background 2
-    put_short(8, 10, 0xF3, kBlank);   // mosaic, background 7
+    put_short(8, 2, 0xA0, kBlank);  // mosaic, background 2
+    put_short(8, 10, 0xF3, kBlank); // mosaic, background 7
     ef9345_render_row(1, 0);
     ef9345_render_row(2, 0);
     EXPECT_EQ(cell(1, 2), glyph_cell(kDiagonal, 7, 0));
@@ -49,12 +49,14 @@ TEST_F(Ef9345Short, DelimitersSetConcealAndUnderlineForTheRestOfTheRow)
         uint8_t pat;
         Cell delimiter, after;
     };
+    // clang-format off
     const Case cases[] = {
         // Conceal enabled: the delimiter and what follows show the background only.
         {0x8F, solid_cell(0), solid_cell(0)},
         // Conceal not enabled: a solid block of its colour, then underlined characters.
         {0x87, solid_cell(6), glyph_cell(kDiagonal, 3, 0, true)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetUp();
         set_registers(0x00, 0x00, c.pat, kTestDor, 0x08);
@@ -62,8 +64,8 @@ TEST_F(Ef9345Short, DelimitersSetConcealAndUnderlineForTheRestOfTheRow)
             put_short(8, x, 0x03, kOwnGlyph);
             put_short(9, x, 0x03, kOwnGlyph);
         }
-        put_short(8, 1, 0x06, 0x85);   // delimiter: conceal and underline
-        put_short(8, 20, 0x06, 0x80);  // delimiter: clears them
+        put_short(8, 1, 0x06, 0x85);  // delimiter: conceal and underline
+        put_short(8, 20, 0x06, 0x80); // delimiter: clears them
         ef9345_render_row(1, 0);
         ef9345_render_row(2, 0);
         SCOPED_TRACE(testing::Message() << "pat " << int(c.pat));
@@ -73,7 +75,7 @@ TEST_F(Ef9345Short, DelimitersSetConcealAndUnderlineForTheRestOfTheRow)
             EXPECT_EQ(cell(x + 1, 2), c.after) << x;
         EXPECT_EQ(cell(21, 2), solid_cell(6));
         EXPECT_EQ(cell(22, 2), glyph_cell(kDiagonal, 3, 0));
-        EXPECT_EQ(cell(1, 3), glyph_cell(kDiagonal, 3, 0));   // the next row starts clear
+        EXPECT_EQ(cell(1, 3), glyph_cell(kDiagonal, 3, 0)); // the next row starts clear
         EXPECT_EQ(cell(3, 3), glyph_cell(kDiagonal, 3, 0));
     }
 }
@@ -87,6 +89,7 @@ TEST_F(Ef9345Short, CellAttributes)
         bool mono;
         Cell expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"set 8", 0x05, kOwnGlyph, 0x87, 0, false, glyph_cell(kDiagonal, 5, 0)},
         {"set 10 in a mosaic cell", 0xC5, 0xA5, 0x87, 0, false, glyph_cell(kFrame, 5, 4)},
@@ -97,6 +100,7 @@ TEST_F(Ef9345Short, CellAttributes)
         {"flash not enabled", 0x0D, kOwnGlyph, 0x87, 1, false, glyph_cell(kDiagonal, 5, 0)},
         {"mono view", 0xC5, 0xA5, 0x87, 0, true, glyph_cell(kFrame, 7, 0)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         put_short(8, 0, c.p, c.k);
         set_registers(0x00, 0x00, c.pat, kTestDor, 0x08);
@@ -108,12 +112,12 @@ TEST_F(Ef9345Short, CellAttributes)
 
 TEST_F(Ef9345Short, DoubleSize)
 {
-    put_short(8, 4, 0x32, kOwnGlyph);   // double width and height, colour 2
-    put_short(8, 5, 0x07, kBlank);      // hidden by the right half
+    put_short(8, 4, 0x32, kOwnGlyph); // double width and height, colour 2
+    put_short(8, 5, 0x07, kBlank);    // hidden by the right half
     put_short(9, 4, 0x03, kOwnGlyph);
-    put_short(10, 0, 0x25, kOwnGlyph);  // double width only
-    put_short(10, 1, 0xB0, kBlank);     // a mosaic cell would set its background, but it is
-                                        // not read: the right half re-reads column 0
+    put_short(10, 0, 0x25, kOwnGlyph); // double width only
+    put_short(10, 1, 0xB0, kBlank);    // a mosaic cell would set its background, but it is
+                                       // not read: the right half re-reads column 0
     ef9345_render_row(1, 0);
     ef9345_render_row(2, 0);
     ef9345_render_row(3, 0);
@@ -131,4 +135,4 @@ TEST_F(Ef9345Short, DoubleSize)
     EXPECT_EQ(cell(5, 2), glyph_cell(kFrame, 2, 3));
 }
 
-}  // namespace
+} // namespace

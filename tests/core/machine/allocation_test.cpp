@@ -12,7 +12,7 @@
 #include "system/settings_file.h"
 
 namespace {
-int allocations = 0;   // operator new calls since the test last cleared the count
+int allocations = 0; // operator new calls since the test last cleared the count
 }
 
 void* operator new(std::size_t size)
@@ -44,7 +44,7 @@ TEST_F(MachineTest, RunningTheMachineAllocatesNothing)
     for (int i = 0; i < 22050; ++i)
         run_cycles(181);
     EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(front_end_calls.present, 49);   // 3,991,050 cycles of 79,980-cycle frames
+    EXPECT_EQ(front_end_calls.present, 49); // 3,991,050 cycles of 79,980-cycle frames
 }
 
 } // namespace

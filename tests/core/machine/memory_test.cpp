@@ -10,9 +10,9 @@
 namespace {
 
 struct RamCase {
-    int32_t expansion;      // MachineConfig.ram_expansion
-    int32_t top;            // expected ram_top
-    uint16_t last_ram;      // highest address that must behave as RAM
+    int32_t expansion; // MachineConfig.ram_expansion
+    int32_t top;       // expected ram_top
+    uint16_t last_ram; // highest address that must behave as RAM
 };
 
 class MemoryMap : public MachineTest, public ::testing::WithParamInterface<RamCase> {};
@@ -32,7 +32,7 @@ TEST_P(MemoryMap, RamAnswersUpToTopAndNothingAbove)
 
     if (c.last_ram != 0xFFFF) {
         const uint16_t above = c.last_ram + 1;
-        machine.ram[above - 0x4000] = 0x33;   // present in the array, not reachable
+        machine.ram[above - 0x4000] = 0x33; // present in the array, not reachable
         EXPECT_EQ(mem_read(above), 0x00);
         mem_write(above, 0x44);
         EXPECT_EQ(machine.ram[above - 0x4000], 0x33);
@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Expansions, MemoryMap,
                          ::testing::Values(RamCase{0, 0x7FFF, 0x7FFF}, RamCase{1, 0xBFFF, 0xBFFF},
                                            RamCase{2, 0xFFFF, 0xFFFF},
                                            // a value outside the setting's range: standard RAM
-                                           RamCase{3, 0x7FFF, 0x7FFF}, RamCase{-1, 0x7FFF, 0x7FFF}));
+                                           RamCase{3, 0x7FFF, 0x7FFF},
+                                           RamCase{-1, 0x7FFF, 0x7FFF}));
 
 TEST_F(MachineTest, RomIsReadOnlyAndShowsItsPatches)
 {
@@ -54,7 +55,7 @@ TEST_F(MachineTest, RomIsReadOnlyAndShowsItsPatches)
     mem_write(0x3FFF, 0x77);
     EXPECT_EQ(machine.rom_images[1][0x0100], 0x5A);
     EXPECT_EQ(machine.rom_images[1][0x3FFF], 0x00);
-    EXPECT_EQ(mem_read(0x3A81), 0xC9);   // patched by the hard reset
+    EXPECT_EQ(mem_read(0x3A81), 0xC9); // patched by the hard reset
 }
 
 TEST_F(MachineTest, RomChoiceWaitsForTheNextHardReset)

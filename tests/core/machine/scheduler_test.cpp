@@ -26,10 +26,10 @@ protected:
 };
 
 struct IrqCase {
-    int32_t before;     // irq_cycles before the call
-    int32_t n;          // cycles run
-    int32_t after;      // irq_cycles after
-    int requests;       // interrupts requested
+    int32_t before; // irq_cycles before the call
+    int32_t n;      // cycles run
+    int32_t after;  // irq_cycles after
+    int requests;   // interrupts requested
 };
 
 class SchedulerIrq : public Scheduler, public ::testing::WithParamInterface<IrqCase> {};
@@ -45,13 +45,12 @@ TEST_P(SchedulerIrq, FiresOnlyPastThePeriodAndCarriesTheRemainder)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchedulerIrq,
                          ::testing::Values(IrqCase{79900, 181, 81, 1},
-                                           IrqCase{79819, 181, 80000, 0},   // exactly the period
-                                           IrqCase{79820, 181, 1, 1},
-                                           IrqCase{0, 1, 1, 0}));
+                                           IrqCase{79819, 181, 80000, 0}, // exactly the period
+                                           IrqCase{79820, 181, 1, 1}, IrqCase{0, 1, 1, 0}));
 
 TEST_F(Scheduler, OneCycleRunsAWholeInstructionButCountsOne)
 {
-    poke(0x6000, {0x3E, 0x42, 0x3E, 0x43});   // LD A,0x42 ; LD A,0x43
+    poke(0x6000, {0x3E, 0x42, 0x3E, 0x43}); // LD A,0x42 ; LD A,0x43
     cpu.PC = 0x6000;
     machine.line_cycles = 10;
     machine.blink_cycles = 20;
@@ -75,7 +74,7 @@ TEST_F(Scheduler, NonPositiveStepsDoNothing)
 
 TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
 {
-    const int32_t step = machine.line_period + 1;   // one row step per call
+    const int32_t step = machine.line_period + 1; // one row step per call
     ASSERT_EQ(machine.line_period, 2580);
     for (int frame = 0; frame < 2; ++frame) {
         for (int r = 0; r < 31; ++r) {
@@ -86,7 +85,7 @@ TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
         EXPECT_EQ(machine.line_number, 0);
         EXPECT_EQ(front_end_calls.present, frame + 1);
     }
-    EXPECT_EQ(machine.line_cycles, 62);   // one cycle carried per step
+    EXPECT_EQ(machine.line_cycles, 62); // one cycle carried per step
 }
 
 TEST_F(Scheduler, RowStepIsStrict)

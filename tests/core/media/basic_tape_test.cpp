@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ef9345/ef9345.h"
 #include "devices/key_sim.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_text.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "sound_tape_fixture.h"
+#include "support/basic_boot.h"
+#include "support/storage_fixture.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
-#include "machine/scheduler.h"
-#include "ef9345/screen_text.h"
 #include "system/snapshot.h"
-#include "sound_tape_fixture.h"
-#include "support/storage_fixture.h"
-#include "support/basic_boot.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -39,9 +39,9 @@ bool in_video_memory(const std::string& text)
 {
     const uint8_t* begin = ef9345.vram;
     const uint8_t* end = ef9345.vram + kVramSize;
-    return std::search(begin, end, text.begin(), text.end(),
-                       [](uint8_t code, char c) { return (code & 0x7F) == static_cast<uint8_t>(c); })
-           != end;
+    return std::search(begin, end, text.begin(), text.end(), [](uint8_t code, char c) {
+               return (code & 0x7F) == static_cast<uint8_t>(c);
+           }) != end;
 }
 
 // The largest number printed on its own on a screen row (the BASIC prints " 123").
@@ -100,7 +100,8 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
     TARVIK_REQUIRE_SHARED(k7);
     boot_basic();
     ASSERT_TRUE(tape_load_path(k7.c_str()));
-    EXPECT_EQ(tape_list_files(), (std::vector<std::string>{"0000 : MABOOL\t20", "0014 : MAIN\t20"}));
+    EXPECT_EQ(tape_list_files(),
+              (std::vector<std::string>{"0000 : MABOOL\t20", "0014 : MAIN\t20"}));
     type("CLOAD\"MABOOL\"\r", 3000);
     EXPECT_FALSE(in_video_memory("PRESS FIRE"));
     type("RUN\r", 0);
@@ -132,23 +133,24 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
                                        ef9345.tgs,    ef9345.mat,    ef9345.pat,    ef9345.dor,
                                        ef9345.ror,    ef9345.status};
 
-    run_emulated_ms(1000);   // the machine moves on, then is put back
+    run_emulated_ms(1000); // the machine moves on, then is put back
     tape_set_position(0);
     ASSERT_EQ(snapshot_load(file("running.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(std::vector<uint8_t>(machine.ram, machine.ram + kRamSize) == ram);
     EXPECT_TRUE(std::vector<uint8_t>(ef9345.vram, ef9345.vram + kVramSize) == vram);
     EXPECT_EQ(std::memcmp(&cpu, &registers, Z80_SNAPSHOT_BYTES), 0);
-    EXPECT_EQ(regs, (std::vector<uint8_t>{ef9345.reg[0], ef9345.reg[1], ef9345.reg[2], ef9345.reg[3],
-                                          ef9345.reg[4], ef9345.reg[5], ef9345.reg[6], ef9345.reg[7],
-                                          ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror,
-                                          ef9345.status}));
-    EXPECT_EQ(std::vector<uint8_t>(tape.data, tape.data + tape.length), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(regs, (std::vector<uint8_t>{ef9345.reg[0], ef9345.reg[1], ef9345.reg[2],
+                                          ef9345.reg[3], ef9345.reg[4], ef9345.reg[5],
+                                          ef9345.reg[6], ef9345.reg[7], ef9345.tgs, ef9345.mat,
+                                          ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status}));
+    EXPECT_EQ(std::vector<uint8_t>(tape.data, tape.data + tape.length),
+              (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(tape.position, 2);
     EXPECT_EQ(largest_number_shown(), before);
 
     run_emulated_ms(1000);
     EXPECT_GT(largest_number_shown(), before) << screen();
-    EXPECT_FALSE(on_screen("Ok!")) << screen();   // still running, not back at the prompt
+    EXPECT_FALSE(on_screen("Ok!")) << screen(); // still running, not back at the prompt
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(SoundTapeTest, TypingWaitsForTheLoadOfASoundTape)
     boot_basic();
     mount("prog.k7", {});
     std::string program = "10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r";
-    for (int line = 40; line < 100; line += 5)   // long enough to take more than 10 s to load
+    for (int line = 40; line < 100; line += 5) // long enough to take more than 10 s to load
         program += std::to_string(line) + " REM A LINE THAT MAKES THE PROGRAM LONGER\r";
     type(program, 300);
     type("CSAVE\"PROG\"\r", 2000);
@@ -148,7 +148,7 @@ TEST_F(SoundTapeTest, TypingWaitsForTheLoadOfASoundTape)
     ASSERT_TRUE(tape_load_path(file("prog.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
     seen.warnings.clear();
-    type("CLOAD\rRUN\r", 500);   // the load alone is longer than the typing's 10 s wait
+    type("CLOAD\rRUN\r", 500); // the load alone is longer than the typing's 10 s wait
     EXPECT_GT(wav_tape_seconds(), 10);
     EXPECT_TRUE(on_screen(" 7X") && on_screen(" 14X") && on_screen(" 21X")) << screen();
     EXPECT_TRUE(seen.warnings.empty());

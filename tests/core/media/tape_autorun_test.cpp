@@ -72,6 +72,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
         Variant variant;
         TapeBaud baud;
     };
+    // clang-format off
     const Case cases[] = {
         {{"plain"}, kBaud1200},
         {{"2400 baud"}, kBaud2400},
@@ -80,6 +81,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
         {{"5 % fast at 22050 Hz", 0, 0, 1, 1.05, 22050}, kBaud2400},
         {{"hard edges", 0, 0, 1, 1, 44100, 1, SF_FORMAT_PCM_U8, true}, kBaud1200},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant.name);
         const TapeSignal signal = k7_to_signal(k7, c.baud);

@@ -79,10 +79,11 @@ TEST_F(TapeTest, ReadTrapFollowsThePosition)
         bool mounted;
         std::vector<uint8_t> bytes;
         int32_t position;
-        int expect_byte;          // -1: the ROM routine runs on
+        int expect_byte; // -1: the ROM routine runs on
         int32_t expect_position;
         std::vector<int> expect_warnings;
     };
+    // clang-format off
     const Case cases[] = {
         {"no tape", false, {}, 0, -1, 0, {}},
         {"inside the tape", true, {0x10, 0x20, 0x30}, 1, 0x20, 2, {}},
@@ -91,6 +92,7 @@ TEST_F(TapeTest, ReadTrapFollowsThePosition)
         {"past the end stays silent", true, {0x10, 0x20, 0x30}, 4, -1, 4, {}},
         {"empty tape", true, {}, 0, -1, 1, {22}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drop_tape();
@@ -113,7 +115,7 @@ TEST_F(TapeTest, ReadingAtTheEndWarnsOnceUntilRewound)
     EXPECT_EQ(trap_read(), -1);
     EXPECT_EQ(seen.warnings, std::vector<int>{22});
     EXPECT_EQ(tape.position, 2);
-    tape_set_position(0);   // the dialog's "|<"
+    tape_set_position(0); // the dialog's "|<"
     EXPECT_EQ(trap_read(), 0xAA);
 }
 
@@ -124,13 +126,14 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
         bool mounted;
         int32_t write_protected;
         int32_t audible;
-        int32_t position;             // before the write, on the tape {1, 2, 3}
+        int32_t position; // before the write, on the tape {1, 2, 3}
         uint16_t expect_pc;
         std::vector<uint8_t> expect_bytes;
         int32_t expect_position;
         std::vector<int> expect_warnings;
     };
     const std::vector<uint8_t> t = {1, 2, 3};
+    // clang-format off
     const Case cases[] = {
         {"no tape", false, 0, 0, 0, kWriteTrap, {}, 0, {}},
         {"write-protected", true, 1, 0, 3, kWriteTrap, t, 3, {24}},
@@ -139,6 +142,7 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
         {"overwritten in place", true, 0, 0, 1, kWriteReturn, {1, 9, 3}, 2, {}},
         {"after a read past the end: the skipped byte is 0", true, 0, 0, 4, kWriteReturn, {1, 2, 3, 0, 9}, 5, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drop_tape();
@@ -208,13 +212,14 @@ TEST_F(TapeTest, CounterAndStatusFollowEvery512Bytes)
 TEST_F(TapeTest, SetPositionClampsToTheTape)
 {
     mount("pos.k7", std::vector<uint8_t>(1300, 0));
-    const std::pair<int32_t, int32_t> cases[] = {{-5, 0}, {0, 0}, {600, 600}, {1300, 1300}, {1400, 1300}};
+    const std::pair<int32_t, int32_t> cases[] = {
+        {-5, 0}, {0, 0}, {600, 600}, {1300, 1300}, {1400, 1300}};
     for (auto [asked, expected] : cases) {
         tape_set_position(asked);
         EXPECT_EQ(tape.position, expected) << asked;
     }
     drop_tape();
-    tape_set_position(512);   // no tape: nothing to move
+    tape_set_position(512); // no tape: nothing to move
     EXPECT_EQ(tape.position, 0);
 }
 
@@ -248,9 +253,10 @@ TEST_F(TapeTest, DirectoryScanFindsRecordings)
     const std::vector<uint8_t> second = recording("Z", 0x20);
     two.insert(two.end(), second.begin(), second.end());
     std::vector<uint8_t> cut = recording("CUT", 0x20);
-    cut.pop_back();   // the tenth sync byte lies beyond the end
+    cut.pop_back(); // the tenth sync byte lies beyond the end
     std::vector<uint8_t> no_zero = recording("NAME", 0x20);
     no_zero[17] = 'X';
+    // clang-format off
     const Case cases[] = {
         {"32 bytes of lead-in", std::vector<uint8_t>(32, 0xD3), {}},
         {"at offset 1000", at_1000, {"0002 : HELLO\t20"}},
@@ -258,6 +264,7 @@ TEST_F(TapeTest, DirectoryScanFindsRecordings)
         {"last sync byte beyond the end", cut, {}},
         {"header byte 17 not zero", no_zero, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         drop_tape();
@@ -295,7 +302,7 @@ TEST_F(TapeTest, RemountAtResetRereadsTheFile)
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape.position, 0);
     EXPECT_EQ(tape.length, 2);
-    EXPECT_EQ(tape.write_protected, 0);   // kept from the settings, not forced
+    EXPECT_EQ(tape.write_protected, 0); // kept from the settings, not forced
     // The file disappeared: silently empty at a reset, warning 20 when mounting interactively.
     std::filesystem::remove(file("reset.k7"));
     tape_load(0);
@@ -326,7 +333,7 @@ TEST_F(TapeTest, ModifiedTapeIsWrittenBackBeforeItIsLeft)
         EXPECT_EQ(read_file(file("first.k7")), (std::vector<uint8_t>{1, 2}));
         EXPECT_EQ(tape.modified, 0);
     }
-    EXPECT_EQ(tape.length, 2);   // the reset re-read the file just written
+    EXPECT_EQ(tape.length, 2); // the reset re-read the file just written
     EXPECT_EQ(entries(), (std::vector<std::string>{"first.k7", "second.k7"}));
 }
 
@@ -358,12 +365,12 @@ TEST_F(TapeTest, FailedWriteBackKeepsTheOldFileAndTheBytes)
     std::filesystem::rename(file("sub"), file("moved"));
     EXPECT_FALSE(tape_flush());
     EXPECT_EQ(tape.modified, 1);
-    EXPECT_FALSE(tape_unload());   // kept mounted: unloading would lose the byte
+    EXPECT_FALSE(tape_unload()); // kept mounted: unloading would lose the byte
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_FALSE(tape_load_path(file("other.k7").c_str()));
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_FALSE(std::filesystem::exists(file("other.k7")));
-    tape_load(0);   // a reset keeps the bytes in memory, rewound
+    tape_load(0); // a reset keeps the bytes in memory, rewound
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape.length, 3);
     EXPECT_EQ(tape.position, 0);
@@ -374,12 +381,12 @@ TEST_F(TapeTest, FailedWriteBackKeepsTheOldFileAndTheBytes)
     std::filesystem::create_directory(file("sub/a.k7"));
     EXPECT_FALSE(tape_flush());
     EXPECT_TRUE(std::filesystem::is_directory(file("sub/a.k7")));
-    EXPECT_EQ(entries("sub"), std::vector<std::string>{"a.k7"});   // no temporary file left
+    EXPECT_EQ(entries("sub"), std::vector<std::string>{"a.k7"}); // no temporary file left
 
     std::filesystem::remove(file("sub/a.k7"));
-    EXPECT_TRUE(tape_flush());   // retried at the next flush
+    EXPECT_TRUE(tape_flush()); // retried at the next flush
     EXPECT_EQ(read_file(file("sub/a.k7")), (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(seen.warnings.empty());   // the core stays silent; callers report
+    EXPECT_TRUE(seen.warnings.empty()); // the core stays silent; callers report
 }
 
 TEST_F(TapeTest, WriteBackCutShortLeavesTheOldFileIntact)

@@ -72,7 +72,7 @@ TEST_F(UserFoldersTest, TheSettingsOfTheStartFolderAreTakenOverOnceAndLeftInPlac
     EXPECT_EQ(user_folders_migrate(start_dir), 2);
     EXPECT_EQ(read_file(root_ / "config" / "tarvik.ini"), std::string("\x04old settings", 13));
     EXPECT_EQ(read_file(root_ / "config" / "tarvik.key"), std::string(300, '\x01'));
-    EXPECT_TRUE(fs::exists(root_ / "start" / "tarvik.ini"));   // the user's file stays
+    EXPECT_TRUE(fs::exists(root_ / "start" / "tarvik.ini")); // the user's file stays
 
     // Once the new folder has its own files, later starts take nothing over.
     write(root_ / "config" / "tarvik.ini", "new");
@@ -103,9 +103,8 @@ TEST_F(UserFoldersTest, XdgPlacesFollowTheEnvironment)
     EXPECT_EQ(f.config, "/home/someone/.config/tarvik/");
     EXPECT_EQ(f.data, "/home/someone/.local/share/tarvik/");
     EXPECT_EQ(f.pictures, "/home/someone/Pictures/");
-    EXPECT_EQ(xdg_data_dirs(),
-              (std::vector<std::string>{"/home/someone/.local/share", "/usr/local/share",
-                                        "/usr/share"}));
+    EXPECT_EQ(xdg_data_dirs(), (std::vector<std::string>{"/home/someone/.local/share",
+                                                         "/usr/local/share", "/usr/share"}));
 
     // Set variables win; a relative one is ignored.
     setenv("XDG_CONFIG_HOME", "/cfg", 1);

@@ -11,19 +11,18 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/machine.h"
-#include "system/reset.h"
-#include "system/rom_images.h"
-#include "machine/scheduler.h"
 #include "ef9345/screen_text.h"
-#include "support/machine_fixture.h"
-#include "system/settings_file.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
+#include "support/machine_fixture.h"
+#include "system/reset.h"
+#include "system/rom_images.h"
+#include "system/settings_file.h"
 
 namespace {
-
 
 std::string screen_dump()
 {
@@ -50,12 +49,14 @@ struct MatrixKey {
     int bit;
 };
 
+// clang-format off
 constexpr MatrixKey kKeys[] = {
     {'P', 4, 7}, {'R', 6, 2}, {'I', 4, 5}, {'N', 7, 2}, {'T', 6, 3}, {' ', 1, 2},
     {'2', 3, 6}, {'3', 3, 2}, {'+', 6, 1}, {'\r', 1, 5}, {'0', 5, 1}, {'1', 2, 5},
     {'G', 4, 3}, {'O', 4, 6}, {'U', 4, 4}, {'L', 7, 6}, {'S', 3, 0}, {'C', 2, 2},
     {'A', 1, 7}, {'D', 6, 7},
 };
+// clang-format on
 
 // Holds the key down for 60 ms and lets it go for 60 ms: three interrupts each way, enough
 // for the ROM's keyboard scan to see one press.
@@ -98,7 +99,7 @@ TEST_F(Basic11, BootsToTheBannerAndPrompt)
     EXPECT_EQ(find_row("BBAASSIICC version 1.1"), banner + 1) << screen_dump();
     EXPECT_EQ(find_row("13758 octets disponibles"), banner + 2) << screen_dump();
     EXPECT_EQ(find_row("Ok!"), banner + 3) << screen_dump();
-    EXPECT_GT(front_end_calls.present, 140);   // 50 frames per second
+    EXPECT_GT(front_end_calls.present, 140); // 50 frames per second
 }
 
 TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
@@ -111,7 +112,7 @@ TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
     const uint32_t border = screen.palette[ef9345.margin_colour];
     EXPECT_EQ(pixel(0, 0), border);
     EXPECT_EQ(pixel(kScreenWidth - 1, kScreenHeight - 1), border);
-    EXPECT_EQ(pixel(5, 135), border);   // left border cell
+    EXPECT_EQ(pixel(5, 135), border); // left border cell
 
     // The cell of the 'O': buffer cell (col + 1, row + 1); its line 0 is background, and
     // some pixel of lines 1-7 has another colour (the glyph).
@@ -161,12 +162,12 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
 {
     type("10 GOTO 10\rRUN\r");
     run_emulated_ms(300);
-    ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump();   // the loop is running
+    ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump(); // the loop is running
     program_reset();
     run_emulated_ms(500);
     type("LIST\r");
     run_emulated_ms(300);
-    const int list = find_row("LIST");   // the warm start cleared the screen
+    const int list = find_row("LIST"); // the warm start cleared the screen
     ASSERT_GE(list, 0) << screen_dump();
     EXPECT_EQ(screen_text_rows()[list + 1].substr(1, 10), "10 GOTO 10") << screen_dump();
 }
@@ -181,7 +182,7 @@ TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
     // the read-byte routine on, and no prompt comes back.
     int in_reader = 0;
     for (int i = 0; i < 22050; ++i) {
-        run_cycles(181);   // one sound sample at 4000 kHz
+        run_cycles(181); // one sound sample at 4000 kHz
         in_reader += cpu.PC >= 0x3B4A && cpu.PC < 0x3D00;
     }
     EXPECT_GT(in_reader, 22050 * 9 / 10);
@@ -211,9 +212,10 @@ FontPicture draw_in_font(const uint8_t* image)
             const uint8_t attr = ef9345.vram[m & kVramMask];
             const uint8_t k = ef9345.vram[(m + kPlane1Offset) & kVramMask];
             const bool mosaic = attr & 0x80;
-            const uint8_t* glyph = (k & 0xE0) == 0x80
-                ? ef9345.sets[0] + glyph_offset(127, 0)
-                : ef9345.sets[((k >> 7) & 1) * 8 + (mosaic ? 2 : 0)] + glyph_offset(k, 0);
+            const uint8_t* glyph =
+                (k & 0xE0) == 0x80
+                    ? ef9345.sets[0] + glyph_offset(127, 0)
+                    : ef9345.sets[((k >> 7) & 1) * 8 + (mosaic ? 2 : 0)] + glyph_offset(k, 0);
             uint8_t lines[10];
             for (int i = 0; i < 10; ++i)
                 lines[i] = glyph[4 * i];
@@ -240,7 +242,8 @@ TEST_F(Basic11, TheCharacterRomChangesThePromptExactlyWhereGlyphsDiffer)
     const std::string file = shared_path("roms/charset.rom");
     TARVIK_REQUIRE_SHARED(file);
     std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
     ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
     ASSERT_EQ(ef9345.mode, Ef9345Mode::short40);
 
@@ -250,11 +253,14 @@ TEST_F(Basic11, TheCharacterRomChangesThePromptExactlyWhereGlyphsDiffer)
     for (int cy = 0; cy < kCellRows; ++cy)
         for (int cx = 0; cx < kCellColumns; ++cx) {
             const bool border = cx == 0 || cx == kCellColumns - 1 || cy == 0 || cy == kCellRows - 1;
-            const bool glyphs_differ = !border && built_in.lines[cy - 1][cx - 1] != chip.lines[cy - 1][cx - 1];
+            const bool glyphs_differ =
+                !border && built_in.lines[cy - 1][cx - 1] != chip.lines[cy - 1][cx - 1];
             EXPECT_EQ(cell_pixels_differ(built_in, chip, cx, cy), glyphs_differ)
-                << "cell " << cx << ", " << cy << "\n" << screen_dump();
+                << "cell " << cx << ", " << cy << "\n"
+                << screen_dump();
             differing += glyphs_differ;
-            same_text += !border && !glyphs_differ && built_in.lines[cy - 1][cx - 1] != std::array<uint8_t, 10>{};
+            same_text += !border && !glyphs_differ &&
+                         built_in.lines[cy - 1][cx - 1] != std::array<uint8_t, 10>{};
         }
     // The banner and the prompt have characters of both kinds ("0" differs, "B" does not).
     EXPECT_GT(differing, 0);

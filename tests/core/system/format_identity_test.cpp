@@ -95,7 +95,7 @@ void set_state()
 
 TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
 {
-    ScratchDir dir;   // also the current directory, where the key file goes
+    ScratchDir dir; // also the current directory, where the key file goes
     start_dir = dir.path + "/";
     set_state();
     ASSERT_TRUE(settings_save());
@@ -117,7 +117,8 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     EXPECT_EQ(display.zoom_width, 300);
     EXPECT_EQ(sound_out.volume, 7);
     ASSERT_TRUE(settings_save());
-    EXPECT_TRUE(read_file(fs::path(start_dir) / "tarvik.ini") == read_file(fixtures / "tarvik.ini"));
+    EXPECT_TRUE(read_file(fs::path(start_dir) / "tarvik.ini") ==
+                read_file(fixtures / "tarvik.ini"));
 }
 
-}  // namespace
+} // namespace

@@ -7,13 +7,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "devices/printer.h"
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "system/reset.h"
 #include "support/machine_fixture.h"
+#include "system/reset.h"
 #include "system/settings_file.h"
-#include "devices/printer.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(MachineTest, KeyboardRowWrittenByAProgramStaysUntilProgramReset)
 {
     port_out(0x80, 0x00);
     EXPECT_EQ(port_in(0x80), 0x00);
-    EXPECT_EQ(port_in(0x7F80), 0x00);   // high byte ignored
+    EXPECT_EQ(port_in(0x7F80), 0x00); // high byte ignored
     EXPECT_EQ(port_in(0x81), 0xFF);
     program_reset();
     EXPECT_EQ(port_in(0x80), 0xFF);
@@ -51,7 +51,7 @@ TEST_F(MachineTest, OutputOnlyAndUnmappedPortsReadZero)
         port_out(p, 0x5A);
         EXPECT_EQ(port_in(p), 0x00) << "port " << std::hex << p;
     }
-    EXPECT_EQ(port_in(0x11), 0x00);   // the printer port (not written here: it opens a file)
+    EXPECT_EQ(port_in(0x11), 0x00); // the printer port (not written here: it opens a file)
 }
 
 struct SoundCase {
@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Values, SoundLevel,
 
 TEST_F(MachineTest, VideoDataPortUsesTheLatchedRegisterNumber)
 {
-    port_out(0x8F, 0x21);             // R1, no execute
-    port_out(0x11CF, 0x9C);           // decodes as 0xCF
+    port_out(0x8F, 0x21);   // R1, no execute
+    port_out(0x11CF, 0x9C); // decodes as 0xCF
     EXPECT_EQ(ef9345.reg[1], 0x9C);
-    port_out(0xCF, 0x9D);             // the latch keeps its value
+    port_out(0xCF, 0x9D); // the latch keeps its value
     EXPECT_EQ(ef9345.reg[1], 0x9D);
     EXPECT_EQ(port_in(0xCF), 0x9D);
 
-    port_out(0x8F, 0x20);             // status
+    port_out(0x8F, 0x20); // status
     ef9345.busy = 5;
     EXPECT_EQ(port_in(0xCF) & 0x80, 0x80);
     ef9345.busy = 0;
@@ -94,20 +94,20 @@ TEST_F(MachineTest, VideoDataPortUsesTheLatchedRegisterNumber)
 TEST_F(MachineTest, StatusPollSeesTheBusyTimeRunOutWithinACall)
 {
     poke(0x5000, {
-        0x3E, 0x20,         // LD A,20h
-        0xD3, 0x8F,         // OUT (8Fh),A      status register
-        0x0E, 0x00,         // LD C,0
-        0x0C,               // INC C            one read more
-        0xDB, 0xCF,         // IN A,(CFh)       read at cycles 40, 69, 98, 127 of the call
-        0xB7,               // OR A
-        0xFA, 0x06, 0x50,   // JP M,5006h
-        0x76,               // HALT
-    });
+                     0x3E, 0x20, // LD A,20h
+                     0xD3, 0x8F, // OUT (8Fh),A      status register
+                     0x0E, 0x00, // LD C,0
+                     0x0C,       // INC C            one read more
+                     0xDB, 0xCF, // IN A,(CFh)       read at cycles 40, 69, 98, 127 of the call
+                     0xB7,       // OR A
+                     0xFA, 0x06, 0x50, // JP M,5006h
+                     0x76,             // HALT
+                 });
     cpu.PC = 0x5000;
     ef9345.busy = 100;
     run_cycles(2000);
-    EXPECT_EQ(cpu.C, 4);            // busy at 40, 69 and 98 cycles, free at 127
-    EXPECT_EQ(cpu.PC, 0x500D);      // on the HALT
+    EXPECT_EQ(cpu.C, 4);       // busy at 40, 69 and 98 cycles, free at 127
+    EXPECT_EQ(cpu.PC, 0x500D); // on the HALT
     EXPECT_LE(ef9345.busy, 0);
 
     // Outside a call, an access changes nothing of the countdown.

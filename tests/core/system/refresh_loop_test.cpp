@@ -49,23 +49,25 @@ std::vector<uint8_t> machine_state(int64_t clock_start)
 }
 
 struct Typed {
-    std::vector<std::vector<uint8_t>> states;   // after each typing window
-    std::vector<std::string> rows;              // the screen at the end
+    std::vector<std::vector<uint8_t>> states; // after each typing window
+    std::vector<std::string> rows;            // the screen at the end
 };
 
 // Boots BASIC, then types `text` in windows of `window` steps of `step` cycles; `trapped`
 // false puts the ROM's own IN A,(CFh) back on the loop's poll.
 Typed run(bool trapped, int32_t step, int window, const std::string& text)
 {
-    machine.blink_phase = 0;   // a hard reset leaves the flip-flop as it was
+    machine.blink_phase = 0; // a hard reset leaves the flip-flop as it was
     boot_basic();
     uint8_t* image = machine.rom_images[1];
     EXPECT_TRUE(image[kRefreshPoll] == 0xED && image[kRefreshPoll + 1] == 0xFE);
     if (!trapped)
-        std::memcpy(image + kRefreshPoll, kRefreshLoopBytes + (kRefreshPoll - kRefreshLoopStart), 2);
+        std::memcpy(image + kRefreshPoll, kRefreshLoopBytes + (kRefreshPoll - kRefreshLoopStart),
+                    2);
     Typed r;
-    const int64_t start = machine.cycle_clock;   // hard resets leave the count running
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+    const int64_t start = machine.cycle_clock; // hard resets leave the count running
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
     for (int guard = 0; run_state.key_sim_state != 0 && guard < 200000; ++guard) {
         key_sim_begin();
         for (int i = 0; i < window; ++i)
@@ -73,7 +75,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
         key_sim_end();
         r.states.push_back(machine_state(start));
     }
-    for (int i = 0; i < 50000 / step * 40; ++i)   // a few frames more: the last refresh
+    for (int i = 0; i < 50000 / step * 40; ++i) // a few frames more: the last refresh
         run_cycles(step);
     r.states.push_back(machine_state(start));
     r.rows = screen_text_rows();
@@ -86,26 +88,30 @@ TEST(RefreshLoop, RunsAsTheProcessorRunsIt)
     TARVIK_LOAD_BASIC_ROM();
     front_end_reset();
     struct Case {
-        int32_t step;        // cycles per run_cycles call
-        int window;          // calls per typing window
-        const char* text;    // typed: the screen refreshes after every character
+        int32_t step;     // cycles per run_cycles call
+        int window;       // calls per typing window
+        const char* text; // typed: the screen refreshes after every character
     };
+    // clang-format off
     const Case cases[] = {
         {181, 400, "10 PRINT \"ONE\";A*1;B$\r20 PRINT \"TWO\"\rLIST\r"},
         {90, 900, "PRINT 1,2,3\r"},
         {7, 9000, "A=1\r"},
         {1, 40000, "B\r"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         const Typed native = run(true, c.step, c.window, c.text);
         const Typed processor = run(false, c.step, c.window, c.text);
         ASSERT_EQ(native.states.size(), processor.states.size());
-        for (size_t i = 0; i < native.states.size(); ++i)
-        {
+        for (size_t i = 0; i < native.states.size(); ++i) {
             size_t at = 0;
-            while (at < native.states[i].size() && native.states[i][at] == processor.states[i][at]) ++at;
-            ASSERT_TRUE(native.states[i] == processor.states[i]) << "after window " << i << " at " << at << " " << int(native.states[i][at]) << " vs " << int(processor.states[i][at]);
+            while (at < native.states[i].size() && native.states[i][at] == processor.states[i][at])
+                ++at;
+            ASSERT_TRUE(native.states[i] == processor.states[i])
+                << "after window " << i << " at " << at << " " << int(native.states[i][at])
+                << " vs " << int(processor.states[i][at]);
         }
         EXPECT_EQ(native.rows, processor.rows);
     }
@@ -124,11 +130,11 @@ TEST(RefreshLoop, OnlyTheExpectedLoopIsTrapped)
     EXPECT_TRUE(refresh_loop_patch(image));
     EXPECT_EQ(image[kRefreshPoll], 0xED);
     EXPECT_EQ(image[kRefreshPoll + 1], 0xFE);
-    EXPECT_TRUE(refresh_loop_patch(image));   // idempotent
-    image[kRefreshLoopStart + 23] = 0xE9;     // another loop: left alone
+    EXPECT_TRUE(refresh_loop_patch(image)); // idempotent
+    image[kRefreshLoopStart + 23] = 0xE9;   // another loop: left alone
     std::memcpy(image + kRefreshPoll, kRefreshLoopBytes + 4, 2);
     EXPECT_FALSE(refresh_loop_patch(image));
     EXPECT_EQ(image[kRefreshPoll], 0xDB);
 }
 
-}  // namespace
+} // namespace

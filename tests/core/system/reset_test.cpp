@@ -91,7 +91,7 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
     EXPECT_EQ(machine.blink_period, 2000000);
     EXPECT_EQ(machine.line_period, 5161);
     EXPECT_EQ(machine.sound_level, 0);
-    EXPECT_EQ(machine.blink_phase, 1);   // no reset touches the flip-flop
+    EXPECT_EQ(machine.blink_phase, 1); // no reset touches the flip-flop
     EXPECT_EQ(ef9345.busy, 0);
     EXPECT_GE(front_end_calls.status, 1);
 }
@@ -103,7 +103,7 @@ TEST_F(MachineTest, HardResetKeepsThePauseState)
         front_end_calls = {};
         hard_reset();
         EXPECT_EQ(run_state.paused, paused);
-        EXPECT_EQ(front_end_calls.pause_mark, 2);   // paused during the reset, then restored
+        EXPECT_EQ(front_end_calls.pause_mark, 2); // paused during the reset, then restored
     }
 }
 
@@ -153,17 +153,17 @@ TEST_F(MachineTest, ProgramResetRestartsBasicAndKeepsMemory)
     EXPECT_EQ(machine.blink_phase, 1);
     EXPECT_EQ(ef9345.busy, 40);
     EXPECT_EQ(machine.ports[0x83], 0xFF);
-    EXPECT_EQ(machine.ports[0x12], 0x99);   // other latches are kept
+    EXPECT_EQ(machine.ports[0x12], 0x99); // other latches are kept
 }
 
 TEST_F(MachineTest, TrapOutsideTheRomRoutinesIsATwoByteNoOp)
 {
-    poke(0x5000, {0xED, 0xFE, 0x3E, 0x07});   // trap ; LD A,7
+    poke(0x5000, {0xED, 0xFE, 0x3E, 0x07}); // trap ; LD A,7
     cpu.PC = 0x5000;
     cpu.AF = 0x1234;
     cpu.iff = 0;
     const Z80Cpu before = cpu;
-    z80_execute(cpu, 9);  // the trap (8 cycles, the chip's ED FE), then LD A,7
+    z80_execute(cpu, 9); // the trap (8 cycles, the chip's ED FE), then LD A,7
     EXPECT_EQ(cpu.PC, 0x5004);
     EXPECT_EQ(cpu.A, 0x07);
     EXPECT_EQ(cpu.F, before.F);

@@ -11,11 +11,11 @@
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
+#include "media/user_folders.h"
+#include "support/shared_data.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
-#include "media/user_folders.h"
 #include "text/messages.h"
-#include "support/shared_data.h"
 
 namespace fs = std::filesystem;
 
@@ -80,9 +80,9 @@ TEST_F(RomImages, SearchOrderIsExtraDataFoldersInstallPrefixStart)
 }
 
 struct BadFileCase {
-    const char* name;       // what the case shows
-    size_t size;            // 0: a directory instead of a file
-    const char* expected;   // part of the message about that file
+    const char* name;     // what the case shows
+    size_t size;          // 0: a directory instead of a file
+    const char* expected; // part of the message about that file
 };
 
 class RomImagesBadFile : public RomImages, public ::testing::WithParamInterface<BadFileCase> {};
@@ -103,9 +103,10 @@ TEST_P(RomImagesBadFile, IsRefusedWithWhatWasExpectedAndWhereItWasSearched)
     EXPECT_EQ(machine.rom_usable[1], 0);
     EXPECT_TRUE(contains(r.message, bad.string() + ": " + c.expected)) << r.message;
     EXPECT_TRUE(contains(r.message, "Basic 1.1 ROM image vg5k11.bin is not usable")) << r.message;
-    EXPECT_TRUE(contains(r.message, "16384 bytes with MD5 digest 3ae782f831cd4501215c70c8aaa5fea2"));
-    EXPECT_TRUE(contains(r.message, "Places searched, in order: " + (root_ / "extra").string() + ", " +
-                                        user_roms() + ", "))
+    EXPECT_TRUE(
+        contains(r.message, "16384 bytes with MD5 digest 3ae782f831cd4501215c70c8aaa5fea2"));
+    EXPECT_TRUE(contains(r.message, "Places searched, in order: " + (root_ / "extra").string() +
+                                        ", " + user_roms() + ", "))
         << r.message;
     EXPECT_TRUE(contains(r.message, "Neither BASIC ROM image is usable")) << r.message;
     // The slot of an unusable image holds no leftover bytes.
@@ -189,7 +190,8 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
 std::vector<uint8_t> read_bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
@@ -246,12 +248,14 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
         uint8_t fill;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {100, 0x00, "100 bytes instead of 8192"},
         {8193, 0x00, "8193 bytes instead of 8192"},
         {8192, 0x00, "MD5 digest 0829f71740aab1ab98b33eae21dee122 instead of "
                      "83128248f5c21eabf98df99f04761206"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const fs::path bad = root_ / "extra" / "charset.rom";
         write_file(bad, c.size, c.fill);

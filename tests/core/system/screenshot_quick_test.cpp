@@ -5,9 +5,9 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot.h"
-#include "system/screenshot_quick.h"
 #include "media/start_dir.h"
 #include "support/storage_fixture.h"
+#include "system/screenshot_quick.h"
 
 using namespace storage_test;
 
@@ -36,7 +36,7 @@ TEST_F(ScreenshotQuickTest, WritesTheFirstFreeNumber)
     EXPECT_EQ(read_file(numbered_path(3, ".bmp")), screenshot_bmp());
     EXPECT_TRUE(read_file(numbered_path(1, ".bmp")).empty());
 
-    display.full_screen = 1;   // written, nothing shown
+    display.full_screen = 1; // written, nothing shown
     box = screenshot_quick_save();
     EXPECT_EQ(box.show, 0);
     EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".bmp")));

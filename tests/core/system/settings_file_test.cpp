@@ -30,6 +30,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 // The file written with every field at its default: header and two empty paths.
+// clang-format off
 const Bytes kDefaultFile = {
     0x04, 0x00, 0x01, 0x00,  // mark, French, Basic 1.1, 16 KB
     0x0F, 0xA0,              // 4000 kHz
@@ -42,10 +43,12 @@ const Bytes kDefaultFile = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // spare
     0x00, 0x00,              // two empty paths
 };
+// clang-format on
 
 // A file with no field at its default and both paths set.
 Bytes custom_file()
 {
+    // clang-format off
     Bytes b = {
         0x04, 0x01, 0x00, 0x02,  // English, Basic 1.0, +32 KB
         0x1F, 0x40,              // 8000 kHz
@@ -57,6 +60,7 @@ Bytes custom_file()
         0xC0, 0x00, 0x5A,        // load address 0xC000, fill byte 0x5A
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     };
+    // clang-format on
     for (char c : std::string("/home/me/game.k7"))
         b.push_back(static_cast<uint8_t>(c));
     b.push_back(0);
@@ -84,7 +88,8 @@ Bytes read_file(const std::string& path)
 void write_file(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void expect_settings(const HeaderValues& want)
@@ -127,8 +132,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string dir;    // the test's own start directory, without separator
-    std::string ini;    // its tarvik.ini
+    std::string dir; // the test's own start directory, without separator
+    std::string ini; // its tarvik.ini
 };
 
 TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
@@ -169,7 +174,7 @@ TEST_F(SettingsFile, SpareBytesAndHighFlagBitsAreIgnored)
     Bytes b = custom_file();
     for (int i : {12, 13, 14, 15, 23, 27, 31})
         b[i] = 0xA5;
-    b[6] = 0xFC | 0x02;   // bits 2-7 set, audible, write enabled
+    b[6] = 0xFC | 0x02; // bits 2-7 set, audible, write enabled
     write_file(ini, b);
     ASSERT_TRUE(settings_load());
     HeaderValues want = kCustomSettings;
@@ -191,6 +196,7 @@ struct FieldCase {
 
 TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
 {
+    // clang-format off
     const FieldCase cases[] = {
         {"language 2", 1, {0x02}, &HeaderValues::language, 0},
         {"language 0xFF", 1, {0xFF}, &HeaderValues::language, 0},
@@ -216,6 +222,7 @@ TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
         {"volume 9", 11, {0x09}, &HeaderValues::volume, 4},
         {"volume 0xFF", 11, {0xFF}, &HeaderValues::volume, 4},
     };
+    // clang-format on
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes b = custom_file();
@@ -279,12 +286,12 @@ TEST_F(SettingsFile, RefusedFilesChangeNothing)
 
 TEST_F(SettingsFile, PathsEndAtTheirTerminatorOrTheEndOfTheFile)
 {
-    const std::string longest(kSettingsPathSize - 1, 'a');   // 259 characters
-    const std::string too_long(kSettingsPathSize, 'b');      // no terminator within 260 bytes
+    const std::string longest(kSettingsPathSize - 1, 'a'); // 259 characters
+    const std::string too_long(kSettingsPathSize, 'b');    // no terminator within 260 bytes
     const struct {
         const char* name;
-        std::string tail;          // the bytes after the header
-        const char* tape_path;     // expected; "old" = refused, the record's value kept
+        std::string tail;      // the bytes after the header
+        const char* tape_path; // expected; "old" = refused, the record's value kept
         const char* text_path;
     } cases[] = {
         {"header only", "", "", ""},
@@ -311,7 +318,7 @@ TEST_F(SettingsFile, PathsEndAtTheirTerminatorOrTheEndOfTheFile)
 
 TEST_F(SettingsFile, SavedPathsAreCutAt259Characters)
 {
-    std::memset(tape.path, 'p', sizeof tape.path);   // no terminator in the record
+    std::memset(tape.path, 'p', sizeof tape.path); // no terminator in the record
     std::strcpy(key_sim.text_path, "x.txt");
     ASSERT_TRUE(settings_save());
     Bytes b = read_file(ini);
@@ -327,7 +334,7 @@ TEST_F(SettingsFile, SavedPathsAreCutAt259Characters)
 
 TEST_F(SettingsFile, RecordValuesTooLargeForTheirFieldComeBackAsDefaults)
 {
-    display.zoom_width = 65536 + 200;   // would wrap to an accepted 200 in 16 bits
+    display.zoom_width = 65536 + 200; // would wrap to an accepted 200 in 16 bits
     display.zoom_height = -1;
     sound_out.volume = 256 + 4;
     config.cpu_khz = 70000;
@@ -389,4 +396,4 @@ TEST_F(SettingsFile, StartupReadsTheFileInTheCurrentDirectory)
     fs::current_path(before);
 }
 
-}  // namespace
+} // namespace

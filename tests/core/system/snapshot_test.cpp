@@ -6,8 +6,8 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
@@ -40,15 +40,19 @@ State machine_state()
     s.emplace_back("cpu", bytes_of(&cpu, Z80_SNAPSHOT_BYTES));
     s.emplace_back("ef9345 registers", std::vector<uint8_t>{ef9345.reg, ef9345.reg + 8});
     s.emplace_back("ef9345 indirect and status",
-                   std::vector<uint8_t>{ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror, ef9345.status});
+                   std::vector<uint8_t>{ef9345.tgs, ef9345.mat, ef9345.pat, ef9345.dor, ef9345.ror,
+                                        ef9345.status});
     s.emplace_back("palette", bytes_of(screen.palette, sizeof screen.palette));
-    const int32_t values[] = {text_language, config.rom_version, config.ram_expansion, config.cpu_khz,
-                              config.tape_audible, display.zoom_width, display.zoom_height, display.full_screen};
+    const int32_t values[] = {text_language,       config.rom_version,  config.ram_expansion,
+                              config.cpu_khz,      config.tape_audible, display.zoom_width,
+                              display.zoom_height, display.full_screen};
     s.emplace_back("settings and full screen", bytes_of(values, sizeof values));
-    const int32_t unit[] = {tape.mounted, tape.length, tape.position, tape.write_protected, tape.modified};
+    const int32_t unit[] = {tape.mounted, tape.length, tape.position, tape.write_protected,
+                            tape.modified};
     s.emplace_back("tape fields", bytes_of(unit, sizeof unit));
     s.emplace_back("tape path", bytes_of(tape.path, std::strlen(tape.path)));
-    s.emplace_back("tape bytes", bytes_of(tape.data, tape.data != nullptr ? size_t(tape.length) : 0));
+    s.emplace_back("tape bytes",
+                   bytes_of(tape.data, tape.data != nullptr ? size_t(tape.length) : 0));
     s.emplace_back("text path", bytes_of(key_sim.text_path, std::strlen(key_sim.text_path)));
     return s;
 }
@@ -167,8 +171,9 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
         int32_t value;
     };
     const Int ints[] = {
-        {0, 20111206}, {4, 1}, {8, 0}, {12, 3001}, {16, 151}, {20, 121}, {24, 0xBFFF},
-        {65797, 0}, {65801, 0}, {65805, 0}, {65809, 1}, {65813, 991}, {65817, 1000}, {65821, 1}, {65825, 1},
+        {0, 20111206}, {4, 1},       {8, 0},        {12, 3001}, {16, 151},
+        {20, 121},     {24, 0xBFFF}, {65797, 0},    {65801, 0}, {65805, 0},
+        {65809, 1},    {65813, 991}, {65817, 1000}, {65821, 1}, {65825, 1},
     };
     for (const Int& i : ints)
         EXPECT_EQ(get_i32(f, i.offset), i.value) << "offset " << i.offset;
@@ -176,6 +181,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
         size_t offset;
         uint8_t value;
     };
+    // clang-format off
     const Byte bytes[] = {
         {28, machine.ram[0]}, {28 + 49151, machine.ram[49151]},
         {49180, ef9345.vram[0]}, {49180 + 16383, ef9345.vram[16383]},
@@ -185,6 +191,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
         {65604, ef9345.status}, {65605 + 4, uint8_t(screen.palette[1])}, {65605 + 64, 0},
         {66349 + 990, 0xEE}, {66349 + 999, uint8_t(999 * 3)},
     };
+    // clang-format on
     for (const Byte& b : bytes)
         EXPECT_EQ(f[b.offset], b.value) << "offset " << b.offset;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[65829])), file("snap.k7"));
@@ -203,7 +210,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     drop_tape();
     set_pattern(2);
     mount("other.k7", {1, 2, 3});
-    display.full_screen = 1;   // the window as the user has it now stays so
+    display.full_screen = 1; // the window as the user has it now stays so
     EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
@@ -229,16 +236,19 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     };
     std::vector<Case> cases;
     // Cut at every block boundary: before the tape too short, inside the tape a wrong length.
-    const size_t boundaries[] = {0, 4, 8, 12, 16, 20, 24, 28, 49180, 65564, 65591, 65604, 65605, 65797,
-                                 65801, 65805, 65809, 65813, 65817, 65821, 65825, 65829, 66089, 66349, 66849};
+    const size_t boundaries[] = {0,     4,     8,     12,    16,    20,    24,    28,    49180,
+                                 65564, 65591, 65604, 65605, 65797, 65801, 65805, 65809, 65813,
+                                 65817, 65821, 65825, 65829, 66089, 66349, 66849};
     for (size_t cut : boundaries)
-        cases.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + long(cut)),
+        cases.push_back({"cut at " + std::to_string(cut),
+                         std::vector<uint8_t>(good.begin(), good.begin() + long(cut)),
                          cut < 66349 ? SnapshotResult::too_short : SnapshotResult::tape_length});
     struct Value {
         const char* what;
         size_t offset;
         int32_t value;
     };
+    // clang-format off
     const Value values[] = {
         {"language 2", 4, 2},           {"language -1", 4, -1},       {"ROM 2", 8, 2},
         {"399 kHz", 12, 399},           {"40001 kHz", 12, 40001},     {"zoom width 0", 16, 0},
@@ -248,6 +258,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
         {"length -1", 65817, -1},       {"mounted 2", 65821, 2},      {"modified 2", 65825, 2},
         {"unmounted with a tape", 65821, 0},
     };
+    // clang-format on
     for (const Value& v : values) {
         std::vector<uint8_t> f = good;
         put_i32(f, v.offset, v.value);
@@ -261,7 +272,8 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     for (size_t field : {size_t(65829), size_t(66089)}) {
         std::vector<uint8_t> f = good;
         std::fill(f.begin() + long(field), f.begin() + long(field) + 260, 'a');
-        cases.push_back({"unterminated path at " + std::to_string(field), f, SnapshotResult::no_terminator});
+        cases.push_back(
+            {"unterminated path at " + std::to_string(field), f, SnapshotResult::no_terminator});
     }
     {
         std::vector<uint8_t> f = good;
@@ -283,7 +295,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     drop_tape();
     set_pattern(4);
     mount("current.k7", {9, 8, 7});
-    cpu_write_tape(6);   // a modified current tape: a refused file must not write it back either
+    cpu_write_tape(6); // a modified current tape: a refused file must not write it back either
     const State before = machine_state();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,7 +348,7 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         EXPECT_EQ(seen.asked.size(), 1u);
         if (answer == 0) {
             EXPECT_EQ(read_file(file("snap.k7")), other);
-            EXPECT_TRUE(tape_unload());   // declined bytes are forgotten, the file stays
+            EXPECT_TRUE(tape_unload()); // declined bytes are forgotten, the file stays
             EXPECT_EQ(read_file(file("snap.k7")), other);
         } else {
             std::vector<uint8_t> expected = snapshot_tape;
@@ -350,12 +362,12 @@ TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
 {
     make_snapshot("clean.mrx");
     ASSERT_TRUE(tape_flush());
-    ASSERT_TRUE(snapshot_save(file("clean.mrx").c_str()));   // now with modified = 0
+    ASSERT_TRUE(snapshot_save(file("clean.mrx").c_str())); // now with modified = 0
     drop_tape();
     ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(tape.modified, 0);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
-    EXPECT_TRUE(tape_flush());   // nothing to write: no question
+    EXPECT_TRUE(tape_flush()); // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
     // A recording made after the restore would go to the file the snapshot names: asked first.
     tape.modified = 1;
@@ -367,13 +379,17 @@ TEST_F(SnapshotTest, NumberedNameTakesTheFirstFreeNumber)
 {
     struct Case {
         std::vector<int> present;
-        std::string expect;   // empty: none free
+        std::string expect; // empty: none free
     };
     std::vector<int> all(99);
     for (int i = 0; i < 99; i++)
         all[size_t(i)] = i + 1;
     const Case cases[] = {
-        {{}, "tarvik01.mrx"}, {{1, 2}, "tarvik03.mrx"}, {{1, 3}, "tarvik02.mrx"}, {{2}, "tarvik01.mrx"}, {all, ""},
+        {{}, "tarvik01.mrx"},
+        {{1, 2}, "tarvik03.mrx"},
+        {{1, 3}, "tarvik02.mrx"},
+        {{2}, "tarvik01.mrx"},
+        {all, ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
@@ -426,7 +442,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(last_snapshot, "");
     set_pattern(3);
     const State before = machine_state();
-    EXPECT_EQ(snapshot_quick_load().show, 0);   // nothing to restore: nothing happens
+    EXPECT_EQ(snapshot_quick_load().show, 0); // nothing to restore: nothing happens
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     for (int n = 1; n <= 99; n++)
@@ -437,7 +453,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(box.text, Msg::snapshot_too_many);
     EXPECT_EQ(last_snapshot, "");
 
-    snapshot_find_last();   // the highest number that opens: an empty file, refused when restored
+    snapshot_find_last(); // the highest number that opens: an empty file, refused when restored
     const std::string last = numbered_path(99, ".mrx");
     EXPECT_EQ(last_snapshot, last);
     box = snapshot_quick_load();
@@ -446,7 +462,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     EXPECT_EQ(box.detail, last);
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
-    start_dir = dir + "/missing/";   // nowhere to write
+    start_dir = dir + "/missing/"; // nowhere to write
     box = snapshot_quick_save();
     EXPECT_EQ(box.title, Msg::snapshot_error);
     EXPECT_EQ(box.text, Msg::file_write_error);
@@ -454,7 +470,7 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
     text_language = 1;
     EXPECT_EQ(file_box_title(box), "Snapshot error");
     EXPECT_EQ(file_box_text(box), "File write error:\n" + dir + "/missing/tarvik01.mrx");
-    EXPECT_EQ(last_snapshot, last);   // unchanged by a failed save
+    EXPECT_EQ(last_snapshot, last); // unchanged by a failed save
 }
 
 TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)

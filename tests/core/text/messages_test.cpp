@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/messages.h"
 #include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -32,32 +32,41 @@ TEST(Messages, SampleInBothLanguages)
         {4, "Documentation et licence : %s", "Documentation and licence: %s"},
         {15, "Red\u00e9marrage n\u00e9cessaire - Voulez-vous continuer ?",
          "Restart needed - Do you want to continue?"},
-        {16, "Si l'anomalie persiste, r\u00e9initialisez\nl'ordinateur \u00e9mul\u00e9 ou modifiez les\n"
-             "options avant de cliquer sur OK",
-         "If the warning keeps coming back,\nreset the emulated computer or change\nthe settings before clicking OK"},
+        {16,
+         "Si l'anomalie persiste, r\u00e9initialisez\nl'ordinateur \u00e9mul\u00e9 ou modifiez "
+         "les\n"
+         "options avant de cliquer sur OK",
+         "If the warning keeps coming back,\nreset the emulated computer or change\nthe settings "
+         "before clicking OK"},
         {22, "Fin de cassette. Rembobinage n\u00e9cessaire.", "End of tape. Please rewind."},
-        {39, "Cette touche du PC est d\u00e9j\u00e0 utilis\u00e9e. Si vous r\u00e9pondez OK,\n"
-             "la touche VG5000 de code %02xh (%s) ne sera plus \u00e9mul\u00e9e.",
+        {39,
+         "Cette touche du PC est d\u00e9j\u00e0 utilis\u00e9e. Si vous r\u00e9pondez OK,\n"
+         "la touche VG5000 de code %02xh (%s) ne sera plus \u00e9mul\u00e9e.",
          "This PC key is already in use. If you click OK, the VG5000 key\n"
          "with scancode %02xh (%s) will be no longer emulated."},
         {52, "Copier l'\u00e9cran...          F12", "Save screenshot...     F12"},
         {80, "Largeur", "Width"},
         {107, "Rafra\u00eechir", "Refresh"},
-        {123, "Deux m\u00e9thodes de simulation du clavier sont possibles :\n"
-              "- Copier un texte dans le presse-papier et cliquer sur \"Simuler avec le presse-papier\".\n"
-              "- S\u00e9lectionner un fichier texte dans le cadre ci-dessus et cliquer sur "
-              "\"Simuler avec le fichier texte\".",
+        {123,
+         "Deux m\u00e9thodes de simulation du clavier sont possibles :\n"
+         "- Copier un texte dans le presse-papier et cliquer sur \"Simuler avec le "
+         "presse-papier\".\n"
+         "- S\u00e9lectionner un fichier texte dans le cadre ci-dessus et cliquer sur "
+         "\"Simuler avec le fichier texte\".",
          "There are two ways of simulating the keyboard:\n"
          "- Copy some text to the clipboard and click \"Simulate with the clipboard\".\n"
          "- Select a text file in the box above and click \"Simulate with the text file\"."},
-        {130, "TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
-              "dehors de la touche pour qu'elle reste enfonc\u00e9e)",
-         "TARVIK - VG5000 keyboard                     (release the mouse button outside the key to "
+        {130,
+         "TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
+         "dehors de la touche pour qu'elle reste enfonc\u00e9e)",
+         "TARVIK - VG5000 keyboard                     (release the mouse button outside the key "
+         "to "
          "keep it down)"},
         {140, "TARVIK - Magn\u00e9tophone", "TARVIK - Tape unit"},
         {29, "Snapshot refus\u00e9 : la longueur de la cassette ne correspond pas au fichier.\n%s",
          "Snapshot refused: the tape length does not match the file.\n%s"},
-        {42, "Cette cassette vient d'un snapshot.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
+        {42,
+         "Cette cassette vient d'un snapshot.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
          "This tape comes from a snapshot.\nWrite its bytes to this file?\n%s"},
         {47, "Erreur d'\u00e9criture du fichier :\n%s", "File write error:\n%s"},
         {7, "?", "?"},
@@ -80,7 +89,7 @@ TEST(Messages, FreeSlotsAreFreeInBothLanguages)
         EXPECT_EQ(std::strcmp(fr, "?") == 0, std::strcmp(en, "?") == 0) << "message " << n;
         used += std::strcmp(fr, "?") != 0;
     }
-    EXPECT_GE(used, 132);   // the texts the program shows are all there
+    EXPECT_GE(used, 132); // the texts the program shows are all there
 }
 
 // Callers format a text with the same arguments in either language.
@@ -99,7 +108,11 @@ bool valid_utf8(const std::string& t)
 {
     for (size_t i = 0; i < t.size();) {
         unsigned char c = t[i];
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + extra >= t.size())
             return false;
         for (int k = 1; k <= extra; ++k)
@@ -126,7 +139,7 @@ TEST(Messages, LanguageSwitchAndBadNumbers)
     EXPECT_STREQ(message_text(48), "&File");
     text_language = 0;
     EXPECT_STREQ(message_text(48), "&Fichier");
-    text_language = 7;   // not a language: French
+    text_language = 7; // not a language: French
     EXPECT_STREQ(message_text(48), "&Fichier");
     text_language = 0;
     for (int n : {-1, kMessageCount, 100000})
@@ -159,6 +172,7 @@ TEST(Messages, LicenceIsThreeParagraphsInEachLanguage)
 // the fields they are made for, whatever the values hold.
 TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
 {
+    // clang-format off
     const MsgWith with[] = {
         MsgWith::window_title, MsgWith::about_version, MsgWith::snapshot_too_short,
         MsgWith::snapshot_out_of_range, MsgWith::snapshot_no_terminator,
@@ -166,6 +180,7 @@ TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
         MsgWith::file_write_error, MsgWith::file_unreadable, MsgWith::snapshot_tape_unsaved,
         MsgWith::file_create_question, MsgWith::fast_forward_speed,
     };
+    // clang-format on
     for (int language : {0, 1}) {
         text_language = language;
         for (MsgWith id : with) {
@@ -193,4 +208,4 @@ TEST(Messages, TypedHelpersFillTheFieldsTheirTextsHold)
     text_language = 0;
 }
 
-}  // namespace
+} // namespace

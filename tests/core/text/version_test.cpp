@@ -20,7 +20,7 @@ TEST(Version, IsTheProjectVersionWithAnOptionalCheckoutDescription)
         EXPECT_EQ(rest.back(), ')') << v;
         EXPECT_GT(rest.size(), 3u) << v;
     }
-    EXPECT_EQ(version_string(), version_string());   // one text for the whole run
+    EXPECT_EQ(version_string(), version_string()); // one text for the whole run
 }
 
-}  // namespace
+} // namespace

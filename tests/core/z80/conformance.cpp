@@ -35,8 +35,10 @@ namespace {
 const char* skip_reason(const uint8_t* b)
 {
     const uint8_t op = (b[0] == 0xDD || b[0] == 0xFD) ? b[1] : b[0];
-    if (op == 0x76 && b[0] != 0xED) return "HALT runs on until an interrupt request";
-    if (op == 0xFB && b[0] != 0xED) return "EI runs the next instruction in the same budget";
+    if (op == 0x76 && b[0] != 0xED)
+        return "HALT runs on until an interrupt request";
+    if (op == 0xFB && b[0] != 0xED)
+        return "EI runs the next instruction in the same budget";
     return nullptr;
 }
 
@@ -44,24 +46,50 @@ const char* skip_reason(const uint8_t* b)
 // Case files.
 // ---------------------------------------------------------------------------------------------
 
-enum Field { PC, SP, A, F, B, C, D, E, H, L, I, R, IFF1_, IFF2_, IM, IX, IY, AF2, BC2, DE2, HL2, WZ, Q, FIELDS };
-const char* const field_names[FIELDS] = {"pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i", "r",
-                                         "iff1", "iff2", "im", "ix", "iy", "af'", "bc'", "de'", "hl'", "wz", "q"};
+enum Field {
+    PC,
+    SP,
+    A,
+    F,
+    B,
+    C,
+    D,
+    E,
+    H,
+    L,
+    I,
+    R,
+    IFF1_,
+    IFF2_,
+    IM,
+    IX,
+    IY,
+    AF2,
+    BC2,
+    DE2,
+    HL2,
+    WZ,
+    Q,
+    FIELDS
+};
+const char* const field_names[FIELDS] = {"pc", "sp",  "a",   "f",   "b",    "c",    "d",  "e",
+                                         "h",  "l",   "i",   "r",   "iff1", "iff2", "im", "ix",
+                                         "iy", "af'", "bc'", "de'", "hl'",  "wz",   "q"};
 
 struct PortAccess {
-    uint16_t port;  // port address
-    uint8_t value;  // value read or written
-    char kind;      // 'r' or 'w'
+    uint16_t port; // port address
+    uint8_t value; // value read or written
+    char kind;     // 'r' or 'w'
 };
 
 struct Case {
-    std::string name;                                         // T: opcode bytes and case number
-    long before[FIELDS];                                      // I: initial state
-    long after[FIELDS];                                       // F: final state
-    std::vector<std::pair<uint16_t, uint8_t>> memory_before;  // M: initial bytes (address, value)
-    std::vector<std::pair<uint16_t, uint8_t>> memory_after;   // N: final bytes
-    std::vector<PortAccess> ports;                            // P: the port accesses
-    long cycles;                                              // C: cycles on the chip
+    std::string name;                                        // T: opcode bytes and case number
+    long before[FIELDS];                                     // I: initial state
+    long after[FIELDS];                                      // F: final state
+    std::vector<std::pair<uint16_t, uint8_t>> memory_before; // M: initial bytes (address, value)
+    std::vector<std::pair<uint16_t, uint8_t>> memory_after;  // N: final bytes
+    std::vector<PortAccess> ports;                           // P: the port accesses
+    long cycles;                                             // C: cycles on the chip
 };
 
 bool parse_numbers(std::istringstream& in, long* out, int count)
@@ -88,8 +116,8 @@ bool parse_ports(std::istringstream& in, std::vector<PortAccess>& out)
     long port, value;
     std::string kind;
     while (in >> port) {
-        if (!(in >> value >> kind) || port < 0 || port > 0xFFFF || value < 0 || value > 0xFF
-            || (kind != "r" && kind != "w"))
+        if (!(in >> value >> kind) || port < 0 || port > 0xFFFF || value < 0 || value > 0xFF ||
+            (kind != "r" && kind != "w"))
             return false;
         out.push_back({uint16_t(port), uint8_t(value), kind[0]});
     }
@@ -99,8 +127,11 @@ bool parse_ports(std::istringstream& in, std::vector<PortAccess>& out)
 bool state_in_range(const long* s)
 {
     for (int i = 0; i < FIELDS; ++i) {
-        const long max = (i == PC || i == SP || i == IX || i == IY || (i >= AF2 && i <= WZ)) ? 0xFFFF
-                         : (i == IFF1_ || i == IFF2_) ? 1 : i == IM ? 2 : 0xFF;
+        const long max = (i == PC || i == SP || i == IX || i == IY || (i >= AF2 && i <= WZ))
+                             ? 0xFFFF
+                         : (i == IFF1_ || i == IFF2_) ? 1
+                         : i == IM                    ? 2
+                                                      : 0xFF;
         if (s[i] < 0 || s[i] > max)
             return false;
     }
@@ -133,13 +164,27 @@ bool read_case(std::istream& file, Case& c, int& line_number, std::string& error
         std::istringstream in(line.substr(1));
         bool ok = true;
         switch (tags[k]) {
-        case 'T': ok = bool(in >> c.name); break;
-        case 'I': ok = parse_numbers(in, c.before, FIELDS) && state_in_range(c.before); break;
-        case 'M': ok = parse_memory(in, c.memory_before); break;
-        case 'P': ok = parse_ports(in, c.ports); break;
-        case 'F': ok = parse_numbers(in, c.after, FIELDS) && state_in_range(c.after); break;
-        case 'N': ok = parse_memory(in, c.memory_after); break;
-        case 'C': ok = bool(in >> c.cycles); break;
+        case 'T':
+            ok = bool(in >> c.name);
+            break;
+        case 'I':
+            ok = parse_numbers(in, c.before, FIELDS) && state_in_range(c.before);
+            break;
+        case 'M':
+            ok = parse_memory(in, c.memory_before);
+            break;
+        case 'P':
+            ok = parse_ports(in, c.ports);
+            break;
+        case 'F':
+            ok = parse_numbers(in, c.after, FIELDS) && state_in_range(c.after);
+            break;
+        case 'N':
+            ok = parse_memory(in, c.memory_after);
+            break;
+        case 'C':
+            ok = bool(in >> c.cycles);
+            break;
         }
         if (!ok) {
             error = std::string("malformed ") + tags[k] + " line";
@@ -154,35 +199,65 @@ bool read_case(std::istream& file, Case& c, int& line_number, std::string& error
 // ---------------------------------------------------------------------------------------------
 
 uint8_t memory[65536];
-std::vector<uint16_t> written;        // addresses written, to clear them after the case
-std::vector<PortAccess> port_log;     // accesses the instruction made
+std::vector<uint16_t> written;    // addresses written, to clear them after the case
+std::vector<PortAccess> port_log; // accesses the instruction made
 const std::vector<PortAccess>* port_script = nullptr;
 
 void load_state(Z80Cpu& z, const long* s)
 {
     z = Z80Cpu{};
-    z.PC = uint16_t(s[PC]); z.SP = uint16_t(s[SP]);
-    z.A = uint8_t(s[A]); z.F = uint8_t(s[F]);
-    z.B = uint8_t(s[B]); z.C = uint8_t(s[C]); z.D = uint8_t(s[D]); z.E = uint8_t(s[E]);
-    z.H = uint8_t(s[H]); z.L = uint8_t(s[L]);
-    z.I = uint8_t(s[I]); z.R = uint8_t(s[R]);
-    z.iff = uint8_t((s[IFF1_] ? IFF1 : 0) | (s[IFF2_] ? IFF2 : 0) | (s[IM] == 1 ? IM1 : s[IM] == 2 ? IM2 : 0));
-    z.IX = uint16_t(s[IX]); z.IY = uint16_t(s[IY]);
-    z.AF_alt = uint16_t(s[AF2]); z.BC_alt = uint16_t(s[BC2]); z.DE_alt = uint16_t(s[DE2]); z.HL_alt = uint16_t(s[HL2]);
-    z.WZ = uint16_t(s[WZ]); z.Q = uint8_t(s[Q]);
+    z.PC = uint16_t(s[PC]);
+    z.SP = uint16_t(s[SP]);
+    z.A = uint8_t(s[A]);
+    z.F = uint8_t(s[F]);
+    z.B = uint8_t(s[B]);
+    z.C = uint8_t(s[C]);
+    z.D = uint8_t(s[D]);
+    z.E = uint8_t(s[E]);
+    z.H = uint8_t(s[H]);
+    z.L = uint8_t(s[L]);
+    z.I = uint8_t(s[I]);
+    z.R = uint8_t(s[R]);
+    z.iff = uint8_t((s[IFF1_] ? IFF1 : 0) | (s[IFF2_] ? IFF2 : 0) |
+                    (s[IM] == 1   ? IM1
+                     : s[IM] == 2 ? IM2
+                                  : 0));
+    z.IX = uint16_t(s[IX]);
+    z.IY = uint16_t(s[IY]);
+    z.AF_alt = uint16_t(s[AF2]);
+    z.BC_alt = uint16_t(s[BC2]);
+    z.DE_alt = uint16_t(s[DE2]);
+    z.HL_alt = uint16_t(s[HL2]);
+    z.WZ = uint16_t(s[WZ]);
+    z.Q = uint8_t(s[Q]);
     z.pending_vector = Z80_NO_VECTOR;
 }
 
 void save_state(const Z80Cpu& z, long* s)
 {
-    s[PC] = z.PC; s[SP] = z.SP; s[A] = z.A; s[F] = z.F;
-    s[B] = z.B; s[C] = z.C; s[D] = z.D; s[E] = z.E; s[H] = z.H; s[L] = z.L;
-    s[I] = z.I; s[R] = z.R;
-    s[IFF1_] = (z.iff & IFF1) ? 1 : 0; s[IFF2_] = (z.iff & IFF2) ? 1 : 0;
+    s[PC] = z.PC;
+    s[SP] = z.SP;
+    s[A] = z.A;
+    s[F] = z.F;
+    s[B] = z.B;
+    s[C] = z.C;
+    s[D] = z.D;
+    s[E] = z.E;
+    s[H] = z.H;
+    s[L] = z.L;
+    s[I] = z.I;
+    s[R] = z.R;
+    s[IFF1_] = (z.iff & IFF1) ? 1 : 0;
+    s[IFF2_] = (z.iff & IFF2) ? 1 : 0;
     s[IM] = (z.iff & IM2) ? 2 : (z.iff & IM1) ? 1 : 0;
-    s[IX] = z.IX; s[IY] = z.IY;
-    s[AF2] = z.AF_alt; s[BC2] = z.BC_alt; s[DE2] = z.DE_alt; s[HL2] = z.HL_alt;
-    s[WZ] = z.WZ; s[Q] = z.Q;
+    s[IX] = z.IX;
+    s[IY] = z.IY;
+    s[AF2] = z.AF_alt;
+    s[BC2] = z.BC_alt;
+    s[DE2] = z.DE_alt;
+    s[HL2] = z.HL_alt;
+    s[WZ] = z.WZ;
+    s[Q] = z.Q;
 }
 
 // Runs one case; returns "" when it matches, else a description of the differences.
@@ -208,7 +283,8 @@ std::string run_case(const Case& c, const char*& skipped)
         char text[160];
         for (int i = 0; i < FIELDS; ++i) {
             if (i != Q && c.after[i] != got[i]) {
-                std::snprintf(text, sizeof text, " %s %ld (want %ld)", field_names[i], got[i], c.after[i]);
+                std::snprintf(text, sizeof text, " %s %ld (want %ld)", field_names[i], got[i],
+                              c.after[i]);
                 diff += text;
             }
         }
@@ -222,7 +298,8 @@ std::string run_case(const Case& c, const char*& skipped)
             want[address] = value;
         for (const auto& [address, value] : want) {
             if (memory[address] != value) {
-                std::snprintf(text, sizeof text, " mem[%u] %u (want %u)", address, memory[address], value);
+                std::snprintf(text, sizeof text, " mem[%u] %u (want %u)", address, memory[address],
+                              value);
                 diff += text;
             }
         }
@@ -231,8 +308,8 @@ std::string run_case(const Case& c, const char*& skipped)
         for (size_t k = 0; ports_match && k < port_log.size(); ++k) {
             const PortAccess& have = port_log[k];
             const PortAccess& need = c.ports[k];
-            ports_match = have.kind == need.kind && have.port == need.port
-                          && (have.kind == 'r' || have.value == need.value);
+            ports_match = have.kind == need.kind && have.port == need.port &&
+                          (have.kind == 'r' || have.value == need.value);
         }
         if (!ports_match) {
             diff += " port accesses";
@@ -264,7 +341,8 @@ std::string run_case(const Case& c, const char*& skipped)
 bool in_ci()
 {
     const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 &&
+           std::strcmp(ci, "false") != 0;
 }
 
 // Runs one file; returns false on any failure or if the file cannot be read.
@@ -305,7 +383,7 @@ bool run_file(const std::filesystem::path& path, bool verbose)
     return failed == 0;
 }
 
-}  // namespace
+} // namespace
 
 // The processor's callbacks for the cases.
 uint8_t mem_read(uint16_t address)

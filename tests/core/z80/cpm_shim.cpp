@@ -10,11 +10,11 @@ CpmShim cpm;
 namespace {
 
 constexpr uint16_t kLoadAddress = 0x0100;
-constexpr uint16_t kBdosEntry = 0x0005;  // CALL 5: JP to the BDOS below
-constexpr uint16_t kBdos = 0xFE00;       // ED FE, RET; its address is also the top of memory
+constexpr uint16_t kBdosEntry = 0x0005; // CALL 5: JP to the BDOS below
+constexpr uint16_t kBdos = 0xFE00;      // ED FE, RET; its address is also the top of memory
 constexpr uint16_t kBdosTrap = kBdos + 2;
-constexpr uint16_t kEndTrap = 0x0002;    // after ED FE at 0x0000 (warm boot = end)
-constexpr int32_t kSlice = 1000000;      // cycles per z80_execute call
+constexpr uint16_t kEndTrap = 0x0002; // after ED FE at 0x0000 (warm boot = end)
+constexpr int32_t kSlice = 1000000;   // cycles per z80_execute call
 
 void print(char c)
 {
@@ -37,7 +37,7 @@ void bdos(Z80Cpu& z)
     }
 }
 
-}  // namespace
+} // namespace
 
 uint8_t mem_read(uint16_t address)
 {
@@ -61,7 +61,7 @@ void rom_trap(Z80Cpu& z)
     if (z.PC == kBdosTrap) {
         bdos(z);
     } else if (z.PC == kEndTrap) {
-        cpm.finished = true;  // the HALT that follows ends the current slice
+        cpm.finished = true; // the HALT that follows ends the current slice
     }
 }
 
@@ -76,18 +76,25 @@ bool cpm_load(Z80Cpu& z, const char* path, std::string& error)
     const size_t size = std::fread(image, 1, sizeof image, f);
     const bool read_error = std::ferror(f) != 0;
     std::fclose(f);
-    const size_t room = kBdos - kLoadAddress - 0x100;  // leave a page of stack below the BDOS
+    const size_t room = kBdos - kLoadAddress - 0x100; // leave a page of stack below the BDOS
     if (read_error || size == 0 || size > room) {
-        error = std::string(path) + (read_error ? ": read error" : size == 0 ? ": empty file" : ": too large for CP/M memory");
+        error = std::string(path) + (read_error  ? ": read error"
+                                     : size == 0 ? ": empty file"
+                                                 : ": too large for CP/M memory");
         return false;
     }
     std::memset(cpm.memory, 0, sizeof cpm.memory);
     std::memcpy(cpm.memory + kLoadAddress, image, size);
-    const uint8_t page_zero[] = {0xED, 0xFE, 0x76,                                 // end trap, HALT
-                                 0x00, 0x00,                                       // IOBYTE, drive
-                                 0xC3, uint8_t(kBdos & 0xFF), uint8_t(kBdos >> 8)}; // JP BDOS
+    const uint8_t page_zero[] = {0xED,
+                                 0xFE,
+                                 0x76, // end trap, HALT
+                                 0x00,
+                                 0x00, // IOBYTE, drive
+                                 0xC3,
+                                 uint8_t(kBdos & 0xFF),
+                                 uint8_t(kBdos >> 8)}; // JP BDOS
     std::memcpy(cpm.memory, page_zero, sizeof page_zero);
-    const uint8_t bdos_code[] = {0xED, 0xFE, 0xC9};  // trap, RET
+    const uint8_t bdos_code[] = {0xED, 0xFE, 0xC9}; // trap, RET
     std::memcpy(cpm.memory + kBdos, bdos_code, sizeof bdos_code);
     static_assert(kBdosEntry == 5);
 

@@ -16,10 +16,10 @@
 #include "z80/z80.h"
 
 struct CpmShim {
-    uint8_t memory[65536];  // the whole address space, RAM everywhere
-    bool finished;          // the program has jumped to 0x0000
-    bool echo;              // copy the program's output to stdout as it comes
-    std::string output;     // everything the program printed
+    uint8_t memory[65536]; // the whole address space, RAM everywhere
+    bool finished;         // the program has jumped to 0x0000
+    bool echo;             // copy the program's output to stdout as it comes
+    std::string output;    // everything the program printed
 };
 
 extern CpmShim cpm;

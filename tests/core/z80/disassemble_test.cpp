@@ -39,6 +39,7 @@ int32_t disassemble(const std::vector<uint8_t>& bytes, char* text)
 
 TEST(Disassemble, TextAndLength)
 {
+    // clang-format off
     const Case cases[] = {
         // Reference examples.
         {{0x00}, "NOP", 1},
@@ -125,6 +126,7 @@ TEST(Disassemble, TextAndLength)
         {{0xFD, 0xCB, 0x80, 0xB8}, "LD B,RES 7,(IY-80h)", 4},
         {{0xDD, 0xCB, 0x01, 0x36}, "SLL (IX+01h)", 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char text[z80_disasm_text_size];
         int32_t length = disassemble(c.bytes, text);
@@ -166,13 +168,15 @@ TEST(Disassemble, IndexCbRowsAreTheMemoryFormWithTheirRegisterCopy)
         ASSERT_NE(memory_form.find("(HL)"), std::string::npos) << code;
         memory_form.replace(memory_form.find("(HL)"), 4, "(I%@h)");
         const bool copies = (code & 7) != 6 && (code < 0x40 || code >= 0x80);
-        const std::string want = copies ? std::string("LD ") + registers[code & 7] + "," + memory_form : memory_form;
+        const std::string want =
+            copies ? std::string("LD ") + registers[code & 7] + "," + memory_form : memory_form;
         EXPECT_EQ(opnames_index_cb[code], want) << code;
     }
 }
 
 TEST(Disassemble, UndocumentedInstructions)
 {
+    // clang-format off
     const std::pair<std::vector<uint8_t>, bool> cases[] = {
         {{0x00}, false},
         {{0xCB, 0x30}, true},                 // SLL B
@@ -199,6 +203,7 @@ TEST(Disassemble, UndocumentedInstructions)
         {{0xFD, 0xCB, 0x01, 0x00}, true},     // LD B,RLC (IY+1)
         {{0xFD, 0xCB, 0x01, 0x36}, true},     // SLL (IY+1)
     };
+    // clang-format on
     for (const auto& [bytes, undocumented] : cases) {
         uint8_t window[4] = {0, 0, 0, 0};
         std::memcpy(window, bytes.data(), bytes.size());

@@ -15,16 +15,19 @@
 namespace {
 
 uint8_t ram[65536];
-std::vector<std::pair<uint16_t, uint8_t>> port_writes;  // (port, value) of each OUT
-std::vector<uint16_t> port_reads;                       // port of each IN
-uint8_t port_answer = 0xFF;                             // what every IN reads
+std::vector<std::pair<uint16_t, uint8_t>> port_writes; // (port, value) of each OUT
+std::vector<uint16_t> port_reads;                      // port of each IN
+uint8_t port_answer = 0xFF;                            // what every IN reads
 int memory_writes = 0;
-std::vector<uint16_t> trap_pcs;                         // PC seen by each rom_trap call
+std::vector<uint16_t> trap_pcs; // PC seen by each rom_trap call
 std::function<void(Z80Cpu&)> trap_action;
 
-}  // namespace
+} // namespace
 
-uint8_t mem_read(uint16_t address) { return ram[address]; }
+uint8_t mem_read(uint16_t address)
+{
+    return ram[address];
+}
 
 void mem_write(uint16_t address, uint8_t value)
 {
@@ -38,7 +41,10 @@ uint8_t port_in(uint16_t port)
     return port_answer;
 }
 
-void port_out(uint16_t port, uint8_t value) { port_writes.emplace_back(port, value); }
+void port_out(uint16_t port, uint8_t value)
+{
+    port_writes.emplace_back(port, value);
+}
 
 void rom_trap(Z80Cpu& z)
 {
@@ -129,7 +135,7 @@ TEST_F(Z80Test, ResetStateAndByteLayout)
 
 TEST_F(Z80Test, BudgetAtOrBelowZeroRunsNothing)
 {
-    load(0, {0x3C});  // INC A
+    load(0, {0x3C}); // INC A
     for (int32_t budget : {0, -5}) {
         const std::vector<uint8_t> before = block();
         EXPECT_EQ(run(budget), budget);
@@ -139,10 +145,10 @@ TEST_F(Z80Test, BudgetAtOrBelowZeroRunsNothing)
 
 TEST_F(Z80Test, BudgetOfOneRunsOneInstruction)
 {
-    EXPECT_EQ(run(1), -3);  // NOP
+    EXPECT_EQ(run(1), -3); // NOP
     EXPECT_EQ(z.PC, 0x0001);
     // Whole instructions run until the budget is spent; the overrun is below the last cost.
-    load(0x0001, {0x21, 0x34, 0x12});  // LD HL,nn (10)
+    load(0x0001, {0x21, 0x34, 0x12}); // LD HL,nn (10)
     z.PC = 0;
     EXPECT_EQ(run(5), -9);
     EXPECT_EQ(z.HL, 0x1234);
@@ -151,7 +157,7 @@ TEST_F(Z80Test, BudgetOfOneRunsOneInstruction)
 
 TEST_F(Z80Test, IndexPrefixWithoutIndexUseCostsFourMore)
 {
-    load(0, {0xDD, 0x00, 0x3C});  // DD NOP: 8 cycles and two opcode fetches, then INC A
+    load(0, {0xDD, 0x00, 0x3C}); // DD NOP: 8 cycles and two opcode fetches, then INC A
     EXPECT_EQ(run(1), 1 - 8);
     EXPECT_EQ(z.PC, 0x0002);
     EXPECT_EQ(z.A, 0);
@@ -163,10 +169,11 @@ TEST_F(Z80Test, RunsOfPrefixesCostCyclesAndEndTheCall)
     // Every byte costs at least its fetch, so these programs use up the budget like any other.
     struct Row {
         const char* name;
-        std::vector<uint8_t> code;  // at 0x0100
-        int fill;                   // byte filling the whole memory first, or -1
-        int32_t last;               // cost of one instruction of the program
+        std::vector<uint8_t> code; // at 0x0100
+        int fill;                  // byte filling the whole memory first, or -1
+        int32_t last;              // cost of one instruction of the program
     };
+    // clang-format off
     const Row rows[] = {
         {"DD JP to itself", {0xDD, 0xC3, 0x00, 0x01}, -1, 14},
         {"FD JR to itself", {0xFD, 0x18, 0xFD}, -1, 16},
@@ -174,6 +181,7 @@ TEST_F(Z80Test, RunsOfPrefixesCostCyclesAndEndTheCall)
         {"memory full of ED", {}, 0xED, 8},
         {"memory full of DD", {}, 0xDD, 4},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         if (r.fill >= 0)
@@ -195,13 +203,13 @@ TEST_F(Z80Test, RunsOfPrefixesCostCyclesAndEndTheCall)
 
 TEST_F(Z80Test, EiDelaysAcceptanceByOneInstructionAndChargesItOnce)
 {
-    load(0, {0xFB, 0x00, 0x00});  // EI, NOP, NOP
+    load(0, {0xFB, 0x00, 0x00}); // EI, NOP, NOP
     z.iff = IM1;
-    EXPECT_EQ(run(4), -4);  // EI (4) then the NOP (4), though the budget ended with EI
+    EXPECT_EQ(run(4), -4); // EI (4) then the NOP (4), though the budget ended with EI
     EXPECT_EQ(z.PC, 0x0002);
     EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF1 | IFF2);
 
-    z80_interrupt(z, 0xFF);  // accepted: the delay ended inside the call
+    z80_interrupt(z, 0xFF); // accepted: the delay ended inside the call
     EXPECT_EQ(z.PC, 0x0038);
     EXPECT_EQ(ram[0xF000 - 2], 0x02);
 }
@@ -210,7 +218,7 @@ TEST_F(Z80Test, EiDelaysAcceptanceEvenWithInterruptsEnabled)
 {
     load(0, {0xFB, 0x00});
     z.iff = IFF1 | IFF2;
-    EXPECT_EQ(run(4), -4);  // the NOP after EI runs too: no request is taken right after EI
+    EXPECT_EQ(run(4), -4); // the NOP after EI runs too: no request is taken right after EI
     EXPECT_EQ(z.PC, 0x0002);
     EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF1 | IFF2);
 }
@@ -237,11 +245,11 @@ TEST_F(Z80Test, EiRightAfterEiEndsTheDelay)
 TEST_F(Z80Test, EiThenDiNeverEnablesAndGivesTheBudgetBack)
 {
     load(0, {0xFB, 0xF3, 0x00});
-    EXPECT_EQ(run(8), 0);  // budget before EI minus 8
+    EXPECT_EQ(run(8), 0); // budget before EI minus 8
     EXPECT_EQ(z.PC, 0x0002);
     EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), 0);
     z.PC = 0;
-    EXPECT_EQ(run(101), -3);  // EI, DI, then 24 NOPs: 101 - 8 - 24 * 4
+    EXPECT_EQ(run(101), -3); // EI, DI, then 24 NOPs: 101 - 8 - 24 * 4
 }
 
 TEST_F(Z80Test, HaltStaysOnItsByteUntilARequest)
@@ -272,12 +280,12 @@ TEST_F(Z80Test, HaltRightAfterEiWaitsWithInterruptsEnabled)
 {
     load(0, {0xFB, 0x76});
     z.iff = IM1;
-    EXPECT_EQ(run(100), 0);  // EI 4, HALT 4, 23 NOPs
+    EXPECT_EQ(run(100), 0); // EI 4, HALT 4, 23 NOPs
     EXPECT_EQ(z.PC, 0x0001);
     EXPECT_EQ(z.iff & (IFF1 | HALTED | EI_PENDING), IFF1 | HALTED);
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(z.PC, 0x0038);
-    EXPECT_EQ(ram[0xF000 - 2], 0x02);  // resumes after the HALT
+    EXPECT_EQ(ram[0xF000 - 2], 0x02); // resumes after the HALT
 }
 
 TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
@@ -289,7 +297,7 @@ TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
     EXPECT_EQ(z.PC, 0x0201);
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(z.PC, 0x0038);
-    EXPECT_EQ(ram[uint16_t(z.SP)], 0x02);  // return address 0x0202: the byte after 0x76
+    EXPECT_EQ(ram[uint16_t(z.SP)], 0x02); // return address 0x0202: the byte after 0x76
     EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x02);
 }
 
@@ -308,13 +316,13 @@ TEST_F(Z80Test, MaskedRequestIsDropped)
 
 TEST_F(Z80Test, NmiKeepsIff2AndRetnRestoresIt)
 {
-    load(0x0066, {0xED, 0x45});  // RETN
+    load(0x0066, {0xED, 0x45}); // RETN
     z.iff = IFF1 | IFF2 | IM1;
     z.PC = 0x4321;
     z80_interrupt(z, Z80_NMI);
     EXPECT_EQ(z.PC, 0x0066);
     EXPECT_EQ(z.iff & (IFF1 | IFF2), IFF2);
-    z80_interrupt(z, 0xFF);  // masked inside the handler
+    z80_interrupt(z, 0xFF); // masked inside the handler
     EXPECT_EQ(z.PC, 0x0066);
     EXPECT_EQ(run(1), 1 - 14);
     EXPECT_EQ(z.PC, 0x4321);
@@ -336,6 +344,7 @@ TEST_F(Z80Test, InterruptModes)
         uint16_t vector;
         uint16_t entry;
     };
+    // clang-format off
     const Row rows[] = {
         {0, 0xFF, 0x0038},    // mode 0: RST 38h
         {0, 0xD7, 0x0010},    // mode 0: RST 10h
@@ -343,6 +352,7 @@ TEST_F(Z80Test, InterruptModes)
         {IM1, 0xD7, 0x0038},  // mode 1 ignores the data byte
         {IM2, 0xFF, 0x5634},  // mode 2: table at I * 256 + byte, wrapping to 0x1300
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         ram[0x12FF] = 0x34;
@@ -377,7 +387,7 @@ TEST_F(Z80Test, AcceptingAnInterruptCostsNothingAndCountsOneFetch)
     z.R = 0xFF;
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(z.cycles, 123);
-    EXPECT_EQ(z.R, 0x80);  // the low 7 bits count, bit 7 stays
+    EXPECT_EQ(z.R, 0x80); // the low 7 bits count, bit 7 stays
     EXPECT_EQ(z.WZ, 0x0038);
 }
 
@@ -387,11 +397,12 @@ TEST_F(Z80Test, RequestRightAfterLdAIOrLdARClearsPV)
     // leaves P/V clear instead.
     struct Row {
         const char* name;
-        std::vector<uint8_t> code;    // at 0x0100
-        std::vector<int32_t> calls;   // the budgets of the calls before the request
+        std::vector<uint8_t> code;  // at 0x0100
+        std::vector<int32_t> calls; // the budgets of the calls before the request
         uint16_t vector;
         bool pv;
     };
+    // clang-format off
     const Row rows[] = {
         {"LD A,R, request", {0xED, 0x5F, 0x00}, {1}, 0xFF, false},
         {"LD A,I, request", {0xED, 0x57, 0x00}, {1}, 0xFF, false},
@@ -400,6 +411,7 @@ TEST_F(Z80Test, RequestRightAfterLdAIOrLdARClearsPV)
         {"LD A,R, non-maskable request", {0xED, 0x5F, 0x00}, {1}, Z80_NMI, true},
         {"EI, LD A,R, request at the end of the delay", {0xFB, 0xED, 0x5F, 0x00}, {1}, 0xFF, false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         load(0x0100, r.code);
@@ -409,7 +421,7 @@ TEST_F(Z80Test, RequestRightAfterLdAIOrLdARClearsPV)
             run(budget);
         EXPECT_TRUE(z.F & Z80_FLAG_PV) << r.name;
         z80_interrupt(z, r.vector);
-        EXPECT_EQ(z.SP, 0xEFFE) << r.name;  // accepted
+        EXPECT_EQ(z.SP, 0xEFFE) << r.name; // accepted
         EXPECT_EQ((z.F & Z80_FLAG_PV) != 0, r.pv) << r.name;
     }
 }
@@ -423,12 +435,12 @@ TEST_F(Z80Test, PendingRequestIsTakenAtTheEndOfTheEiDelay)
     run(8);
     EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
     EXPECT_EQ(z.SP, 0xEFFE);
-    EXPECT_EQ(ram[0xEFFE], 0x02);  // entered after the NOP that followed EI
+    EXPECT_EQ(ram[0xEFFE], 0x02); // entered after the NOP that followed EI
     EXPECT_EQ(z.PC, 0x0038);
 
     SetUp();
     load(0, {0xFB, 0x00});
-    z.pending_vector = 0xFFFE;  // read as "none"
+    z.pending_vector = 0xFFFE; // read as "none"
     run(8);
     EXPECT_EQ(z.SP, 0xF000);
 }
@@ -450,14 +462,14 @@ TEST_F(Z80Test, RCountsEveryOpcodeFetchAndKeepsBit7)
     z.iff = IFF2;
     run(1000);
     EXPECT_EQ(z.A, 0x80 | ((0x7A + 13) & 0x7F));
-    EXPECT_EQ(z.F, 0x84 | (z.A & 0x28));  // S, bits 5 and 3 of A, and P/V from IFF2
+    EXPECT_EQ(z.F, 0x84 | (z.A & 0x28)); // S, bits 5 and 3 of A, and P/V from IFF2
 
     // LD R,A sets all 8 bits; the count goes on from there.
     SetUp();
-    load(0, {0x3E, 0x7F, 0xED, 0x4F, 0x00, 0xED, 0x5F, 0x76});  // LD A,7Fh; LD R,A; NOP; LD A,R
+    load(0, {0x3E, 0x7F, 0xED, 0x4F, 0x00, 0xED, 0x5F, 0x76}); // LD A,7Fh; LD R,A; NOP; LD A,R
     z.R = 0x80;
     run(100);
-    EXPECT_EQ(z.A, 0x02);  // 0x7F + 3 in 7 bits, bit 7 from A
+    EXPECT_EQ(z.A, 0x02); // 0x7F + 3 in 7 bits, bit 7 from A
 }
 
 TEST_F(Z80Test, ScfAndCcfTakeBits5And3FromQAcrossCalls)
@@ -466,9 +478,10 @@ TEST_F(Z80Test, ScfAndCcfTakeBits5And3FromQAcrossCalls)
     // A | F after one that did not (POP AF, a load); Q survives the end of a call.
     struct Row {
         const char* name;
-        std::vector<uint8_t> code;  // the instruction before, then SCF or CCF at 0x0101+
+        std::vector<uint8_t> code; // the instruction before, then SCF or CCF at 0x0101+
         uint8_t f_after;
     };
+    // clang-format off
     const Row rows[] = {
         {"OR A, SCF", {0xB7, 0x37}, 0x45},           // A = 0: F = 0x44 from OR A
         {"POP AF, SCF", {0xF1, 0x37}, 0x29},         // F = 0x28 popped
@@ -476,15 +489,16 @@ TEST_F(Z80Test, ScfAndCcfTakeBits5And3FromQAcrossCalls)
         {"POP AF, LD B,B, DD SCF", {0xF1, 0x40, 0xDD, 0x37}, 0x29},
         {"POP AF, OR A, DD SCF", {0xF1, 0xB7, 0xDD, 0x37}, 0x01},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         load(0x0100, r.code);
-        ram[0x8000] = 0x28;  // F popped
-        ram[0x8001] = 0x01;  // A popped: A = 0x01 (OR A gives F = 0x00)
+        ram[0x8000] = 0x28; // F popped
+        ram[0x8001] = 0x01; // A popped: A = 0x01 (OR A gives F = 0x00)
         z.SP = 0x8000;
         z.PC = 0x0100;
         while (z.PC < 0x0100 + r.code.size())
-            run(1);  // one instruction a call
+            run(1); // one instruction a call
         EXPECT_EQ(z.F, r.f_after) << r.name;
     }
 }
@@ -493,7 +507,7 @@ TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAsAnEdNoOp)
 {
     load(0x3AA9, {0xED, 0xFE, 0x3C});
     z.PC = 0x3AA9;
-    EXPECT_EQ(run(1), 1 - 8);  // the trap costs what the chip's ED FE costs
+    EXPECT_EQ(run(1), 1 - 8); // the trap costs what the chip's ED FE costs
     ASSERT_EQ(trap_pcs.size(), 1u);
     EXPECT_EQ(trap_pcs[0], 0x3AAB);
     EXPECT_EQ(z.PC, 0x3AAB);
@@ -517,7 +531,7 @@ TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAsAnEdNoOp)
 TEST_F(Z80Test, PrefixChainsKeepTheLastPrefix)
 {
     load(0, {0xDD, 0xFD, 0x21, 0x34, 0x12});
-    EXPECT_EQ(run(1), 1 - 4);  // the DD alone
+    EXPECT_EQ(run(1), 1 - 4); // the DD alone
     EXPECT_EQ(z.PC, 0x0001);
     EXPECT_EQ(run(1), 1 - 14);
     EXPECT_EQ(z.IY, 0x1234);
@@ -538,9 +552,9 @@ TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchanged)
     z.HL = 0x1111;
     z.DE = 0x2222;
     z.IX = 0x3333;
-    EXPECT_EQ(run(22), 0);  // LD BC,nn 4 + 10, EX DE,HL 4 + 4
+    EXPECT_EQ(run(22), 0); // LD BC,nn 4 + 10, EX DE,HL 4 + 4
     EXPECT_EQ(z.BC, 0x1234);
-    EXPECT_EQ(z.DE, 0x1111);  // DE swapped with HL, not with IX
+    EXPECT_EQ(z.DE, 0x1111); // DE swapped with HL, not with IX
     EXPECT_EQ(z.HL, 0x2222);
     EXPECT_EQ(z.IX, 0x3333);
     EXPECT_EQ(z.PC, 0x0006);
@@ -553,7 +567,7 @@ TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchanged)
     };
     for (const Row& r : {Row{0x00, 16, 0x0007}, Row{Z80_FLAG_Z, 11, 0x0003}}) {
         SetUp();
-        load(0, {0xDD, 0x20, 0x04});  // JR NZ,+4 under DD
+        load(0, {0xDD, 0x20, 0x04}); // JR NZ,+4 under DD
         z.F = r.f;
         EXPECT_EQ(1 - run(1), r.cost);
         EXPECT_EQ(z.PC, r.pc);
@@ -562,7 +576,7 @@ TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnchanged)
 
 TEST_F(Z80Test, IndexPrefixBeforeEdIsAFourCycleNoOp)
 {
-    load(0, {0xDD, 0xED, 0x44});  // DD alone, then NEG
+    load(0, {0xDD, 0xED, 0x44}); // DD alone, then NEG
     z.A = 1;
     EXPECT_EQ(run(1), 1 - 4);
     EXPECT_EQ(z.PC, 0x0001);
@@ -573,9 +587,9 @@ TEST_F(Z80Test, IndexPrefixBeforeEdIsAFourCycleNoOp)
 
 TEST_F(Z80Test, EdCodesWithoutAnInstructionAreEightCycleNoOps)
 {
-    const std::vector<std::vector<uint8_t>> codes = {
-        {0xED, 0x00}, {0xED, 0x3F}, {0xED, 0x77}, {0xED, 0x7F}, {0xED, 0xA4},
-        {0xED, 0xBF}, {0xED, 0xC0}, {0xED, 0xED}, {0xED, 0xFF}};
+    const std::vector<std::vector<uint8_t>> codes = {{0xED, 0x00}, {0xED, 0x3F}, {0xED, 0x77},
+                                                     {0xED, 0x7F}, {0xED, 0xA4}, {0xED, 0xBF},
+                                                     {0xED, 0xC0}, {0xED, 0xED}, {0xED, 0xFF}};
     for (const auto& code : codes) {
         SetUp();
         for (size_t i = 0; i < code.size(); ++i)
@@ -589,9 +603,9 @@ TEST_F(Z80Test, EdCodesWithoutAnInstructionAreEightCycleNoOps)
         std::vector<uint8_t> after = block();
         EXPECT_EQ(z.PC, 0x0102) << int(code[1]);
         EXPECT_EQ(z.R, 2) << int(code[1]);
-        after[12] = before[12];  // PC
+        after[12] = before[12]; // PC
         after[13] = before[13];
-        after[26] = before[26];  // R
+        after[26] = before[26]; // R
         EXPECT_EQ(after, before) << int(code[1]);
         EXPECT_EQ(memory_writes, 0);
         EXPECT_TRUE(port_writes.empty());
@@ -621,7 +635,8 @@ TEST_F(Z80Test, EdDuplicatesRunAsTheirRow)
         EXPECT_EQ(z.PC, 0x1234) << int(op);
         EXPECT_EQ(z.iff & (IFF1 | IFF2), IFF1 | IFF2) << int(op);
     }
-    const std::pair<uint8_t, uint8_t> modes[] = {{0x4E, 0}, {0x66, 0}, {0x6E, 0}, {0x76, IM1}, {0x7E, IM2}};
+    const std::pair<uint8_t, uint8_t> modes[] = {
+        {0x4E, 0}, {0x66, 0}, {0x6E, 0}, {0x76, IM1}, {0x7E, IM2}};
     for (const auto& [op, mode] : modes) {
         SetUp();
         load(0, {0xED, op});
@@ -651,6 +666,7 @@ TEST_F(Z80Test, ConditionalInstructionsChargeTheirExtraWhenTaken)
         int32_t cost;
         uint16_t pc;
     };
+    // clang-format off
     const Row rows[] = {
         {"JR NZ taken", {0x20, 0x10}, 0x00, 0, 12, 0x0112},
         {"JR NZ not taken", {0x20, 0x10}, Z80_FLAG_Z, 0, 7, 0x0102},
@@ -664,6 +680,7 @@ TEST_F(Z80Test, ConditionalInstructionsChargeTheirExtraWhenTaken)
         {"JP P taken", {0xF2, 0x00, 0x20}, 0x00, 0, 10, 0x2000},
         {"JP P not taken", {0xF2, 0x00, 0x20}, Z80_FLAG_S, 0, 10, 0x0103},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         for (size_t i = 0; i < r.code.size(); ++i)
@@ -688,9 +705,10 @@ TEST_F(Z80Test, FlagResults)
     struct Row {
         const char* name;
         std::vector<uint8_t> code;
-        uint16_t af, bc, de, hl;  // before
+        uint16_t af, bc, de, hl; // before
         uint16_t af_after, bc_after, hl_after;
     };
+    // clang-format off
     const Row rows[] = {
         {"ADD A,B overflow", {0x80}, 0x7F00, 0x0100, 0, 0, 0x8094, 0x0100, 0},
         {"SUB B overflow", {0x90}, 0x8000, 0x0100, 0, 0, 0x7F3E, 0x0100, 0},
@@ -729,13 +747,14 @@ TEST_F(Z80Test, FlagResults)
         {"RLD", {0xED, 0x6F}, 0x1201, 0, 0, 0x9000, 0x1301, 0, 0x9000},
         {"RRD", {0xED, 0x67}, 0x1200, 0, 0, 0x9000, 0x1404, 0, 0x9000},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SetUp();
         for (size_t i = 0; i < r.code.size(); ++i)
             ram[0x0100 + i] = r.code[i];
         ram[r.code.size() + 0x0100] = 0x76;
         ram[0x9000] = 0x34;
-        ram[0x2800] = 0x34;  // read by LD HL,(2800h): WZ becomes 0x2801
+        ram[0x2800] = 0x34; // read by LD HL,(2800h): WZ becomes 0x2801
         port_answer = 0x00;
         z.PC = 0x0100;
         z.AF = r.af;
@@ -808,16 +827,16 @@ TEST_F(Z80Test, IndexInstructions)
     z.HL = 0x1111;
     ram[0x2800] = 0x81;
     ram[0x5000] = 0x10;
-    EXPECT_EQ(run(1), 1 - 23);  // RLC (IX+1) -> H
+    EXPECT_EQ(run(1), 1 - 23); // RLC (IX+1) -> H
     EXPECT_EQ(ram[0x2800], 0x03);
     EXPECT_EQ(z.H, 0x03);
     EXPECT_EQ(z.IXh, 0x27);
     EXPECT_EQ(z.F, 0x05);
-    EXPECT_EQ(run(1), 1 - 23);  // SET 0,(IY-1) -> A
+    EXPECT_EQ(run(1), 1 - 23); // SET 0,(IY-1) -> A
     EXPECT_EQ(ram[0x5000], 0x11);
     EXPECT_EQ(z.A, 0x11);
-    EXPECT_EQ(run(1), 1 - 20);  // BIT 7,(IX+1)
-    EXPECT_EQ(z.F, 0x7D);       // Z, H, P/V, C kept; 5 and 3 from 0x28
+    EXPECT_EQ(run(1), 1 - 20); // BIT 7,(IX+1)
+    EXPECT_EQ(z.F, 0x7D);      // Z, H, P/V, C kept; 5 and 3 from 0x28
 
     // EX (SP),IY
     SetUp();
@@ -847,7 +866,7 @@ TEST_F(Z80Test, LdirOfOneByteCostsSixteen)
     EXPECT_EQ(run(1), 1 - 16);
     EXPECT_EQ(ram[0x5000], 0xAB);
     EXPECT_EQ(z.PC, 0x0002);
-    EXPECT_EQ(z.F, 0xE9);  // S, Z, 5, 3, C kept; H, P/V, N cleared
+    EXPECT_EQ(z.F, 0xE9); // S, Z, 5, 3, C kept; H, P/V, N cleared
 }
 
 TEST_F(Z80Test, LdirSplitAcrossCallsResumesOnTheEdByte)
@@ -866,14 +885,14 @@ TEST_F(Z80Test, LdirSplitAcrossCallsResumesOnTheEdByte)
     EXPECT_TRUE(z.F & Z80_FLAG_PV);
     EXPECT_EQ(ram[0x5001], 2);
     EXPECT_EQ(ram[0x5002], 0);
-    EXPECT_EQ(z.R, 4);  // two steps of two fetches
+    EXPECT_EQ(z.R, 4); // two steps of two fetches
 
     // An interrupt between the calls returns to the instruction, which then finishes.
     z.iff = IFF1 | IFF2 | IM1;
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(ram[uint16_t(z.SP)], 0x00);
     EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x01);
-    z.PC = 0x0100;  // as the handler's RETI would
+    z.PC = 0x0100; // as the handler's RETI would
     EXPECT_EQ(run(16), 0);
     EXPECT_EQ(ram[0x5002], 3);
     EXPECT_EQ(z.BC, 0);
@@ -900,7 +919,7 @@ TEST_F(Z80Test, RepeatingBlockInstructions)
     z.A = 0x42;
     z.HL = 0x4001;
     z.BC = 2;
-    EXPECT_EQ(run(100), 100 - 21 - 16 - 16 * 4);  // then NOPs to the end of the budget
+    EXPECT_EQ(run(100), 100 - 21 - 16 - 16 * 4); // then NOPs to the end of the budget
     EXPECT_EQ(z.HL, 0x3FFF);
     EXPECT_EQ(z.BC, 0);
     EXPECT_EQ(z.F & (Z80_FLAG_Z | Z80_FLAG_PV), 0);
@@ -917,7 +936,7 @@ TEST_F(Z80Test, RepeatingBlockInstructions)
     EXPECT_EQ(port_writes[0], std::make_pair(uint16_t(0x0010), uint8_t(0x01)));
     EXPECT_EQ(z.B, 0);
     EXPECT_EQ(z.HL, 0x4100);
-    EXPECT_EQ(z.F, 0x40);  // Z; N from bit 7 of the byte, P/V from parity of (k & 7) ^ B
+    EXPECT_EQ(z.F, 0x40); // Z; N from bit 7 of the byte, P/V from parity of (k & 7) ^ B
 
     // INIR split across calls: 0x02 while unfinished, 0x42 at the end; ports use B before
     // its decrement.
@@ -957,7 +976,7 @@ TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
 {
     // Stopped before its last step, a repeat leaves PC on its ED byte, WZ at PC + 1 and flag
     // bits 5 and 3 from the high byte of PC; an interrupt then returns to it and it goes on.
-    load(0x2800, {0xED, 0xB0});  // LDIR at 0x2800: bits 5 and 3 of 0x28
+    load(0x2800, {0xED, 0xB0}); // LDIR at 0x2800: bits 5 and 3 of 0x28
     z.PC = 0x2800;
     z.HL = 0x4000;
     z.DE = 0x5000;
@@ -966,23 +985,23 @@ TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
     EXPECT_EQ(run(1), 1 - 21);
     EXPECT_EQ(z.PC, 0x2800);
     EXPECT_EQ(z.WZ, 0x2801);
-    EXPECT_EQ(z.F, 0x2C);  // 5, 3 and P/V
+    EXPECT_EQ(z.F, 0x2C); // 5, 3 and P/V
     z80_interrupt(z, 0xFF);
     EXPECT_EQ(ram[uint16_t(z.SP)], 0x00);
     EXPECT_EQ(ram[uint16_t(z.SP + 1)], 0x28);
-    z.PC = 0x2800;  // as the handler's RETI would
+    z.PC = 0x2800; // as the handler's RETI would
     EXPECT_EQ(run(1), 1 - 16);
     EXPECT_EQ(z.BC, 0);
     EXPECT_EQ(z.PC, 0x2802);
-    EXPECT_EQ(z.F, 0x00);  // the last step: bits 5 and 3 from A + byte (0)
+    EXPECT_EQ(z.F, 0x00); // the last step: bits 5 and 3 from A + byte (0)
 
     // CPIR likewise; INIR also adjusts P/V and H for the step that would follow: with
     // k = byte + C + 1 above 0xFF and bit 7 of the byte clear, P/V ^= odd parity of
     // (B + 1) & 7 and H = (B & 0x0F) == 0x0F.
     SetUp();
-    load(0x0800, {0xED, 0xB2});  // INIR at 0x0800: bit 3 of 0x08
+    load(0x0800, {0xED, 0xB2}); // INIR at 0x0800: bit 3 of 0x08
     z.PC = 0x0800;
-    z.BC = 0x11FF;  // B = 0x11 -> 0x10; C + 1 = 0x00 in 8 bits
+    z.BC = 0x11FF; // B = 0x11 -> 0x10; C + 1 = 0x00 in 8 bits
     z.HL = 0x6000;
     port_answer = 0x7F;
     EXPECT_EQ(run(1), 1 - 21);
@@ -995,7 +1014,7 @@ TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
     SetUp();
     load(0x0800, {0xED, 0xB2});
     z.PC = 0x0800;
-    z.BC = 0x1001;  // B -> 0x0F, C + 1 = 2
+    z.BC = 0x1001; // B -> 0x0F, C + 1 = 2
     z.HL = 0x6000;
     port_answer = 0xFF;
     run(1);
@@ -1007,7 +1026,7 @@ TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
 
 TEST_F(Z80Test, PortAddresses)
 {
-    load(0, {0xDB, 0x34, 0xD3, 0x56, 0xED, 0x79});  // IN A,(34h); OUT (56h),A; OUT (C),A
+    load(0, {0xDB, 0x34, 0xD3, 0x56, 0xED, 0x79}); // IN A,(34h); OUT (56h),A; OUT (C),A
     z.A = 0x12;
     z.BC = 0xABCD;
     port_answer = 0x77;
@@ -1020,4 +1039,4 @@ TEST_F(Z80Test, PortAddresses)
     EXPECT_EQ(port_writes[1], std::make_pair(uint16_t(0xABCD), uint8_t(0x77)));
 }
 
-}  // namespace
+} // namespace

@@ -21,12 +21,13 @@ constexpr uint64_t kCycleLimit = 100'000'000'000ULL;
 bool in_ci()
 {
     const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+    return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 &&
+           std::strcmp(ci, "false") != 0;
 }
 
 struct Tally {
-    int ok = 0;      // group lines ending in OK
-    int errors = 0;  // group lines reporting ERROR
+    int ok = 0;     // group lines ending in OK
+    int errors = 0; // group lines reporting ERROR
 };
 
 Tally count_groups(const std::string& text)
@@ -49,7 +50,7 @@ Tally count_groups(const std::string& text)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,13 +82,15 @@ int main(int argc, char** argv)
     cpm.echo = true;
     const auto start = std::chrono::steady_clock::now();
     const uint64_t cycles = cpm_run(z, kCycleLimit);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fflush(stdout);
 
     const Tally t = count_groups(cpm.output);
     const bool complete = cpm.output.find("Tests complete") != std::string::npos;
-    std::printf("\n%s: %d of %d groups OK, %d in error%s; %" PRIu64 " cycles in %.1f s (%.0f emulated MHz)\n",
-                name.c_str(), t.ok, kGroups, t.errors, cpm.finished ? "" : ", run did not finish", cycles, seconds,
-                seconds > 0 ? double(cycles) / seconds / 1e6 : 0.0);
+    std::printf("\n%s: %d of %d groups OK, %d in error%s; %" PRIu64
+                " cycles in %.1f s (%.0f emulated MHz)\n",
+                name.c_str(), t.ok, kGroups, t.errors, cpm.finished ? "" : ", run did not finish",
+                cycles, seconds, seconds > 0 ? double(cycles) / seconds / 1e6 : 0.0);
     return (t.ok == kGroups && t.errors == 0 && complete && cpm.finished) ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -15,8 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 
 #include <fstream>
 #include <iterator>
@@ -31,25 +31,25 @@
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/key_sim.h"
-#include "ef9345/screen_buffer.h"
 #include "dialogs/file_dialog.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
-#include "system/rom_images.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
-#include "system/settings_file.h"
-#include "system/snapshot.h"
-#include "media/tape.h"
-#include "media/wav_tape.h"
 #include "media/sound_file.h"
+#include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/user_folders.h"
-#include "text/messages.h"
-#include "text/version.h"
+#include "media/wav_tape.h"
 #include "support/desktop_fixture.h"
 #include "support/shared_data.h"
+#include "system/rom_images.h"
+#include "system/settings_file.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
+#include "text/version.h"
 
 namespace {
 
@@ -68,7 +68,13 @@ TEST(CommandLine, OptionsAndTheFile)
         {{"--no-run", "game.k7"}, -1, "game.k7", false, -1, -1, -1, false},
         {{"--run", "game.k7"}, -1, "game.k7", true, -1, -1, -1, false},
         {{"--basic", "1.0", "--ram", "48", "--language", "en", "--fullscreen"},
-         -1, "", false, 0, 2, 1, true},
+         -1,
+         "",
+         false,
+         0,
+         2,
+         1,
+         true},
         {{"--basic=1.1", "--ram=32", "--language=fr_FR"}, -1, "", false, 1, 1, 0, false},
         {{"--help"}, 0, "", false, -1, -1, -1, false},
         {{"--version"}, 0, "", false, -1, -1, -1, false},
@@ -80,7 +86,7 @@ TEST(CommandLine, OptionsAndTheFile)
         {{"--run", "--no-run", "a.k7"}, 2, "", false, -1, -1, -1, false},
     };
     for (const auto& c : cases) {
-        const CommandLine r = command_line_parse(QStringList {"tarvik"} + c.args);
+        const CommandLine r = command_line_parse(QStringList{"tarvik"} + c.args);
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(r.exit_code, c.exit_code) << what;
         if (r.exit_code >= 0)
@@ -139,14 +145,14 @@ TEST(RecentFiles, TenNewestFirstWithoutRepeatsAndKeptInTheirFile)
     file_dialog_last_folders()["tape"] = "/t";
     ASSERT_TRUE(preferences_save());
     EXPECT_TRUE(QFile::exists(dir.filePath("desktop.conf")));
-    prefs = DesktopPrefs {};
+    prefs = DesktopPrefs{};
     file_dialog_last_folders().clear();
     preferences_load();
     EXPECT_EQ(prefs.recent, recent);
     EXPECT_EQ(file_dialog_last_folders()["tape"], "/t");
     EXPECT_TRUE(prefs.has_window_position);
     EXPECT_EQ(prefs.window_position, QPoint(12, 34));
-    prefs = DesktopPrefs {};
+    prefs = DesktopPrefs{};
     file_dialog_last_folders().clear();
     user_folders.config = saved_config;
 }
@@ -157,13 +163,13 @@ protected:
     {
         DesktopTest::SetUp();
         start_machine();
-        prefs = DesktopPrefs {};
+        prefs = DesktopPrefs{};
         window_->update_recent_menu();
     }
     void TearDown() override
     {
         key_sim_stop();
-        prefs = DesktopPrefs {};
+        prefs = DesktopPrefs{};
         DesktopTest::TearDown();
     }
     // Sends a drag entering the window and, when it is accepted, the drop; returns whether it
@@ -179,7 +185,7 @@ protected:
             return false;
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window_, &dropped);
-        QTest::qWait(20);   // the file opens once the drop has finished
+        QTest::qWait(20); // the file opens once the drop has finished
         return true;
     }
 };
@@ -190,7 +196,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     TARVIK_REQUIRE_SHARED(k7);
     const QString copy = dir_.filePath("mabool.k7");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(k7), copy));
-    EXPECT_FALSE(drop(dir_.filePath("picture.png")));   // not a kind the program opens
+    EXPECT_FALSE(drop(dir_.filePath("picture.png"))); // not a kind the program opens
 
     ASSERT_TRUE(drop(copy));
     EXPECT_EQ(tape.mounted, 1);
@@ -199,8 +205,8 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     EXPECT_EQ(run_state.key_sim_state, 1);
     const std::string typed(key_sim.text.begin(), key_sim.text.end());
     EXPECT_EQ(typed.substr(0, 10), std::string("CLOAD\rRUN\r"));
-    ASSERT_EQ(prefs.recent, QStringList {copy});
-    ASSERT_EQ(window_->recent_menu()->actions().size(), 3);   // the file, a line, Clear
+    ASSERT_EQ(prefs.recent, QStringList{copy});
+    ASSERT_EQ(window_->recent_menu()->actions().size(), 3); // the file, a line, Clear
     EXPECT_EQ(window_->recent_menu()->actions()[0]->text(), "mabool.k7");
 
     // The same game as a sound tape: its header is read from the sound, and the same lines
@@ -261,7 +267,7 @@ TEST_F(DesktopFiles, SavingOverAFileAsksFirst)
                     QTimer::singleShot(0, chooser,
                                        [chooser] { static_cast<QDialog*>(chooser)->accept(); });
                 } else {
-                    chooser->reject();   // back in the dialog after No: give up
+                    chooser->reject(); // back in the dialog after No: give up
                 }
             }
         });

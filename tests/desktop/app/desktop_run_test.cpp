@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "system/settings_file.h"
 #include "support/shared_data.h"
 #include "support/x_capture.h"
+#include "system/settings_file.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     const int seconds = 5;
     QProcess cli;
     cli.setWorkingDirectory(dir.path());
-    cli.start(QStringLiteral(TARVIK_CLI), {"--rom-dir", dir.filePath("roms"), "--seconds",
-                                           QString::number(seconds), "--screenshot", dir.filePath("ref.bmp")});
+    cli.start(QStringLiteral(TARVIK_CLI),
+              {"--rom-dir", dir.filePath("roms"), "--seconds", QString::number(seconds),
+               "--screenshot", dir.filePath("ref.bmp")});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     QFile ref_file(dir.filePath("ref.bmp"));
@@ -87,8 +88,10 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     program.waitForFinished(5000);
     server.terminate();
     server.waitForFinished(5000);
-    if (capture.width == 0) dir.setAutoRemove(false);
-    ASSERT_GT(capture.width, 0) << "capture of " << capture_file.size() << " bytes in " << dir.path().toStdString();
+    if (capture.width == 0)
+        dir.setAutoRemove(false);
+    ASSERT_GT(capture.width, 0) << "capture of " << capture_file.size() << " bytes in "
+                                << dir.path().toStdString();
 
     // Without a window manager the window sits at the top left; the picture starts below the
     // menu bar. Find it and compare it with the runner's screenshot shown at 200 %.

@@ -26,17 +26,28 @@ using xcapture::free_display;
 QString key_name(QChar c)
 {
     switch (c.unicode()) {
-    case ' ': return QStringLiteral("space");
-    case '"': return QStringLiteral("quotedbl");
-    case ';': return QStringLiteral("semicolon");
-    case '+': return QStringLiteral("plus");
-    case '*': return QStringLiteral("asterisk");
-    case '=': return QStringLiteral("equal");
-    case '(': return QStringLiteral("parenleft");
-    case ')': return QStringLiteral("parenright");
-    case '$': return QStringLiteral("dollar");
-    case '\r': return QStringLiteral("Return");
-    default: return QString(c);
+    case ' ':
+        return QStringLiteral("space");
+    case '"':
+        return QStringLiteral("quotedbl");
+    case ';':
+        return QStringLiteral("semicolon");
+    case '+':
+        return QStringLiteral("plus");
+    case '*':
+        return QStringLiteral("asterisk");
+    case '=':
+        return QStringLiteral("equal");
+    case '(':
+        return QStringLiteral("parenleft");
+    case ')':
+        return QStringLiteral("parenright");
+    case '$':
+        return QStringLiteral("dollar");
+    case '\r':
+        return QStringLiteral("Return");
+    default:
+        return QString(c);
     }
 }
 
@@ -46,8 +57,14 @@ QStringList typing(const QString& text)
     QStringList args;
     for (QChar c : text) {
         const QString k = key_name(c);
-        args << "keydown" << "--delay" << "0" << k << "sleep" << "0.012"
-             << "keyup" << "--delay" << "0" << k << "sleep" << "0.068";
+        args << "keydown"
+             << "--delay"
+             << "0" << k << "sleep"
+             << "0.012"
+             << "keyup"
+             << "--delay"
+             << "0" << k << "sleep"
+             << "0.068";
     }
     return args;
 }
@@ -98,7 +115,8 @@ public:
         if (out)
             *out = QString::fromUtf8(p.readAllStandardOutput());
         if (!ok)
-            error_ = (program + " " + args.join(' ') + ": " + p.readAllStandardError()).toStdString();
+            error_ =
+                (program + " " + args.join(' ') + ": " + p.readAllStandardError()).toStdString();
         return ok;
     }
     const std::string& error() const { return error_; }
@@ -126,30 +144,32 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
-    settings_defaults();   // a settings file: no About box at the start
+    settings_defaults(); // a settings file: no About box at the start
     ASSERT_TRUE(settings_save());
 
     const QString x_display = free_display();
     ASSERT_FALSE(x_display.isEmpty());
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+    ASSERT_TRUE(
+        x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
     QThread::msleep(1500);
     ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
     QThread::msleep(500);
     ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {}, dir.path()));
 
     QString found;
-    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"search", "--sync", "--name", "TARVIK"}, &found)) << x.error();
+    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"search", "--sync", "--name", "TARVIK"}, &found))
+        << x.error();
     const QString window = found.split('\n').value(0);
-    QThread::msleep(6000);   // BASIC boots
+    QThread::msleep(6000); // BASIC boots
     x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
     QThread::msleep(300);
 
     struct Typed {
         const char* layout;
-        QString line;       // typed, then Return
-        std::string shown;  // what the screen shows
+        QString line;      // typed, then Return
+        std::string shown; // what the screen shows
     };
     const Typed lines[] = {
         {"us", "10 PRINT \"AB$\";(1+2)*3=9", "10 PRINT \"AB$\";(1+2)*3=9"},
@@ -170,8 +190,9 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     // A plain Alt tap leaves the keyboard with the machine.
     x.run("/usr/bin/xdotool", {"key", "Alt_L"});
     x.run("/usr/bin/xdotool", typing("run\r"));
-    QThread::msleep(2500);   // keys still queued on a slow host have time to arrive
-    x.run("/usr/bin/xwd", {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
+    QThread::msleep(2500); // keys still queued on a slow host have time to arrive
+    x.run("/usr/bin/xwd",
+          {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
 
     // F11 saves the machine as tarvik01.mrx in the data folder; the headless runner reads its
     // screen back.
@@ -182,13 +203,13 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     QThread::msleep(300);
     QString screen;
     ASSERT_TRUE(x.run(QStringLiteral(TARVIK_CLI),
-                      {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot,
-                       "--seconds", "0", "--screen-text"},
+                      {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot, "--seconds",
+                       "0", "--screen-text"},
                       &screen))
         << x.error();
     std::vector<std::string> rows;
     for (const QString& row : screen.split('\n'))
-        rows.push_back(row.mid(1).trimmed().toStdString());   // the first column is the margin
+        rows.push_back(row.mid(1).trimmed().toStdString()); // the first column is the margin
     auto shown = [&](const std::string& line) {
         for (const std::string& r : rows)
             if (r == line)
@@ -206,7 +227,8 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     all = all && shown("30 REM 5X") && shown("AB$-1") && shown("CD$-1");
     if (!all) {
         dir.setAutoRemove(false);
-        ADD_FAILURE() << "screen:\n" << screen.toStdString() << "capture and snapshot kept in "
+        ADD_FAILURE() << "screen:\n"
+                      << screen.toStdString() << "capture and snapshot kept in "
                       << dir.path().toStdString();
     }
 }

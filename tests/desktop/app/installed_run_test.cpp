@@ -221,8 +221,8 @@ TEST_F(InstalledRun, OpensATapeFromTheCommandLineAndShowsTheGamesTitle)
     ASSERT_TRUE(terminate_within_a_second());
     // Its files are in the XDG folders and nowhere else.
     EXPECT_EQ(files_under(home),
-              (QStringList {".config/tarvik/desktop.conf", ".config/tarvik/tarvik.ini",
-                            ".local/share/tarvik/roms/VG5K11.BIN"}));
+              (QStringList{".config/tarvik/desktop.conf", ".config/tarvik/tarvik.ini",
+                           ".local/share/tarvik/roms/VG5K11.BIN"}));
     QFile ini(home + "/.config/tarvik/tarvik.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray settings = ini.readAll();
@@ -240,7 +240,7 @@ TEST_F(InstalledRun, FirstStartSpeaksTheLocalesLanguage)
 {
     const struct {
         const char* lang;
-        char language;   // byte 1 of the settings file: 0 French, 1 English
+        char language; // byte 1 of the settings file: 0 French, 1 English
         int signal;
     } cases[] = {
         {"en_US.UTF-8", 1, SIGTERM}, {"fr_FR.UTF-8", 0, SIGINT}, {"de_DE.UTF-8", 1, SIGHUP}};

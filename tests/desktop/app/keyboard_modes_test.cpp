@@ -18,14 +18,14 @@
 #include "app/preferences.h"
 #include "devices/keyboard.h"
 #include "machine/machine.h"
-#include "z80/z80.h"
 #include "support/desktop_fixture.h"
 #include "widgets/screen_view.h"
+#include "z80/z80.h"
 
 namespace {
 
-constexpr int kCtrl = 0, kOne = 1, kThree = 3, kSeven = 7, kA = 22, kQ = 35, kEff = 46,
-              kRet = 55, kGauche = 61, kShift = 58;
+constexpr int kCtrl = 0, kOne = 1, kThree = 3, kSeven = 7, kA = 22, kQ = 35, kEff = 46, kRet = 55,
+              kGauche = 61, kShift = 58;
 
 // The VG5000 keys down on the matrix (DELTA has no place there).
 std::set<int> keys_down()
@@ -33,7 +33,8 @@ std::set<int> keys_down()
     std::set<int> down;
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         const uint8_t code = kKeyMatrixCodes[i];
-        if (i != kDeltaKey && i != 60 && (machine.ports[0x80 + (code >> 4)] & (1u << (code & 7))) == 0)
+        if (i != kDeltaKey && i != 60 &&
+            (machine.ports[0x80 + (code >> 4)] & (1u << (code & 7))) == 0)
             down.insert(i);
     }
     return down;
@@ -57,15 +58,17 @@ protected:
 
 TEST_F(KeyboardModesTest, CharactersTypeWhatTheHostLayoutProduces)
 {
-    ASSERT_EQ(prefs.keyboard_mode, KeyboardMode::characters);   // the default
+    ASSERT_EQ(prefs.keyboard_mode, KeyboardMode::characters); // the default
     struct Case {
         const char* what;
         int key;
         Qt::KeyboardModifiers modifiers;
         QString text;
-        std::set<int> down;   // VG5000 keys down while the host key is
+        std::set<int> down; // VG5000 keys down while the host key is
     };
-    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                ctrl = Qt::ControlModifier;
+    // clang-format off
     const Case cases[] = {
         {"a", Qt::Key_A, none, "a", {kA}},
         {"A", Qt::Key_A, shift, "A", {kA, kShift}},
@@ -82,6 +85,7 @@ TEST_F(KeyboardModesTest, CharactersTypeWhatTheHostLayoutProduces)
         {"F5", Qt::Key_F5, none, "", {}},
         {"Shift alone", Qt::Key_Shift, shift, "", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         send(QEvent::KeyPress, c.key, c.modifiers, c.text, 0);
         EXPECT_EQ(keys_down(), c.down) << c.what;
@@ -150,15 +154,15 @@ TEST_F(KeyboardModesTest, KeysGoUpWhenTheKeyboardLeavesTheMachine)
     send(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z", 17);
     EXPECT_EQ(keys_down(), std::set<int>());
     cpu.PC = 0x1234;
-    send(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, "\x1b", 1);   // passed on by the menu
+    send(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, "\x1b", 1); // passed on by the menu
     EXPECT_EQ(cpu.PC, 0x1234) << "no program reset from a key the menu passed on";
     window_->popup(0)->close();
-    send(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", 30);   // arrives late: nothing
+    send(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", 30); // arrives late: nothing
     EXPECT_EQ(keys_down(), std::set<int>());
 
     // Another window taking the keyboard.
     send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "", 42);
-    window_->run_command(cmd_keyboard_mode);   // positions: SHIFT held, then the mode changes
+    window_->run_command(cmd_keyboard_mode); // positions: SHIFT held, then the mode changes
     send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "", 42);
     EXPECT_EQ(keys_down(), std::set<int>({kShift}));
     QEvent deactivate(QEvent::ActivationChange);

@@ -2,12 +2,12 @@
 // keyboard matrix, the status bar and its notices, warnings, a first start without boxes and the
 // zoom arithmetic.
 #include <QAction>
-#include <QLabel>
-#include <QListWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -58,7 +58,13 @@ protected:
 
 TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
 {
-    struct Case { int language; const char* file; const char* load; const char* pause; const char* help; };
+    struct Case {
+        int language;
+        const char* file;
+        const char* load;
+        const char* pause;
+        const char* help;
+    };
     const Case cases[] = {
         {0, "&Fichier", "Charger cassette...", "Pause processeur        Pause", "&Aide"},
         {1, "&File", "Load tape...", "Processor pause   Pause", "&Help"},
@@ -83,7 +89,8 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
     QList<int> ids;
     for (QAction* a : window_->popup(0)->actions())
         ids << (a->isSeparator() ? 0 : a->menu() ? -1 : a->data().toInt());
-    EXPECT_EQ(ids, (QList<int> {9001, 9002, 9003, 0, 9010, 9011, 9012, -1, 0, 9020, 9021, 9022, 0, 9099}));
+    EXPECT_EQ(
+        ids, (QList<int>{9001, 9002, 9003, 0, 9010, 9011, 9012, -1, 0, 9020, 9021, 9022, 0, 9099}));
     EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
 }
 
@@ -162,7 +169,12 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     text_language = 1;
     window_->apply_language();
     // The modeless ones, once each however often their command runs.
-    struct Modeless { int id; bool (*is_open)(); void (*close)(); };
+    struct Modeless {
+        int id;
+        bool (*is_open)();
+        void (*close)();
+    };
+    // clang-format off
     const Modeless modeless[] = {
         {cmd_simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
         {cmd_keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
@@ -170,6 +182,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
         {cmd_tape_unit, tape_dialog_is_open, tape_dialog_close},
         {cmd_debugger, debugger_window_is_open, debugger_window_close},
     };
+    // clang-format on
     for (const Modeless& m : modeless) {
         window_->run_command(m.id);
         window_->run_command(m.id);
@@ -185,14 +198,14 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 
     // The modal ones, and the help window.
     Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
-    EXPECT_EQ(settings_box.titles, QStringList {"TARVIK - Settings"});
+    EXPECT_EQ(settings_box.titles, QStringList{"TARVIK - Settings"});
     Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
-    EXPECT_EQ(about.titles, QStringList {"About TARVIK"});
+    EXPECT_EQ(about.titles, QStringList{"About TARVIK"});
     window_->run_command(cmd_help);
     window_->run_command(cmd_help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 176);   // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 176); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
@@ -276,8 +289,11 @@ TEST_F(MainWindowTest, QuittingWithRecordingsThatCannotBeWrittenAsks)
 TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)
 {
     window_->show();
-    struct Case { int zoom_w, zoom_h, picture_w, picture_h; };
-    const Case cases[] = {{100, 100, 336, 270}, {250, 100, 840, 270}, {100, 101, 336, 273}, {200, 200, 672, 540}};
+    struct Case {
+        int zoom_w, zoom_h, picture_w, picture_h;
+    };
+    const Case cases[] = {
+        {100, 100, 336, 270}, {250, 100, 840, 270}, {100, 101, 336, 273}, {200, 200, 672, 540}};
     for (const Case& c : cases) {
         display.zoom_width = c.zoom_w;
         display.zoom_height = c.zoom_h;
@@ -310,7 +326,7 @@ TEST(DesktopStartup, FirstStartOpensNoBox)
     Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);
     // No About box, and no word about the missing BASIC 1.0 while 1.1 runs.
-    EXPECT_EQ(boxes.titles, QStringList {});
+    EXPECT_EQ(boxes.titles, QStringList{});
     EXPECT_EQ(config.rom_version, 1);
     window->close();
     delete window;
@@ -325,17 +341,20 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
     // The texts of every label of the settings dialog and the About box, each closed.
     auto labels_of = [&](int command) {
         QStringList texts;
-        answering_modals([&texts](QDialog* d) {
-            for (const QLabel* l : d->findChildren<QLabel*>())
-                texts << l->text();
-            d->done(0);
-        }, [&] { window_->run_command(command); });
+        answering_modals(
+            [&texts](QDialog* d) {
+                for (const QLabel* l : d->findChildren<QLabel*>())
+                    texts << l->text();
+                d->done(0);
+            },
+            [&] { window_->run_command(command); });
         return texts;
     };
     for (bool rom : {false, true}) {
-        static uint8_t image[kChargenSize];   // any bytes: only the source is shown
+        static uint8_t image[kChargenSize]; // any bytes: only the source is shown
         ef9345_set_chargen(rom ? image : nullptr);
-        const QString line = rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
+        const QString line =
+            rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
         EXPECT_TRUE(labels_of(cmd_settings).contains(line)) << rom;
         EXPECT_TRUE(labels_of(cmd_about).contains(line)) << rom;
     }

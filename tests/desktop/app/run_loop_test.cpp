@@ -35,7 +35,8 @@ protected:
     RunLoop& loop() { return *window_->run_loop(); }
 
     // Ticks until `done` or `limit` ticks, as the timer would.
-    template <class Done> int tick_until(Done done, int limit)
+    template <class Done>
+    int tick_until(Done done, int limit)
     {
         int ticks = 0;
         while (!done() && ticks < limit) {
@@ -84,7 +85,8 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
 {
     TARVIK_BOOT_BASIC();
     const std::string text = "PRINT 6*7;\"X\"\r";
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
     EXPECT_EQ(loop().status_text(), QStringLiteral("Frappe : 0 caractères sur 14"));
     loop().tick();
     EXPECT_TRUE(loop().fast());
@@ -102,7 +104,8 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     // With the preference off, typing runs at real time.
     window_->run_command(cmd_fast_forward_typing);
     EXPECT_FALSE(prefs.fast_forward_typing);
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
     loop().tick();
     EXPECT_FALSE(loop().fast());
     key_sim_stop();

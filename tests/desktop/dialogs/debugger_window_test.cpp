@@ -136,7 +136,8 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         const char* next_line;
     };
     const Case cases[] = {
-        {0, "TARVIK - Mise au point", "Registres du micro-processeur Z80", "Exécuter", "Ligne suivante"},
+        {0, "TARVIK - Mise au point", "Registres du micro-processeur Z80", "Exécuter",
+         "Ligne suivante"},
         {1, "TARVIK - Debugger", "Z80 microprocessor registers", "Exec", "Next line"},
     };
     for (const Case& c : cases) {
@@ -156,15 +157,21 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         EXPECT_EQ(field(944), "4000");
 
         // Every list rebuilt, with its first line selected.
-        const struct { int id; int count; const char* first; } listed[] = {
-            {961, 3, "0080"}, {971, 20, "5000"}, {941, 4096, "4000"}, {942, 256, "4000"}, {959, 1024, "0000"},
+        const struct {
+            int id;
+            int count;
+            const char* first;
+        } listed[] = {
+            {961, 3, "0080"},   {971, 20, "5000"},   {941, 4096, "4000"},
+            {942, 256, "4000"}, {959, 1024, "0000"},
         };
         for (const auto& l : listed) {
             const QStringList shown = lines(l.id);
             ASSERT_EQ(shown.size(), l.count) << l.id;
             EXPECT_TRUE(shown[0].startsWith(QString::fromLatin1(l.first))) << l.id;
-            EXPECT_EQ(selected_rows(l.id), QList<int> {0}) << l.id;
-            EXPECT_EQ(control<QListView>(l.id)->selectionMode(), QAbstractItemView::ExtendedSelection);
+            EXPECT_EQ(selected_rows(l.id), QList<int>{0}) << l.id;
+            EXPECT_EQ(control<QListView>(l.id)->selectionMode(),
+                      QAbstractItemView::ExtendedSelection);
             const QFontMetrics metrics(control<QListView>(l.id)->font());
             EXPECT_EQ(metrics.horizontalAdvance('W'), metrics.horizontalAdvance('.')) << l.id;
         }
@@ -191,9 +198,9 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
 
 TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
 {
-    place(0x5000, "\x3E\x42\x06\x07\x00");   // LD A,42h; LD B,07h; NOP
+    place(0x5000, "\x3E\x42\x06\x07\x00"); // LD A,42h; LD B,07h; NOP
     auto* main = new MainWindow;
-    install_front_end();   // over the main window's own hooks
+    install_front_end(); // over the main window's own hooks
     main->show();
     open_at(0x5000, main);
     uint8_t rows[8];
@@ -242,13 +249,14 @@ TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
 
 TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
 {
-    place(0x5000, "\x18\xFE");   // JR $
+    place(0x5000, "\x18\xFE"); // JR $
     open_at(0x5000);
     press(935);
     press(933);
     EXPECT_EQ(debugger.timer_running, 1);
     EXPECT_EQ(machine.irq_cycles, 0) << "nothing runs before the first tick";
-    ASSERT_TRUE(QTest::qWaitFor([] { return machine.irq_cycles >= 2 * DEBUGGER_TICK_INSTRUCTIONS; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return machine.irq_cycles >= 2 * DEBUGGER_TICK_INSTRUCTIONS; }, 2000));
     EXPECT_EQ(machine.irq_cycles % DEBUGGER_TICK_INSTRUCTIONS, 0);
     EXPECT_EQ(field(991), QString::number(machine.irq_cycles));
 
@@ -264,11 +272,11 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
 
 TEST_F(DebuggerWindowTest, RunsToABreakpointInBasic)
 {
-    TARVIK_BOOT_BASIC();   // BASIC waits for a key
+    TARVIK_BOOT_BASIC(); // BASIC waits for a key
 
     open_at(cpu.PC);
     set_field(932, "02a7");
-    press(936);   // Static
+    press(936); // Static
     press(933);
     ASSERT_TRUE(QTest::qWaitFor([] { return debugger.timer_running == 0; }, 5000));
     EXPECT_EQ(cpu.PC, 0x02A7);
@@ -296,7 +304,9 @@ TEST_F(DebuggerWindowTest, CopiesTheSelectedLinesAfterAsking)
     place(0x4020, "ABCDEFGHIJKLMNOP");
     open_at(0x5000);
     QListView* list = control<QListView>(942);
-    auto row_centre = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    auto row_centre = [list](int row) {
+        return list->visualRect(list->model()->index(row, 0)).center();
+    };
     // A double click as the system delivers it: a press and release, then the second press.
     auto double_click = [&](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row_centre(row));
@@ -306,20 +316,25 @@ TEST_F(DebuggerWindowTest, CopiesTheSelectedLinesAfterAsking)
 
     // Rows 2 to 4: a click, then a double click with Shift.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row_centre(2));
-    Modals asked = answering_modals(replying(QMessageBox::Cancel, QString(), true), [&] { double_click(4); });
+    Modals asked =
+        answering_modals(replying(QMessageBox::Cancel, QString(), true), [&] { double_click(4); });
     ASSERT_EQ(asked.texts.size(), 1);
     EXPECT_EQ(asked.titles[0], "TARVIK - Confirmation");
     EXPECT_EQ(asked.texts[0], "Copy the selected lines to the clipboard?");
     EXPECT_EQ(QApplication::clipboard()->text(), "before") << "Cancel copies nothing";
-    EXPECT_EQ(selected_rows(942), (QList<int> {2, 3, 4}));
+    EXPECT_EQ(selected_rows(942), (QList<int>{2, 3, 4}));
 
     answering_modals(replying(QMessageBox::Ok, QString(), true), [&] { double_click(4); });
     QString zeros;
     for (int i = 0; i < 16; ++i)
         zeros += " 00";
-    const QString expected = "4020 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50   ABCDEFGHIJKLMNOP\r\n"
-                             "4030" + zeros + "   ................\r\n"
-                             "4040" + zeros + "   ................\r\n";
+    const QString expected =
+        "4020 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50   ABCDEFGHIJKLMNOP\r\n"
+        "4030" +
+        zeros +
+        "   ................\r\n"
+        "4040" +
+        zeros + "   ................\r\n";
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 }
 

@@ -22,15 +22,15 @@
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 
-#include "dialogs/key_sim_dialog.h"
-#include "machine/front_end.h"
-#include "system/reset.h"
-#include "machine/scheduler.h"
 #include "app/main_window.h"
-#include "system/settings_file.h"
+#include "dialogs/key_sim_dialog.h"
 #include "dialogs/settings_dialog.h"
-#include "media/tape.h"
 #include "dialogs/tape_dialog.h"
+#include "machine/front_end.h"
+#include "machine/scheduler.h"
+#include "media/tape.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
 
 class DialogTest : public DesktopTest {
 protected:
@@ -51,7 +51,8 @@ protected:
         DesktopTest::TearDown();
     }
 
-    template <class T = QAbstractButton> static T* control(QWidget* dialog, int id)
+    template <class T = QAbstractButton>
+    static T* control(QWidget* dialog, int id)
     {
         T* w = dialog->findChild<T*>(QString::number(id));
         EXPECT_NE(w, nullptr) << "control " << id;
@@ -75,7 +76,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static inline std::vector<int> warnings;   // messages posted by the core
+    static inline std::vector<int> warnings; // messages posted by the core
 };
 
 // Runs `action` while every message box it opens is answered with `answer`, and every file

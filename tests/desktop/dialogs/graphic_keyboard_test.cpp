@@ -2,16 +2,16 @@
 // two shift keys share one bit, DELTA raises one interrupt per press, closing lets go.
 #include "dialogs/graphic_keyboard.h"
 
-#include "widgets/key_pictures.h"
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
 #include "text/messages.h"
+#include "widgets/key_pictures.h"
 #include "z80/z80.h"
 
 namespace {
 
-constexpr int kCtrl = 200, kA = 222, kLeftShift = 258, kRightShift = 260, kDelta = 211;   // buttons
-constexpr uint8_t kCtrlBit = 0x40, kShiftBit = 0x04;   // row 0 (port 0x80)
-constexpr uint8_t kABit = 0x80;                        // row 1 (port 0x81)
+constexpr int kCtrl = 200, kA = 222, kLeftShift = 258, kRightShift = 260, kDelta = 211; // buttons
+constexpr uint8_t kCtrlBit = 0x40, kShiftBit = 0x04; // row 0 (port 0x80)
+constexpr uint8_t kABit = 0x80;                      // row 1 (port 0x81)
 
 class GraphicKeyboardTest : public DialogTest {
 protected:
@@ -83,7 +83,7 @@ TEST_F(GraphicKeyboardTest, TheShiftStaysDownWhileEitherShiftKeyIsHeld)
     struct Order {
         int held, clicked;
     };
-    for (const Order o : {Order {kLeftShift, kRightShift}, Order {kRightShift, kLeftShift}}) {
+    for (const Order o : {Order{kLeftShift, kRightShift}, Order{kRightShift, kLeftShift}}) {
         press_and_leave(key(o.held));
         click(o.clicked);
         EXPECT_TRUE(down(0x80, kShiftBit)) << o.held;

@@ -18,6 +18,7 @@ namespace {
 // A stand-in for the ROM: a loop that calls the keyboard scan at 0x02A7 and stores each key it
 // returns from 0x5000 on. The scan spins forever, so only the typing makes it return.
 uint8_t fake_rom[kRomSize];
+// clang-format off
 constexpr uint8_t kLoop[] = {
     0x21, 0x00, 0x50,   // 0000 LD HL,5000h
     0xCD, 0xA7, 0x02,   // 0003 CALL 02A7h
@@ -25,6 +26,7 @@ constexpr uint8_t kLoop[] = {
     0x23,               // 0007 INC HL
     0x18, 0xF9,         // 0008 JR 0003h
 };
+// clang-format on
 constexpr uint16_t kKeysAt = 0x5000;
 
 class KeySimDialogTest : public DialogTest {
@@ -34,9 +36,9 @@ protected:
         DialogTest::SetUp();
         std::memset(fake_rom, 0, sizeof fake_rom);
         std::memcpy(fake_rom, kLoop, sizeof kLoop);
-        fake_rom[kKeyScanEntry] = 0x18;   // JR $
+        fake_rom[kKeyScanEntry] = 0x18; // JR $
         fake_rom[kKeyScanEntry + 1] = 0xFE;
-        fake_rom[kKeyScanReturn] = 0xC9;  // RET
+        fake_rom[kKeyScanReturn] = 0xC9; // RET
         machine.rom = fake_rom;
         z80_reset(cpu);
         cpu.SP = 0x7000;
@@ -70,12 +72,13 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "TARVIK - Keyboard simulation");
     EXPECT_EQ(control(d, 4)->text(), "Simulate with the clipboard");
-    EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith("There are two ways of simulating the keyboard:\n"));
+    EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith(
+        "There are two ways of simulating the keyboard:\n"));
     EXPECT_FALSE(window_->action(cmd_settings)->isEnabled());
     EXPECT_FALSE(window_->action(cmd_keyboard_mapping)->isEnabled());
     EXPECT_TRUE(control(d, 755)->isChecked());
     EXPECT_EQ(key_sim.burst, 256);
-    key_sim_dialog_open(window_);   // one instance
+    key_sim_dialog_open(window_); // one instance
     EXPECT_EQ(key_sim_dialog_window(), d);
 
     // Line feeds alone end the lines of a copied text; the é arrives as 0x12.
@@ -102,7 +105,12 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
 
 TEST_F(KeySimDialogTest, ClipboardTextBecomesWindows1252Bytes)
 {
-    struct Case { const char* utf8; int length; QByteArray bytes; };
+    struct Case {
+        const char* utf8;
+        int length;
+        QByteArray bytes;
+    };
+    // clang-format off
     const Case cases[] = {
         {"AB\r\nC", -1, "AB\r\nC"},
         {"A\nB\n", -1, "A\nB\n"},   // the typing engine turns a lone line feed into RETURN
@@ -111,9 +119,13 @@ TEST_F(KeySimDialogTest, ClipboardTextBecomesWindows1252Bytes)
         {"ab\0cd", 5, "ab"},                                                  // up to the NUL
         {"", -1, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const std::vector<uint8_t> got = key_sim_clipboard_bytes(QString::fromUtf8(c.utf8, c.length));
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())), c.bytes)
+        const std::vector<uint8_t> got =
+            key_sim_clipboard_bytes(QString::fromUtf8(c.utf8, c.length));
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())),
+            c.bytes)
             << c.utf8;
     }
 }
@@ -122,7 +134,8 @@ TEST_F(KeySimDialogTest, TextFileChosenWithBrowseIsTyped)
 {
     write_file("listing.txt", QByteArray("PRINT \xE9\tX\0Y\r\n", 13));
     QWidget* d = open();
-    Modals boxes = answering(QMessageBox::Yes, [&] { control(d, 751)->click(); }, path("listing.txt"));
+    Modals boxes = answering(
+        QMessageBox::Yes, [&] { control(d, 751)->click(); }, path("listing.txt"));
     EXPECT_EQ(boxes.titles.size(), 1);
     EXPECT_EQ(QString::fromUtf8(key_sim.text_path), path("listing.txt"));
     EXPECT_EQ(control<QLineEdit>(d, 752)->text(), path("listing.txt"));
@@ -130,7 +143,7 @@ TEST_F(KeySimDialogTest, TextFileChosenWithBrowseIsTyped)
     control(d, 1)->click();
     EXPECT_EQ(run_state.key_sim_state, 1);
     key_sim_step();
-    EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r"));   // tab left out, NUL typed as a space
+    EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r")); // tab left out, NUL typed as a space
     key_sim_step();
     EXPECT_EQ(run_state.key_sim_state, 0);
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kA = 22, kZ = 23;      // key indexes
-constexpr int kKeyA = 400 + kA;      // their buttons
+constexpr int kA = 22, kZ = 23; // key indexes
+constexpr int kKeyA = 400 + kA; // their buttons
 constexpr int kKeyZ = 400 + kZ;
 
 class KeymapDialogTest : public DialogTest {
@@ -34,7 +34,10 @@ protected:
         keymap_dialog_close();
         DialogTest::TearDown();
     }
-    QString field(int id) const { return dialog_->findChild<QLineEdit*>(QString::number(id))->text(); }
+    QString field(int id) const
+    {
+        return dialog_->findChild<QLineEdit*>(QString::number(id))->text();
+    }
     QStringList fields() const { return {field(501), field(502), field(503)}; }
     bool lit(int id) const { return static_cast<KeyButton*>(button(dialog_, id))->lit(); }
     void click(int id) { QTest::mouseClick(button(dialog_, id), Qt::LeftButton); }
@@ -72,7 +75,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     text_language = 0;
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("keyboard"));
     keymap_dialog_open(nullptr);
-    EXPECT_EQ(keymap_dialog_window(), dialog_);   // one instance
+    EXPECT_EQ(keymap_dialog_window(), dialog_); // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
     EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Configuration du clavier VG5000 AZERTY"));
@@ -82,8 +85,9 @@ TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
 {
     struct Case {
         int id;
-        QStringList shown;   // matrix code, PC code, PC key name
+        QStringList shown; // matrix code, PC code, PC key name
     };
+    // clang-format off
     const Case cases[] = {
         {kKeyA, {"17", "010", "A"}},
         {456, {"16", "148", "Up"}},                 // HAUT
@@ -92,6 +96,7 @@ TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
         {463, {"80", "04c", "Num 5"}},              // joystick 0 north
         {473, {"8a", "04e", "Num +"}},              // joystick 1 button 1
     };
+    // clang-format on
     int previous = -1;
     for (const Case& c : cases) {
         click(c.id);
@@ -118,7 +123,7 @@ TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
 TEST_F(KeymapDialogTest, APressedKeyIsAssignedAndNeverReachesTheMachine)
 {
     click(kKeyA);
-    type_native(dialog_, 63);   // Linux KEY_F5: PC code 0x03F, a key nobody has
+    type_native(dialog_, 63); // Linux KEY_F5: PC code 0x03F, a key nobody has
     EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
     EXPECT_EQ(fields(), QStringList({"17", "03f", "F5"}));
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
@@ -143,11 +148,13 @@ TEST_F(KeymapDialogTest, AKeyThatBelongsToAnotherAsksFirst)
 {
     click(kKeyA);
     // Cancel: nothing changes, neither key.
-    BoxAnswers seen = answering(QMessageBox::Cancel, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Z); });
+    BoxAnswers seen =
+        answering(QMessageBox::Cancel, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Z); });
     ASSERT_EQ(seen.texts.size(), 1);
     EXPECT_EQ(seen.titles[0], QString::fromUtf8("TARVIK - Warning"));
-    EXPECT_EQ(seen.texts[0], QString::fromUtf8("This PC key is already in use. If you click OK, the VG5000 key\n"
-                                               "with scancode 27h (Z) will be no longer emulated."));
+    EXPECT_EQ(seen.texts[0],
+              QString::fromUtf8("This PC key is already in use. If you click OK, the VG5000 key\n"
+                                "with scancode 27h (Z) will be no longer emulated."));
     EXPECT_TRUE(map_is(defaults()));
 
     // OK: Z loses its PC key to A.
@@ -163,16 +170,18 @@ TEST_F(KeymapDialogTest, AKeyThatBelongsToAnotherAsksFirst)
 
 TEST_F(KeymapDialogTest, TheSelectedKeysOwnPcKeyAsksAboutItselfAndKeepsTheMap)
 {
-    click(456);   // HAUT, the up arrow
+    click(456); // HAUT, the up arrow
     for (QMessageBox::StandardButton answer : {QMessageBox::Ok, QMessageBox::Cancel}) {
-        BoxAnswers seen = answering(answer, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Up); });
+        BoxAnswers seen =
+            answering(answer, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Up); });
         ASSERT_EQ(seen.texts.size(), 1);
         EXPECT_TRUE(seen.texts[0].contains(QString::fromUtf8("16h (HAUT)")));
         EXPECT_TRUE(map_is(defaults()));
     }
     // The key names use the times and divide signs.
     click(433);
-    BoxAnswers seen = answering(QMessageBox::Cancel, [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Ugrave); });
+    BoxAnswers seen = answering(QMessageBox::Cancel,
+                                [] { QTest::keyClick(keymap_dialog_window(), Qt::Key_Ugrave); });
     ASSERT_EQ(seen.texts.size(), 1);
     EXPECT_TRUE(seen.texts[0].contains(QString::fromUtf8("40h (÷)")));
 }
@@ -241,7 +250,7 @@ TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
     EXPECT_FALSE(window.action(cmd_keyboard_mapping)->isEnabled());
     keymap_dialog_close();
     EXPECT_FALSE(keymap_dialog_is_open());
-    QCoreApplication::processEvents();   // the commands are brought up to date after the close
+    QCoreApplication::processEvents(); // the commands are brought up to date after the close
     EXPECT_TRUE(window.action(cmd_settings)->isEnabled());
     EXPECT_TRUE(window.action(cmd_keyboard_mapping)->isEnabled());
 }
@@ -265,11 +274,11 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
     // in memory as Cancel leaves it, and the window-manager keys were assigned to nothing.
     void (*const ways[])() = {
         [] { press(Qt::Key_Escape, Qt::NoModifier, 1); },
-        [] { keymap_dialog_window()->close(); },   // the title-bar button
+        [] { keymap_dialog_window()->close(); }, // the title-bar button
         [] {
             press(Qt::Key_Alt, Qt::AltModifier, 56);
             press(Qt::Key_F4, Qt::AltModifier, 62);
-            keymap_dialog_window()->close();   // what the window manager does with Alt+F4
+            keymap_dialog_window()->close(); // what the window manager does with Alt+F4
         },
     };
     for (auto way : ways) {
@@ -285,7 +294,7 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
         EXPECT_FALSE(QFile::exists("tarvik.key"));
         EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
     }
-    keymap_dialog_open(nullptr);   // for TearDown
+    keymap_dialog_open(nullptr); // for TearDown
     dialog_ = keymap_dialog_window();
 }
 
@@ -302,7 +311,8 @@ TEST_F(KeymapDialogClosingTest, TheProgramsOwnKeysAreRefusedWithTheDialogsWarnin
     }
     // Alt, the system keys and keys pressed with Alt: no question, no change.
     const std::tuple<int, Qt::KeyboardModifier, unsigned> window_manager[] = {
-        {Qt::Key_Alt, Qt::AltModifier, 56}, {Qt::Key_Tab, Qt::AltModifier, 15},
+        {Qt::Key_Alt, Qt::AltModifier, 56},
+        {Qt::Key_Tab, Qt::AltModifier, 15},
         {Qt::Key_Super_L, Qt::NoModifier, 125}};
     for (auto [key, modifiers, evdev] : window_manager) {
         BoxAnswers seen = answering(QMessageBox::Ok, [&] { press(key, modifiers, evdev); });

@@ -32,11 +32,13 @@ TEST(PcKeyNames, NamesByPlaceOnAnAzertyKeyboard)
         unsigned code;
         const char* name;
     };
+    // clang-format off
     const Case cases[] = {
         {0x010, "A"}, {0x01E, "Q"}, {0x02C, "W"}, {0x028, "Ù"}, {0x02A, "Left Shift"},
         {0x036, "Right Shift"}, {0x04C, "Num 5"}, {0x11C, "Num Enter"}, {0x147, "Home"},
         {0x045, "Pause"}, {0x145, "Num Lock"}, {0x210, "A"},   // bits above 8 are not the code
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_STREQ(pc_key_name(c.code), c.name) << std::hex << c.code;
     for (unsigned none : {0x000u, 0x0FFu, 0x100u, 0x1FFu})

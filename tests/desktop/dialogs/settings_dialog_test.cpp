@@ -52,12 +52,18 @@ protected:
 
 TEST_F(SettingsDialogTest, FrequencyAndVolumeButtonsStayInTheirBounds)
 {
-    struct Case { const char* field; int button; const char* shown; };
+    struct Case {
+        const char* field;
+        int button;
+        const char* shown;
+    };
+    // clang-format off
     const Case cases[] = {
         {"30000", 667, "40000"}, {"20000", 667, "40000"}, {"700", 663, "400"}, {"1000", 663, "500"},
         {"400", 664, "400"}, {"40000", 666, "40000"}, {"4001", 664, "4000"}, {"123", 665, "4000"},
         {"99999", 664, "39999"}, {"k", 666, "401"},
     };
+    // clang-format on
     run(QMessageBox::Ok, [&](QWidget* d) {
         for (const Case& c : cases) {
             type(d, 661, c.field);
@@ -85,10 +91,16 @@ TEST_F(SettingsDialogTest, FrequencyAndVolumeButtonsStayInTheirBounds)
 
 TEST_F(SettingsDialogTest, FrequencyFieldIsReadAsAnUnsignedNumber)
 {
-    struct Case { const char* text; bool ok; int32_t value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    };
     const Case cases[] = {
-        {"4000", true, 4000}, {" 800 ", true, 800}, {"0", true, 0}, {"", false, 0},
-        {"12ab", false, 0}, {"-5", false, 0}, {"+5", false, 0}, {"99999999999999", true, 999999999},
+        {"4000", true, 4000}, {" 800 ", true, 800},
+        {"0", true, 0},       {"", false, 0},
+        {"12ab", false, 0},   {"-5", false, 0},
+        {"+5", false, 0},     {"99999999999999", true, 999999999},
     };
     for (const Case& c : cases) {
         int32_t v = -1;
@@ -121,7 +133,7 @@ TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQ
         EXPECT_EQ(window_->popup(0)->title(), "&File");
         EXPECT_EQ(window_->action(cmd_settings)->text(), "Settings...");
         EXPECT_TRUE(window_->windowTitle().endsWith(QString::fromUtf8("VG5000µ emulator")));
-        click(d, 2);   // Cancel keeps what Apply applied
+        click(d, 2); // Cancel keeps what Apply applied
     });
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(text_language, 1);
@@ -130,7 +142,13 @@ TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQ
 
 TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheRest)
 {
-    struct Case { QMessageBox::StandardButton answer; int32_t ram; int32_t ram_top; uint8_t ram_byte; const char* status; };
+    struct Case {
+        QMessageBox::StandardButton answer;
+        int32_t ram;
+        int32_t ram_top;
+        uint8_t ram_byte;
+        const char* status;
+    };
     const Case cases[] = {
         {QMessageBox::Cancel, 0, 0x7FFF, 0x55, "VG5000 v1.1  16K  8000kHz"},
         {QMessageBox::Ok, 2, 0xFFFF, 0x00, "VG5000 v1.1  48K  8000kHz"},
@@ -138,14 +156,14 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
     for (const Case& c : cases) {
         settings_defaults();
         machine_select_ram();
-        machine.ram[0x10] = 0x55;   // cleared only by a hard reset
+        machine.ram[0x10] = 0x55; // cleared only by a hard reset
         tape_dialog_open(window_);
         Modals boxes = run(c.answer, [&](QWidget* d) {
             click(d, 618);
             type(d, 661, "8000");
             click(d, 673);
-            click(d, 636);   // audible off
-            click(d, 637);   // write enabled
+            click(d, 636); // audible off
+            click(d, 637); // write enabled
             click(d, 6);
             // The controls show what the machine has after the answer.
             EXPECT_EQ(checked(d, 618), c.ram == 2);
@@ -155,7 +173,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_EQ(boxes.texts[0], QString::fromUtf8(message_text(15)));
         EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(12)));
-        EXPECT_EQ(boxes.paused, std::vector<int> {1});   // paused while asking, running after
+        EXPECT_EQ(boxes.paused, std::vector<int>{1}); // paused while asking, running after
         EXPECT_EQ(run_state.paused, 0);
         EXPECT_EQ(config.ram_expansion, c.ram);
         EXPECT_EQ(machine.ram_top, c.ram_top);
@@ -236,15 +254,21 @@ TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)
 
 TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)
 {
-    struct Case { const char* width; const char* height; int zoom_w, zoom_h, picture_w, picture_h; };
+    struct Case {
+        const char* width;
+        const char* height;
+        int zoom_w, zoom_h, picture_w, picture_h;
+    };
+    // clang-format off
     const Case cases[] = {
         {"250", "150", 250, 150, 840, 405},
         {"0", "1000", 250, 150, 840, 405},   // out of range: the previous zoom stays
         {"x", " 120", 250, 120, 840, 324},
         {"150", "999", 150, 999, 504, 2697},
     };
+    // clang-format on
     run(QMessageBox::Ok, [&](QWidget* d) {
-        EXPECT_EQ(field(d, 687), "200");   // from the window as it is
+        EXPECT_EQ(field(d, 687), "200"); // from the window as it is
         for (const Case& c : cases) {
             type(d, 687, c.width);
             type(d, 690, c.height);
@@ -261,7 +285,7 @@ TEST_F(SettingsDialogTest, ZoomIsTakenWithinOneTo999AndResizesTheWindow)
         EXPECT_EQ(field(d, 687), "400");
         EXPECT_EQ(field(d, 690), "400");
     });
-    EXPECT_EQ(display.zoom_height, 999);   // Cancel after the last Apply
+    EXPECT_EQ(display.zoom_height, 999); // Cancel after the last Apply
 }
 
 TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
@@ -269,14 +293,15 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
     text_language = 1;
     for (int paused : {0, 1}) {
         set_pause(paused);
-        for (auto [answer, result] : {std::pair {QMessageBox::Ok, 1}, std::pair {QMessageBox::Cancel, 0}}) {
+        for (auto [answer, result] :
+             {std::pair{QMessageBox::Ok, 1}, std::pair{QMessageBox::Cancel, 0}}) {
             int got = -1;
             Modals boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
             EXPECT_EQ(got, result);
             ASSERT_EQ(boxes.titles.size(), 1);
             EXPECT_EQ(boxes.titles[0], "TARVIK - Confirmation");
             EXPECT_EQ(boxes.texts[0], "Restart needed - Do you want to continue?");
-            EXPECT_EQ(boxes.paused, std::vector<int> {1});
+            EXPECT_EQ(boxes.paused, std::vector<int>{1});
             EXPECT_EQ(run_state.paused, paused);
         }
     }

@@ -56,14 +56,14 @@ TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
         EXPECT_EQ(tape.position, 0) << id;
         EXPECT_EQ(line(d, 853), "0000") << id;
     }
-    click(d, 881);   // unloading an empty unit changes nothing
+    click(d, 881); // unloading an empty unit changes nothing
     EXPECT_EQ(line(d, 850), "Pas de cassette");
 
     // The controls lie where the recorder's picture has them, in pixels.
     EXPECT_EQ(control<QWidget>(d, 853)->geometry(), QRect(86, 115, 33, 17));
     EXPECT_EQ(control<QWidget>(d, 864)->geometry(), QRect(162, 418, 20, 14));
 
-    tape_dialog_open(window_);   // one instance
+    tape_dialog_open(window_); // one instance
     EXPECT_EQ(tape_dialog_window(), d);
     EXPECT_EQ(d->findChildren<QListWidget*>().size(), 3);
 }
@@ -76,13 +76,20 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
     EXPECT_EQ(line(d, 850), "game.k7");
     EXPECT_EQ(line(d, 851), "0002 : GAME\t01");
 
-    struct Step { int button; int32_t position; const char* counter; const char* status; };
+    struct Step {
+        int button;
+        int32_t position;
+        const char* counter;
+        const char* status;
+    };
+    // clang-format off
     const Step steps[] = {
         {864, 512, "0001", "0001/0002"}, {864, 1024, "0002", "0002/0002"},
         {864, 1300, "0002", "0002/0002"}, {864, 1300, "0002", "0002/0002"},
         {863, 788, "0001", "0001/0002"}, {860, 0, "0000", "0000/0002"},
         {863, 0, "0000", "0000/0002"}, {861, 1300, "0002", "0002/0002"},
     };
+    // clang-format on
     for (const Step& s : steps) {
         click(d, s.button);
         EXPECT_EQ(tape.position, s.position) << s.button;
@@ -92,7 +99,7 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
 
     // At the end the next read gives the end-of-tape message; "|<" makes the tape readable.
     tape_read_byte();
-    EXPECT_EQ(warnings, std::vector<int> {22});
+    EXPECT_EQ(warnings, std::vector<int>{22});
     click(d, 860);
     cpu.PC = 0;
     tape_read_byte();
@@ -129,7 +136,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
     cpu.A = 0xAA;
     tape_write_byte();
-    EXPECT_EQ(warnings, std::vector<int> {24});
+    EXPECT_EQ(warnings, std::vector<int>{24});
     EXPECT_EQ(tape.length, 600);
 
     // Unload writes the 600 bytes back and empties the unit.
@@ -146,8 +153,9 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     text_language = 1;
     write_file("game.k7", game_tape());
     QWidget* d = open();
-    EXPECT_EQ(line(d, 850), "Tape unit is empty");   // the language of the opening
-    answering(QMessageBox::Yes, [&] { click(d, 880); }, path("game.k7"));
+    EXPECT_EQ(line(d, 850), "Tape unit is empty"); // the language of the opening
+    answering(
+        QMessageBox::Yes, [&] { click(d, 880); }, path("game.k7"));
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape.length, 1300);
     EXPECT_EQ(line(d, 850), "game.k7");
@@ -158,7 +166,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tape_dialog_is_open());
     EXPECT_EQ(tape_dialog_window(), nullptr);
-    tape_show_counter();   // nothing while closed
+    tape_show_counter(); // nothing while closed
     EXPECT_EQ(tape.mounted, 1);
     d = open();
     EXPECT_EQ(line(d, 850), "game.k7");
@@ -178,14 +186,15 @@ TEST_F(TapeDialogTest, WritesTheK7AsAWav)
     QAction* write_wav = d->actions()[0];
     EXPECT_EQ(write_wav->text(), QString::fromUtf8("Écrire la cassette en WAV…"));
     EXPECT_TRUE(write_wav->isEnabled());
-    answering(QMessageBox::Yes, [&] { write_wav->trigger(); }, path("game.wav"));
+    answering(
+        QMessageBox::Yes, [&] { write_wav->trigger(); }, path("game.wav"));
     const std::vector<uint8_t> k7(tape.data, tape.data + tape.length);
     const TapeSignal made = k7_to_signal(k7, kBaud1200);
     EXPECT_EQ(read_file("game.wav").size(), 44 + made.length + (made.length & 1));
-    EXPECT_EQ(read_file("game.k7"), game_tape());   // the K7 stays as it was
+    EXPECT_EQ(read_file("game.k7"), game_tape()); // the K7 stays as it was
     ASSERT_TRUE(tape_load_path(path("game.wav").toUtf8().constData()));
     EXPECT_EQ(wav_tape.signal.length, made.length);
-    EXPECT_FALSE(write_wav->isEnabled());            // a sound tape is sound already
+    EXPECT_FALSE(write_wav->isEnabled()); // a sound tape is sound already
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
 }
@@ -204,10 +213,10 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_EQ(line(d, 851, 0), "0000.0 s / 0002.6 s  (0 %)");
     EXPECT_TRUE(line(d, 851, 1).endsWith(QString::fromUtf8("░░░░░░░░░░")))
         << line(d, 851, 1).toStdString();
-    click(d, 864);   // 5 s on: the end
+    click(d, 864); // 5 s on: the end
     EXPECT_DOUBLE_EQ(wav_tape_seconds(), wav_tape_length_seconds());
     click(d, 860);
-    wav_tape_set_seconds(1.3);   // in the leader: full level
+    wav_tape_set_seconds(1.3); // in the leader: full level
     EXPECT_EQ(line(d, 853), "0001");
     EXPECT_EQ(line(d, 851, 0), "0001.3 s / 0002.6 s  (50 %)");
     EXPECT_TRUE(line(d, 851, 1).startsWith(QString::fromUtf8("Niveau ███████████")))

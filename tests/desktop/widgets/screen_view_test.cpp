@@ -22,6 +22,7 @@ TEST(PictureFit, ShapeKeptCentredWithWholeMultiplesByDefault)
         bool integer;
         PictureRect want;
     };
+    // clang-format off
     const Case cases[] = {
         {672, 540, true, {0, 0, 672, 540}},         // the window at 200 %: exactly twice
         {800, 600, true, {64, 30, 672, 540}},       // a little more room: still twice, bars
@@ -37,6 +38,7 @@ TEST(PictureFit, ShapeKeptCentredWithWholeMultiplesByDefault)
         {0, 270, true, {0, 0, 0, 0}},
         {1, 1, false, {0, 0, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " " << c.integer);
         const PictureRect r = picture_fit(c.width, c.height, c.integer);
@@ -69,7 +71,8 @@ protected:
         ef9345.mat = 0;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
-                screen.pixels[y * kScreenWidth + x] = static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF);
+                screen.pixels[y * kScreenWidth + x] =
+                    static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF);
         view_ = new ScreenView(nullptr);
         view_->resize(800, 600);
         view_->show();
@@ -90,7 +93,8 @@ protected:
             for (int x = 0; x < shown.width(); ++x) {
                 uint32_t want = 0;
                 if (r.contains(x, y))
-                    want = screen.pixels[ys[size_t(y - r.y())] * kScreenWidth + xs[size_t(x - r.x())]];
+                    want =
+                        screen.pixels[ys[size_t(y - r.y())] * kScreenWidth + xs[size_t(x - r.x())]];
                 wrong += (shown.pixel(x, y) & 0xFFFFFF) != want;
             }
         EXPECT_EQ(wrong, 0);
@@ -127,7 +131,7 @@ TEST_F(ScreenViewTest, AFrameThatChangesNothingPaintsNothing)
     QApplication::processEvents();
     const int paints = view_->paints();
     for (int frame = 0; frame < 10; ++frame)
-        view_->present();   // every row said to be drawn again, none different
+        view_->present(); // every row said to be drawn again, none different
     QApplication::processEvents();
     EXPECT_EQ(view_->paints(), paints);
 
