@@ -242,6 +242,21 @@ enum class Msg : int32_t {
     cli_cannot_open_snapshot = 261,
     cli_cannot_write_back = 262,
     cli_bench = 263,
+    // 264-289: tapes: loading, the tape unit, screenshots
+
+    // 290-319: tapes: writing, protection, locks
+
+    // 320-349: desktop: menus, keys, start, texts
+
+    // 350-369: desktop: state slots, gamepads
+
+    // 370-389: files: journals, printer, outputs
+
+    // 390-399: cli and habits
+
+    // 400-409: machine instance and time
+
+    // 410-439: BASIC listings
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -267,6 +282,21 @@ enum class MsgWith : int32_t {
     rom_cannot_copy = 170,
     open_unknown_kind = 175,
     file_not_found = 188,
+    // 264-289
+
+    // 290-319
+
+    // 320-349
+
+    // 350-369
+
+    // 370-389
+
+    // 390-399
+
+    // 400-409
+
+    // 410-439
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
