@@ -16,11 +16,13 @@
 #include "media/start_dir.h"
 #include "support/shared_data.h"
 #include "support/x_capture.h"
+#include "support/x_session.h"
 #include "system/settings_file.h"
 
 namespace {
 
 using xcapture::free_display;
+using xsession::XSession;
 
 // The X key names xdotool presses for the characters of the lines.
 QString key_name(QChar c)
@@ -68,64 +70,6 @@ QStringList typing(const QString& text)
     }
     return args;
 }
-
-class XSession {
-public:
-    explicit XSession(const QString& x_display)
-    {
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", x_display);
-        env_.insert("QT_QPA_PLATFORM", "xcb");
-        env_.insert("SDL_AUDIODRIVER", "dummy");
-    }
-    ~XSession()
-    {
-        for (auto it = running_.rbegin(); it != running_.rend(); ++it) {
-            (*it)->kill();
-            (*it)->waitForFinished(5000);
-            delete *it;
-        }
-    }
-    // The program's own folders (settings, snapshots) under `dir` instead of the user's.
-    void set_home(const QString& dir)
-    {
-        env_.insert("HOME", dir);
-        env_.insert("XDG_CONFIG_HOME", dir + "/config");
-        env_.insert("XDG_DATA_HOME", dir + "/data");
-    }
-    // Starts a program that runs beside the test (the server, the window manager, tarvik).
-    bool start(const QString& program, const QStringList& args, const QString& dir = QString())
-    {
-        auto* p = new QProcess;
-        p->setProcessEnvironment(env_);
-        if (!dir.isEmpty())
-            p->setWorkingDirectory(dir);
-        p->start(program, args);
-        running_.push_back(p);
-        return p->waitForStarted(10000);
-    }
-    // Runs a command to its end: true when it succeeded; its standard output in `out`, what
-    // went wrong in error().
-    bool run(const QString& program, const QStringList& args, QString* out = nullptr)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(program, args);
-        const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
-        if (out)
-            *out = QString::fromUtf8(p.readAllStandardOutput());
-        if (!ok)
-            error_ =
-                (program + " " + args.join(' ') + ": " + p.readAllStandardError()).toStdString();
-        return ok;
-    }
-    const std::string& error() const { return error_; }
-
-private:
-    QProcessEnvironment env_;
-    std::vector<QProcess*> running_;
-    std::string error_;
-};
 
 TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
 {

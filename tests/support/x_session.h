@@ -1,0 +1,126 @@
+// A session of the real program under an X server of the tests' own: the server, a window
+// manager, the programs started beside the test and stopped with it, commands run to their end,
+// and waits with a deadline for what a test checks (a window, a file, a condition).
+//
+//   XSession x(xcapture::start_xvfb(server, "1024x768x24"));  // or a display of free_display()
+//   x.start("/usr/bin/openbox", {});  QString w = x.wait_for_window("TARVIK", 20000);
+//   ASSERT_TRUE(xsession::wait_until([&] { return QFile::exists(f); }, 10000));
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xsession {
+
+// Calls `done` every `step_ms` until it returns true (true) or `deadline_ms` have passed (false).
+inline bool wait_until(const std::function<bool()>& done, int deadline_ms, int step_ms = 50)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (clock.elapsed() >= deadline_ms)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(step_ms));
+    }
+}
+
+class XSession {
+public:
+    explicit XSession(const QString& x_display)
+    {
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", x_display);
+        env_.insert("QT_QPA_PLATFORM", "xcb");
+        env_.insert("SDL_AUDIODRIVER", "dummy");
+    }
+    ~XSession()
+    {
+        for (auto it = running_.rbegin(); it != running_.rend(); ++it) {
+            (*it)->kill();
+            (*it)->waitForFinished(5000);
+            delete *it;
+        }
+    }
+    // The program's own folders (settings, snapshots) under `dir` instead of the user's.
+    void set_home(const QString& dir)
+    {
+        env_.insert("HOME", dir);
+        env_.insert("XDG_CONFIG_HOME", dir + "/config");
+        env_.insert("XDG_DATA_HOME", dir + "/data");
+    }
+    // Starts a program that runs beside the test (the server, the window manager, tarvik).
+    bool start(const QString& program, const QStringList& args, const QString& dir = QString())
+    {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env_);
+        if (!dir.isEmpty())
+            p->setWorkingDirectory(dir);
+        p->start(program, args);
+        running_.push_back(p);
+        return p->waitForStarted(10000);
+    }
+    // Runs a command to its end: true when it succeeded; its standard output in `out`, what
+    // went wrong in error().
+    bool run(const QString& program, const QStringList& args, QString* out = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(program, args);
+        const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput());
+        if (!ok)
+            error_ =
+                (program + " " + args.join(' ') + ": " + p.readAllStandardError()).toStdString();
+        return ok;
+    }
+    const std::string& error() const { return error_; }
+
+    // The id of the first window whose name matches `name`, once one is mapped; empty when none
+    // is there within `deadline_ms`.
+    QString wait_for_window(const QString& name, int deadline_ms = 20000)
+    {
+        QString found;
+        wait_until(
+            [&] {
+                return run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", name},
+                           &found) &&
+                       !found.trimmed().isEmpty();
+            },
+            deadline_ms, 100);
+        return found.split('\n').value(0).trimmed();
+    }
+    // A window manager is running: the root window names the one that manages it.
+    bool wait_for_window_manager(int deadline_ms = 10000)
+    {
+        return wait_until(
+            [&] {
+                QString out;
+                return run("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out) &&
+                       out.contains("window id");
+            },
+            deadline_ms, 100);
+    }
+    // The whole screen as an X window dump in `path` (xwd's format, read by read_xwd).
+    bool dump_screen(const QString& path)
+    {
+        return run("/usr/bin/xwd", {"-root", "-silent", "-out", path});
+    }
+
+private:
+    QProcessEnvironment env_;
+    std::vector<QProcess*> running_;
+    std::string error_;
+};
+
+} // namespace xsession
