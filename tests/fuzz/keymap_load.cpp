@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t map[kKeyCount];
     std::memcpy(map, key_map.codes, sizeof map);
     FUZZ_CHECK(keymap_save() == 1);
-    FUZZ_CHECK(fuzz_read_file("tarvik.key") ==
-               std::vector<uint8_t>(expected, expected + kKeyFileSize));
+    FUZZ_CHECK(read_file("tarvik.key") == std::vector<uint8_t>(expected, expected + kKeyFileSize));
     keymap_load();
     FUZZ_CHECK(std::memcmp(map, key_map.codes, sizeof map) == 0);
     return 0;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include "devices/display.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -53,19 +55,6 @@ inline int record_question(MsgWith message, const char* detail)
     seen.asked_messages.push_back(static_cast<int>(message));
     seen.asked.emplace_back(detail != nullptr ? detail : "");
     return seen.answer;
-}
-
-inline std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Forgets the tape without writing anything back.

@@ -7,6 +7,7 @@
 
 #include "core/ef9345/ef9345_fixture.h"
 #include "media/screenshot.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at)
 uint32_t u16(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | b[at + 1] << 8;
-}
-
-std::vector<uint8_t> read_all(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 // A directory of its own for each test, removed afterwards.
@@ -172,11 +162,11 @@ TEST_F(ScreenTest, WriteCreatesOrReplacesTheFile)
     const std::string path = dir.path + "/shot.bmp";
     number_pixels();
     ASSERT_TRUE(screenshot_write(path.c_str()));
-    EXPECT_EQ(read_all(path), screenshot_bmp());
+    EXPECT_EQ(read_file(path), screenshot_bmp());
 
     ef9345.pixel_repeat = 2; // an existing file is replaced whole
     ASSERT_TRUE(screenshot_write(path.c_str()));
-    const std::vector<uint8_t> bytes = read_all(path);
+    const std::vector<uint8_t> bytes = read_file(path);
     EXPECT_EQ(bytes.size(), 544374u);
     EXPECT_EQ(bytes, screenshot_bmp());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
