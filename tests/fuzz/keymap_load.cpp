@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i < kKeyCount && i != picked && key_map.codes[i] == kDefaultKeyCodes[i])
             continue;
         const unsigned code = i < kKeyCount ? static_cast<unsigned>(key_map.codes[i]) : 0x1FFu * i;
-        pc_key_event(code, 0);
-        pc_key_event(code, 1);
+        key_event(keymap_index(code), 0);
+        key_event(keymap_index(code), 1);
     }
     for (int p = 0; p < 256; p++)
         if (p != 0x07 && p != 0x08 && (p < 0x80 || p > 0x87))

@@ -71,12 +71,14 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     EXPECT_EQ(screen.pixels[272159], screen.palette[(9 + 7) & 7]);
     EXPECT_EQ(screen.pixels[260 * kScreenWidth + 983], kUntouched); // left neighbour
 
-    uint8_t half[60];
-    for (int i = 0; i < 60; ++i)
-        half[i] = static_cast<uint8_t>(i % 6 + 1);
-    screen_plot_half_cell(half, 3, 0);
+    // An 80-column character: pixels 0, 3 and 5 of each line in the foreground.
+    uint8_t lines[10];
+    std::fill(lines, lines + 10, uint8_t(0x29));
+    screen_plot_half_cell_bits(lines, 6, 1, 3, 0);
     for (int x = 0; x < 12; ++x)
-        EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x], screen.palette[x / 2 + 1]) << x;
+        EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x],
+                  screen.palette[(0x29 >> (x / 2)) & 1 ? 6 : 1])
+            << x;
     EXPECT_EQ(screen.pixels[35], kUntouched);
     EXPECT_EQ(screen.pixels[48], kUntouched);
 
@@ -85,7 +87,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     screen_plot_cell(block, 42, 0);
     screen_plot_cell(block, 0, 27);
     screen_plot_cell(block, -1, 3);
-    screen_plot_half_cell(half, 84, 0);
+    screen_plot_half_cell_bits(lines, 6, 1, 84, 0);
     screen_fill_cell(5, -1, 3);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.pixels));
 }
