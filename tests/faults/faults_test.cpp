@@ -388,7 +388,7 @@ bool save_snapshot_as()
 {
     const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
     const bool written = box.title == Msg::snapshot_saved;
-    // A failure is told: message 47 with the path, under "Snapshot error".
+    // A failure is told: Msg::file_write_error with the path, under "Snapshot error".
     if (!written) {
         EXPECT_EQ(box.title, Msg::snapshot_error);
         EXPECT_EQ(box.text, Msg::file_write_error);
@@ -568,7 +568,8 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
 }
 
 // F12's numbered screenshot has no old file: a failure leaves no file and tells the user
-// (message 47 with the name, under "Screenshot error"); the next F12 writes tarvik01.bmp.
+// (Msg::file_write_error with the name, under "Screenshot error"); the next F12 writes
+// tarvik01.bmp.
 TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
 {
     prepare_screen();

@@ -30,7 +30,7 @@ struct Seen {
     std::vector<int> warnings;       // post_warning's message numbers, in order
     int status_updates = 0;          // status_update calls
     int counter_refreshes = 0;       // refresh(tape_counter) calls
-    std::vector<std::string> asked;  // ask_user's detail texts (message 42 only)
+    std::vector<std::string> asked;  // ask_user's detail texts (Msg::tape_write_back_question only)
     std::vector<int> asked_messages; // ask_user's message numbers
     int answer = 0;                  // what ask_user answers: 1 yes, 0 no
 };

@@ -59,7 +59,7 @@ void show_file_box(const FileBox& box)
     message.exec();
 }
 
-// A failed write-back of the tape in the unit: said with message 47 and the tape's path.
+// A failed write-back of the tape in the unit: said with Msg::file_write_error and the tape's path.
 void report_tape_write_failure()
 {
     QMessageBox::warning(

@@ -130,7 +130,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(tape.length, 600);
     EXPECT_TRUE(warnings.empty());
 
-    // Unchecked while the save goes on: the next byte is refused with message 24.
+    // Unchecked while the save goes on: the next byte is refused with Msg::tape_write_protected.
     click(d, 852);
     EXPECT_EQ(tape.write_protected, 1);
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
