@@ -272,7 +272,7 @@ TEST_F(DesktopFiles, SavingOverAFileAsksFirst)
             }
         });
         poller.start();
-        window_->run_command(cmd_save_snapshot);
+        window_->run_command(Command::save_snapshot);
         poller.stop();
         ASSERT_EQ(seen.size(), 2) << seen.join('|').toStdString();
         EXPECT_EQ(seen[0], "Save the snapshot");

@@ -243,16 +243,16 @@ TEST_F(KeymapDialogTest, CancelKeepsTheChangesInMemoryOnly)
 TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
 {
     MainWindow window;
-    for (int id : {cmd_settings, cmd_keyboard_mapping})
+    for (Command id : {Command::settings, Command::keyboard_mapping})
         window.action(id)->setEnabled(true);
     keymap_dialog_open(&window);
-    EXPECT_FALSE(window.action(cmd_settings)->isEnabled());
-    EXPECT_FALSE(window.action(cmd_keyboard_mapping)->isEnabled());
+    EXPECT_FALSE(window.action(Command::settings)->isEnabled());
+    EXPECT_FALSE(window.action(Command::keyboard_mapping)->isEnabled());
     keymap_dialog_close();
     EXPECT_FALSE(keymap_dialog_is_open());
     QCoreApplication::processEvents(); // the commands are brought up to date after the close
-    EXPECT_TRUE(window.action(cmd_settings)->isEnabled());
-    EXPECT_TRUE(window.action(cmd_keyboard_mapping)->isEnabled());
+    EXPECT_TRUE(window.action(Command::settings)->isEnabled());
+    EXPECT_TRUE(window.action(Command::keyboard_mapping)->isEnabled());
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(read_file("blank.k7").size(), 600);
     EXPECT_EQ(line(d, 850), "Pas de cassette");
     EXPECT_EQ(line(d, 853), "0000");
-    EXPECT_FALSE(window_->action(9002)->isEnabled());
+    EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
