@@ -23,6 +23,7 @@
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/state_slot_menu.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -256,6 +257,8 @@ void MainWindow::build_menu()
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
             connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            slots_ = state_slot_menu_create(*this, popups_[0]);
+            popups_[0]->addMenu(slots_);
         }
     }
     add_command(popups_[1], cmd_settings);
@@ -302,6 +305,7 @@ void MainWindow::apply_language()
     install_qt_translation(text_language);
     setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     recent_->setTitle(ui_text(Msg::menu_recent));
+    state_slot_menu_retitle(slots_);
     update_recent_menu();
     pause_sign_->setText(ui_text(Msg::pause_sign));
     pause_sign_->adjustSize();
@@ -680,6 +684,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         ui_quick_screenshot(*this);
         return;
     default:
+        if (state_slot_key(*this, event->key(), event->modifiers()))
+            return;
         break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.

@@ -35,6 +35,7 @@ struct DesktopPrefs {
     QStringList recent;               // recently opened files, newest first, no repeats
     QPoint window_position;           // the main window's top left at the last exit
     bool has_window_position = false; // false before the first exit
+    int state_slot = 1;               // the current state slot (1-9): the last one used
 };
 
 extern DesktopPrefs prefs;

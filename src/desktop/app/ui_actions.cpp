@@ -44,6 +44,7 @@
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/snapshot_slots.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -137,6 +138,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
+    snapshot_slots_startup(prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open();
