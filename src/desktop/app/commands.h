@@ -16,6 +16,7 @@ enum Command {
     cmd_settings = 9101,
     cmd_keyboard_mapping = 9102,
     cmd_keyboard_mode = 9103, // characters (checked) or positions; shortcut F7
+    cmd_gamepads = 9104,      // the game controllers' set-up page
     cmd_fast_forward = 9110,
     cmd_fast_forward_typing = 9111,
     cmd_fast_forward_tape = 9112,

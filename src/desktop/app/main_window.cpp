@@ -264,6 +264,7 @@ void MainWindow::build_menu()
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
     add_command(popups_[1], cmd_keyboard_mode);
+    add_command(popups_[1], cmd_gamepads);
     popups_[1]->addSeparator();
     for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
                    cmd_integer_scaling, cmd_smooth_picture}) {
@@ -319,6 +320,7 @@ void MainWindow::apply_language()
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
         {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
         {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
+        {cmd_gamepads, 361},
         {cmd_fast_forward, 213}, {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215},
         {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},

@@ -21,6 +21,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/file_dialog.h"
+#include "dialogs/gamepad_dialog.h"
 #include "dialogs/graphic_keyboard.h"
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
@@ -142,6 +143,11 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open();
+    for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it) {
+        PadMap map;
+        if (pad_map_from_text(it.value().toStdString(), &map))
+            joystick_set_pad_map(it.key().toStdString(), map);
+    }
     joystick_capture();
 
     window.widget()->show();
@@ -313,6 +319,9 @@ void ui_open_dialog(CommandWindow& window, int id)
     case cmd_keyboard_mapping:
         keymap_dialog_open(window.widget());
         break;
+    case cmd_gamepads:
+        gamepad_dialog_open(window.widget());
+        break;
     case cmd_graphic_keyboard:
         graphic_keyboard_open(window.widget());
         break;
@@ -350,6 +359,7 @@ void ui_refresh_dialog(FrontEndView view)
 void ui_close_dialogs()
 {
     keymap_dialog_close();
+    gamepad_dialog_close();
     graphic_keyboard_close();
     key_sim_dialog_close();
     tape_dialog_close();
