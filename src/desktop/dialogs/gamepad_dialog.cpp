@@ -134,7 +134,7 @@ void GamepadDialog::choose_pad(int index)
     guid_ = any ? pads_[index].guid : std::string();
     if (any) {
         auto it = edited_.find(guid_);
-        map_ = it != edited_.end() ? it->second : saved_map(guid_, index);
+        map_ = it != edited_.end() ? it->second : saved_map(guid_, pads_[index].place);
     } else {
         map_ = pad_map_default(0);
     }
@@ -223,7 +223,7 @@ void GamepadDialog::restore_defaults()
         return;
     listening_output_ = -1;
     note_->clear();
-    map_ = pad_map_default(pad_box_->currentIndex());
+    map_ = pad_map_default(pads_[pad_box_->currentIndex()].place);
     edited_[guid_] = map_;
     show_map();
 }

@@ -132,11 +132,13 @@ public:
     std::vector<PadInfo> pads() override
     {
         std::vector<PadInfo> list;
-        for (const HostJoystick& j : joysticks)
+        for (int place = 0; place < 2; ++place) {
+            const HostJoystick& j = joysticks[place];
             if (j.pad != nullptr) {
                 const char* name = SDL_GameControllerName(j.pad);
-                list.push_back({j.guid, name != nullptr ? name : j.guid});
+                list.push_back({j.guid, name != nullptr ? name : j.guid, place});
             }
+        }
         return list;
     }
     bool read(const std::string& guid, PadState* state) override

@@ -15,6 +15,8 @@
 struct PadInfo {
     std::string guid; // the controller model's GUID, as SDL writes it (32 hex digits)
     std::string name; // as the controller names itself
+    int place = 0;    // its place among the host joysticks: the VG5000 joystick it drives by
+                      // default
 };
 
 class PadSource {

@@ -24,26 +24,6 @@ namespace {
 using xsession::wait_until;
 using xsession::XSession;
 
-// One xdotool command line typing `text` key by key, each down for 12 ms, 80 ms apart.
-QStringList typing(const QString& text)
-{
-    QStringList args;
-    for (QChar c : text) {
-        const QString k = c == ' '    ? QStringLiteral("space")
-                          : c == '\r' ? QStringLiteral("Return")
-                                      : QString(c);
-        args << "keydown"
-             << "--delay"
-             << "0" << k << "sleep"
-             << "0.012"
-             << "keyup"
-             << "--delay"
-             << "0" << k << "sleep"
-             << "0.068";
-    }
-    return args;
-}
-
 class X11StateSlots : public ::testing::Test {
 protected:
     void TearDown() override
@@ -55,6 +35,12 @@ protected:
         }
     }
 
+    // Types `line` through the X keyboard, one key every 80 ms, then Return.
+    bool type_line(const QString& line)
+    {
+        return session_->run("/usr/bin/xdotool", {"type", "--delay", "80", line}) &&
+               session_->run("/usr/bin/xdotool", {"key", "Return"});
+    }
     // The machine's screen as text: F11 saves a numbered snapshot, the headless runner reads it.
     QString screen_text()
     {
@@ -185,7 +171,7 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
 
     const QString slot = dir_.filePath("data/tarvik/slots/slot1.mrx");
     const QString thumbnail = dir_.filePath("data/tarvik/slots/slot1.png");
-    ASSERT_TRUE(session_->run("/usr/bin/xdotool", typing("10 rem slot one\r")));
+    ASSERT_TRUE(type_line("10 rem slot one"));
     ASSERT_TRUE(screen_shows("10 REM SLOT ONE")) << last_screen_.toStdString();
     ASSERT_TRUE(session_->run("/usr/bin/xdotool", {"key", "F2"}));
     ASSERT_TRUE(wait_until([&] { return QFile::exists(slot) && QFile::exists(thumbnail); }, 10000));
@@ -193,7 +179,8 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
     const QImage saved = capture("slot-saved");
 
     // Another program typed over it.
-    ASSERT_TRUE(session_->run("/usr/bin/xdotool", typing("new\r10 rem other\r")));
+    ASSERT_TRUE(type_line("new"));
+    ASSERT_TRUE(type_line("10 rem other"));
     ASSERT_TRUE(screen_shows("10 REM OTHER")) << last_screen_.toStdString();
     const QImage changed = capture("slot-changed");
     EXPECT_LT(same_picture(changed, saved), 0.999) << "the other program looked the same";
@@ -205,7 +192,7 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
     EXPECT_TRUE(
         wait_until([&] { return same_picture(capture("slot-restored"), saved) > 0.995; }, 10000))
         << "the restored window is not the saved one";
-    ASSERT_TRUE(session_->run("/usr/bin/xdotool", typing("list\r")));
+    ASSERT_TRUE(type_line("list"));
     EXPECT_TRUE(screen_shows_after("LIST", "10 REM SLOT ONE")) << last_screen_.toStdString();
     capture("slot-listed");
 }

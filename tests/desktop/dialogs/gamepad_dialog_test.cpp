@@ -32,7 +32,7 @@ public:
         *s = states[guid];
         return true;
     }
-    std::vector<PadInfo> list = {{kFirst, "Pad one"}, {kSecond, "Pad two"}};
+    std::vector<PadInfo> list = {{kFirst, "Pad one", 0}, {kSecond, "Pad two", 1}};
     std::map<std::string, PadState> states;
 };
 

@@ -48,6 +48,7 @@ TEST_F(JoystickSdlTest, VirtualControllerDrivesItsJoystickThroughItsMapping)
     ASSERT_EQ(pads.size(), 1u);
     const std::string guid = pads[0].guid;
     EXPECT_EQ(guid.size(), 32u);
+    EXPECT_EQ(pads[0].place, 0);
 
     SDL_JoystickSetVirtualButton(virtual_, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
     SDL_JoystickSetVirtualAxis(virtual_, SDL_CONTROLLER_AXIS_LEFTX, 30000);
