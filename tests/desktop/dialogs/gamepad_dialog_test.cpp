@@ -188,8 +188,8 @@ TEST_F(GamepadDialogTest, CancelKeepsNothingAndABadSavedMappingIsTheDefault)
 TEST_F(GamepadDialogTest, OptionsMenuOpensThePageWhichSaysWhenNoControllerIsThere)
 {
     window_->apply_language();
-    EXPECT_EQ(window_->action(cmd_gamepads)->text(), "Gamepads...");
-    window_->run_command(cmd_gamepads); // the SDL controllers: none here
+    EXPECT_EQ(window_->action(Command::gamepads)->text(), "Gamepads...");
+    window_->run_command(Command::gamepads); // the SDL controllers: none here
     ASSERT_NE(gamepad_dialog(), nullptr);
     EXPECT_EQ(child<QLabel>("note")->text(), QString::fromUtf8(message_text(Msg::pad_none)));
     EXPECT_FALSE(child<QPushButton>("input0_0")->isEnabled());
