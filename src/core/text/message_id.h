@@ -277,6 +277,8 @@ enum class Msg : int32_t {
     // 400-409: machine instance and time
 
     // 410-439: BASIC listings
+
+    // 440-479: scripting
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -322,6 +324,8 @@ enum class MsgWith : int32_t {
     // 400-409
 
     // 410-439
+
+    // 440-479
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
