@@ -157,6 +157,11 @@ Options parse_arguments(int argc, char** argv)
             pair[1] = argv[++i];
             if (!is_readable_file(pair[0]))
                 usage_error(message_fields(Msg::cli_cannot_read, {name, pair[0]}));
+        } else if (name == "--script") {
+            // The script takes every argument after its name as its own.
+            o.script = take();
+            for (++i; i < argc; ++i)
+                o.script_args.emplace_back(argv[i]);
         } else if (name == "--baud") {
             const std::string v = take();
             if (v == "1200")

@@ -9,6 +9,9 @@
 //   if (o.tape != nullptr) mount it ...
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "media/tape_convert.h"
 #include "system/machine_options.h"
 
@@ -31,6 +34,8 @@ struct Options {
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
     bool quiet = false;
+    const char* script = nullptr;         // --script FILE.lua: the run is the script's
+    std::vector<std::string> script_args; // the arguments after the script's name
 };
 
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set

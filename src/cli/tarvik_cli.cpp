@@ -6,6 +6,9 @@
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
 //
+// With --script the run is the Lua script's instead (script/script_run.h), after the same
+// set-up: the machine reset, a snapshot restored and a tape mounted when asked for.
+//
 // Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
 // --tape-wait bound, or recordings could not be written (each with its message); 2 bad
 // arguments (with the usage text). Messages are in the locale's language (French for a locale
@@ -32,6 +35,7 @@
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
+#include "script/script_run.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -82,6 +86,14 @@ int main(int argc, char** argv)
         if (report_unconfirmed_recordings())
             status = 1;
         mount_tape(o);
+    }
+    if (o.script != nullptr) {
+        const ScriptResult result = script_run(o.script, o.script_args);
+        std::fflush(stdout);
+        if (!result.message.empty())
+            std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
+        printer_close();
+        return result.status;
     }
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const bool typed_whole = o.type == nullptr || type_text(o);
