@@ -501,6 +501,9 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       vitesse de --k7-to-wav (1200 par défaut)\n"
               "  --wav-to-k7 SON K7     lire l'enregistrement SON par les routines de cassette de la ROM\n"
               "                         dans la K7\n"
+              "  --script FICHIER [ARG...]  exécuter le script Lua FICHIER à la place du temps de marche,\n"
+              "                         les arguments suivants étant les siens (voir man tarvik-cli) ;\n"
+              "                         code 1 si une attente du script échoue, 2 si le script est faux\n"
               "  --quiet                ni avertissements ni lignes de progression\n"
               "  --version              afficher la version\n"
               "  --help                 ce texte\n",
@@ -528,6 +531,9 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
               "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
               "                         the K7 OUT\n"
+              "  --script FILE [ARG...] run the Lua script FILE in place of the timed run, the arguments\n"
+              "                         after it being its own (see man tarvik-cli); exit 1 when one of\n"
+              "                         its expectations fails, 2 when the script is wrong\n"
               "  --quiet                no warnings and no progress lines\n"
               "  --version              print the version\n"
               "  --help                 this text\n",
