@@ -2,6 +2,7 @@
 #include "script_machine.h"
 
 #include <sha2.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -420,6 +421,10 @@ bool sm_write_picture(const std::string& path)
 
 bool sm_tape_mount(const std::string& path)
 {
+    // Mounting creates a missing file; a script only reads tapes that exist.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     if (path.size() >= sizeof tape.path || !tape_load_path(path.c_str()) || !tape.mounted)
         return false;
     tape.write_protected = 1;

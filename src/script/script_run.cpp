@@ -28,6 +28,7 @@ struct ScriptHost {
     SmWatches watches;          // those of the run in progress (kept here, not on the stack)
     int64_t frames = 0;         // frames run since the script began
     int64_t printer_mark = 0;   // the printer file's length when the script began
+    int64_t cycle_mark = 0;     // the processor's cycles when the script began
     bool expect_failed = false; // an expectation did not hold
     bool exit_asked = false;    // vg.exit was called
     int exit_status = 0;
@@ -351,8 +352,12 @@ int find_row(lua_State* L, const char* pattern)
                 lua_pop(L, 1);
         }
     }
-    if (failed)
+    if (failed) {
+        luaL_where(L, 1); // string.find's message has no place of its own
+        lua_insert(L, -2);
+        lua_concat(L, 2);
         lua_error(L);
+    }
     return found;
 }
 
@@ -385,7 +390,7 @@ int vg_frame(lua_State* L)
 
 int vg_cycle(lua_State* L)
 {
-    lua_pushinteger(L, sm_cycle_clock());
+    lua_pushinteger(L, sm_cycle_clock() - host_of(L)->cycle_mark);
     return 1;
 }
 
@@ -736,6 +741,7 @@ ScriptResult script_run(const std::string& path, const std::vector<std::string>&
     ScriptHost h;
     h.instruction_limit = instruction_limit;
     h.printer_mark = sm_printer_mark();
+    h.cycle_mark = sm_cycle_clock();
     lua_State* L = luaL_newstate();
     *static_cast<void**>(lua_getextraspace(L)) = &h;
     luaL_openlibs(L);
