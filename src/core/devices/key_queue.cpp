@@ -138,6 +138,29 @@ bool swap_with_lifted(const KeyCombination& c, KeySet with)
     return true;
 }
 
+// Keys let go together (SHIFT and N, in either order) are one release: played one after the
+// other, the ROM would read the state in between (N without SHIFT) as a new key and type it
+// again. A release joins the release waiting last, or the one on the matrix that no scan has
+// read yet.
+bool join_release(int index)
+{
+    if (!q.waiting.empty()) {
+        Step& last = q.waiting.back();
+        if (last.down != 0 || last.lifted >= 0 || last.modifiers_up)
+            return false;
+        last.up |= bit(index);
+        q.down &= ~bit(index);
+        return true;
+    }
+    if (!q.playing || q.current.down != 0 || q.current.lifted >= 0 || q.current.modifiers_up ||
+        q.current.hold == 0 || machine.irq_count != q.irq_at)
+        return false;
+    q.current.up |= bit(index);
+    q.down &= ~bit(index);
+    key_event(index, 1);
+    return true;
+}
+
 } // namespace
 
 void key_queue_clear()
@@ -160,7 +183,7 @@ void key_queue_key(int index, int released)
         return;
     if (pressed)
         push({0, bit(index), kPressScans, row_of(index)});
-    else
+    else if (!join_release(index))
         push({bit(index), 0, kReleaseScans, row_of(index)});
     advance();
 }

@@ -267,6 +267,27 @@ TEST_F(KeyQueueBasicTest, ShortTapsAndBurstsArriveWhole)
     EXPECT_TRUE(screen_has("ZZ"));
 }
 
+TEST_F(KeyQueueBasicTest, KeysLetGoTogetherTypeOnce)
+{
+    // By position, as a host sends a capital: SHIFT down, N down, SHIFT up, N up within a
+    // millisecond; then SHIFT and E let go in the other order; L tapped twice.
+    constexpr int kN = 53, kE = 24;
+    const int sequences[][4][2] = {
+        {{kShiftKey, 0}, {kN, 0}, {kShiftKey, 1}, {kN, 1}},
+        {{kShiftKey, 0}, {kE, 0}, {kE, 1}, {kShiftKey, 1}},
+        {{kL, 0}, {kL, 1}, {kL, 0}, {kL, 1}},
+    };
+    for (const auto& events : sequences) {
+        for (const auto& e : events)
+            key_queue_key(e[0], e[1]);
+        run_ms(200);
+    }
+    run_ms(500);
+    EXPECT_TRUE(screen_has("NELL ")) << screen_text_rows()[4]; // two taps of L are two L
+    EXPECT_FALSE(screen_has("NN"));
+    EXPECT_FALSE(screen_has("EE"));
+}
+
 // Runs the ROM's keyboard scan once with `keys` down and returns the character it reports.
 uint8_t scan_with(std::initializer_list<int> keys)
 {
