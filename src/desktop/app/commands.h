@@ -10,9 +10,11 @@ enum Command {
     cmd_save_snapshot = 9011,
     cmd_restore_snapshot = 9012,
     cmd_pause = 9020,
-    cmd_init_program = 9021,
+    cmd_init_program = 9021, // Machine > Reset program; Ctrl+Shift+R
     cmd_hard_reset = 9022,
-    cmd_exit = 9099,
+    cmd_open = 9004,  // a tape, snapshot or text file by its kind; Ctrl+Shift+O
+    cmd_paste = 9005, // the clipboard typed on the machine; Ctrl+Shift+V
+    cmd_exit = 9099,  // Ctrl+Shift+Q
     cmd_settings = 9101,
     cmd_keyboard_mapping = 9102,
     cmd_keyboard_mode = 9103, // characters (checked) or positions; shortcut F7
@@ -24,6 +26,10 @@ enum Command {
     cmd_graphic_keyboard = 9201,
     cmd_tape_unit = 9202,
     cmd_debugger = 9203,
+    cmd_full_screen = 9401, // Alt+Enter (Escape leaves it)
+    cmd_zoom_1 = 9402,      // the picture at 100 %, 200 %, 300 %: Ctrl+Shift+1, 2, 3
+    cmd_zoom_2 = 9403,
+    cmd_zoom_3 = 9404,
     cmd_help = 9301,
     cmd_about = 9302,
 };

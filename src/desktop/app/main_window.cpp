@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "dialogs/about_box.h"
+#include "dialogs/box_fit.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/help_window.h"
 #include "dialogs/key_sim_dialog.h"
@@ -40,6 +43,7 @@
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
 #include "media/tape.h"
+#include "platform/host_key_names.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
@@ -181,7 +185,7 @@ MainWindow::MainWindow()
         }
         bar->addWidget(parts_[i], i == 3 ? 1 : 0);
     }
-    parts_[4]->hide();
+    parts_[4]->setObjectName(QStringLiteral("keyboardmode"));
 
     pause_sign_ = new QLabel(view_);
     pause_sign_->setObjectName(QStringLiteral("pausesign"));
@@ -191,6 +195,15 @@ MainWindow::MainWindow()
     pause_sign_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pause_sign_->move(8, 8);
     pause_sign_->hide();
+    // Full screen has no status bar: its notices (snapshot saved, screenshot saved) show here.
+    picture_notice_ = new QLabel(view_);
+    picture_notice_->setObjectName(QStringLiteral("picturenotice"));
+    picture_notice_->setStyleSheet(pause_sign_->styleSheet());
+    picture_notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture_notice_->hide();
+    picture_notice_timer_ = new QTimer(this);
+    picture_notice_timer_->setSingleShot(true);
+    connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
@@ -233,47 +246,49 @@ void MainWindow::build_menu()
     QMenuBar* bar = menuBar();
     for (QMenu*& p : popups_)
         p = bar->addMenu(QString());
-    const int file[] = {cmd_load_tape,
-                        cmd_unload_tape,
-                        cmd_simulate_keyboard,
-                        0,
-                        cmd_save_screenshot,
-                        cmd_save_snapshot,
-                        cmd_restore_snapshot,
-                        0,
-                        cmd_pause,
-                        cmd_init_program,
-                        cmd_hard_reset,
-                        0,
-                        cmd_exit};
+    const int file[] = {
+        cmd_open, cmd_load_tape,       cmd_unload_tape,   cmd_simulate_keyboard, cmd_paste,
+        0,        cmd_save_screenshot, cmd_save_snapshot, cmd_restore_snapshot,  0,
+        cmd_exit};
     for (int id : file) {
         if (id == 0)
-            popups_[0]->addSeparator();
+            popups_[menu_file]->addSeparator();
         else
-            add_command(popups_[0], id);
+            add_command(popups_[menu_file], id);
         if (id == cmd_restore_snapshot) {
-            recent_ = popups_[0]->addMenu(QString());
+            recent_ = popups_[menu_file]->addMenu(QString());
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
-            connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            connect(popups_[menu_file], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
         }
     }
-    add_command(popups_[1], cmd_settings);
-    add_command(popups_[1], cmd_keyboard_mapping);
-    add_command(popups_[1], cmd_keyboard_mode);
-    popups_[1]->addSeparator();
-    for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
-                   cmd_integer_scaling, cmd_smooth_picture}) {
-        add_command(popups_[1], id);
+    for (int id : {cmd_pause, cmd_init_program, cmd_hard_reset})
+        add_command(popups_[menu_machine], id);
+    add_command(popups_[menu_view], cmd_full_screen);
+    popups_[menu_view]->addSeparator();
+    for (int id : {cmd_zoom_1, cmd_zoom_2, cmd_zoom_3})
+        add_command(popups_[menu_view], id);
+    popups_[menu_view]->addSeparator();
+    for (int id : {cmd_integer_scaling, cmd_smooth_picture}) {
+        add_command(popups_[menu_view], id);
         actions_[id]->setCheckable(true);
     }
-    add_command(popups_[2], cmd_graphic_keyboard);
-    add_command(popups_[2], cmd_tape_unit);
-    add_command(popups_[2], cmd_debugger);
-    add_command(popups_[3], cmd_help);
-    add_command(popups_[3], cmd_about);
+    add_command(popups_[menu_options], cmd_settings);
+    add_command(popups_[menu_options], cmd_keyboard_mapping);
+    add_command(popups_[menu_options], cmd_keyboard_mode);
+    popups_[menu_options]->addSeparator();
+    for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape}) {
+        add_command(popups_[menu_options], id);
+        actions_[id]->setCheckable(true);
+    }
+    add_command(popups_[menu_tools], cmd_graphic_keyboard);
+    add_command(popups_[menu_tools], cmd_tape_unit);
+    add_command(popups_[menu_tools], cmd_debugger);
+    add_command(popups_[menu_help], cmd_help);
+    add_command(popups_[menu_help], cmd_about);
     actions_[cmd_pause]->setCheckable(true);
     actions_[cmd_keyboard_mode]->setCheckable(true);
+    actions_[cmd_full_screen]->setCheckable(true);
     update_keyboard_mark();
     actions_[cmd_unload_tape]->setEnabled(false);
     update_dialog_commands();
@@ -305,23 +320,38 @@ void MainWindow::apply_language()
     update_recent_menu();
     pause_sign_->setText(ui_text(Msg::pause_sign));
     pause_sign_->adjustSize();
-    // Popups by position, commands by code: message numbers of the menu.
-    const int popup_messages[4] = {48, 59, 62, 66};
-    for (int i = 0; i < 4; ++i)
+    // Menus by position, commands by code: message numbers of the menu.
+    const int popup_messages[kMenuCount] = {48, 320, 321, 59, 62, 66};
+    for (int i = 0; i < kMenuCount; ++i)
         popups_[i]->setTitle(ui_text(popup_messages[i]));
     // clang-format off
     const std::pair<int, int> labels[] = {
         {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
         {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
-        {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
+        {cmd_pause, 55}, {cmd_init_program, 337}, {cmd_hard_reset, 57}, {cmd_exit, 338},
         {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
         {cmd_fast_forward, 213}, {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215},
         {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
         {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
+        {cmd_open, 327}, {cmd_paste, 326}, {cmd_full_screen, 322}, {cmd_zoom_1, 323},
+        {cmd_zoom_2, 324}, {cmd_zoom_3, 325},
+    };
+    // The keys of the newer commands, shown after a tab (the menu's key column) in the words
+    // of the language (Qt's own translation: "Maj" for Shift in French).
+    const std::pair<int, const char*> keys[] = {
+        {cmd_open, "Ctrl+Shift+O"}, {cmd_paste, "Ctrl+Shift+V"}, {cmd_exit, "Ctrl+Shift+Q"},
+        {cmd_init_program, "Ctrl+Shift+R"}, {cmd_full_screen, "Alt+Return"},
+        {cmd_zoom_1, "Ctrl+Shift+1"}, {cmd_zoom_2, "Ctrl+Shift+2"}, {cmd_zoom_3, "Ctrl+Shift+3"},
+        {cmd_integer_scaling, "Ctrl+Shift+I"}, {cmd_smooth_picture, "Ctrl+Shift+S"},
     };
     // clang-format on
     for (const auto& [id, message] : labels)
         actions_[id]->setText(ui_text(message));
+    for (const auto& [id, key] : keys)
+        actions_[id]->setText(
+            actions_[id]->text() + '\t' +
+            QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText));
+    status_update();
 }
 
 void MainWindow::update_tape_menu()
@@ -338,7 +368,8 @@ void MainWindow::update_pause_mark()
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
         pause_sign_->raise();
-        show_notice(ui_text(Msg::pause_sign));
+        if (display.full_screen != 1) // the sign alone says it over the picture
+            show_notice(ui_text(Msg::pause_sign));
     } else if (!paused && !pause_sign_->isHidden()) {
         pause_sign_->hide();
         if (notice() == ui_text(Msg::pause_sign))
@@ -384,7 +415,36 @@ bool MainWindow::open_path(const QString& path, bool run)
 
 void MainWindow::show_notice(const QString& notice, int ms)
 {
+    if (display.full_screen == 1) {
+        picture_notice_->setText(notice);
+        picture_notice_->adjustSize();
+        picture_notice_->move(8, view_->height() - picture_notice_->height() - 8);
+        picture_notice_->show();
+        picture_notice_->raise();
+        picture_notice_timer_->start(ms);
+        return;
+    }
     statusBar()->showMessage(notice, ms);
+}
+
+QString MainWindow::picture_notice() const
+{
+    return picture_notice_->isHidden() ? QString() : picture_notice_->text();
+}
+
+QString MainWindow::delta_key_name() const
+{
+    if (prefs.keyboard_mode == KeyboardMode::characters)
+        return ui_text(Msg::delta_key_characters);
+    return host_key_name(static_cast<unsigned>(key_map.codes[kDeltaKey]));
+}
+
+void MainWindow::show_start_tip()
+{
+    const QString ctrl = QKeySequence(Qt::Key_Control).toString(QKeySequence::NativeText);
+    show_notice(QString::fromStdString(message_with(MsgWith::start_tip,
+                                                    (ctrl + '+' + delta_key_name()).toStdString())),
+                kTipMs);
 }
 
 QString MainWindow::notice() const
@@ -399,7 +459,10 @@ void MainWindow::place_window()
     if (prefs.has_window_position) {
         for (const QScreen* s : QGuiApplication::screens())
             if (s->availableGeometry().contains(frame)) {
-                move(saved);
+                // The picture's window goes where it was within the frame: a move() made
+                // before the window manager has framed the window would put the picture's
+                // window, not the frame, at the frame's place, a title bar higher each start.
+                setGeometry(QRect(saved + prefs.window_frame_offset, size()));
                 return;
             }
     }
@@ -465,6 +528,7 @@ void MainWindow::keyboard_mode_changed()
     release_all_keys();
     preferences_save();
     update_keyboard_mark();
+    status_update();
 }
 
 QString MainWindow::status_text(int part) const
@@ -483,8 +547,12 @@ void MainWindow::status_update()
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
     // The last part: the speed factor in fast forward and the typing's progress, when they run.
-    const QString running = run_loop_ ? run_loop_->status_text() : QString();
-    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) : running);
+    const QString running = run_loop_ ? run_loop_->status_shown() : QString();
+    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) + QStringLiteral(" kHz")
+                                         : running);
+    parts_[4]->setText(ui_text(prefs.keyboard_mode == KeyboardMode::characters
+                                   ? Msg::keyboard_status_characters
+                                   : Msg::keyboard_status_positions));
 }
 
 void MainWindow::post_warning(Msg n)
@@ -504,6 +572,7 @@ void MainWindow::show_warning(Msg n)
                     ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
                     QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box_fit_text(box);
     box.exec(); // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
@@ -530,6 +599,8 @@ void MainWindow::set_full_screen(int on)
     if (on == display.full_screen)
         return;
     display.full_screen = on;
+    actions_[cmd_full_screen]->setChecked(on != 0);
+    picture_notice_->hide();
     if (on) {
         menuBar()->hide();
         statusBar()->hide();
@@ -611,6 +682,21 @@ void MainWindow::run_command(int id)
     case cmd_exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;
+    case cmd_open:
+        ui_open(*this);
+        break;
+    case cmd_paste:
+        ui_paste();
+        break;
+    case cmd_full_screen:
+        set_full_screen(1 - display.full_screen);
+        break;
+    case cmd_zoom_1:
+    case cmd_zoom_2:
+    case cmd_zoom_3:
+        display.zoom_width = display.zoom_height = 100 * (id - cmd_zoom_1 + 1);
+        resize_main_window();
+        break;
     case cmd_help:
         if (!help_)
             help_ = new HelpWindow(this, &help_);
@@ -650,7 +736,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         run_command(cmd_pause);
         return;
     case Qt::Key_Escape:
-        program_reset();
+        // Escape leaves full screen; in a window it is nobody's (the machine has no such key,
+        // and a running program is never wiped by a stray press).
+        if (display.full_screen == 1)
+            set_full_screen(0);
         return;
     case Qt::Key_PageUp:
         set_full_screen(1);
@@ -682,11 +771,47 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+    const Qt::KeyboardModifiers m = event->modifiers();
+    if ((m & Qt::AltModifier) &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        run_command(cmd_full_screen);
+        return;
+    }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
-    if (event->modifiers() & Qt::AltModifier)
+    if (m & Qt::AltModifier)
+        return;
+    if (program_shortcut(*event))
         return;
     set_pause(0);
     host_key(*event, 0);
+}
+
+bool MainWindow::program_shortcut(const QKeyEvent& event)
+{
+    // Ctrl with a letter is the machine's (its BASIC keywords); with Shift too, the program's.
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (!(m & Qt::ControlModifier) || !(m & Qt::ShiftModifier))
+        return false;
+    // The digits by their place (Shift turns them into other characters on some layouts).
+    constexpr unsigned kDigitOne = 0x002, kDigitThree = 0x004;
+    const unsigned place = pc_key_code(event);
+    if (place >= kDigitOne && place <= kDigitThree) {
+        run_command(cmd_zoom_1 + static_cast<int>(place - kDigitOne));
+        return true;
+    }
+    // clang-format off
+    const std::pair<int, int> commands[] = {
+        {Qt::Key_V, cmd_paste}, {Qt::Key_O, cmd_open}, {Qt::Key_Q, cmd_exit},
+        {Qt::Key_R, cmd_init_program}, {Qt::Key_I, cmd_integer_scaling},
+        {Qt::Key_S, cmd_smooth_picture},
+    };
+    // clang-format on
+    for (const auto& [key, id] : commands)
+        if (event.key() == key) {
+            run_command(id);
+            return true;
+        }
+    return false;
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -772,7 +897,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (display.full_screen)
             set_full_screen(0); // leave full screen so that the zoom is the window's
         ui_close_dialogs();
-        prefs.window_position = pos();
+        prefs.window_position = frameGeometry().topLeft();
+        prefs.window_frame_offset = geometry().topLeft() - frameGeometry().topLeft();
         prefs.has_window_position = true;
         settings_save_from_window(*this);
         tape_flush();

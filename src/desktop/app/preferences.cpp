@@ -41,6 +41,7 @@ void preferences_load()
             prefs.recent.append(path);
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
+    prefs.window_frame_offset = file.value("window/frame_offset").toPoint();
     auto& folders = file_dialog_last_folders();
     folders.clear();
     file.beginGroup("folders");
@@ -60,8 +61,10 @@ bool preferences_save()
     file.setValue(kKeyboardMode,
                   prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
     file.setValue("recent/files", prefs.recent);
-    if (prefs.has_window_position)
+    if (prefs.has_window_position) {
         file.setValue("window/position", prefs.window_position);
+        file.setValue("window/frame_offset", prefs.window_frame_offset);
+    }
     file.remove("folders");
     for (const auto& [kind, dir] : file_dialog_last_folders())
         file.setValue("folders/" + kind, dir);

@@ -56,12 +56,7 @@ TEST(Messages, SampleInBothLanguages)
          "There are two ways of simulating the keyboard:\n"
          "- Copy some text to the clipboard and click \"Simulate with the clipboard\".\n"
          "- Select a text file in the box above and click \"Simulate with the text file\"."},
-        {130,
-         "TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
-         "dehors de la touche pour qu'elle reste enfonc\u00e9e)",
-         "TARVIK - VG5000 keyboard                     (release the mouse button outside the key "
-         "to "
-         "keep it down)"},
+        {130, "TARVIK - Clavier du VG5000", "TARVIK - VG5000 keyboard"},
         {140, "TARVIK - Magn\u00e9tophone", "TARVIK - Tape unit"},
         {29, "Snapshot refus\u00e9 : la longueur de la cassette ne correspond pas au fichier.\n%s",
          "Snapshot refused: the tape length does not match the file.\n%s"},

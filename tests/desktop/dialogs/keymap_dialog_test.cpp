@@ -63,7 +63,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 39, 17, 13));
     EXPECT_EQ(dialog_->size(), QSize(578, 252));
 
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("VG5000 AZERTY keyboard mapping"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("TARVIK - VG5000 keyboard mapping"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Default values"));
     EXPECT_EQ(button(dialog_, 2)->text(), QString::fromUtf8("Cancel"));
     EXPECT_EQ(button(dialog_, 1)->text(), QString::fromUtf8("OK"));
@@ -78,7 +78,8 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(keymap_dialog_window(), dialog_); // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Configuration du clavier VG5000 AZERTY"));
+    EXPECT_EQ(dialog_->windowTitle(),
+              QString::fromUtf8("TARVIK - Configuration du clavier VG5000"));
 }
 
 TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
