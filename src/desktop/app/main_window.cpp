@@ -441,9 +441,11 @@ QString MainWindow::delta_key_name() const
 
 void MainWindow::show_start_tip()
 {
-    const QString ctrl = QKeySequence(Qt::Key_Control).toString(QKeySequence::NativeText);
-    show_notice(QString::fromStdString(message_with(MsgWith::start_tip,
-                                                    (ctrl + '+' + delta_key_name()).toStdString())),
+    // "Ctrl+" in the words of the language, from Qt's own name of a Ctrl combination.
+    QString ctrl = QKeySequence(Qt::CTRL | Qt::Key_A).toString(QKeySequence::NativeText);
+    ctrl.chop(1);
+    show_notice(QString::fromStdString(
+                    message_with(MsgWith::start_tip, (ctrl + delta_key_name()).toStdString())),
                 kTipMs);
 }
 

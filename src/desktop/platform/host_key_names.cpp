@@ -30,7 +30,7 @@ QString azerty_name(unsigned code)
 
 #if defined(TARVIK_HAVE_X11)
 // The X server's label for the key of Linux number `evdev`: its first level's character in
-// capitals, or the key symbol's name.
+// capitals; empty for keys without one.
 QString x_name(unsigned evdev)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -41,10 +41,11 @@ QString x_name(unsigned evdev)
         XkbKeycodeToKeysym(display, static_cast<KeyCode>(evdev + kXKeycodeOffset), 0, 0);
     if (sym == NoSymbol)
         return QString();
-    if (sym >= 0x20 && sym <= 0xFF && sym != 0x20) // Latin-1 symbols are their characters
+    // Latin-1 symbols are their characters; the other keys (Backspace, arrows) sit at the same
+    // place on every layout and keep Qt's name.
+    if (sym > 0x20 && sym <= 0xFF)
         return QString(QChar(static_cast<char16_t>(sym))).toUpper();
-    const char* name = XKeysymToString(sym);
-    return name ? QString::fromLatin1(name).replace('_', ' ') : QString();
+    return QString();
 }
 #endif
 
