@@ -51,18 +51,20 @@ QString x_name(unsigned evdev)
 
 } // namespace
 
-QString host_key_name(unsigned code)
+QString host_key_character(unsigned code)
 {
     if (code == 0)
         return QString();
 #if defined(TARVIK_HAVE_X11)
     for (unsigned evdev = 1; evdev < kEvdevCount; ++evdev)
-        if (pc_code_from_evdev(evdev) == code) {
-            const QString name = x_name(evdev);
-            if (!name.isEmpty())
-                return name;
-            break;
-        }
+        if (pc_code_from_evdev(evdev) == code)
+            return x_name(evdev);
 #endif
-    return azerty_name(code);
+    return QString();
+}
+
+QString host_key_name(unsigned code)
+{
+    const QString character = host_key_character(code);
+    return character.isEmpty() ? azerty_name(code) : character;
 }

@@ -60,7 +60,11 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(button(dialog_, 400)->geometry(), dialog_rect(10, 17, 37, 13));
     EXPECT_EQ(button(dialog_, 459)->geometry(), dialog_rect(50, 92, 97, 13));
     EXPECT_EQ(button(dialog_, 444)->geometry(), dialog_rect(201, 62, 17, 13));
-    EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 39, 17, 13));
+    // Joystick #0 above #1.
+    EXPECT_EQ(button(dialog_, 467)->geometry(), dialog_rect(358, 39, 17, 13));
+    EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 96, 17, 13));
+    EXPECT_LT(dialog_->findChild<QGroupBox*>("530")->y(),
+              dialog_->findChild<QGroupBox*>("540")->y());
     EXPECT_EQ(dialog_->size(), QSize(578, 252));
 
     EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("TARVIK - VG5000 keyboard mapping"));
