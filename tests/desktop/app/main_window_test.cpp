@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(cmd_help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 176); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 185); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
