@@ -1,18 +1,19 @@
 // The desktop program's main window: the picture between menu and status bar, the menus (File,
-// Machine, View, Options, Tools, Help) whose entries carry their command codes, File > Recent, the
-// status bar and its notices, the "Pause" sign and, in full screen, the notices over the picture,
-// the emulation loop (RunLoop: the sound-paced emulation, fast forward and the typing), the
-// keyboard shortcuts, files dropped on it, and the warning and fatal-error boxes. It turns user
-// actions into core calls and holds no emulation state.
+// Machine, View, Options, Tools, Help) whose entries carry their commands, File > Recent, the
+// status bar and its notices, the "Pause" sign and, in full screen, the notices over the
+// picture, the emulation loop (RunLoop: the sound-paced emulation, fast
+// forward and the typing), the keyboard shortcuts, files dropped on it, and the warning and
+// fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
 //   MainWindow w;              // menus, status bar, picture, front-end hooks installed
-//   w.run_command(cmd_pause);  // any menu command by its code
+//   w.run_command(Command::pause);  // any menu command
 //   w.status_update();
 #pragma once
 
 #include <QMainWindow>
 #include <map>
 
+#include "app/commands.h"
 #include "app/preferences.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -45,7 +46,7 @@ public:
     ~MainWindow() override;
 
     // Runs the menu command with this code.
-    void run_command(int id);
+    void run_command(Command id);
     // Title and menu texts in text_language.
     void apply_language() override;
     // Unload tape enabled only while a tape is mounted.
@@ -100,7 +101,7 @@ public:
     void update_recent_menu() override;
 
     ScreenView* view() const { return view_; }
-    QAction* action(int id) const;
+    QAction* action(Command id) const;
     QMenu* popup(int index) const { return popups_[index]; }
     QString status_text(int part) const;
     QString notice() const;
@@ -108,6 +109,7 @@ public:
     // The notice shown over the picture in full screen (empty when none).
     QString picture_notice() const;
     QMenu* recent_menu() const { return recent_; }
+    QMenu* slots_menu() const { return slots_; }
     bool warning_showing() const { return warning_showing_; }
 
 protected:
@@ -121,10 +123,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void toggle_option(int id);
+    void toggle_option(Command id);
     void show_warning(Msg n);
     void build_menu();
-    void add_command(QMenu* menu, int id);
+    void add_command(QMenu* menu, Command id);
     // Ctrl+Shift with a letter or a digit: the program's own commands. True when it was one.
     bool program_shortcut(const QKeyEvent& event);
     // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
@@ -134,14 +136,15 @@ private:
 
     ScreenView* view_;
     QMenu* popups_[kMenuCount];
-    std::map<int, QAction*> actions_; // menu entries by command code
-    QLabel* parts_[5];                // status bar parts 0-4
+    std::map<Command, QAction*> actions_; // menu entries by command
+    QLabel* parts_[5];                    // status bar parts 0-4
     RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
     std::map<unsigned, KeyCombination> typed_; // characters mode: host key -> what it typed
     QMenu* recent_ = nullptr;                  // File > Recent
+    QMenu* slots_ = nullptr;                   // File > State slots
     QLabel* pause_sign_ = nullptr;             // "Pause" over the picture while paused
     QLabel* picture_notice_ = nullptr;         // a notice over the picture in full screen
     QTimer* picture_notice_timer_ = nullptr;   // hides it

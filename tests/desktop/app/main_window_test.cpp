@@ -56,7 +56,7 @@ protected:
         DesktopTest::SetUp();
         start_machine();
     }
-    QString menu_text(int id) { return window_->action(id)->text(); }
+    QString menu_text(Command id) { return window_->action(id)->text(); }
 };
 
 TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         text_language = c.language;
         window_->apply_language();
         EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
-        EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
-        EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
+        EXPECT_EQ(menu_text(Command::load_tape), QString::fromUtf8(c.load));
+        EXPECT_EQ(menu_text(Command::pause), QString::fromUtf8(c.pause));
         EXPECT_EQ(window_->popup(menu_help)->title(), QString::fromUtf8(c.help));
         EXPECT_TRUE(window_->windowTitle().startsWith("TARVIK "));
         // Qt's own dialogs (file chooser, standard buttons) speak the same language, when the
@@ -87,19 +87,31 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File and Machine menu order, separators (0) and File > Recent (-1) included, and Unload
-    // greyed without a tape.
+    // File, Machine and View menu order, separators, File > Recent and File > State slots
+    // included, and Unload greyed without a tape.
+    constexpr int separator = -1, recent = -2, state_slots = -3;
+    auto id = [](Command c) { return static_cast<int>(c); };
     const auto ids = [&](int menu) {
         QList<int> list;
         for (QAction* a : window_->popup(menu)->actions())
-            list << (a->isSeparator() ? 0 : a->menu() ? -1 : a->data().toInt());
+            list << (a->isSeparator() ? separator
+                     : a->menu() ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
+                                 : a->data().toInt());
         return list;
     };
     EXPECT_EQ(ids(menu_file),
-              (QList<int>{9004, 9001, 9002, 9003, 9005, 0, 9010, 9011, 9012, -1, 0, 9099}));
-    EXPECT_EQ(ids(menu_machine), (QList<int>{9020, 9021, 9022}));
-    EXPECT_EQ(ids(menu_view), (QList<int>{9401, 0, 9402, 9403, 9404, 0, 9113, 9114}));
-    EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
+              (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
+                          id(Command::simulate_keyboard), id(Command::paste), separator,
+                          id(Command::save_screenshot), id(Command::save_snapshot),
+                          id(Command::restore_snapshot), recent, state_slots, separator,
+                          id(Command::exit)}));
+    EXPECT_EQ(ids(menu_machine),
+              (QList<int>{id(Command::pause), id(Command::init_program), id(Command::hard_reset)}));
+    EXPECT_EQ(ids(menu_view),
+              (QList<int>{id(Command::full_screen), separator, id(Command::zoom_1),
+                          id(Command::zoom_2), id(Command::zoom_3), separator,
+                          id(Command::integer_scaling), id(Command::smooth_picture)}));
+    EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
@@ -128,12 +140,12 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     // Pause toggles, with the menu's check mark and the sign over the picture.
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 1);
-    EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
+    EXPECT_TRUE(window_->action(Command::pause)->isChecked());
     EXPECT_TRUE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString::fromUtf8(message_text(Msg::pause_sign)));
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 0);
-    EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
+    EXPECT_FALSE(window_->action(Command::pause)->isChecked());
     EXPECT_FALSE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString());
 
@@ -160,14 +172,14 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     EXPECT_EQ(display.full_screen, 0);
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(display.full_screen, 1);
-    EXPECT_TRUE(window_->action(cmd_full_screen)->isChecked());
+    EXPECT_TRUE(window_->action(Command::full_screen)->isChecked());
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(display.full_screen, 0);
     QTest::keyClick(window_, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
     EXPECT_EQ(display.full_screen, 1);
     QTest::keyClick(window_, Qt::Key_Escape);
     EXPECT_EQ(display.full_screen, 0);
-    EXPECT_FALSE(window_->action(cmd_full_screen)->isChecked());
+    EXPECT_FALSE(window_->action(Command::full_screen)->isChecked());
     EXPECT_EQ(cpu.PC, 0x0033) << "Escape in full screen only leaves it";
 
     // F12 and F11 write the numbered files and say so in the status bar, without a box;
@@ -232,10 +244,10 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     // The menus show the keys.
     text_language = 1;
     window_->apply_language();
-    EXPECT_TRUE(window_->action(cmd_paste)->text().endsWith("\tCtrl+Shift+V"));
-    EXPECT_TRUE(window_->action(cmd_open)->text().endsWith("\tCtrl+Shift+O"));
-    EXPECT_TRUE(window_->action(cmd_exit)->text().endsWith("\tCtrl+Shift+Q"));
-    EXPECT_TRUE(window_->action(cmd_init_program)->text().endsWith("\tCtrl+Shift+R"));
+    EXPECT_TRUE(window_->action(Command::paste)->text().endsWith("\tCtrl+Shift+V"));
+    EXPECT_TRUE(window_->action(Command::open)->text().endsWith("\tCtrl+Shift+O"));
+    EXPECT_TRUE(window_->action(Command::exit)->text().endsWith("\tCtrl+Shift+Q"));
+    EXPECT_TRUE(window_->action(Command::init_program)->text().endsWith("\tCtrl+Shift+R"));
 }
 
 TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
@@ -244,26 +256,26 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->apply_language();
     // The modeless ones, once each however often their command runs.
     struct Modeless {
-        int id;
+        Command id;
         bool (*is_open)();
         void (*close)();
     };
     // clang-format off
     const Modeless modeless[] = {
-        {cmd_simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
-        {cmd_keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
-        {cmd_graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
-        {cmd_tape_unit, tape_dialog_is_open, tape_dialog_close},
-        {cmd_debugger, debugger_window_is_open, debugger_window_close},
+        {Command::simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
+        {Command::keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
+        {Command::graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
+        {Command::tape_unit, tape_dialog_is_open, tape_dialog_close},
+        {Command::debugger, debugger_window_is_open, debugger_window_close},
     };
     // clang-format on
     for (const Modeless& m : modeless) {
         window_->run_command(m.id);
         window_->run_command(m.id);
-        EXPECT_TRUE(m.is_open()) << m.id;
+        EXPECT_TRUE(m.is_open()) << static_cast<int>(m.id);
         m.close();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(m.is_open()) << m.id;
+        EXPECT_FALSE(m.is_open()) << static_cast<int>(m.id);
     }
     // F9 opens the debugger as its command does.
     QTest::keyClick(window_, Qt::Key_F9);
@@ -271,15 +283,15 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     debugger_window_close();
 
     // The modal ones, and the help window.
-    Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
+    Modals settings_box = closing_boxes([&] { window_->run_command(Command::settings); });
     EXPECT_EQ(settings_box.titles, QStringList{"TARVIK - Settings"});
-    Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
+    Modals about = closing_boxes([&] { window_->run_command(Command::about); });
     EXPECT_EQ(about.titles, QStringList{"About TARVIK"});
-    window_->run_command(cmd_help);
-    window_->run_command(cmd_help);
+    window_->run_command(Command::help);
+    window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 185); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 205); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
@@ -291,7 +303,7 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     EXPECT_EQ(window_->status_text(1), "");
     EXPECT_EQ(window_->status_text(3), "4000 kHz");
     EXPECT_EQ(window_->status_text(4), "Keys: characters");
-    window_->run_command(cmd_keyboard_mode);
+    window_->run_command(Command::keyboard_mode);
     EXPECT_EQ(window_->status_text(4), "Keys: positions");
 
     // 1300 bytes at position 600, write-enabled, from game.k7.
@@ -305,7 +317,7 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     window_->status_update();
     EXPECT_EQ(window_->status_text(1), "0001/0002");
     EXPECT_EQ(window_->status_text(2), "(W) game.k7");
-    EXPECT_TRUE(window_->action(cmd_unload_tape)->isEnabled());
+    EXPECT_TRUE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
@@ -416,7 +428,7 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
     text_language = 1;
     window_->apply_language();
     // The texts of every label of the settings dialog and the About box, each closed.
-    auto labels_of = [&](int command) {
+    auto labels_of = [&](Command command) {
         QStringList texts;
         answering_modals(
             [&texts](QDialog* d) {
@@ -432,8 +444,8 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
         ef9345_set_chargen(rom ? image : nullptr);
         const QString line =
             rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
-        EXPECT_TRUE(labels_of(cmd_settings).contains(line)) << rom;
-        EXPECT_TRUE(labels_of(cmd_about).contains(line)) << rom;
+        EXPECT_TRUE(labels_of(Command::settings).contains(line)) << rom;
+        EXPECT_TRUE(labels_of(Command::about).contains(line)) << rom;
     }
     ef9345_set_chargen(nullptr);
 }

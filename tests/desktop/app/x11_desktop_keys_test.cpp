@@ -2,9 +2,10 @@
 // would: `make run` opens the emulator's window; CTRL+DELTA stops a program in both keyboard
 // modes while Escape leaves it running; Alt+Enter and Escape enter and leave full screen, where
 // F11 still saves a snapshot and says so over the picture; Ctrl+Shift+O opens the chooser,
-// Ctrl+Shift+V pastes and Ctrl+Shift+Q quits; positions mode types each letter once; the
-// window's frame stays where it was from one run to the next. The machine's screen is read
-// back from a snapshot by the headless runner; the captures are checked and kept on failure.
+// Ctrl+Shift+V pastes and Ctrl+Shift+Q quits, Qt's own settings kept in the program's folder;
+// positions mode types each letter once; the window's frame stays where it was from one run to the
+// next. The machine's screen is read back from a snapshot by the headless runner; the captures are
+// checked and kept on failure.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +286,10 @@ TEST_F(DesktopKeysX11, CtrlShiftOpensPastesAndQuits)
     keys({"key", "ctrl+a", "ctrl+c", "Escape"});
     ASSERT_TRUE(
         wait_until([&] { return x_->wait_for_window("^(Open|Ouvrir)$", 100).isEmpty(); }, 5000));
+    // Qt's own state of the chooser is kept in the program's folder, not beside it.
+    EXPECT_TRUE(wait_until(
+        [&] { return QFile::exists(dir_.filePath("config/tarvik/QtProject.conf")); }, 5000));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("config/QtProject.conf")));
     x_->run("/usr/bin/xdotool", {"windowactivate", "--sync", w});
     keys({"key", "ctrl+shift+v"});
     QThread::msleep(1000);
