@@ -15,6 +15,13 @@ constexpr double kLongFrom = 1.5;     // from 1.5 times the short pulse on: long
 constexpr double kShortest = 0.5;     // below half a short pulse, or
 constexpr double kLongest = 3.0;      // above three short pulses: not a pulse of a byte
 
+// The ROM's speed it calls 1,200 baud writes leader pulses of 1,469 cycles of its 4 MHz clock
+// (its loops of 0x2B and 0x33 turns, 14 cycles each, and 153 cycles around them); at its other
+// speed, half as long.
+constexpr double kNamedBaud = 1200;
+constexpr double kLeaderPulseCycles = 1469;
+constexpr double kRomClockHz = 4000000;
+
 enum class Pulse { short_one, long_one, none };
 
 // The pulses of one polarity: lengths between edges 2 apart, from edge `first`.
@@ -144,8 +151,8 @@ std::vector<SignalHeader> signal_headers(const TapeSignal& s, size_t count, size
 
 int32_t signal_header_baud(const TapeSignal& s, const SignalHeader& h)
 {
-    // A 1 bit is two short pulses: a bit lasts twice the leader's pulse.
     if (h.short_pulse <= 0)
         return 0;
-    return int32_t(double(s.rate) * double(kSignalSubSteps) / (2 * h.short_pulse) + 0.5);
+    const double seconds = h.short_pulse / (double(s.rate) * double(kSignalSubSteps));
+    return int32_t(kNamedBaud * kLeaderPulseCycles / kRomClockHz / seconds + 0.5);
 }

@@ -37,6 +37,6 @@ std::vector<uint8_t> signal_first_bytes(const TapeSignal& s, size_t count);
 // The headers on the signal in tape order, at most `most`, read with the polarity that finds
 // most, each with up to `count` bytes as signal_first_bytes gives them.
 std::vector<SignalHeader> signal_headers(const TapeSignal& s, size_t count, size_t most = SIZE_MAX);
-// The speed of the recording that begins with `h`, in baud (bits per second), from its
-// leader's pulse length: about 1,200 or 2,400 for the ROM's two speeds.
+// The speed of the recording that begins with `h`, in baud as the ROM names its two speeds
+// (1,200 and 2,400), from its leader's pulse length; a tape played fast reads faster.
 int32_t signal_header_baud(const TapeSignal& s, const SignalHeader& h);

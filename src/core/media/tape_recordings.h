@@ -4,11 +4,15 @@
 // bytes 0xD3, a 22-byte header, ten sync bytes 0xD6 and its data; a K7 is searched for them
 // byte by byte, a sound tape's headers are read from its signal (media/tape_decode.h).
 //
-// Functions: tape_header_read, tape_recordings, tape_recordings_k7.
+// The tape unit shows them one a line, and the kind and speed of the tape.
+//
+// Functions: tape_header_read, tape_recordings, tape_recordings_k7, tape_recording_line,
+// tape_kind_text.
 //
 //   for (const TapeRecording& r : tape_recordings())
 //       if (r.type == kTapeTypeCode) ...   // r.start: where CLOAD puts it
 //   tape_set_position(int32_t(r.at));      // the ROM's next CLOAD finds this one
+//   std::string line = tape_recording_line(r);   // "0001  GAME    code   6000  1234"
 #pragma once
 
 #include <cstddef>
@@ -45,3 +49,10 @@ std::vector<TapeRecording> tape_recordings_k7(const uint8_t* data, int32_t lengt
 // The recordings of the mounted tape (a K7 or a sound tape) in tape order, at most `most`;
 // none without a tape.
 std::vector<TapeRecording> tape_recordings(size_t most = SIZE_MAX);
+// One line of the tape unit's list: where the counter reads at its start (a K7's blocks of 512
+// bytes, a sound tape's seconds), its name, its kind (BASIC, code, screen, or the type byte in
+// hexadecimal), its load address in hexadecimal and its length in bytes, in columns.
+std::string tape_recording_line(const TapeRecording& r);
+// The kind of the tape mounted and, for a sound tape, the speed of its first recording:
+// "K7", "WAV  1200 baud", "FLAC"; empty without a tape.
+std::string tape_kind_text();

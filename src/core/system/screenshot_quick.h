@@ -5,11 +5,11 @@
 //
 //   FileBox box = screenshot_quick_save();
 //   if (box.show) show_box(file_box_title(box), file_box_text(box));
-//   // every name taken: box.text == 270 with the folder, box.title == 134, nothing written
+//   // every name taken: box.text == 268 with the folder, box.title == 134, nothing written
 #pragma once
 
 #include "media/file_box.h"
 
-// The box: the name under title 132; when every name is taken, 270 with the folder under 134;
+// The box: the name under title 132; when every name is taken, 268 with the folder under 134;
 // when the write fails, 47 with the name under 134. Nothing is shown in full screen.
 FileBox screenshot_quick_save();

@@ -247,9 +247,7 @@ enum class Msg : int32_t {
     tape_kind_code = 265,
     tape_kind_screen = 266,
     tape_speed_baud = 267,
-    tape_load_choose = 268,
-    tape_eject = 269,
-    screenshot_no_free_name = 270,
+    screenshot_no_free_name = 268,
 
     // 290-319: tapes: writing, protection, locks
 
@@ -291,7 +289,7 @@ enum class MsgWith : int32_t {
     file_not_found = 188,
     // 264-289
     tape_speed_baud = 267,
-    screenshot_no_free_name = 270,
+    screenshot_no_free_name = 268,
 
     // 290-319
 
