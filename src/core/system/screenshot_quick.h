@@ -5,11 +5,14 @@
 //
 //   FileBox box = screenshot_quick_save();
 //   if (box.show) show_box(file_box_title(box), file_box_text(box));
-//   // every name taken: box.text == 268 with the folder, box.title == 134, nothing written
+//   // every name taken: box.text == MsgWith::screenshot_no_free_name with the folder,
+//   // box.title == Msg::screenshot_error, nothing written
 #pragma once
 
 #include "media/file_box.h"
 
-// The box: the name under title 132; when every name is taken, 268 with the folder under 134;
-// when the write fails, 47 with the name under 134. Nothing is shown in full screen.
+// The box: the name under Msg::screenshot_saved; when every name is taken,
+// MsgWith::screenshot_no_free_name with the folder under Msg::screenshot_error; when the write
+// fails, MsgWith::file_write_error with the name under Msg::screenshot_error. Nothing is shown
+// in full screen.
 FileBox screenshot_quick_save();
