@@ -1,4 +1,4 @@
-// Reading the first bytes of a sound tape from its signal.
+// Reading the headers of a sound tape from its signal.
 #include "media/tape_decode.h"
 
 #include <algorithm>
@@ -137,12 +137,6 @@ std::vector<SignalHeader> read_best(const TapeSignal& s, size_t count, size_t mo
 }
 
 } // namespace
-
-std::vector<uint8_t> signal_first_bytes(const TapeSignal& s, size_t count)
-{
-    std::vector<SignalHeader> first = read_best(s, count, 1);
-    return first.empty() ? std::vector<uint8_t>() : std::move(first[0].bytes);
-}
 
 std::vector<SignalHeader> signal_headers(const TapeSignal& s, size_t count, size_t most)
 {

@@ -97,8 +97,9 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant.name);
         const TapeSignal signal = k7_to_signal(k7, c.baud);
-        const std::vector<uint8_t> bytes = signal_first_bytes(signal, 32);
-        EXPECT_EQ(bytes, std::vector<uint8_t>(k7.begin(), k7.begin() + 32));
+        const std::vector<SignalHeader> first = signal_headers(signal, 32, 1);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].bytes, std::vector<uint8_t>(k7.begin(), k7.begin() + 32));
         ASSERT_TRUE(sound_test::write_variant(file("two.wav"), signal, c.variant));
         ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
         ASSERT_EQ(wav_tape.mounted, 1);
@@ -108,7 +109,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
 
     // A recording of hiss alone, or of bytes without a header: nothing to type.
     TapeSignal hiss = k7_to_signal(std::vector<uint8_t>(64, 0x55), kBaud1200);
-    EXPECT_TRUE(signal_first_bytes(hiss, 32).empty());
+    EXPECT_TRUE(signal_headers(hiss, 32).empty());
     TapeSignal silence;
     silence.length = 3 * silence.rate;
     ASSERT_TRUE(sound_test::write_variant(file("hiss.wav"), silence, {"hiss", 0.5}));
