@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,22 @@ bool is_readable_file(const char* path)
 }
 
 } // namespace
+
+OpenKind open_kind(const char* path)
+{
+    std::string suffix;
+    const char* dot = std::strrchr(path, '.');
+    if (dot != nullptr && std::strchr(dot, '/') == nullptr)
+        for (const char* p = dot + 1; *p != '\0'; ++p)
+            suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (suffix == "k7" || suffix == "wav" || suffix == "flac")
+        return OpenKind::tape;
+    if (suffix == "mrx")
+        return OpenKind::snapshot;
+    if (suffix == "txt" || suffix == "bas" || suffix == "lst")
+        return OpenKind::listing;
+    return OpenKind::unknown;
+}
 
 int language_from_environment()
 {
@@ -170,6 +187,10 @@ Options parse_arguments(int argc, char** argv)
                 o.baud = kBaud2400;
             else
                 usage_error(message_fields(Msg::cli_bad_baud, {v}));
+        } else if (name[0] != '-' && o.open == nullptr && open_kind(argv[i]) != OpenKind::unknown) {
+            o.open = argv[i];
+            if (!is_readable_file(o.open))
+                failure(message_fields(Msg::cli_cannot_read, {"FILE", o.open}));
         } else {
             usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
@@ -180,6 +201,8 @@ Options parse_arguments(int argc, char** argv)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
     if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--type"}));
+    if (o.open != nullptr && std::strlen(o.open) >= sizeof key_sim.text_path)
+        usage_error(message_fields(Msg::cli_path_too_long, {"FILE"}));
     if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--tape"}));
     // Only a tape the machine may write on is created: a mistyped name is not a new tape.

@@ -34,6 +34,7 @@ struct Options {
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
     bool quiet = false;
+    const char* open = nullptr;           // FILE: a tape, snapshot or listing loaded and started
     const char* script = nullptr;         // --script FILE.lua: the run is the script's
     std::vector<std::string> script_args; // the arguments after the script's name
 };
@@ -41,6 +42,11 @@ struct Options {
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
 // of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
 int language_from_environment();
+
+// What a FILE argument is, by its name's suffix in any case: .k7, .wav, .flac a tape; .mrx a
+// snapshot; .txt, .bas, .lst a listing; anything else not a file to open.
+enum class OpenKind { tape, snapshot, listing, unknown };
+OpenKind open_kind(const char* path);
 
 // Reads the arguments (the program's name first). --help and --version print and end the
 // program; a bad argument or combination ends it through usage_error or failure.

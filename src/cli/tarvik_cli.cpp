@@ -41,6 +41,52 @@
 #include "system/snapshot.h"
 #include "text/messages.h"
 
+namespace {
+
+// Restores the snapshot at `path`; a file that cannot be used ends the program.
+void load_snapshot(const char* path, const char* what)
+{
+    const SnapshotResult result = snapshot_load(path);
+    if (result == kSnapshotUnreadable)
+        failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
+    if (result != kSnapshotLoaded) {
+        // The refusal names the file on its second line: one line here.
+        std::string refusal = message_with(snapshot_refusal_message(result), path);
+        for (char& c : refusal)
+            if (c == '\n')
+                c = ' ';
+        failure(std::string(what) + ": " + refusal);
+    }
+}
+
+// FILE: loads and starts it as the desktop program does: a tape mounted and its first
+// recording loaded and started, a snapshot restored, a listing typed. False when the typing
+// did not reach its end (having said so).
+bool open_file(const Options& o)
+{
+    switch (open_kind(o.open)) {
+    case OpenKind::tape: {
+        Options mount = o;
+        mount.tape = o.open;
+        mount.tape_write = false;
+        if (report_unconfirmed_recordings())
+            return false;
+        mount_tape(mount);
+        return type_tape_start(o.open);
+    }
+    case OpenKind::snapshot:
+        load_snapshot(o.open, o.open);
+        return true;
+    case OpenKind::listing:
+        return type_file(o.open, o.open);
+    case OpenKind::unknown:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     text_language = language_from_environment();
@@ -68,19 +114,8 @@ int main(int argc, char** argv)
         return status;
     }
 
-    if (o.load_snapshot != nullptr) {
-        const SnapshotResult result = snapshot_load(o.load_snapshot);
-        if (result == kSnapshotUnreadable)
-            failure(message_fields(Msg::cli_cannot_open_snapshot, {o.load_snapshot}));
-        if (result != kSnapshotLoaded) {
-            // The refusal names the file on its second line: one line here.
-            std::string refusal = message_with(snapshot_refusal_message(result), o.load_snapshot);
-            for (char& c : refusal)
-                if (c == '\n')
-                    c = ' ';
-            failure("--load-snapshot: " + refusal);
-        }
-    }
+    if (o.load_snapshot != nullptr)
+        load_snapshot(o.load_snapshot, "--load-snapshot");
     int status = 0;
     if (o.tape != nullptr) {
         if (report_unconfirmed_recordings())
@@ -96,7 +131,9 @@ int main(int argc, char** argv)
         return result.status;
     }
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
-    const bool typed_whole = o.type == nullptr || type_text(o);
+    bool typed_whole = o.open == nullptr || open_file(o);
+    if (o.type != nullptr && !type_file(o.type, "--type"))
+        typed_whole = false;
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
@@ -109,7 +146,7 @@ int main(int argc, char** argv)
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
-    if (o.type != nullptr &&
+    if ((o.type != nullptr || o.open != nullptr) &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {

@@ -506,7 +506,10 @@ const MessageTable message_table = {{
               "                         code 1 si une attente du script échoue, 2 si le script est faux\n"
               "  --quiet                ni avertissements ni lignes de progression\n"
               "  --version              afficher la version\n"
-              "  --help                 ce texte\n",
+              "  --help                 ce texte\n"
+              "  FICHIER                charger et lancer une cassette (.k7, .wav, .flac), restaurer\n"
+              "                         une sauvegarde d'état (.mrx) ou taper un listing (.txt, .bas,\n"
+              "                         .lst), comme le programme de bureau, avant les S secondes\n",
               "usage: tarvik-cli [options]\n"
               "  --rom-dir DIR          look for vg5k10.bin and vg5k11.bin in DIR first\n"
               "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
@@ -536,7 +539,10 @@ const MessageTable message_table = {{
               "                         its expectations fails, 2 when the script is wrong\n"
               "  --quiet                no warnings and no progress lines\n"
               "  --version              print the version\n"
-              "  --help                 this text\n",
+              "  --help                 this text\n"
+              "  FILE                   load and start a tape (.k7, .wav, .flac), restore a snapshot\n"
+              "                         (.mrx) or type a listing (.txt, .bas, .lst), as the desktop\n"
+              "                         program does, before the S seconds\n",
     /* 225 */ "l'option %s demande une valeur",
               "option %s needs a value",
     /* 226 */ "l'option %s ne prend pas de valeur",
