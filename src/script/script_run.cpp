@@ -778,6 +778,7 @@ ScriptResult script_run(const std::string& path, const std::vector<std::string>&
     const int status = lua_pcall(L, static_cast<int>(args.size()), 0, 0);
     if (h.exit_asked) {
         result.status = h.exit_status;
+        result.exit_asked = true;
     } else if (status != LUA_OK) {
         result.status = h.expect_failed ? kScriptExpectFailed : kScriptError;
         const char* text = lua_tostring(L, -1);

@@ -26,6 +26,7 @@ constexpr int64_t kScriptInstructionLimit = 1000000000; // Lua instructions per 
 struct ScriptResult {
     int status = kScriptDone; // kScriptDone ... kScriptError, or what vg.exit asked for
     std::string message;      // "file:line: what went wrong"; empty when nothing did
+    bool exit_asked = false;  // the script ended through vg.exit (a program may end with it)
 };
 
 // Runs the script at `path` on the machine as it stands (ROM chosen, reset), its arguments
