@@ -319,6 +319,9 @@ enum class Msg : int32_t {
     script_unknown_joystick = 453,
     script_error = 454,
     script_typing_stopped = 455,
+    script_menu = 456,
+    choose_script = 457,
+    script_ended = 458,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -381,6 +384,7 @@ enum class MsgWith : int32_t {
     script_cannot_load_snapshot = 450,
     script_unknown_joystick = 453,
     script_error = 454,
+    script_ended = 458,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

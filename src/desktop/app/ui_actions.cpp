@@ -227,6 +227,17 @@ ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QSt
     return result;
 }
 
+void ui_run_script_file(CommandWindow& window)
+{
+    std::string name;
+    if (file_dialog(FileKind::script, name) != 0)
+        return;
+    const ScriptResult result = ui_run_script(window, QString::fromStdString(name), {});
+    if (result.message.empty() || result.exit_asked)
+        window.show_notice(QString::fromStdString(
+            message_with(MsgWith::script_ended, std::to_string(result.status))));
+}
+
 void ui_load_tape()
 {
     std::string name = tape.path;

@@ -63,6 +63,9 @@ bool ui_startup(CommandWindow& window, const CommandLine& command);
 // to date after it; an error or a failed expectation is said on the standard error and in a
 // box. Returns the script's result (the caller ends the program when the script asked to).
 ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QStringList& args);
+// Tools > Run Lua script: the file chooser, then the script on the machine as it stands; its
+// end and status in the status bar (vg.exit only ends the script here).
+void ui_run_script_file(CommandWindow& window);
 bool ui_startup(CommandWindow& window);
 
 // Load tape: the file chooser, then the chosen tape in place of the one in the unit, which a

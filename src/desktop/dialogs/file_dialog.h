@@ -15,7 +15,7 @@
 
 class QFileDialog;
 
-enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open };
+enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open, script };
 
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be
 // a bare file name (the first choice offered) or a full path.
