@@ -257,6 +257,26 @@ enum class Msg : int32_t {
     // 400-409: machine instance and time
 
     // 410-439: BASIC listings
+    basic_no_number = 410,
+    basic_number_too_high = 411,
+    basic_line_too_long = 412,
+    basic_bad_character = 413,
+    basic_rom_refused = 414,
+    basic_no_prompt = 415,
+    basic_rom_unknown = 416,
+    basic_not_basic = 417,
+    basic_no_recording = 418,
+    basic_bad_name = 419,
+    menu_save_basic = 420,
+    basic_saved = 421,
+    basic_filter = 422,
+    basic_loaded = 423,
+    basic_k7_written = 424,
+    basic_listing_written = 425,
+    basic_not_loaded = 426,
+    basic_recording_cut = 427,
+    basic_file_too_large = 428,
+    basic_not_saved = 429,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -297,6 +317,10 @@ enum class MsgWith : int32_t {
     // 400-409
 
     // 410-439
+    basic_saved = 421,
+    basic_not_loaded = 426,
+    basic_file_too_large = 428,
+    basic_not_saved = 429,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
