@@ -33,12 +33,15 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/basic_listing.h"
 #include "media/file_replace.h"
+#include "media/k7_recordings.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/tape_convert.h"
+#include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
@@ -75,8 +78,17 @@ struct Options {
     const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
+    const char* load_bas = nullptr;                // listing entered after the reset
+    bool run_bas = true;                           // --run (default) / --no-run after it
+    const char* save_bas = nullptr;                // the program in memory written after the run
+    const char* bas_to_k7[2] = {nullptr, nullptr}; // IN.bas, OUT.k7
+    const char* k7_to_bas[2] = {nullptr, nullptr}; // IN.k7 (or a sound tape), OUT.bas
+    const char* k7_name = nullptr;                 // --name of --bas-to-k7
     bool quiet = false;
 };
+
+// Largest listing read: far more than any program the machine holds.
+constexpr size_t kListingMax = 4 << 20;
 
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
 // of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
@@ -246,8 +258,23 @@ Options parse_arguments(int argc, char** argv)
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
                 usage_error(message_fields(Msg::cli_not_a_directory, {"--printer", o.printer_dir}));
-        } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
-            const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
+        } else if (name == "--load-bas") {
+            o.load_bas = take();
+            if (!is_readable_file(o.load_bas))
+                failure(message_fields(Msg::cli_cannot_read, {"--load-bas", o.load_bas}));
+        } else if (name == "--run" || name == "--no-run") {
+            flag();
+            o.run_bas = name == "--run";
+        } else if (name == "--save-bas") {
+            o.save_bas = take();
+        } else if (name == "--name") {
+            o.k7_name = take();
+        } else if (name == "--k7-to-wav" || name == "--wav-to-k7" || name == "--bas-to-k7" ||
+                   name == "--k7-to-bas") {
+            const char** pair = name == "--k7-to-wav"   ? o.k7_to_wav
+                                : name == "--wav-to-k7" ? o.wav_to_k7
+                                : name == "--bas-to-k7" ? o.bas_to_k7
+                                                        : o.k7_to_bas;
             pair[0] = take();
             if (i + 1 >= argc)
                 usage_error(message_fields(Msg::cli_needs_two_files, {name}));
@@ -266,7 +293,9 @@ Options parse_arguments(int argc, char** argv)
             usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
     }
-    if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
+    if ((o.k7_to_wav[0] != nullptr) + (o.wav_to_k7[0] != nullptr) + (o.bas_to_k7[0] != nullptr) +
+            (o.k7_to_bas[0] != nullptr) >
+        1)
         usage_error(message_text(Msg::cli_one_conversion));
     if (o.tape_write && o.tape == nullptr)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
@@ -546,6 +575,149 @@ int convert_wav_to_k7(const Options& o)
     return 0;
 }
 
+// The whole file at `path` into `bytes`; false when it cannot be read or is over `most` bytes.
+bool read_whole(const char* path, size_t most, std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return false;
+    uint8_t buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() <= most)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool ok = !std::ferror(f) && bytes.size() <= most;
+    std::fclose(f);
+    return ok;
+}
+
+// The listing in the file `path`, refused (exit 1) with the line and the reason.
+BasicListing read_listing(const char* option, const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (!read_whole(path, kListingMax, bytes))
+        failure(message_fields(Msg::cli_cannot_read, {option, path}));
+    BasicListing listing;
+    const BasicRefusal refusal = basic_listing_parse(bytes.data(), bytes.size(), listing);
+    if (refusal.message != 0)
+        failure(std::string(option) + ": " + path + ": " + basic_refusal_text(refusal));
+    return listing;
+}
+
+// --load-bas: the listing entered by the ROM's line editor once BASIC is at its prompt, then
+// started unless --no-run.
+void load_listing(const Options& o)
+{
+    const BasicListing listing = read_listing("--load-bas", o.load_bas);
+    const BasicRefusal refusal = basic_load(listing, o.run_bas);
+    if (refusal.message != 0)
+        failure(std::string("--load-bas: ") + o.load_bas + ": " + basic_refusal_text(refusal));
+    if (!quiet_run)
+        say(message_fields(Msg::basic_loaded, {o.load_bas, std::to_string(listing.lines.size())}));
+}
+
+// Writes a listing's text; false (said) when it cannot be written.
+bool write_listing(const char* option, const char* path, const std::string& text)
+{
+    const FilePiece piece = {text.data(), text.size()};
+    if (file_replace(path, &piece, 1))
+        return true;
+    say(message_fields(Msg::cli_cannot_write, {option, path}));
+    return false;
+}
+
+size_t line_count(const std::string& text)
+{
+    size_t n = 0;
+    for (const char c : text)
+        n += c == '\n' ? 1 : 0;
+    return n;
+}
+
+// --bas-to-k7: the listing entered, then recorded by the ROM's CSAVE under --name (default:
+// the start of OUT's file name, in capitals).
+int convert_bas_to_k7(const Options& o)
+{
+    const BasicListing listing = read_listing("--bas-to-k7", o.bas_to_k7[0]);
+    std::string name;
+    if (o.k7_name != nullptr) {
+        name = o.k7_name;
+    } else {
+        std::string file = tape_file_name_part(o.bas_to_k7[1]);
+        if (file.empty())
+            file = o.bas_to_k7[1];
+        for (const char c : file.substr(0, file.find('.'))) {
+            if (name.size() < 6 && c > 0x20 && c < 0x7F && c != '"')
+                name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+    }
+    std::vector<uint8_t> k7;
+    const BasicRefusal refusal = basic_to_k7(listing, name, k7);
+    if (refusal.message != 0)
+        failure(std::string("--bas-to-k7: ") + o.bas_to_k7[0] + ": " + basic_refusal_text(refusal));
+    const FilePiece piece = {k7.data(), k7.size()};
+    if (!file_replace(o.bas_to_k7[1], &piece, 1))
+        failure(message_fields(Msg::cli_cannot_write, {"--bas-to-k7", o.bas_to_k7[1]}));
+    if (!quiet_run)
+        say(message_fields(Msg::basic_k7_written,
+                           {o.bas_to_k7[1], std::to_string(k7.size()), name}));
+    return 0;
+}
+
+// OUT for the `n`th of `count` listings: OUT itself for one, else "-n" before its extension.
+std::string numbered_output(const std::string& out, size_t n, size_t count)
+{
+    if (count == 1)
+        return out;
+    const size_t slash = out.rfind('/');
+    size_t dot = out.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = out.size();
+    return out.substr(0, dot) + "-" + std::to_string(n) + out.substr(dot);
+}
+
+// --k7-to-bas: each BASIC recording of the tape (a K7, or a sound tape read through the ROM)
+// as LIST shows it. Every recording is checked before any file is written.
+int convert_k7_to_bas(const Options& o)
+{
+    const char* in = o.k7_to_bas[0];
+    std::vector<uint8_t> k7;
+    if (sound_file_kind(in) == SoundKind::sound) {
+        const int32_t refusal = wav_to_k7(in, k7, print_conversion_progress, nullptr);
+        if (refusal != 0)
+            failure(std::string("--k7-to-bas: ") + in + ": " + message_text(refusal));
+    } else if (!read_whole(in, size_t(kTapeMaxLength), k7)) {
+        failure(message_fields(Msg::cli_cannot_read, {"--k7-to-bas", in}));
+    }
+    if (basic_keyword_table(machine.rom) < 0)
+        failure(std::string("--k7-to-bas: ") + message_text(Msg::basic_rom_unknown));
+    const std::vector<K7Recording> recordings = k7_recordings(k7);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < recordings.size(); ++i) {
+        const K7Recording& r = recordings[i];
+        const std::string number = std::to_string(i + 1);
+        if (r.type != kK7BasicType) {
+            say(message_fields(Msg::basic_not_basic, {number, r.name}));
+            continue;
+        }
+        if (r.cut)
+            failure(std::string("--k7-to-bas: ") + in + ": " +
+                    message_fields(Msg::basic_recording_cut, {number, r.name}));
+        texts.push_back(basic_program_text(machine.rom, r.data.data(), r.data.size()));
+    }
+    if (texts.empty())
+        failure(std::string("--k7-to-bas: ") + in + ": " + message_text(Msg::basic_no_recording));
+    int status = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string out = numbered_output(o.k7_to_bas[1], i + 1, texts.size());
+        if (!write_listing("--k7-to-bas", out.c_str(), texts[i]))
+            status = 1;
+        else if (!quiet_run)
+            say(message_fields(Msg::basic_listing_written,
+                               {out, std::to_string(line_count(texts[i]))}));
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -574,6 +746,10 @@ int main(int argc, char** argv)
         printer_close();
         return status;
     }
+    if (o.bas_to_k7[0] != nullptr)
+        return convert_bas_to_k7(o);
+    if (o.k7_to_bas[0] != nullptr)
+        return convert_k7_to_bas(o);
 
     if (o.load_snapshot != nullptr) {
         const SnapshotResult result = snapshot_load(o.load_snapshot);
@@ -594,6 +770,8 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
+    if (o.load_bas != nullptr)
+        load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const bool typed_whole = o.type == nullptr || type_text(o);
 
@@ -622,6 +800,19 @@ int main(int argc, char** argv)
             message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
         std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
+    }
+    if (o.save_bas != nullptr) {
+        if (!basic_entry_rom_known()) {
+            say(std::string("--save-bas: ") + message_text(Msg::basic_rom_unknown));
+            status = 1;
+        } else {
+            const std::string text = basic_listing_from_memory();
+            if (!write_listing("--save-bas", o.save_bas, text))
+                status = 1;
+            else if (!quiet_run)
+                say(message_fields(Msg::basic_listing_written,
+                                   {o.save_bas, std::to_string(line_count(text))}));
+        }
     }
     if (o.screen_text)
         for (const std::string& row : screen_text_utf8_rows())

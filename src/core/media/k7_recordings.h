@@ -1,0 +1,28 @@
+// The recordings on a K7 tape, read from its bytes: each one's header (ten lead-in bytes 0xD3,
+// its type, its name, where it loads, its length and checksum, ten sync bytes 0xD6) and the
+// data block after it. BASIC writes a program as type 0x20, its data the program's lines as
+// they are in memory.
+//
+// Functions: k7_recordings.
+//
+//   for (const K7Recording& r : k7_recordings(bytes))
+//       if (r.type == kK7BasicType) use(r.data);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint8_t kK7BasicType = 0x20; // the type byte of a BASIC program's recording
+
+struct K7Recording {
+    int32_t offset;            // where its header starts on the tape
+    uint8_t type;              // the header's type byte
+    std::string name;          // up to six characters
+    uint16_t start;            // the address it loads at
+    std::vector<uint8_t> data; // the data block (what the tape holds of it)
+    bool cut;                  // the tape ends before the length the header gives
+};
+
+// Every recording on the tape, in order.
+std::vector<K7Recording> k7_recordings(const std::vector<uint8_t>& tape);
