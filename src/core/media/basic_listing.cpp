@@ -112,7 +112,7 @@ BasicRefusal check_line(const std::vector<uint8_t>& text, int32_t source_line)
             return r;
         }
     }
-    if (text.size() > size_t(kBasicLineMax)) {
+    if (text.size() > size_t(kBasicListedLineMax)) {
         r.message = message_number(Msg::basic_line_too_long);
         r.detail = std::to_string(kBasicLineMax);
         return r;
@@ -239,7 +239,7 @@ std::string basic_program_text(const uint8_t* rom, const uint8_t* program, size_
             if (c == kBasicLineNumberToken) {
                 if (at + 2 > size)
                     break;
-                line += std::to_string(program[at] | (program[at + 1] << 8));
+                line += " " + std::to_string(program[at] | (program[at + 1] << 8));
                 at += 2;
             } else if (c < kFirstToken) {
                 line += basic_code_text(c);

@@ -4,7 +4,8 @@
 // 65529, no longer than the editor's line, every character one the VG5000 has. Entering them
 // is the ROM's own work (system/basic_entry.h). The way back is LIST's: each line's number, a
 // space, then its bytes, a keyword for each token from the keyword table of the ROM image in
-// use, the number after a line-number token in decimal; the accented letters and signs as UTF-8.
+// use, a space and the number in decimal for a line-number token (GOTO 10); the accented
+// letters and signs as UTF-8.
 //
 // Functions: basic_listing_parse, basic_keyword_table, basic_program_text, basic_code_text.
 //
@@ -20,8 +21,11 @@
 
 #include "text/message_id.h"
 
-constexpr int32_t kBasicLineNumberMax = 65529;  // the highest line number the editor takes
-constexpr int32_t kBasicLineMax = 127;          // characters the line editor takes on one line
+constexpr int32_t kBasicLineNumberMax = 65529; // the highest line number the editor takes
+constexpr int32_t kBasicLineMax = 128;         // characters the line editor takes on one line
+// A listed line can be longer than any typed one (LIST writes PRINT for "?"): such a line is
+// taken up to this length when its tokens fit the editor's buffer (system/basic_entry.h).
+constexpr int32_t kBasicListedLineMax = 1024;
 constexpr uint8_t kBasicLineNumberToken = 0x0E; // followed by a line number, low byte first
 
 // One line of a listing as it is typed: its characters in the machine's codes, without the

@@ -25,7 +25,13 @@ constexpr uint16_t kInputBuffer = 0x4898;     // the line editor's buffer, 128 b
 constexpr uint16_t kStackTopPointer = 0x4895; // the stack BASIC starts its main loop with
 constexpr uint16_t kProgramStart = 0x488E;    // pointer to the program's first line
 constexpr uint16_t kProgramEnd = 0x49D8;      // pointer past the program's end
-constexpr int32_t kBufferSize = 128;
+// The system variables after the buffer that tokens spilling out of it would reach first
+// (the string space's top among them); the first few bytes after it are the tokeniser's own.
+constexpr uint16_t kAfterBuffer = 0x491D;
+constexpr int32_t kAfterBufferSize = 6;
+// A line longer than the buffer is given from free memory this far below the stack.
+constexpr int32_t kLongLineGap = 256;
+constexpr uint16_t kStorageEnd = 0x49DC; // pointer past the variables and arrays
 
 // The ROM code the entry relies on, checked before it starts: the main loop's input, the
 // output routine's hook call, RST 18h, the line editor's buffer and the program pointers.
@@ -62,9 +68,12 @@ struct BasicEntry {
     std::vector<std::vector<uint8_t>> steps; // the texts given to the main loop, in order
     std::vector<int32_t> step_lines;         // each one's line in the file; 0: a command
     size_t next = 0;                         // the next step
-    bool run_last = false;       // the last step starts the program: the hook goes back before it
-    bool output_seen = false;    // BASIC printed something since the last step was given
-    std::string said;            // what it printed (for the refusal)
+    bool run_last = false;    // the last step starts the program: the hook goes back before it
+    bool output_seen = false; // BASIC printed something since the last step was given
+    std::string said;         // what it printed (for the refusal)
+    bool long_line = false;   // the step given is longer than the buffer
+    uint8_t after_buffer[kAfterBufferSize] = {}; // the bytes after the buffer before it
+    bool too_long = false;       // the line failed because its tokens overran the buffer
     uint8_t output_kept[2] = {}; // the output hook's bytes under its trap
     uint8_t input_kept[2] = {};  // the input hook's bytes under its trap
     int32_t failed_line = 0;     // the line BASIC refused
@@ -87,13 +96,29 @@ std::vector<uint8_t> text_of(const char* s)
 void give_step(Z80Cpu& z, uint16_t main_loop_sp)
 {
     const std::vector<uint8_t>& text = entry.steps[entry.next];
+    // A line the buffer holds is given there, as typed; a longer one (a listed line) from free
+    // memory, the tokeniser writing its tokens into the buffer all the same.
+    uint16_t at = kInputBuffer;
+    entry.long_line = text.size() > size_t(kBasicLineMax);
+    if (entry.long_line) {
+        at = static_cast<uint16_t>(main_loop_sp - kLongLineGap - text.size() - 1);
+        if (at < read16(kStorageEnd) + kLongLineGap || at > main_loop_sp) {
+            entry.failed_line = entry.step_lines[entry.next];
+            entry.said = "memory";
+            entry.phase = Phase::failed;
+            z.PC = kInputHook;
+            return;
+        }
+        for (int i = 0; i < kAfterBufferSize; ++i)
+            entry.after_buffer[i] = mem_read(static_cast<uint16_t>(kAfterBuffer + i));
+    }
     for (size_t i = 0; i < text.size(); ++i)
-        mem_write(static_cast<uint16_t>(kInputBuffer + i), text[i]);
-    mem_write(static_cast<uint16_t>(kInputBuffer + text.size()), 0);
+        mem_write(static_cast<uint16_t>(at + i), text[i]);
+    mem_write(static_cast<uint16_t>(at + text.size()), 0);
     ++entry.next;
     entry.output_seen = false;
     entry.said.clear();
-    z.HL = kInputBuffer - 1;
+    z.HL = static_cast<uint16_t>(at - 1);
     z.SP = main_loop_sp;
     z.PC = kLineEntry;
 }
@@ -129,6 +154,7 @@ BasicRefusal run_entry()
     entry.phase = Phase::waiting;
     entry.next = 0;
     entry.failed_line = 0;
+    entry.too_long = false;
     const int64_t cycles_per_second = int64_t(config.cpu_khz) * 1000;
     const int64_t prompt_chunks = kPromptSeconds * cycles_per_second / kChunkCycles;
     const int64_t entry_chunks = kEntrySeconds * cycles_per_second / kChunkCycles;
@@ -145,7 +171,11 @@ BasicRefusal run_entry()
         return r;
     std::memcpy(machine.ram, ram_kept.data(), kRamSize);
     cpu = cpu_kept;
-    if (ended == Phase::failed) {
+    if (ended == Phase::failed && entry.too_long) {
+        r.message = static_cast<int32_t>(Msg::basic_line_too_long);
+        r.line = entry.failed_line;
+        r.detail = std::to_string(kBasicLineMax);
+    } else if (ended == Phase::failed) {
         r.message = static_cast<int32_t>(Msg::basic_rom_refused);
         r.line = entry.failed_line;
         r.detail = entry.said;
@@ -204,6 +234,17 @@ void basic_entry_input(Z80Cpu& z)
     const size_t done = entry.next - 1;
     if (entry.step_lines[done] != 0 && entry.output_seen) {
         entry.failed_line = entry.step_lines[done];
+        entry.phase = Phase::failed;
+        z.PC = kInputHook;
+        return;
+    }
+    bool spilled = false;
+    for (int i = 0; entry.long_line && i < kAfterBufferSize; ++i)
+        spilled =
+            spilled || mem_read(static_cast<uint16_t>(kAfterBuffer + i)) != entry.after_buffer[i];
+    if (spilled) { // its tokens did not fit the buffer: it could never have been typed
+        entry.failed_line = entry.step_lines[done];
+        entry.too_long = true;
         entry.phase = Phase::failed;
         z.PC = kInputHook;
         return;
