@@ -23,6 +23,7 @@
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/save_listing.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -258,6 +259,7 @@ void MainWindow::build_menu()
             connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
         }
     }
+    add_save_listing_entry(popups_[0], action(cmd_save_screenshot), *this);
     add_command(popups_[1], cmd_settings);
     add_command(popups_[1], cmd_keyboard_mapping);
     add_command(popups_[1], cmd_keyboard_mode);

@@ -114,7 +114,8 @@ TEST(OpenFile, KindsBySuffixInAnyCase)
     EXPECT_EQ(open_file_kind("game.k7"), OpenKind::tape);
     EXPECT_EQ(open_file_kind("state.MRX"), OpenKind::snapshot);
     EXPECT_EQ(open_file_kind("list.txt"), OpenKind::text);
-    EXPECT_EQ(open_file_kind("list.bas"), OpenKind::text);
+    EXPECT_EQ(open_file_kind("list.bas"), OpenKind::listing);
+    EXPECT_EQ(open_file_kind("list.lst"), OpenKind::text);
     EXPECT_EQ(open_file_kind("image.png"), OpenKind::unknown);
     EXPECT_EQ(open_file_kind("k7"), OpenKind::unknown);
 }
