@@ -269,7 +269,6 @@ enum class Msg : int32_t {
     basic_bad_name = 419,
     menu_save_basic = 420,
     basic_saved = 421,
-    basic_filter = 422,
     basic_loaded = 423,
     basic_k7_written = 424,
     basic_listing_written = 425,
