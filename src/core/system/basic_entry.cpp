@@ -10,6 +10,7 @@
 #include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/relink_loop.h"
 #include "system/reset.h"
 #include "text/messages.h"
 
@@ -151,6 +152,9 @@ BasicRefusal run_entry()
     }
     std::vector<uint8_t> ram_kept(machine.ram, machine.ram + kRamSize);
     const Z80Cpu cpu_kept = cpu;
+    // The relinking after each line, run natively while the listing goes in.
+    uint8_t* image = machine.rom_images[machine.rom == machine.rom_images[1] ? 1 : 0];
+    const bool relink_native = relink_loop_patch(image);
     entry.phase = Phase::waiting;
     entry.next = 0;
     entry.failed_line = 0;
@@ -165,8 +169,9 @@ BasicRefusal run_entry()
         run_cycles(kChunkCycles);
     }
     const Phase ended = entry.phase;
-
     entry.phase = Phase::idle;
+    if (relink_native)
+        relink_loop_unpatch(image);
     if (ended == Phase::done)
         return r;
     std::memcpy(machine.ram, ram_kept.data(), kRamSize);

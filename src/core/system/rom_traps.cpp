@@ -1,6 +1,7 @@
 // The ROM patches (the cassette routines' traps, stepping aside while a sound tape is in the
 // unit, the keyboard scan's trap and the screen refresh loop's) and the dispatch of the ED FE
-// traps to their operations (also the output hook's, which a listing's entry puts in RAM).
+// traps to their operations (also those a listing's entry puts on the hooks in RAM and on
+// the relinking loop while it runs).
 #include "system/rom_traps.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/refresh_loop.h"
+#include "system/relink_loop.h"
 
 namespace {
 
@@ -85,6 +87,8 @@ void rom_trap(Z80Cpu& z)
         basic_entry_output(z);
     if (z.PC == kTrapInputHook)
         basic_entry_input(z);
+    if (z.PC == kTrapRelink)
+        relink_loop_trap(z);
     if (z.PC == kTrapRefreshPoll)
         refresh_loop_trap(z);
 }
