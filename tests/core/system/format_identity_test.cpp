@@ -24,16 +24,11 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+#include "z80/z80.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The state the fixtures were written from.
 void set_state()
@@ -51,6 +46,10 @@ void set_state()
     machine.blink_cycles = 99999;
     machine.blink_phase = 1;
     machine.sound_level = 1;
+    // The fields set below over a cleared processor block and status: a test run before this
+    // one leaves its own values in the others.
+    std::memset(&cpu, 0, Z80_SNAPSHOT_BYTES);
+    ef9345.status = 0;
     cpu.PC = 0x1234;
     cpu.SP = 0x7FF0;
     cpu.A = 0x5A;
@@ -105,7 +104,7 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     const fs::path fixtures = TARVIK_FIXTURES_DIR;
     for (const char* name : {"tarvik.ini", "tarvik.key", "machine.mrx"}) {
         SCOPED_TRACE(name);
-        const std::vector<char> want = read_file(fixtures / name);
+        const std::vector<uint8_t> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
         EXPECT_TRUE(read_file(fs::path(start_dir) / name) == want);
     }
