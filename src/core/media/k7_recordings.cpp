@@ -5,26 +5,14 @@
 
 namespace {
 
-constexpr uint8_t kLeadIn = 0xD3;
-constexpr uint8_t kSync = 0xD6;
-constexpr size_t kLeadInCount = 10;
-constexpr size_t kTypeOffset = 10;      // the type byte
-constexpr size_t kNameOffset = 11;      // up to six name characters
-constexpr size_t kNameEndOffset = 17;   // 0x00 after the name
-constexpr size_t kStartOffset = 26;     // load address, low byte first
-constexpr size_t kLengthOffset = 28;    // data length, low byte first
-constexpr size_t kFirstSyncOffset = 32; // first of the ten sync bytes
-constexpr size_t kDataOffset = 42;      // the data block, after the ten sync bytes
-constexpr size_t kNameMax = 6;
-
 bool header_at(const std::vector<uint8_t>& t, size_t i)
 {
-    if (i + kDataOffset > t.size())
+    if (i + kK7DataOffset > t.size())
         return false;
-    for (size_t k = 0; k < kLeadInCount; ++k)
-        if (t[i + k] != kLeadIn || t[i + kFirstSyncOffset + k] != kSync)
+    for (size_t k = 0; k < size_t(kK7LeadInCount); ++k)
+        if (t[i + k] != kK7LeadIn || t[i + kK7FirstSyncOffset + k] != kK7Sync)
             return false;
-    return t[i + kNameEndOffset] == 0x00;
+    return t[i + kK7NameEndOffset] == 0x00;
 }
 
 } // namespace
@@ -33,19 +21,20 @@ std::vector<K7Recording> k7_recordings(const std::vector<uint8_t>& tape)
 {
     std::vector<K7Recording> found;
     size_t i = 0;
-    while (i + kDataOffset <= tape.size()) {
+    while (i + kK7DataOffset <= tape.size()) {
         if (!header_at(tape, i)) {
             ++i;
             continue;
         }
         K7Recording r;
         r.offset = static_cast<int32_t>(i);
-        r.type = tape[i + kTypeOffset];
-        const char* name = reinterpret_cast<const char*>(tape.data() + i + kNameOffset);
-        r.name.assign(name, strnlen(name, kNameMax));
-        r.start = static_cast<uint16_t>(tape[i + kStartOffset] | tape[i + kStartOffset + 1] << 8);
-        const size_t length = tape[i + kLengthOffset] | tape[i + kLengthOffset + 1] << 8;
-        const size_t from = i + kDataOffset;
+        r.type = tape[i + kK7TypeOffset];
+        const char* name = reinterpret_cast<const char*>(tape.data() + i + kK7NameOffset);
+        r.name.assign(name, strnlen(name, kK7NameMax));
+        r.start =
+            static_cast<uint16_t>(tape[i + kK7StartOffset] | tape[i + kK7StartOffset + 1] << 8);
+        const size_t length = tape[i + kK7LengthOffset] | tape[i + kK7LengthOffset + 1] << 8;
+        const size_t from = i + kK7DataOffset;
         const size_t to = from + length <= tape.size() ? from + length : tape.size();
         r.cut = from + length > tape.size();
         r.data.assign(tape.begin() + static_cast<std::ptrdiff_t>(from),

@@ -15,6 +15,21 @@
 
 constexpr uint8_t kK7BasicType = 0x20; // the type byte of a BASIC program's recording
 
+// A recording's header, from its first byte: ten lead-in bytes, a 22-byte header, ten sync
+// bytes, then the data block.
+constexpr uint8_t kK7LeadIn = 0xD3;
+constexpr uint8_t kK7Sync = 0xD6;
+constexpr int32_t kK7LeadInCount = 10;
+constexpr int32_t kK7TypeOffset = 10;      // the type byte
+constexpr int32_t kK7NameOffset = 11;      // up to six name characters
+constexpr int32_t kK7NameEndOffset = 17;   // 0x00 after the name
+constexpr int32_t kK7StartOffset = 26;     // load address, low byte first
+constexpr int32_t kK7LengthOffset = 28;    // data length, low byte first
+constexpr int32_t kK7FirstSyncOffset = 32; // first of the ten sync bytes
+constexpr int32_t kK7LastSyncOffset = 41;  // tenth of the ten sync bytes
+constexpr int32_t kK7DataOffset = 42;      // the data block
+constexpr int32_t kK7NameMax = 6;
+
 struct K7Recording {
     int32_t offset;            // where its header starts on the tape
     uint8_t type;              // the header's type byte

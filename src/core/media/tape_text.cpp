@@ -4,22 +4,12 @@
 #include <cstring>
 
 #include "media/file_replace.h"
+#include "media/k7_recordings.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 
 namespace {
-
-// A recording starts with ten lead-in bytes, a 22-byte header and ten sync bytes.
-constexpr uint8_t kLeadIn = 0xD3;
-constexpr uint8_t kSync = 0xD6;
-constexpr int32_t kLeadInCount = 10;
-constexpr int32_t kTypeOffset = 10;      // file type byte
-constexpr int32_t kNameOffset = 11;      // up to six name characters
-constexpr int32_t kNameEndOffset = 17;   // 0x00 after the name
-constexpr int32_t kFirstSyncOffset = 32; // first of the ten sync bytes
-constexpr int32_t kLastSyncOffset = 41;  // tenth of the ten sync bytes
-constexpr int32_t kNameMax = 6;
 
 // Recordings are numbered in units of 500 bytes, the counter in blocks of 512.
 constexpr int32_t kListUnit = 500;
@@ -33,11 +23,11 @@ int byte_at(int32_t i)
 
 bool recording_at(int32_t i)
 {
-    for (int32_t k = 0; k < kLeadInCount; k++)
-        if (byte_at(i + k) != kLeadIn)
+    for (int32_t k = 0; k < kK7LeadInCount; k++)
+        if (byte_at(i + k) != kK7LeadIn)
             return false;
-    return byte_at(i + kNameEndOffset) == 0x00 && byte_at(i + kFirstSyncOffset) == kSync &&
-           byte_at(i + kLastSyncOffset) == kSync;
+    return byte_at(i + kK7NameEndOffset) == 0x00 && byte_at(i + kK7FirstSyncOffset) == kK7Sync &&
+           byte_at(i + kK7LastSyncOffset) == kK7Sync;
 }
 
 } // namespace
@@ -45,15 +35,16 @@ bool recording_at(int32_t i)
 std::vector<std::string> tape_list_files()
 {
     std::vector<std::string> lines;
-    if (tape.data == nullptr || tape.length <= kFirstSyncOffset)
+    if (tape.data == nullptr || tape.length <= kK7FirstSyncOffset)
         return lines;
-    for (int32_t i = 0; i < tape.length - kFirstSyncOffset; i++) {
+    for (int32_t i = 0; i < tape.length - kK7FirstSyncOffset; i++) {
         if (!recording_at(i))
             continue;
-        const char* name = reinterpret_cast<const char*>(tape.data + i + kNameOffset);
+        const char* name = reinterpret_cast<const char*>(tape.data + i + kK7NameOffset);
         char line[64];
         std::snprintf(line, sizeof line, "%04d : %.*s\t%02x", i / kListUnit,
-                      static_cast<int>(strnlen(name, kNameMax)), name, tape.data[i + kTypeOffset]);
+                      static_cast<int>(strnlen(name, kK7NameMax)), name,
+                      tape.data[i + kK7TypeOffset]);
         lines.emplace_back(line);
     }
     return lines;
