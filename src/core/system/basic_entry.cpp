@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devices/key_sim.h"
+#include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
@@ -26,6 +27,7 @@ constexpr uint16_t kInputBuffer = 0x4898;     // the line editor's buffer, 128 b
 constexpr uint16_t kStackTopPointer = 0x4895; // the stack BASIC starts its main loop with
 constexpr uint16_t kProgramStart = 0x488E;    // pointer to the program's first line
 constexpr uint16_t kProgramEnd = 0x49D8;      // pointer past the program's end
+constexpr uint16_t kPromptText = 0x2214;      // "Ok!", which the main loop prints
 // The system variables after the buffer that tokens spilling out of it would reach first
 // (the string space's top among them); the first few bytes after it are the tokeniser's own.
 constexpr uint16_t kAfterBuffer = 0x491D;
@@ -72,6 +74,7 @@ struct BasicEntry {
     bool run_last = false;    // the last step starts the program: the hook goes back before it
     bool output_seen = false; // BASIC printed something since the last step was given
     std::string said;         // what it printed (for the refusal)
+    bool said_ended = false;  // its first line is over
     bool long_line = false;   // the step given is longer than the buffer
     uint8_t after_buffer[kAfterBufferSize] = {}; // the bytes after the buffer before it
     bool too_long = false;       // the line failed because its tokens overran the buffer
@@ -119,6 +122,7 @@ void give_step(Z80Cpu& z, uint16_t main_loop_sp)
     ++entry.next;
     entry.output_seen = false;
     entry.said.clear();
+    entry.said_ended = false;
     z.HL = static_cast<uint16_t>(at - 1);
     z.SP = main_loop_sp;
     z.PC = kLineEntry;
@@ -184,6 +188,13 @@ BasicRefusal run_entry()
         r.message = static_cast<int32_t>(Msg::basic_rom_refused);
         r.line = entry.failed_line;
         r.detail = entry.said;
+        // The prompt BASIC prints after its error message is no part of it.
+        std::string prompt;
+        for (uint16_t a = kPromptText; machine.rom[a] >= 0x20 && machine.rom[a] < 0x7F; ++a)
+            prompt += static_cast<char>(machine.rom[a]);
+        if (!prompt.empty() && r.detail.size() > prompt.size() &&
+            r.detail.compare(r.detail.size() - prompt.size(), prompt.size(), prompt) == 0)
+            r.detail.resize(r.detail.size() - prompt.size());
     } else {
         r.message = static_cast<int32_t>(Msg::basic_no_prompt);
     }
@@ -274,9 +285,15 @@ void basic_entry_output(Z80Cpu& z)
         return;
     }
     // What BASIC prints while the listing goes in is kept from the screen.
+    // The first line of it is kept for the refusal (BASIC's error message, accents as UTF-8).
+    if (!entry.said_ended && entry.said.size() < kSaidMost) {
+        const bool character = (z.A >= 0x20 && z.A < 0x7F) || screen_text_accented(z.A) != nullptr;
+        if (character)
+            entry.said += basic_code_text(z.A);
+        else if (entry.output_seen)
+            entry.said_ended = true;
+    }
     entry.output_seen = true;
-    if (entry.said.size() < kSaidMost && z.A >= 0x20 && z.A < 0x7F)
-        entry.said += static_cast<char>(z.A);
     z.PC = read16(static_cast<uint16_t>(z.SP + 2));
     z.SP = static_cast<uint16_t>(z.SP + 4);
 }

@@ -247,6 +247,7 @@ TEST_F(BasicEntryTest, BadListingsAreRefusedWithTheirLineAndReason)
         big += std::to_string(i) + " PRINT \"" + std::string(100, 'A') + "\"\n";
     const BasicRefusal r = basic_load(parsed(big), true);
     EXPECT_EQ(r.message, int32_t(Msg::basic_rom_refused));
+    EXPECT_EQ(r.detail, "Sortie de mémoire"); // BASIC's own message, its prompt left out
     EXPECT_GT(r.line, 100);
     EXPECT_LT(r.line, 200);
     EXPECT_TRUE(program_state() == before);
