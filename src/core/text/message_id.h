@@ -289,13 +289,15 @@ enum class Msg : int32_t {
     basic_bad_name = 419,
     menu_save_basic = 420,
     basic_saved = 421,
+    basic_not_saved = 422,
     basic_loaded = 423,
     basic_k7_written = 424,
     basic_listing_written = 425,
     basic_not_loaded = 426,
     basic_recording_cut = 427,
     basic_file_too_large = 428,
-    basic_not_saved = 429,
+
+    // 440-479: scripting
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -342,9 +344,11 @@ enum class MsgWith : int32_t {
 
     // 410-439
     basic_saved = 421,
+    basic_not_saved = 422,
     basic_not_loaded = 426,
     basic_file_too_large = 428,
-    basic_not_saved = 429,
+
+    // 440-479
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
