@@ -259,6 +259,13 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
     EXPECT_EQ(run_state.key_sim_state, 0); // nothing typed
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
+    // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
+    for (int i = 0; i < 20000; ++i)
+        run_cycles(200);
+    ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
+    EXPECT_EQ(basic_listing_from_memory(), "10 PRINT 1\n");
+    ASSERT_TRUE(drop(dir_.filePath("prog.bas")));
+    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
 
     QStringList boxes;
     QString saved_as = dir_.filePath("back.bas");
