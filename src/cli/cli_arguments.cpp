@@ -149,8 +149,23 @@ Options parse_arguments(int argc, char** argv)
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
                 usage_error(message_fields(Msg::cli_not_a_directory, {"--printer", o.printer_dir}));
-        } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
-            const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
+        } else if (name == "--load-bas") {
+            o.load_bas = take();
+            if (!is_readable_file(o.load_bas))
+                failure(message_fields(Msg::cli_cannot_read, {"--load-bas", o.load_bas}));
+        } else if (name == "--run" || name == "--no-run") {
+            flag();
+            o.run_bas = name == "--run";
+        } else if (name == "--save-bas") {
+            o.save_bas = take();
+        } else if (name == "--name") {
+            o.k7_name = take();
+        } else if (name == "--k7-to-wav" || name == "--wav-to-k7" || name == "--bas-to-k7" ||
+                   name == "--k7-to-bas") {
+            const char** pair = name == "--k7-to-wav"   ? o.k7_to_wav
+                                : name == "--wav-to-k7" ? o.wav_to_k7
+                                : name == "--bas-to-k7" ? o.bas_to_k7
+                                                        : o.k7_to_bas;
             pair[0] = take();
             if (i + 1 >= argc)
                 usage_error(message_fields(Msg::cli_needs_two_files, {name}));
@@ -169,7 +184,9 @@ Options parse_arguments(int argc, char** argv)
             usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
     }
-    if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
+    if ((o.k7_to_wav[0] != nullptr) + (o.wav_to_k7[0] != nullptr) + (o.bas_to_k7[0] != nullptr) +
+            (o.k7_to_bas[0] != nullptr) >
+        1)
         usage_error(message_text(Msg::cli_one_conversion));
     if (o.tape_write && o.tape == nullptr)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));

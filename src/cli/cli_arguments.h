@@ -30,6 +30,12 @@ struct Options {
     const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
+    const char* load_bas = nullptr;                // listing entered after the reset
+    bool run_bas = true;                           // --run (default) / --no-run after it
+    const char* save_bas = nullptr;                // the program in memory written after the run
+    const char* bas_to_k7[2] = {nullptr, nullptr}; // IN.bas, OUT.k7
+    const char* k7_to_bas[2] = {nullptr, nullptr}; // IN.k7 (or a sound tape), OUT.bas
+    const char* k7_name = nullptr;                 // --name of --bas-to-k7
     bool quiet = false;
 };
 

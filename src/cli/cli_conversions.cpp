@@ -19,7 +19,8 @@ namespace {
 constexpr double kProgressAfter = 3.0; // host seconds before the first progress line
 constexpr double kProgressEvery = 2.0; // host seconds between progress lines
 
-// A line now and then on a long conversion, as on a long run.
+} // namespace
+
 void print_conversion_progress(double seconds, double length)
 {
     using clock = std::chrono::steady_clock;
@@ -32,8 +33,6 @@ void print_conversion_progress(double seconds, double length)
                        {number(seconds, 0), number(length, 0), number(host, 1)}));
     next_progress = host + kProgressEvery;
 }
-
-} // namespace
 
 // --k7-to-wav: the K7's bytes as the ROM writes them.
 int convert_k7_to_wav(const Options& o)

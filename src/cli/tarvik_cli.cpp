@@ -1,7 +1,8 @@
 // tarvik-cli: the machine without a window, for scripts, tests and benchmarks. It hard-resets
-// the VG5000, optionally restores a snapshot, mounts a tape and types a text file, runs the
-// machine unthrottled for a number of emulated seconds in the steps the sound output uses,
-// and then writes what was asked: a snapshot, a screenshot, the text on the screen, the speed.
+// the VG5000, optionally restores a snapshot, mounts a tape, loads a BASIC listing and types a
+// text file, runs the machine unthrottled for a number of emulated seconds in the steps the
+// sound output uses, and then writes what was asked: a snapshot, a screenshot, the text on the
+// screen, the BASIC listing, the speed.
 //
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
@@ -17,6 +18,7 @@
 
 #include "cli_arguments.h"
 #include "cli_conversions.h"
+#include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
 #include "devices/display.h"
@@ -63,6 +65,10 @@ int main(int argc, char** argv)
         printer_close();
         return status;
     }
+    if (o.bas_to_k7[0] != nullptr)
+        return convert_bas_to_k7(o);
+    if (o.k7_to_bas[0] != nullptr)
+        return convert_k7_to_bas(o);
 
     if (o.load_snapshot != nullptr) {
         const SnapshotResult result = snapshot_load(o.load_snapshot);
@@ -83,6 +89,8 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
+    if (o.load_bas != nullptr)
+        load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const bool typed_whole = o.type == nullptr || type_text(o);
 
@@ -112,6 +120,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
         status = 1;
     }
+    if (o.save_bas != nullptr && save_listing(o) != 0)
+        status = 1;
     if (o.screen_text)
         for (const std::string& row : screen_text_utf8_rows())
             std::printf("%s\n", row.c_str());

@@ -521,3 +521,77 @@ const ::testing::Environment* const kNoFolderLeft =
     ::testing::AddGlobalTestEnvironment(new NoFolderLeft);
 
 } // namespace
+
+namespace {
+
+// BASIC listings: entered and started, saved back, recorded on a K7 and read off one (the
+// sample game's two recordings numbered, a sound tape read through the ROM), and bad
+// listings refused with their line and reason, no file written.
+TEST_F(Cli, BasicListingsInAndOut)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const std::string listing = "20 PRINT \"LISTED\";6*7:GOTO 30\r\n30 END\r\n10 PRINT \"é\"\r\n";
+    const std::string listed = "10 PRINT \"é\"\n20 PRINT \"LISTED\";6*7:GOTO 30\n30 END\n";
+    write("prog.bas", listing);
+    const CliResult go = run(roms() + "--load-bas prog.bas --seconds 1 --screen-text --save-bas "
+                                      "back.bas");
+    ASSERT_EQ(go.status, 0) << go.err;
+    EXPECT_TRUE(contains(go.out, "\n LISTED 42 ")) << go.out;
+    EXPECT_EQ(read_text(dir_ / "back.bas"), listed);
+    EXPECT_TRUE(contains(go.err, "prog.bas: 3 lines loaded.")) << go.err;
+    const CliResult kept = run(roms() + "--load-bas prog.bas --no-run --seconds 1 --screen-text");
+    EXPECT_FALSE(contains(kept.out, "LISTED")) << kept.out;
+
+    const CliResult to_k7 = run(roms() + "--bas-to-k7 prog.bas prog.k7 --name game");
+    ASSERT_EQ(to_k7.status, 0) << to_k7.err;
+    EXPECT_TRUE(contains(to_k7.err, "recorded under the name game")) << to_k7.err;
+    const std::string k7 = read_text(dir_ / "prog.k7");
+    ASSERT_GT(k7.size(), 42u);
+    EXPECT_EQ(k7.compare(11, 5, "game\0", 5), 0);
+    ASSERT_EQ(run(roms() + "--k7-to-bas prog.k7 again.bas").status, 0);
+    EXPECT_EQ(read_text(dir_ / "again.bas"), listed);
+    // The same recording as a sound tape.
+    ASSERT_EQ(run(roms() + "--k7-to-wav prog.k7 prog.wav --baud 2400").status, 0);
+    const CliResult from_sound = run(roms() + "--k7-to-bas prog.wav sound.bas");
+    ASSERT_EQ(from_sound.status, 0) << from_sound.err;
+    EXPECT_EQ(read_text(dir_ / "sound.bas"), listed);
+
+    // Both of the game's recordings, numbered.
+    const std::string game = shared_path("tapes/mabool.k7");
+    TARVIK_REQUIRE_SHARED(game);
+    const CliResult both = run(roms() + "--k7-to-bas '" + game + "' game.bas");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(read_text(dir_ / "game-1.bas").substr(0, 12), "1 CLEAR250\n2");
+    EXPECT_EQ(read_text(dir_ / "game-2.bas").substr(0, 12), "1 CLEAR300:P");
+    EXPECT_FALSE(fs::exists(dir_ / "game.bas"));
+
+    // Refusals: the line and the reason, nothing written, an existing file left alone.
+    write("out.k7", "old");
+    struct Bad {
+        std::string text;
+        const char* said;
+    };
+    const Bad bad[] = {
+        {"10 PRINT\nPRINT 2\n", "prog.bad: Line 2: the line has no number."},
+        {"10 PRINT\n65530 END\n", "prog.bad: Line 2: line number above 65529."},
+        {"10 PRINT \"\xE9\"\n", "prog.bad: Line 1: 0xE9 is not a character of the VG5000."},
+    };
+    for (const Bad& b : bad) {
+        write("prog.bad", b.text);
+        for (const std::string args : {"--bas-to-k7 prog.bad out.k7", "--load-bas prog.bad"}) {
+            const CliResult r = run(roms() + args);
+            EXPECT_EQ(r.status, 1) << args;
+            EXPECT_TRUE(contains(r.err, b.said)) << r.err;
+        }
+        EXPECT_EQ(read_text(dir_ / "out.k7"), "old");
+    }
+    write("code.k7", std::string(10, '\xD3') + "\x01" + "CODE" + std::string(17, '\0') +
+                         std::string(10, '\xD6') + "data");
+    const CliResult not_basic = run(roms() + "--k7-to-bas code.k7 code.bas");
+    EXPECT_EQ(not_basic.status, 1);
+    EXPECT_TRUE(contains(not_basic.err, "Recording 1 (CODE): not a BASIC program."))
+        << not_basic.err;
+    EXPECT_FALSE(fs::exists(dir_ / "code.bas"));
+}
+
+} // namespace

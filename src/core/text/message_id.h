@@ -301,6 +301,25 @@ enum class Msg : int32_t {
     // 400-409: machine instance and time
 
     // 410-439: BASIC listings
+    basic_no_number = 410,
+    basic_number_too_high = 411,
+    basic_line_too_long = 412,
+    basic_bad_character = 413,
+    basic_rom_refused = 414,
+    basic_no_prompt = 415,
+    basic_rom_unknown = 416,
+    basic_not_basic = 417,
+    basic_no_recording = 418,
+    basic_bad_name = 419,
+    menu_save_basic = 420,
+    basic_saved = 421,
+    basic_not_saved = 422,
+    basic_loaded = 423,
+    basic_k7_written = 424,
+    basic_listing_written = 425,
+    basic_not_loaded = 426,
+    basic_recording_cut = 427,
+    basic_file_too_large = 428,
 
     // 440-479: scripting
 };
@@ -352,6 +371,10 @@ enum class MsgWith : int32_t {
     // 400-409
 
     // 410-439
+    basic_saved = 421,
+    basic_not_saved = 422,
+    basic_not_loaded = 426,
+    basic_file_too_large = 428,
 
     // 440-479
 };

@@ -10,7 +10,7 @@
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
 // fast-forward, 220-239 file safety and the headless runner's refusals, 240-263 the headless
-// runner's reports.
+// runner's reports, 410-439 BASIC listings (reading, entering and writing them).
 int32_t text_language = 0;
 
 // clang-format off
@@ -501,6 +501,14 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       vitesse de --k7-to-wav (1200 par défaut)\n"
               "  --wav-to-k7 SON K7     lire l'enregistrement SON par les routines de cassette de la ROM\n"
               "                         dans la K7\n"
+              "  --load-bas FICHIER     mettre le listing BASIC de FICHIER en mémoire à l'invite de\n"
+              "                         BASIC, comme l'éditeur de lignes range les lignes tapées\n"
+              "  --run, --no-run        lancer le listing de --load-bas (par défaut) ou non\n"
+              "  --save-bas FICHIER     écrire le programme en mémoire à la fin, tel que LIST le montre\n"
+              "  --bas-to-k7 BAS K7     enregistrer le listing BAS par le CSAVE de la ROM dans la K7\n"
+              "  --name NOM             nom de l'enregistrement de --bas-to-k7 (six caractères au plus)\n"
+              "  --k7-to-bas K7 BAS     écrire chaque enregistrement BASIC de la K7 (ou d'un son) en\n"
+              "                         listing : BAS, ou BAS numéroté -1, -2... s'il y en a plusieurs\n"
               "  --quiet                ni avertissements ni lignes de progression\n"
               "  --version              afficher la version\n"
               "  --help                 ce texte\n",
@@ -528,6 +536,14 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
               "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
               "                         the K7 OUT\n"
+              "  --load-bas FILE        put the BASIC listing in FILE into memory at BASIC's prompt, as\n"
+              "                         the line editor stores typed lines\n"
+              "  --run, --no-run        start the listing of --load-bas (the default) or not\n"
+              "  --save-bas FILE        write the program in memory after the run, as LIST shows it\n"
+              "  --bas-to-k7 IN OUT     record the listing IN with the ROM's CSAVE into the K7 OUT\n"
+              "  --name NAME            the recording's name for --bas-to-k7 (at most six characters)\n"
+              "  --k7-to-bas IN OUT     write each BASIC recording of the K7 (or sound tape) IN as a\n"
+              "                         listing: OUT, or OUT numbered -1, -2... when there are several\n"
               "  --quiet                no warnings and no progress lines\n"
               "  --version              print the version\n"
               "  --help                 this text\n",
@@ -551,8 +567,8 @@ const MessageTable message_table = {{
               "--baud: \"%s\" is neither 1200 nor 2400",
     /* 234 */ "argument inconnu \"%s\"",
               "unknown argument \"%s\"",
-    /* 235 */ "--k7-to-wav et --wav-to-k7 : une seule conversion à la fois",
-              "--k7-to-wav and --wav-to-k7 are one conversion at a time",
+    /* 235 */ "--k7-to-wav, --wav-to-k7, --bas-to-k7 et --k7-to-bas : une seule conversion à la fois",
+              "--k7-to-wav, --wav-to-k7, --bas-to-k7 and --k7-to-bas are one conversion at a time",
     /* 236 */ "--tape-write demande --tape",
               "--tape-write needs --tape",
     /* 237 */ "%s : le chemin dépasse 259 caractères",
@@ -900,44 +916,44 @@ const MessageTable message_table = {{
               "?",
     /* 409 */ "?",
               "?",
-    /* 410 */ "?",
-              "?",
-    /* 411 */ "?",
-              "?",
-    /* 412 */ "?",
-              "?",
-    /* 413 */ "?",
-              "?",
-    /* 414 */ "?",
-              "?",
-    /* 415 */ "?",
-              "?",
-    /* 416 */ "?",
-              "?",
-    /* 417 */ "?",
-              "?",
-    /* 418 */ "?",
-              "?",
-    /* 419 */ "?",
-              "?",
-    /* 420 */ "?",
-              "?",
-    /* 421 */ "?",
-              "?",
-    /* 422 */ "?",
-              "?",
-    /* 423 */ "?",
-              "?",
-    /* 424 */ "?",
-              "?",
-    /* 425 */ "?",
-              "?",
-    /* 426 */ "?",
-              "?",
-    /* 427 */ "?",
-              "?",
-    /* 428 */ "?",
-              "?",
+    /* 410 */ "Ligne %s : la ligne n'a pas de numéro.",
+              "Line %s: the line has no number.",
+    /* 411 */ "Ligne %s : numéro de ligne au-dessus de 65529.",
+              "Line %s: line number above 65529.",
+    /* 412 */ "Ligne %s : plus de %s caractères, plus que l'éditeur n'en prend sur une ligne.",
+              "Line %s: more than %s characters, longer than the editor takes on one line.",
+    /* 413 */ "Ligne %s : %s n'est pas un caractère du VG5000.",
+              "Line %s: %s is not a character of the VG5000.",
+    /* 414 */ "Ligne %s : BASIC la refuse (%s).",
+              "Line %s: BASIC refuses it (%s).",
+    /* 415 */ "BASIC n'arrive pas à son invite : le listing n'a pas été chargé.",
+              "BASIC does not reach its prompt: the listing was not loaded.",
+    /* 416 */ "L'image de la ROM n'a pas l'éditeur de lignes de BASIC 1.1 là où il l'a : les listings ne peuvent être ni chargés ni écrits.",
+              "The ROM image does not have BASIC 1.1's line editor where it has it: listings can be neither loaded nor written.",
+    /* 417 */ "Enregistrement %s (%s) : ce n'est pas un programme BASIC.",
+              "Recording %s (%s): not a BASIC program.",
+    /* 418 */ "La bande ne porte aucun enregistrement BASIC.",
+              "The tape holds no BASIC recording.",
+    /* 419 */ "Nom refusé : %s (six caractères du VG5000 au plus, sans guillemet).",
+              "Name refused: %s (at most six VG5000 characters, no quotation mark).",
+    /* 420 */ "Enregistrer le listing BASIC…",
+              "Save BASIC listing…",
+    /* 421 */ "Listing BASIC enregistré : %s",
+              "BASIC listing saved: %s",
+    /* 422 */ "Le listing BASIC n'a pas été enregistré :\n%s",
+              "The BASIC listing was not saved:\n%s",
+    /* 423 */ "%s : %s lignes chargées.",
+              "%s: %s lines loaded.",
+    /* 424 */ "%s : programme de %s octets enregistré sous le nom %s.",
+              "%s: %s-byte program recorded under the name %s.",
+    /* 425 */ "%s : %s lignes écrites.",
+              "%s: %s lines written.",
+    /* 426 */ "Le listing BASIC n'a pas été chargé :\n%s",
+              "The BASIC listing was not loaded:\n%s",
+    /* 427 */ "Enregistrement %s (%s) : le programme est coupé avant sa fin.",
+              "Recording %s (%s): the program is cut before its end.",
+    /* 428 */ "Le fichier dépasse %s octets : aucun listing n'est si long.",
+              "The file is over %s bytes: no listing is that long.",
     /* 429 */ "?",
               "?",
     /* 430 */ "?",

@@ -25,6 +25,7 @@
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/save_listing.h"
 #include "app/state_slot_menu.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
@@ -270,6 +271,7 @@ void MainWindow::build_menu()
             file_menu->addMenu(slots_);
         }
     }
+    add_save_listing_entry(popups_[menu_file], action(Command::save_screenshot), *this);
     for (Command id : {Command::pause, Command::init_program, Command::hard_reset})
         add_command(popups_[menu_machine], id);
     QMenu* view = popups_[menu_view];

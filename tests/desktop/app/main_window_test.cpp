@@ -87,14 +87,15 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File, Machine and View menu order, separators, File > Recent and File > State slots
-    // included, and Unload greyed without a tape.
-    constexpr int separator = -1, recent = -2, state_slots = -3;
+    // File, Machine and View menu order, separators, File > Recent, File > State slots and
+    // File > Save BASIC listing included, and Unload greyed without a tape.
+    constexpr int separator = -1, recent = -2, state_slots = -3, save_listing = -4;
     auto id = [](Command c) { return static_cast<int>(c); };
     const auto ids = [&](int menu) {
         QList<int> list;
         for (QAction* a : window_->popup(menu)->actions())
-            list << (a->isSeparator() ? separator
+            list << (a->isSeparator()                    ? separator
+                     : a->objectName() == "save_listing" ? save_listing
                      : a->menu() ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
                                  : a->data().toInt());
         return list;
@@ -102,7 +103,7 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
     EXPECT_EQ(ids(menu_file),
               (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
                           id(Command::simulate_keyboard), id(Command::paste), separator,
-                          id(Command::save_screenshot), id(Command::save_snapshot),
+                          save_listing, id(Command::save_screenshot), id(Command::save_snapshot),
                           id(Command::restore_snapshot), recent, state_slots, separator,
                           id(Command::exit)}));
     EXPECT_EQ(ids(menu_machine),
@@ -291,7 +292,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 209); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 216); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
