@@ -33,6 +33,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
@@ -298,6 +299,13 @@ void print_warning(Msg message)
                      message_fields(Msg::cli_warning, {message_text(message)}).c_str());
 }
 
+// A notice (a file completed from its journal, a printer failure): one line on the error
+// output, --quiet or not, since each names a file that something happened to.
+void print_notice(MsgWith message, const char* detail)
+{
+    say(message_with(message, detail != nullptr ? detail : ""));
+}
+
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
 void select_rom(const Options& o)
 {
@@ -559,6 +567,9 @@ int main(int argc, char** argv)
         start_dir += '/';
     front_end_reset();
     front_end.post_warning = print_warning;
+    front_end.post_notice = print_notice;
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
 
     select_rom(o);
     config.ram_expansion = o.ram_expansion;

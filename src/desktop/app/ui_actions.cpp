@@ -32,6 +32,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/file_box.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
@@ -121,6 +122,8 @@ bool ui_startup(CommandWindow& window)
 
 bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
     const bool settings_read = settings_startup();
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.

@@ -1,6 +1,7 @@
 // The settings file, the key file and a snapshot are written byte for byte as the first
 // release wrote them: fixtures/ holds the three files that release wrote from the state set
-// here, and the current writers must give the same bytes.
+// here, and the current writers must give the same bytes — but for the snapshot's digest,
+// which lies in spare bytes the first release wrote as zeros and never read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The digest's mark and value, in the spare bytes after the palette.
+constexpr size_t kSpareDigest = 65605 + 64;
 
 std::vector<char> read_file(const fs::path& path)
 {
@@ -107,7 +111,13 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
         SCOPED_TRACE(name);
         const std::vector<char> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
-        EXPECT_TRUE(read_file(fs::path(start_dir) / name) == want);
+        std::vector<char> got = read_file(fs::path(start_dir) / name);
+        if (std::strcmp(name, "machine.mrx") == 0 && got.size() == want.size()) {
+            EXPECT_EQ(std::string(&got[kSpareDigest], 4), "SUM1");
+            EXPECT_EQ(std::string(&want[kSpareDigest], 12), std::string(12, '\0'));
+            std::memset(&got[kSpareDigest], 0, 12);
+        }
+        EXPECT_TRUE(got == want);
     }
 
     // Read back, the files give the same state: saved again, the same bytes.
