@@ -50,12 +50,15 @@
 
 namespace {
 
-// The box a file command ends with: no owner, its title and text, an OK button.
+// The box a file command ends with: no owner, its title and text, an OK button; the warning
+// icon when the command failed.
 void show_file_box(const FileBox& box)
 {
     if (!box.show)
         return;
-    QMessageBox message(QMessageBox::Information, QString::fromStdString(file_box_title(box)),
+    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error;
+    QMessageBox message(failed ? QMessageBox::Warning : QMessageBox::Information,
+                        QString::fromStdString(file_box_title(box)),
                         QString::fromStdString(file_box_text(box)), QMessageBox::Ok);
     message.exec();
 }
