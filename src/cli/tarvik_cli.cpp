@@ -6,10 +6,11 @@
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
 //
-// Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
-// --tape-wait bound, or recordings could not be written (each with its message); 2 bad
-// arguments (with the usage text). Messages are in the locale's language (French for a locale
-// beginning with "fr", English otherwise).
+// Exit status: 0 done; 1 the ROM or a file could not be used, a conversion found nothing, a
+// recording was cut by the --tape-wait bound, recordings or printed text could not be written,
+// or the standard output could not be written (each with its message); 2 bad arguments (with
+// the usage text), an output that is also an input among them. Messages are in the locale's
+// language (French for a locale beginning with "fr", English otherwise).
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -109,6 +110,14 @@ void say(const std::string& line)
     std::fprintf(stderr, "tarvik-cli: %s\n", line.c_str());
 }
 
+// "OPTION: cannot write PATH: why", errno saying why (the writers set it when they fail).
+std::string cannot_write(const char* option, const char* path)
+{
+    const int error = errno;
+    const std::string said = message_fields(Msg::cli_cannot_write, {option, path});
+    return error != 0 ? said + ": " + std::strerror(error) : said;
+}
+
 // A number as the reports show it, `decimals` digits after the point.
 std::string number(double value, int decimals)
 {
@@ -144,6 +153,40 @@ bool is_readable_file(const char* path)
         return false;
     std::fclose(f);
     return true;
+}
+
+// Are `a` and `b` the same existing file (one device and inode, links followed)?
+bool same_file(const char* a, const char* b)
+{
+    struct stat sa {
+    }, sb{};
+    return a != nullptr && b != nullptr && stat(a, &sa) == 0 && stat(b, &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// An output that is also an input would be overwritten by it, or overwrite it (the tape's
+// write-back, a snapshot saved over the tape it holds): refused before anything runs.
+// `tape` is the tape file in the unit, when it is known (from a snapshot).
+void refuse_output_onto_input(const Options& o, const char* tape)
+{
+    const struct {
+        const char* option;
+        const char* path;
+    } outputs[] = {{"--save-snapshot", o.save_snapshot},
+                   {"--screenshot", o.screenshot},
+                   {"--k7-to-wav", o.k7_to_wav[1]},
+                   {"--wav-to-k7", o.wav_to_k7[1]}},
+      inputs[] = {{"--tape", o.tape},
+                  {"--tape", tape},
+                  {"--load-snapshot", o.load_snapshot},
+                  {"--type", o.type},
+                  {"--k7-to-wav", o.k7_to_wav[0]},
+                  {"--wav-to-k7", o.wav_to_k7[0]}};
+    for (const auto& out : outputs)
+        for (const auto& in : inputs)
+            if (same_file(out.path, in.path))
+                usage_error(
+                    message_fields(Msg::cli_output_is_input, {out.option, out.path, in.option}));
 }
 
 Options parse_arguments(int argc, char** argv)
@@ -279,6 +322,7 @@ Options parse_arguments(int argc, char** argv)
     struct stat st {};
     if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
         failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
+    refuse_output_onto_input(o, nullptr);
     return o;
 }
 
@@ -525,9 +569,14 @@ int convert_k7_to_wav(const Options& o)
         failure(message_fields(Msg::cli_cannot_read, {"--k7-to-wav", o.k7_to_wav[0]}));
     if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
         failure(message_fields(Msg::cli_sound_not_k7, {o.k7_to_wav[0]}));
+    // Nothing to convert writes nothing: an existing file keeps what it holds.
+    if (k7.empty())
+        failure(message_fields(Msg::cli_conversion_found_nothing,
+                               {"--k7-to-wav", o.k7_to_wav[0], o.k7_to_wav[1]}));
     const TapeSignal signal = k7_to_signal(k7, o.baud);
+    errno = 0;
     if (!sound_file_write(o.k7_to_wav[1], signal))
-        failure(message_fields(Msg::cli_cannot_write, {"--k7-to-wav", o.k7_to_wav[1]}));
+        failure(cannot_write("--k7-to-wav", o.k7_to_wav[1]));
     say(message_fields(Msg::cli_k7_written_as_sound,
                        {std::to_string(k7.size()), number(double(signal.length) / signal.rate, 1),
                         o.baud == kBaud2400 ? "2400" : "1200", o.k7_to_wav[1]}));
@@ -542,10 +591,15 @@ int convert_wav_to_k7(const Options& o)
     const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
     if (refusal != 0)
         failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
+    // A recording where the ROM found no program writes nothing: an existing K7 keeps its bytes.
+    if (k7.empty())
+        failure(message_fields(Msg::cli_conversion_found_nothing,
+                               {"--wav-to-k7", o.wav_to_k7[0], o.wav_to_k7[1]}));
     tape_unload();
     const FilePiece piece = {k7.data(), k7.size()};
+    errno = 0;
     if (!file_replace(o.wav_to_k7[1], &piece, 1))
-        failure(message_fields(Msg::cli_cannot_write, {"--wav-to-k7", o.wav_to_k7[1]}));
+        failure(cannot_write("--wav-to-k7", o.wav_to_k7[1]));
     std::string said =
         message_fields(Msg::cli_k7_read_from_sound, {std::to_string(k7.size()), o.wav_to_k7[1]});
     if (resyncs > 0)
@@ -556,9 +610,21 @@ int convert_wav_to_k7(const Options& o)
 
 } // namespace
 
+// At exit: text that could not reach the standard output (a full disk, a closed pipe, /dev/full)
+// is said, and the run fails, whatever it would have ended with.
+void check_standard_output()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int error = errno;
+    say(message_fields(Msg::cli_stdout_failed, {std::strerror(error != 0 ? error : EIO)}));
+    std::_Exit(1);
+}
+
 int main(int argc, char** argv)
 {
     text_language = language_from_environment();
+    std::atexit(check_standard_output);
     const Options o = parse_arguments(argc, argv);
     quiet_run = o.quiet;
 
@@ -598,6 +664,9 @@ int main(int argc, char** argv)
                     c = ' ';
             failure("--load-snapshot: " + refusal);
         }
+        // The snapshot's tape is an input as well.
+        if (tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, tape.path);
     }
     int status = 0;
     if (o.tape != nullptr) {
@@ -622,16 +691,14 @@ int main(int argc, char** argv)
     if (o.type != nullptr &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
+    errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
+    errno = 0;
     if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
     if (o.screen_text)
@@ -657,5 +724,7 @@ int main(int argc, char** argv)
     if (report_unconfirmed_recordings())
         status = 1;
     printer_close();
+    if (printer_lost()) // said when it happened
+        status = 1;
     return status;
 }
