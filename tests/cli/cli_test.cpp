@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "support/shared_data.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +30,6 @@ struct CliResult {
     std::string out; // standard output
     std::string err; // standard error
 };
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -85,8 +80,8 @@ protected:
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "cli.out");
-        r.err = read_file(dir_ / "cli.err");
+        r.out = read_text(dir_ / "cli.out");
+        r.err = read_text(dir_ / "cli.err");
         return r;
     }
     void write(const std::string& name, const std::string& text)
@@ -297,7 +292,7 @@ TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
     // Any other name is a PNG; --quiet says nothing even when falling back on another image.
     const CliResult png = run(roms() + "--screenshot shot.png --seconds 0 --quiet");
     ASSERT_EQ(png.status, 0) << png.err;
-    EXPECT_EQ(read_file(dir_ / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(read_text(dir_ / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     // Asking for the missing image is an error, not a fallback, and says what is missing.
     const CliResult r10 = run(roms() + "--basic 1.0");
@@ -334,7 +329,7 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
                                       "--seconds 1 --screen-text");
     ASSERT_EQ(go.status, 0) << go.err;
     EXPECT_TRUE(contains(go.out, "\n HELLO ")) << go.out;
-    EXPECT_EQ(read_file(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
+    EXPECT_EQ(read_text(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
 }
 
 // A program saved by CSAVE on a new sound tape, read back into a K7 through the ROM's
@@ -349,7 +344,7 @@ TEST_F(Cli, SoundTapesInAndOut)
     ASSERT_EQ(to_k7.status, 0) << to_k7.err;
     EXPECT_TRUE(contains(to_k7.err, "bytes read through the ROM's tape routines to rec.k7"))
         << to_k7.err;
-    const std::string k7 = read_file(dir_ / "rec.k7");
+    const std::string k7 = read_text(dir_ / "rec.k7");
     ASSERT_GT(k7.size(), 42u);
     EXPECT_EQ(k7.compare(0, 10, std::string(10, '\xD3')), 0);
     EXPECT_EQ(k7.compare(11, 4, "PROG"), 0);
@@ -358,7 +353,7 @@ TEST_F(Cli, SoundTapesInAndOut)
     ASSERT_EQ(to_wav.status, 0) << to_wav.err;
     EXPECT_TRUE(contains(to_wav.err, "at 2400 baud to fast.wav")) << to_wav.err;
     ASSERT_EQ(run(roms() + "--wav-to-k7 fast.wav again.k7").status, 0);
-    EXPECT_EQ(read_file(dir_ / "again.k7"), k7);
+    EXPECT_EQ(read_text(dir_ / "again.k7"), k7);
 
     write("load.txt", "CLOAD\"PROG\"\r");
     const CliResult load =
@@ -460,7 +455,7 @@ TEST_F(Cli, SaysATapeCannotBeReadForPermission)
                                 roms() + "--seconds 0 --tape secret.k7 2>cli.err";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
-    const std::string err = read_file(dir_ / "cli.err");
+    const std::string err = read_text(dir_ / "cli.err");
     EXPECT_TRUE(contains(err, "--tape: cannot mount secret.k7: Permission denied")) << err;
 }
 
@@ -485,7 +480,7 @@ TEST_F(Cli, ARecordingInProgressAtTheEndIsFinished)
         contains(r.err, "the ROM is writing on the tape: going on until the recording ends"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "the recording ended after")) << r.err;
-    EXPECT_EQ(read_file(dir_ / "cut.k7"), read_file(dir_ / "whole.k7"));
+    EXPECT_EQ(read_text(dir_ / "cut.k7"), read_text(dir_ / "whole.k7"));
 
     // With too short a bound: exit 1, and what the tape holds.
     const CliResult bound =
@@ -507,7 +502,7 @@ TEST_F(Cli, RefusesToWriteAReadOnlyTape)
     const CliResult r = run(roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 3");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "--tape-write: kept.k7 is read-only")) << r.err;
-    EXPECT_EQ(read_file(dir_ / "kept.k7"), "old bytes");
+    EXPECT_EQ(read_text(dir_ / "kept.k7"), "old bytes");
     EXPECT_EQ(fs::status(dir_ / "kept.k7").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
@@ -567,14 +562,14 @@ TEST_F(Cli, AConversionThatFindsNothingWritesNothing)
     EXPECT_EQ(to_k7.status, 1);
     EXPECT_EQ(to_k7.err, "tarvik-cli: --wav-to-k7: silence.wav holds nothing to convert; "
                          "game.k7 was not written\n");
-    EXPECT_EQ(read_file(dir_ / "game.k7"), "a tape the user keeps");
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "a tape the user keeps");
 
     write("empty.k7", "");
     write("kept.wav", "a recording the user keeps");
     const CliResult to_wav = run(roms() + "--k7-to-wav empty.k7 kept.wav");
     EXPECT_EQ(to_wav.status, 1);
     EXPECT_TRUE(contains(to_wav.err, "empty.k7 holds nothing to convert")) << to_wav.err;
-    EXPECT_EQ(read_file(dir_ / "kept.wav"), "a recording the user keeps");
+    EXPECT_EQ(read_text(dir_ / "kept.wav"), "a recording the user keeps");
 }
 
 // An output that is the same file as an input (by any name) is refused before anything runs.
@@ -602,8 +597,8 @@ TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefused)
         const CliResult r = run(roms() + c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(contains(r.err, c.said)) << r.err;
-        EXPECT_EQ(read_file(dir_ / "game.k7"), "tape bytes");
-        EXPECT_EQ(read_file(dir_ / "prog.txt"), "10 REM\r");
+        EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
+        EXPECT_EQ(read_text(dir_ / "prog.txt"), "10 REM\r");
     }
 
     // The tape a snapshot mounts is an input too.
@@ -613,7 +608,7 @@ TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefused)
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(contains(r.err, "--screenshot other name.k7: this file is also an input (--tape)"))
         << r.err;
-    EXPECT_EQ(read_file(dir_ / "game.k7"), "tape bytes");
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
 }
 
 // A small file system filled to the last byte, mounted for one test where this machine allows
@@ -666,7 +661,7 @@ TEST_F(Cli, PrinterFailuresAreSaidOnce)
             "--type print.txt --printer " + c.folder + " --seconds 1 2>cli.err";
         const int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
-        const std::string err = read_file(dir_ / "cli.err");
+        const std::string err = read_text(dir_ / "cli.err");
         const std::string said = "tarvik-cli: The printer could not write: " + c.folder +
                                  "/tarvik-printer.txt: " + c.why + "\n";
         EXPECT_EQ(err, said);
@@ -720,7 +715,7 @@ TEST_F(Cli, ATapeInADeepFolderIsMounted)
         "cd '" + deep.string() + "' && LANG=C '" TARVIK_CLI "' --rom-dir '" + shared_path("roms") +
         "' --tape game.k7 --seconds 0 2>'" + (dir_ / "cli.err").string() + "'";
     const int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_file(dir_ / "cli.err");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_text(dir_ / "cli.err");
 }
 
 // Every test removed its folder: checked once all have run.

@@ -33,12 +33,6 @@ namespace fs = std::filesystem;
 // The digest's mark and value, in the spare bytes after the palette.
 constexpr size_t kSpareDigest = 65605 + 64;
 
-std::vector<char> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The state the fixtures were written from.
 void set_state()
 {
@@ -109,13 +103,16 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     const fs::path fixtures = TARVIK_FIXTURES_DIR;
     for (const char* name : {"tarvik.ini", "tarvik.key", "machine.mrx"}) {
         SCOPED_TRACE(name);
-        const std::vector<char> want = read_file(fixtures / name);
+        const std::vector<uint8_t> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
-        std::vector<char> got = read_file(fs::path(start_dir) / name);
+        std::vector<uint8_t> got = read_file(fs::path(start_dir) / name);
         if (std::strcmp(name, "machine.mrx") == 0 && got.size() == want.size()) {
-            EXPECT_EQ(std::string(&got[kSpareDigest], 4), "SUM1");
-            EXPECT_EQ(std::string(&want[kSpareDigest], 12), std::string(12, '\0'));
-            std::memset(&got[kSpareDigest], 0, 12);
+            EXPECT_EQ(std::string(got.begin() + kSpareDigest, got.begin() + kSpareDigest + 4),
+                      "SUM1");
+            EXPECT_EQ(
+                std::vector<uint8_t>(want.begin() + kSpareDigest, want.begin() + kSpareDigest + 12),
+                std::vector<uint8_t>(12, 0));
+            std::fill(got.begin() + kSpareDigest, got.begin() + kSpareDigest + 12, 0);
         }
         EXPECT_TRUE(got == want);
     }
