@@ -657,7 +657,7 @@ TEST_F(Cli, PrinterFailuresAreSaidOnce)
         SCOPED_TRACE(c.folder);
         // A runner waiting on the FIFO is stopped by the bound (status 124).
         const std::string command =
-            "cd '" + dir_.string() + "' && LANG=C timeout 60 '" TARVIK_CLI "' " + roms() +
+            "cd '" + dir_.string() + "' && LANG=C timeout 20 '" TARVIK_CLI "' " + roms() +
             "--type print.txt --printer " + c.folder + " --seconds 1 2>cli.err";
         const int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
