@@ -8,9 +8,15 @@
 
 bool file_append(const char* path, const void* bytes, size_t size)
 {
-    // Not blocking: a FIFO without a reader fails at once instead of waiting for one.
-    const int fd =
-        open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    // Not blocking: a FIFO without a reader fails at once instead of waiting for one. A file
+    // made here is removed again when nothing could be written to it.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    bool made = false;
+    int fd = open(path, kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open(path, kFlags | O_CREAT | O_EXCL, 0666);
+        made = fd >= 0;
+    }
     if (fd < 0)
         return false;
     struct stat st {};
@@ -41,6 +47,8 @@ bool file_append(const char* path, const void* bytes, size_t size)
         ok = false;
         error = errno;
     }
+    if (!ok && made)
+        unlink(path);
     errno = error;
     return ok;
 }

@@ -1,7 +1,8 @@
 // Appending bytes to a file, checked as every write of the program is: only a regular file is
 // written (created when missing) — a directory, a device or a FIFO is refused without waiting
 // for a reader — every write and the close are checked, and an append that fails half way is
-// taken back, so that the file holds whole appends only. On failure errno says why.
+// taken back, so that the file holds whole appends only (a file made by an append that
+// failed is removed). On failure errno says why.
 //
 // Functions: file_append.
 //
