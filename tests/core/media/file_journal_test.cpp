@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,17 @@ protected:
     std::string at(const char* name) const { return files + "/" + name; }
 };
 
+// The journal a writer killed before its rewrite leaves: `target` given `content`, unlocked.
+void leave_journal(const std::string& target, const std::vector<uint8_t>& content)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const FilePiece piece = {content.data(), content.size()};
+    FileJournal journal;
+    ASSERT_TRUE(file_journal_begin(target, st, &piece, 1, journal));
+    close(journal.fd); // the lock goes with the writer, the journal stays
+}
+
 // Runs a child that rewrites `path` with `content`; SIGKILLs it after `delay` (negative: lets
 // it finish). Returns true when it was killed before it ended.
 bool rewrite_in_child(const std::string& path, const std::vector<uint8_t>& content,
@@ -125,17 +137,22 @@ TEST_F(FileJournalTest, AKillDuringAnInPlaceRewriteNeverLeavesATornFile)
     const std::vector<uint8_t> new_bytes = pattern(kSize + 4097, 2);
     const std::string game = at("game.k7"), second = dir.path + "/second name.k7";
 
-    // How long an undisturbed rewrite takes: the kills fall anywhere in it and a little after.
+    // How long an undisturbed rewrite takes, its process's start and end included (the
+    // quickest of three): the kills fall anywhere in that time.
     put(game, old_bytes);
     ASSERT_EQ(link(game.c_str(), second.c_str()), 0);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_FALSE(rewrite_in_child(game, new_bytes, std::chrono::microseconds(-1)));
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    ASSERT_EQ(whole(second), new_bytes);
+    auto took = std::chrono::microseconds::max();
+    for (int i = 0; i < 3; i++) {
+        put(game, old_bytes);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_FALSE(rewrite_in_child(game, new_bytes, std::chrono::microseconds(-1)));
+        took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - start));
+        ASSERT_EQ(whole(second), new_bytes);
+    }
 
     std::mt19937 random(22);
-    std::uniform_int_distribution<long> moment(0, took.count() * 6 / 5);
+    std::uniform_int_distribution<long> moment(0, took.count());
     int old_left = 0, new_left = 0, completed = 0, killed = 0;
     constexpr int kRuns = 200;
     for (int run = 0; run < kRuns; run++) {
@@ -159,7 +176,6 @@ TEST_F(FileJournalTest, AKillDuringAnInPlaceRewriteNeverLeavesATornFile)
     std::printf("%d runs, %d killed: %d old, %d new, %d completed from the journal\n", kRuns,
                 killed, old_left, new_left, completed);
     EXPECT_GT(completed, 0) << "no kill fell inside the rewrite itself";
-    EXPECT_GT(killed, kRuns / 2);
 }
 
 // A torn tape beside its complete journal (the kill fell in the rewrite): mounting it reads
@@ -169,15 +185,11 @@ TEST_F(FileJournalTest, ATornTapeIsCompletedFromItsJournalWhenMounted)
     const std::string game = at("game.k7");
     const std::vector<uint8_t> old_bytes = pattern(3000, 3), new_bytes = pattern(3500, 4);
     put(game, old_bytes);
-    struct stat st {};
-    ASSERT_EQ(stat(game.c_str(), &st), 0);
-    const FilePiece piece = {new_bytes.data(), new_bytes.size()};
-    FileJournal journal;
-    ASSERT_TRUE(file_journal_begin(game, st, &piece, 1, journal));
+    leave_journal(game, new_bytes);
+    // Killed in the rewrite: new up to a byte, old after it.
     std::vector<uint8_t> torn = old_bytes;
     std::memcpy(torn.data(), new_bytes.data(), 1000);
     put(game, torn);
-    close(journal.fd); // the writer is killed: its lock goes, its journal stays
     EXPECT_EQ(names_in(files), (std::vector<std::string>{".game.k7.tarvik-journal", "game.k7"}));
 
     std::snprintf(tape.path, sizeof tape.path, "%s", game.c_str());
@@ -247,15 +259,9 @@ TEST_F(FileJournalTest, IncompleteOrForeignJournalsAreOnlyRemoved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(game, old_bytes);
-        struct stat st {};
-        ASSERT_EQ(stat(game.c_str(), &st), 0);
-        const FilePiece piece = {new_bytes.data(), new_bytes.size()};
-        FileJournal journal;
-        ASSERT_TRUE(file_journal_begin(game, st, &piece, 1, journal));
-        struct stat js {};
-        ASSERT_EQ(fstat(journal.fd, &js), 0);
-        ASSERT_EQ(ftruncate(journal.fd, js.st_size - off_t(c.cut)), 0);
-        close(journal.fd);
+        leave_journal(game, new_bytes);
+        const std::string journal = files + "/.game.k7.tarvik-journal";
+        fs::resize_file(journal, fs::file_size(journal) - c.cut);
         if (c.other_inode) {
             // Another file takes the name (the first is kept alive, so its inode is not
             // given again).

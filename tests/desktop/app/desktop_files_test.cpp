@@ -46,12 +46,8 @@ TEST(DesktopFiles, F8OnACutSnapshotShowsTheWarningBox)
     ASSERT_FALSE(x_display.isEmpty()) << server.readAllStandardError().toStdString();
     xsession::XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
-    ASSERT_TRUE(x.wait_for_window_manager());
-    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {}, dir.path()));
-    const QString window = x.wait_for_window("TARVIK");
-    ASSERT_FALSE(window.isEmpty()) << "no TARVIK window within 20 seconds";
-    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window})) << x.error();
+    const QString window = x.start_managed(QStringLiteral(TARVIK_PROGRAM), dir.path());
+    ASSERT_FALSE(window.isEmpty()) << x.error();
 
     ASSERT_TRUE(x.run("/usr/bin/xdotool", {"key", "F8"})) << x.error();
     const QString title = QString::fromUtf8(message_text(Msg::snapshot_error));
