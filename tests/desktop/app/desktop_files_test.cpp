@@ -20,14 +20,7 @@ namespace {
 TEST(DesktopFiles, F8OnACutSnapshotShowsTheWarningBox)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    for (const char* tool :
-         {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
-        if (!QFile::exists(tool)) {
-            if (running_in_ci())
-                FAIL() << tool << " missing (scripts/install-deps installs it)";
-            GTEST_SKIP() << tool << " missing, test skipped";
-        }
-    }
+    TARVIK_REQUIRE_X_TOOLS();
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
