@@ -50,6 +50,15 @@ bool is_readable_file(const char* path)
     return true;
 }
 
+// Are `a` and `b` the same existing file (one device and inode, links followed)?
+bool same_file(const char* a, const char* b)
+{
+    struct stat sa {
+    }, sb{};
+    return a != nullptr && b != nullptr && stat(a, &sa) == 0 && stat(b, &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 int language_from_environment()
@@ -198,5 +207,25 @@ Options parse_arguments(int argc, char** argv)
     struct stat st {};
     if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
         failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
+    refuse_output_onto_input(o, nullptr);
     return o;
+}
+
+void refuse_output_onto_input(const Options& o, const char* tape_file)
+{
+    const struct {
+        const char* option;
+        const char* path;
+    } outputs[] = {{"--save-snapshot", o.save_snapshot},
+                   {"--screenshot", o.screenshot},
+                   {"--k7-to-wav", o.k7_to_wav[1]},
+                   {"--wav-to-k7", o.wav_to_k7[1]}},
+      inputs[] = {
+          {"--tape", o.tape}, {"--tape", tape_file},           {"--load-snapshot", o.load_snapshot},
+          {"--type", o.type}, {"--k7-to-wav", o.k7_to_wav[0]}, {"--wav-to-k7", o.wav_to_k7[0]}};
+    for (const auto& out : outputs)
+        for (const auto& in : inputs)
+            if (same_file(out.path, in.path))
+                usage_error(
+                    message_fields(Msg::cli_output_is_input, {out.option, out.path, in.option}));
 }

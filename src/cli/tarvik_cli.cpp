@@ -7,13 +7,16 @@
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
 //
-// Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
-// --tape-wait bound, or recordings could not be written (each with its message); 2 bad
-// arguments (with the usage text). Messages are in the locale's language (French for a locale
-// beginning with "fr", English otherwise).
+// Exit status: 0 done; 1 the ROM or a file could not be used, a conversion found nothing, a
+// recording was cut by the --tape-wait bound, recordings or printed text could not be written,
+// or the standard output could not be written (each with its message); 2 bad arguments (with
+// the usage text), an output that is also an input among them. Messages are in the locale's
+// language (French for a locale beginning with "fr", English otherwise).
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli_arguments.h"
@@ -31,6 +34,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/file_journal.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
@@ -42,6 +46,7 @@
 int main(int argc, char** argv)
 {
     text_language = language_from_environment();
+    std::atexit(check_standard_output);
     const Options o = parse_arguments(argc, argv);
     quiet_run = o.quiet;
 
@@ -50,6 +55,9 @@ int main(int argc, char** argv)
         start_dir += '/';
     front_end_reset();
     front_end.post_warning = print_warning;
+    front_end.post_notice = print_notice;
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
 
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
@@ -82,6 +90,9 @@ int main(int argc, char** argv)
                     c = ' ';
             failure("--load-snapshot: " + refusal);
         }
+        // The snapshot's tape is an input as well, unless --tape takes its place.
+        if (tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, tape.path);
     }
     int status = 0;
     if (o.tape != nullptr) {
@@ -108,16 +119,14 @@ int main(int argc, char** argv)
     if (o.type != nullptr &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
+    errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
+    errno = 0;
     if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
     if (o.save_bas != nullptr && save_listing(o) != 0)
@@ -145,5 +154,7 @@ int main(int argc, char** argv)
     if (report_unconfirmed_recordings())
         status = 1;
     printer_close();
+    if (printer_lost()) // said when it happened
+        status = 1;
     return status;
 }

@@ -69,12 +69,14 @@ public:
     }
 
 protected:
-    CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8")
+    // `out`: where the standard output goes (read back as CliResult.out when it is cli.out).
+    CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8",
+                  const std::string& out = "cli.out")
     {
         const std::string command =
             "cd '" + dir_.string() + "' && env -u LC_ALL -u LC_MESSAGES LANG=" + lang +
             " XDG_DATA_HOME='" + (dir_ / "data").string() + "' XDG_DATA_DIRS='" +
-            (dir_ / "system").string() + "' '" + TARVIK_CLI "' " + args + " >cli.out 2>cli.err";
+            (dir_ / "system").string() + "' '" + TARVIK_CLI "' " + args + " >" + out + " 2>cli.err";
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -239,6 +241,21 @@ TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
     EXPECT_TRUE(contains(r.err, "/share/tarvik/roms, " + dir_.string() + "/roms\n")) << r.err;
     EXPECT_EQ(r.err.find("not found in"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+    // The line that says what was expected ends with what was found instead: nothing.
+    EXPECT_TRUE(contains(r.err, "):\n  vg5k10.bin: no file of this name in any of the places "
+                                "searched\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "):\nPlaces")) << r.err;
+
+    // The same when the BASIC asked for is the one missing.
+    const std::string rom = shared_path("roms/vg5k11.bin");
+    if (shared_file_exists(rom)) {
+        fs::create_directories(dir_ / "only11");
+        fs::copy_file(rom, dir_ / "only11" / "vg5k11.bin");
+        const CliResult basic = run("--rom-dir only11 --basic 1.0 --seconds 0");
+        EXPECT_EQ(basic.status, 1);
+        EXPECT_TRUE(contains(basic.err, "):\n  vg5k10.bin: no file of this name")) << basic.err;
+    }
 
     // The same in French.
     const CliResult fr = run("--rom-dir empty", "fr_FR.UTF-8");
@@ -505,6 +522,200 @@ TEST_F(Cli, RecordingsOnARestoredTapeAreToldNotWritten)
         contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
         << r.err;
     EXPECT_EQ(fs::file_size(dir_ / "named.k7"), 0u);
+}
+
+// A second of silence as an 8-bit mono WAV.
+std::string silent_wav()
+{
+    const uint32_t rate = 44100, samples = 44100;
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            wav += char(v >> (8 * i));
+    };
+    auto u16 = [&](uint32_t v) {
+        wav += char(v);
+        wav += char(v >> 8);
+    };
+    u32(36 + samples);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(samples);
+    wav += std::string(samples, '\x80');
+    return wav;
+}
+
+// A conversion that finds nothing writes nothing: the file it would have replaced stays.
+TEST_F(Cli, AConversionThatFindsNothingWritesNothing)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("silence.wav", silent_wav());
+    write("game.k7", "a tape the user keeps");
+    const CliResult to_k7 = run(roms() + "--wav-to-k7 silence.wav game.k7");
+    EXPECT_EQ(to_k7.status, 1);
+    EXPECT_EQ(to_k7.err, "tarvik-cli: --wav-to-k7: silence.wav holds nothing to convert; "
+                         "game.k7 was not written\n");
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "a tape the user keeps");
+
+    write("empty.k7", "");
+    write("kept.wav", "a recording the user keeps");
+    const CliResult to_wav = run(roms() + "--k7-to-wav empty.k7 kept.wav");
+    EXPECT_EQ(to_wav.status, 1);
+    EXPECT_TRUE(contains(to_wav.err, "empty.k7 holds nothing to convert")) << to_wav.err;
+    EXPECT_EQ(read_text(dir_ / "kept.wav"), "a recording the user keeps");
+}
+
+// An output that is the same file as an input (by any name) is refused before anything runs.
+TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefused)
+{
+    write("game.k7", "tape bytes");
+    write("prog.txt", "10 REM\r");
+    ASSERT_EQ(::link((dir_ / "game.k7").c_str(), (dir_ / "other name.k7").c_str()), 0);
+    fs::create_symlink("prog.txt", dir_ / "link.txt");
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--tape game.k7 --tape-write --save-snapshot game.k7",
+         "--save-snapshot game.k7: this file is also an input (--tape)"},
+        {"--tape game.k7 --screenshot 'other name.k7'",
+         "--screenshot other name.k7: this file is also an input (--tape)"},
+        {"--type prog.txt --screenshot link.txt",
+         "--screenshot link.txt: this file is also an input (--type)"},
+        {"--k7-to-wav game.k7 'other name.k7'",
+         "--k7-to-wav other name.k7: this file is also an input (--k7-to-wav)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = run(roms() + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, c.said)) << r.err;
+        EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
+        EXPECT_EQ(read_text(dir_ / "prog.txt"), "10 REM\r");
+    }
+
+    // The tape a snapshot mounts is an input too.
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    ASSERT_EQ(run(roms() + "--tape game.k7 --seconds 0 --save-snapshot s.mrx").status, 0);
+    const CliResult r = run(roms() + "--load-snapshot s.mrx --screenshot 'other name.k7'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "--screenshot other name.k7: this file is also an input (--tape)"))
+        << r.err;
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
+}
+
+// A small file system filled to the last byte, mounted for one test where this machine allows
+// it (as root); unmounted at the end, even when the test fails.
+struct FullDisk {
+    fs::path path;
+    bool mounted = false;
+    explicit FullDisk(const fs::path& at) : path(at)
+    {
+        fs::create_directories(path);
+        mounted =
+            std::system(("mount -t tmpfs -o size=256k tmpfs '" + path.string() + "' 2>/dev/null")
+                            .c_str()) == 0;
+        if (mounted)
+            std::system(
+                ("cat /dev/zero > '" + (path / "filler").string() + "' 2>/dev/null").c_str());
+    }
+    ~FullDisk()
+    {
+        if (mounted)
+            std::system(("umount '" + path.string() + "'").c_str());
+    }
+};
+
+// Printed text that cannot be written is said once, with why, and fails the run; a FIFO is
+// not waited on; a full disk is said.
+TEST_F(Cli, PrinterFailuresAreSaidOnce)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("print.txt", "LPRINT 1\rLPRINT 2\r");
+    fs::create_directories(dir_ / "folder" / "tarvik-printer.txt");
+    fs::create_directories(dir_ / "fifo");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo" / "tarvik-printer.txt").c_str(), 0600), 0);
+    FullDisk full(dir_ / "full");
+    struct Case {
+        std::string folder;
+        const char* why;
+    };
+    std::vector<Case> cases = {{"folder", "Is a directory"}, {"fifo", "No such device or address"}};
+    if (full.mounted)
+        cases.push_back({"full", "No space left on device"});
+    else
+        std::printf("[ SKIPPED  ] a full disk: no tmpfs can be mounted here (the write-fault "
+                    "test covers it)\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // A runner waiting on the FIFO is stopped by the bound (status 124).
+        const std::string command =
+            "cd '" + dir_.string() + "' && LANG=C timeout 20 '" TARVIK_CLI "' " + roms() +
+            "--type print.txt --printer " + c.folder + " --seconds 1 2>cli.err";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+        const std::string err = read_text(dir_ / "cli.err");
+        const std::string said = "tarvik-cli: The printer could not write: " + c.folder +
+                                 "/tarvik-printer.txt: " + c.why + "\n";
+        EXPECT_EQ(err, said);
+    }
+}
+
+// "cannot write" says why: a missing folder, a full disk.
+TEST_F(Cli, AWriteFailureSaysWhy)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult r = run(roms() + "--seconds 0 --screenshot no/such/shot.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-cli: --screenshot: cannot write no/such/shot.png: No such file or "
+                     "directory\n");
+    FullDisk full(dir_ / "full");
+    if (!full.mounted)
+        GTEST_SKIP() << "no tmpfs can be mounted here for a full disk";
+    const CliResult on_full = run(roms() + "--seconds 0 --save-snapshot full/s.mrx");
+    EXPECT_EQ(on_full.status, 1);
+    EXPECT_EQ(on_full.err, "tarvik-cli: --save-snapshot: cannot write full/s.mrx: No space left "
+                           "on device\n");
+    EXPECT_FALSE(fs::exists(dir_ / "full" / "s.mrx"));
+}
+
+// Text that cannot reach the standard output fails the run, with a word on the error output.
+TEST_F(Cli, AFullStandardOutputFailsTheRun)
+{
+    for (const char* args : {"--version", "--help"}) {
+        const CliResult r = run(args, "en_US.UTF-8", "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "tarvik-cli: cannot write the standard output: No space left on device\n");
+    }
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult r = run(roms() + "--seconds 1 --screen-text", "en_US.UTF-8", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "cannot write the standard output: No space left on device"))
+        << r.err;
+}
+
+// A folder deeper than a tape's path field: the tape named from inside it is mounted.
+TEST_F(Cli, ATapeInADeepFolderIsMounted)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    fs::path deep = dir_;
+    for (int i = 0; i < 4; i++)
+        deep /= std::string(80, char('a' + i));
+    fs::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 300u);
+    std::ofstream(deep / "game.k7", std::ios::binary) << std::string(10, '\xD3');
+    const std::string command =
+        "cd '" + deep.string() + "' && LANG=C '" TARVIK_CLI "' --rom-dir '" + shared_path("roms") +
+        "' --tape game.k7 --seconds 0 2>'" + (dir_ / "cli.err").string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_text(dir_ / "cli.err");
 }
 
 // Every test removed its folder: checked once all have run.

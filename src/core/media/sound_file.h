@@ -36,7 +36,8 @@ constexpr int32_t kSoundWriteRate = 44100;
 constexpr uint8_t kSoundHigh = 0xE0;
 constexpr uint8_t kSoundLow = 0x20;
 
-// How `path` is to be mounted.
+// How `path` is to be mounted. A rewrite of the file cut by a kill is completed first
+// (media/file_journal.h), so that the tape is read as it was meant to be written.
 SoundKind sound_file_kind(const char* path);
 // Reads and conditions the whole file (stereo and more: channels mixed). Returns 0, or the
 // message number of the refusal with `out` left empty: 190 unreadable or damaged, 191 rate

@@ -227,8 +227,13 @@ bool tape_load_path(const char* path)
 {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
-    const std::string chosen =
+    std::string chosen =
         ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
+    // In a folder deeper than the path field holds, the name as given (relative to the
+    // current folder) still names the file.
+    if (chosen.size() >= sizeof tape.path && path != nullptr &&
+        std::strlen(path) < sizeof tape.path)
+        chosen = path;
     // A sound file is read and checked before anything changes: a damaged one is said and
     // leaves the unit as it was.
     const bool named = !chosen.empty() && chosen.size() < sizeof tape.path;

@@ -14,6 +14,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/byte_order.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
@@ -148,6 +149,7 @@ void settings_defaults()
 bool settings_load()
 {
     std::string path = config_file(kSettingsFileName);
+    file_journal_recover(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;

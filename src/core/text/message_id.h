@@ -295,6 +295,15 @@ enum class Msg : int32_t {
     pad_threshold = 369,
 
     // 370-389: files: journals, printer, outputs
+    file_journal_completed = 370,
+    file_journal_failed = 371,
+    snapshot_digest_mismatch = 372,
+    printer_failed = 373,
+    rom_file_missing = 374,
+    cli_conversion_found_nothing = 375,
+    cli_output_is_input = 376,
+    cli_stdout_failed = 377,
+    key_file_wrong_size = 378,
 
     // 390-399: cli and habits
 
@@ -365,6 +374,11 @@ enum class MsgWith : int32_t {
     slot_chosen = 358,
 
     // 370-389
+    file_journal_completed = 370,
+    file_journal_failed = 371,
+    snapshot_digest_mismatch = 372,
+    printer_failed = 373,
+    rom_file_missing = 374,
 
     // 390-399
 

@@ -147,6 +147,13 @@ void hook_refresh(FrontEndView v)
         break;
     }
 }
+void hook_notice(MsgWith n, const char* detail)
+{
+    const QString text = QString::fromStdString(message_with(n, detail ? detail : ""));
+    if (main_window)
+        QMetaObject::invokeMethod(
+            main_window, [text] { main_window->show_notice(text); }, Qt::QueuedConnection);
+}
 int hook_ask(MsgWith n, const char* detail)
 {
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
@@ -208,7 +215,7 @@ MainWindow::MainWindow()
     connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
-    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
+    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask, hook_notice};
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,

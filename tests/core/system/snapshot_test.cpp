@@ -188,7 +188,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
         {65564, cpu.F}, {65565, cpu.A}, {65564 + 12, uint8_t(cpu.PC)}, {65564 + 13, uint8_t(cpu.PC >> 8)},
         {65564 + 24, cpu.iff}, {65564 + 25, cpu.I}, {65564 + 26, cpu.R},
         {65591, ef9345.reg[0]}, {65598, ef9345.reg[7]}, {65599, ef9345.tgs}, {65603, ef9345.ror},
-        {65604, ef9345.status}, {65605 + 4, uint8_t(screen.palette[1])}, {65605 + 64, 0},
+        {65604, ef9345.status}, {65605 + 4, uint8_t(screen.palette[1])}, {65605 + 64, 'S'}, {65605 + 76, 0},
         {66349 + 990, 0xEE}, {66349 + 999, uint8_t(999 * 3)},
     };
     // clang-format on
@@ -291,6 +291,13 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
         f.push_back(0);
         cases.push_back({"a byte after the tape", f, SnapshotResult::tape_length});
     }
+    // Bytes of another content, as a rewrite cut by a kill leaves them: the digest tells.
+    for (size_t at : {size_t(28 + 1000), size_t(65605 + 60), size_t(66349 + 500)}) {
+        std::vector<uint8_t> f = good;
+        f[at] ^= 0x5A;
+        cases.push_back(
+            {"a byte changed at " + std::to_string(at), f, SnapshotResult::digest_mismatch});
+    }
 
     drop_tape();
     set_pattern(4);
@@ -316,9 +323,17 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     const FileBox box = snapshot_open_path(file("bad.mrx").c_str());
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_error);
-    EXPECT_EQ(box.text, Msg::snapshot_tape_length);
+    EXPECT_EQ(box.text, Msg::snapshot_digest_mismatch);
     EXPECT_EQ(box.detail, file("bad.mrx"));
     EXPECT_EQ(snapshot_load(file("good.mrx").c_str()), kSnapshotLoaded);
+
+    // A file as older versions write it, without a digest, is read as before.
+    std::vector<uint8_t> older = good;
+    std::fill(older.begin() + 65605 + 64, older.begin() + 65605 + 76, 0);
+    older[28 + 1000] ^= 0x5A;
+    write_file(file("older.mrx"), older);
+    EXPECT_EQ(snapshot_load(file("older.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_EQ(machine.ram[1000], uint8_t(good[28 + 1000] ^ 0x5A));
 }
 
 TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)

@@ -44,6 +44,7 @@
 #include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -249,6 +250,33 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     EXPECT_TRUE(window_->action(Command::open)->text().endsWith("\tCtrl+Shift+O"));
     EXPECT_TRUE(window_->action(Command::exit)->text().endsWith("\tCtrl+Shift+Q"));
     EXPECT_TRUE(window_->action(Command::init_program)->text().endsWith("\tCtrl+Shift+R"));
+}
+
+// A refused snapshot is an error: its box has the warning icon. A notice of the core (a printer
+// failure) goes to the status bar without a box.
+TEST_F(MainWindowTest, FileBoxesShowTheirKindAndNoticesGoToTheStatusBar)
+{
+    text_language = 1;
+    const QString bad = dir_.filePath("bad.mrx");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("too short");
+    f.close();
+    last_snapshot = bad.toStdString();
+    std::vector<QMessageBox::Icon> icons;
+    const auto icon_of = [&](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d))
+            icons.push_back(box->icon());
+        d->done(0);
+    };
+    Modals boxes = answering_modals(icon_of, [&] { QTest::keyClick(window_, Qt::Key_F8); });
+    ASSERT_EQ(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(Msg::snapshot_error)));
+    EXPECT_EQ(icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
+
+    front_end.post_notice(MsgWith::printer_failed, "/tmp/x: No space left on device");
+    QTest::qWait(20);
+    EXPECT_EQ(window_->notice(), "The printer could not write: /tmp/x: No space left on device");
 }
 
 TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
