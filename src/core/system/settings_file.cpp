@@ -176,6 +176,13 @@ bool settings_load()
     read_path(file, f.text_path);
     std::fclose(file);
     settings_scatter(f);
+    // A settings file taken over from the start folder may name any file as its tape: it is
+    // mounted protected and written only once the user has agreed, as a snapshot's tape.
+    for (const std::string& name : user_folders_taken_over)
+        if (name == kSettingsFileName && tape.path[0] != '\0') {
+            tape.write_protected = 1;
+            tape.write_back = kWriteBackAsk;
+        }
     return true;
 }
 

@@ -85,7 +85,9 @@ void settings_defaults();
 // fields. Returns false, changing nothing, when the file cannot be opened, is shorter than 32
 // bytes or does not begin with 4; the front end then takes the system's language. A path whose
 // terminator does not come within 260 bytes is refused (that field keeps its value); a path cut by
-// the end of the file is taken as read.
+// the end of the file is taken as read. A file taken over from the start folder in this run
+// (user_folders_taken_over) mounts its tape protected, to be written only once the user has
+// agreed (TapeImage.write_back).
 bool settings_load();
 
 // Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most

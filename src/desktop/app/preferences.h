@@ -5,7 +5,11 @@
 // (system/settings_file.h). The file also keeps the folder each file chooser last used
 // (file_dialog_last_folders).
 //
-// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
+// Two programs may share the file: a save re-reads it and writes only what this program changed
+// since it last read or wrote it (the recent list and the protected tapes are merged).
+//
+// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent,
+// preferences_remember_protection, preferences_protected.
 //
 //   preferences_load();                              // at start-up, after settings_startup
 //   prefs.keyboard_mode = KeyboardMode::positions;   // the dialogs read and change the fields
@@ -35,7 +39,10 @@ struct DesktopPrefs {
     QStringList recent;               // recently opened files, newest first, no repeats
     QPoint window_position;           // the main window's top left at the last exit
     bool has_window_position = false; // false before the first exit
+    QStringList protected_tapes;      // tapes the user chose to keep write-protected
 };
+
+constexpr int kProtectedTapesMax = 100; // entries of DesktopPrefs.protected_tapes
 
 extern DesktopPrefs prefs;
 
@@ -44,8 +51,15 @@ QString preferences_path();
 // Reads the file over the defaults; a missing file or key, or a value it does not know, keeps
 // the default.
 void preferences_load();
-// Writes every field; returns false when the file could not be written.
+// Writes the fields changed since the file was last read or written, over what the file holds
+// now (another program's changes are kept; the lists are merged and taken back into prefs);
+// returns false when the file could not be written.
 bool preferences_save();
+// The user's choice of protection for the tape at `path` (absolute), remembered for the next
+// time it is opened.
+void preferences_remember_protection(const QString& path, bool is_protected);
+// True when the user chose to keep the tape at `path` write-protected.
+bool preferences_protected(const QString& path);
 // Puts `path` (made absolute) first in `recent`, removing an older entry of it and any entry
 // past kRecentMax.
 void preferences_add_recent(QStringList& recent, const QString& path);

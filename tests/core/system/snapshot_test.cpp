@@ -214,6 +214,9 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
+    // The tape comes back protected: its file was never chosen by this user.
+    EXPECT_EQ(tape.write_protected, 1);
+    tape.write_protected = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
@@ -342,7 +345,10 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
         EXPECT_EQ(tape.modified, answer == 1 ? 0 : 1);
-        // Asked once: later flushes of the same restored tape do not ask again.
+        // Asked once: later flushes of the same restored tape do not ask again. (Recording
+        // on it is allowed by the user first: a snapshot's tape comes protected.)
+        EXPECT_EQ(tape.write_protected, 1);
+        tape_set_protected(0);
         cpu_write_tape(0x99);
         EXPECT_EQ(tape_flush(), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
