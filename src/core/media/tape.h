@@ -6,7 +6,7 @@
 // A tape the user opens is writable unless its file is read-only; one the user never chose (named
 // by a snapshot or by a settings file from another folder) is mounted protected. While a tape is
 // writable its file holds an advisory lock (flock): a second program mounting it gets it
-// protected, with warning 294.
+// protected, with warning Msg::tape_in_use.
 //
 // A sound file (WAV, FLAC) is mounted as a sound tape instead (wav_tape.h): TapeImage then
 // names it and holds no bytes, and a damaged one is refused with its message, changing nothing.
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-// Largest tape: a byte that would make the tape longer is refused (message 43), and a longer
+// Largest tape: a byte that would make the tape longer is refused (Msg::tape_full), and a longer
 // file is not mounted.
 constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
 
@@ -76,24 +76,27 @@ extern TapeTraffic tape_traffic;
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();
 // Trap at the ROM's write-byte routine: stores A at the position. A write-protected tape, or
-// an unmodified one whose file this user may not write, records nothing: warning 24 once, and
-// the rest of that recording is refused too (never a recording without its start).
+// an unmodified one whose file this user may not write, records nothing: warning
+// Msg::tape_write_protected once, and the rest of that recording is refused too (never a
+// recording without its start).
 void tape_write_byte();
 // Trap at the ROM's read-byte routine: A = the byte at the position.
 void tape_read_byte();
 // Flushes, then mounts the file named in TapeImage.path from its start (the hard reset's 0).
-// A file that cannot be read leaves the unit empty; with interactive 1 warning 20 is posted.
-// When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the file.
+// A file that cannot be read leaves the unit empty; with interactive 1 warning Msg::tape_open_error
+// is posted. When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the
+// file.
 void tape_load(int interactive);
 // The interactive mount once the user has chosen `path`: flush, unmount, the file created empty
-// when it does not exist, then mounted as by tape_load(1) (warning 20 when it cannot be read),
-// writable unless this user may not write the file or another program holds its lock. Returns false, changing nothing, when the tape in the unit is
-// modified and could not be written back: the caller reports it (message 47 with tape.path).
+// when it does not exist, then mounted as by tape_load(1) (warning Msg::tape_open_error when it
+// cannot be read), writable unless this user may not write the file or another program holds its
+// lock. Returns false, changing nothing, when the tape in the unit is modified and could not be
+// written back: the caller reports it (Msg::file_write_error with tape.path).
 bool tape_load_path(const char* path);
 // Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
 // of what the unit holds, which is not flushed (a snapshot's restore): write-protected, and
-// written back only once the user has agreed (kWriteBackAsk); an empty .wav is a new tape again. Returns false, leaving the unit empty, when the file is missing or not a
-// readable recording.
+// written back only once the user has agreed (kWriteBackAsk); an empty .wav is a new tape again.
+// Returns false, leaving the unit empty, when the file is missing or not a readable recording.
 bool tape_mount_sound_at(const char* path, int64_t sample);
 // Forgets a mounted sound tape without writing it (the K7 fields are left to the caller).
 void tape_drop_sound();
@@ -103,17 +106,19 @@ void tape_drop_sound();
 bool tape_unload();
 // Writes a modified tape back to its file. Returns true when nothing is left unwritten; false
 // when the write failed or was declined (modified stays set and a later flush tries again).
-// A file that has become read-only posts warning 220 (and fails); a file rewritten in place,
-// its directory taking no new file, posts warning 221.
+// A file that has become read-only posts warning Msg::tape_file_read_only (and fails); a file
+// rewritten in place, its directory taking no new file, posts warning Msg::tape_written_in_place.
 bool tape_flush();
 // The protection the user chose for the mounted tape. Allowing writing takes the file's lock:
-// when another program holds it the tape stays protected (warning 294) and false is returned.
+// when another program holds it the tape stays protected (warning Msg::tape_in_use) and false
+// is returned.
 bool tape_set_protected(int32_t on);
 // Called by the front ends between runs of the machine: once a recording has ended
 // (kTapeQuietSeconds of quiet up to Machine.cycle_clock `clock`), writes a modified tape back to
 // its file as tape_flush does, but never asks: a file the user has not agreed to is left for the
-// flush. A failed write posts warning 299 (220 for a read-only file) and is not tried again
-// before the next recording. Returns true when it wrote the file.
+// flush. A failed write posts warning Msg::tape_quiet_write_failed (Msg::tape_file_read_only
+// for a read-only file) and is not tried again before the next recording. Returns true when it
+// wrote the file.
 bool tape_write_back_when_quiet(int64_t clock);
 // Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);

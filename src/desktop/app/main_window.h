@@ -5,13 +5,14 @@
 // fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
 //   MainWindow w;              // menus, status bar, picture, front-end hooks installed
-//   w.run_command(cmd_pause);  // any menu command by its code
+//   w.run_command(Command::pause);  // any menu command
 //   w.status_update();
 #pragma once
 
 #include <QMainWindow>
 #include <map>
 
+#include "app/commands.h"
 #include "app/preferences.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -32,7 +33,7 @@ public:
     ~MainWindow() override;
 
     // Runs the menu command with this code.
-    void run_command(int id);
+    void run_command(Command id);
     // Title and menu texts in text_language.
     void apply_language() override;
     // Unload tape enabled only while a tape is mounted.
@@ -82,7 +83,7 @@ public:
     void update_recent_menu() override;
 
     ScreenView* view() const { return view_; }
-    QAction* action(int id) const;
+    QAction* action(Command id) const;
     QMenu* popup(int index) const { return popups_[index]; }
     QString status_text(int part) const;
     QString notice() const;
@@ -101,7 +102,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void toggle_option(int id);
+    void toggle_option(Command id);
     void show_warning(Msg n);
     void show_warning_text(const QString& text);
     // A recording on the protected tape was refused: the question that allows writing on it.
@@ -112,7 +113,7 @@ private:
     // The user's choice of another file for the recordings; true once they are written there.
     bool save_recordings_elsewhere();
     void build_menu();
-    void add_command(QMenu* menu, int id);
+    void add_command(QMenu* menu, Command id);
     // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
     void host_key(const QKeyEvent& event, int released);
     // Every emulated key up: the main window no longer has the keyboard.
@@ -120,8 +121,8 @@ private:
 
     ScreenView* view_;
     QMenu* popups_[4];
-    std::map<int, QAction*> actions_; // menu entries by command code
-    QLabel* parts_[5];                // status bar parts 0-4
+    std::map<Command, QAction*> actions_; // menu entries by command
+    QLabel* parts_[5];                    // status bar parts 0-4
     RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;

@@ -59,7 +59,7 @@ void show_file_box(const FileBox& box)
     message.exec();
 }
 
-// A failed write-back of the tape in the unit: said with message 47 and the tape's path.
+// A failed write-back of the tape in the unit: said with Msg::file_write_error and the tape's path.
 void report_tape_write_failure()
 {
     QMessageBox::warning(
@@ -303,25 +303,25 @@ void ui_quick_screenshot(CommandWindow& window)
     ui_quick(window, screenshot_quick_save);
 }
 
-void ui_open_dialog(CommandWindow& window, int id)
+void ui_open_dialog(CommandWindow& window, Command id)
 {
     switch (id) {
-    case cmd_simulate_keyboard:
+    case Command::simulate_keyboard:
         key_sim_dialog_open(window.widget());
         break;
-    case cmd_settings:
+    case Command::settings:
         settings_dialog_run(window.widget());
         break;
-    case cmd_keyboard_mapping:
+    case Command::keyboard_mapping:
         keymap_dialog_open(window.widget());
         break;
-    case cmd_graphic_keyboard:
+    case Command::graphic_keyboard:
         graphic_keyboard_open(window.widget());
         break;
-    case cmd_tape_unit:
+    case Command::tape_unit:
         tape_dialog_open(window.widget());
         break;
-    case cmd_debugger:
+    case Command::debugger:
         debugger_window_open(window.widget());
         break;
     default:

@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The state the fixtures were written from.
 void set_state()
 {
@@ -105,7 +99,7 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     const fs::path fixtures = TARVIK_FIXTURES_DIR;
     for (const char* name : {"tarvik.ini", "tarvik.key", "machine.mrx"}) {
         SCOPED_TRACE(name);
-        const std::vector<char> want = read_file(fixtures / name);
+        const std::vector<uint8_t> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
         EXPECT_TRUE(read_file(fs::path(start_dir) / name) == want);
     }
