@@ -93,9 +93,12 @@ bool settings_load();
 // Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most
 // 259 characters each) with their terminators, through file_replace, so a failed write leaves
 // the old file as it was. The tape's write protection is stored set while its write-back has
-// not been agreed to (TapeImage.write_back). Returns false on any failure; a read-only file is
-// left alone with warning Msg::settings_read_only, other failures give no message. The caller first
-// brings the zoom up to date with zoom_from_window.
+// not been agreed to (TapeImage.write_back). Two programs may share the file: once this one has
+// read or written it, a save re-reads it and writes only the fields this program changed since,
+// over what the file holds (after settings_defaults the values are written whole). Returns
+// false on any failure; a read-only file is left alone with warning Msg::settings_read_only,
+// other failures give no message. The caller first brings the zoom up to date with
+// zoom_from_window.
 bool settings_save();
 
 // Start-up: start_dir = current directory + separator, settings_defaults, settings_load,
