@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        owned_.clear();
         x_.reset();
         server_.kill();
         server_.waitForFinished(5000);
@@ -91,7 +93,7 @@ protected:
         program_->setProcessEnvironment(env);
         program_->setWorkingDirectory(dir_.path());
         program_->start(QStringLiteral(TARVIK_PROGRAM), args);
-        owned_.reset(program_);
+        owned_.emplace_back(program_);
         if (!program_->waitForStarted(10000))
             return QString();
         const QString window = x_->wait_for_window("TARVIK", 20000);
@@ -123,7 +125,8 @@ protected:
     QString display_;
     std::unique_ptr<XSession> x_;
     QProcess* program_ = nullptr;
-    std::unique_ptr<QProcess> owned_;
+    std::vector<std::unique_ptr<QProcess>> owned_; // every program started, the last first
+                                                   // in program_
     QString data_home_; // XDG_DATA_HOME of the program; empty: the test folder's "data"
 };
 
@@ -165,6 +168,35 @@ TEST_F(TapeWriteX, ATapeCreatedInTheProgramTakesACsaveThatIsOnDiskWithoutQuittin
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_GT(bytes.size(), first + 20);
+}
+
+// Two programs with one home: each one's recent files are kept, not only the last one's.
+TEST_F(TapeWriteX, TwoProgramsWithOneHomeKeepBothRecentLists)
+{
+    for (const char* name : {"a.k7", "b.k7"}) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_FALSE(start_program({"--no-run", dir_.filePath("a.k7")}).isEmpty());
+    QProcess* first = program_;
+    ASSERT_FALSE(start_program({"--no-run", dir_.filePath("b.k7")}).isEmpty());
+    ASSERT_TRUE(wait_until(
+        [&] {
+            QString found;
+            x_->run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "TARVIK"}, &found);
+            return found.trimmed().split('\n').size() == 2;
+        },
+        20000));
+    look("two");
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(20000));
+    program_->terminate();
+    ASSERT_TRUE(program_->waitForFinished(20000));
+    QFile conf(dir_.filePath("config/tarvik/desktop.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray text = conf.readAll();
+    EXPECT_TRUE(text.contains("a.k7")) << text.toStdString();
+    EXPECT_TRUE(text.contains("b.k7")) << text.toStdString();
 }
 
 // A snapshot of a machine whose tape holds recordings not yet in its file (`k7`).
