@@ -137,8 +137,8 @@ int32_t read_sound(const char* path, SoundKind kind, TapeSignal& signal, bool& r
 {
     // A new tape, or a WAV: recording on it replaces what follows the position, and the file is
     // written whole again. Other kinds (FLAC, ...) are never written over.
-    recordable = kind == SoundKind::new_sound ||
-                 (kind == SoundKind::sound && sound_file_is_wav(path));
+    recordable =
+        kind == SoundKind::new_sound || (kind == SoundKind::sound && sound_file_is_wav(path));
     signal = TapeSignal{};
     if (kind == SoundKind::new_sound) {
         signal.rate = kSoundWriteRate;

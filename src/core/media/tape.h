@@ -51,7 +51,7 @@ struct TapeImage {
     int32_t refusing;        // 1: a recording was refused; the rest of it is refused too
     int32_t quiet_failed;    // 1: the write-back at the end of a recording failed; it is tried
                              // again after the next recording or at the next flush
-    int32_t lock_fd;         // descriptor holding the advisory lock on the file; -1: none
+    int32_t lock_fd = -1;    // descriptor holding the advisory lock on the file; -1: none
 };
 
 // A recording has ended once no byte has been recorded (a sound tape: its motor stopped) for

@@ -104,8 +104,7 @@ void wav_tape_output_changed()
     // the scheduler steps instruction by instruction).
     if (w.recording || !cassette.output || cpu.PC < kRomWriteFirst || cpu.PC > kRomWriteLast)
         return;
-    if (w.recordable && !tape.write_protected &&
-        (tape.modified || file_may_write(tape.path))) {
+    if (w.recordable && !tape.write_protected && (tape.modified || file_may_write(tape.path))) {
         // Recording starts at the first pulse and replaces what followed on the tape.
         signal_truncate(w.signal, w.time);
         if (w.signal.edges.empty() && w.time == 0)

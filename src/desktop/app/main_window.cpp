@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTranslator>
-#include <QPushButton>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,8 +33,8 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "dialogs/about_box.h"
-#include "dialogs/file_dialog.h"
 #include "dialogs/dialog_events.h"
+#include "dialogs/file_dialog.h"
 #include "dialogs/help_window.h"
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
@@ -542,12 +542,12 @@ void MainWindow::ask_tape_protection()
     // write there). The answer is remembered for this tape.
     const bool foreign = tape.write_back == kWriteBackAsk;
     const std::string path = tape.path;
-    QMessageBox box(QMessageBox::Question, ui_text(Msg::confirm_caption),
-                    QString::fromStdString(message_with(foreign ? MsgWith::tape_foreign_question
-                                                                : MsgWith::tape_protected_question,
-                                                        path)));
-    QPushButton* allow = box.addButton(ui_text(Msg::tape_allow_writing_button),
-                                       QMessageBox::AcceptRole);
+    QMessageBox box(
+        QMessageBox::Question, ui_text(Msg::confirm_caption),
+        QString::fromStdString(message_with(
+            foreign ? MsgWith::tape_foreign_question : MsgWith::tape_protected_question, path)));
+    QPushButton* allow =
+        box.addButton(ui_text(Msg::tape_allow_writing_button), QMessageBox::AcceptRole);
     QPushButton* keep =
         box.addButton(ui_text(Msg::tape_keep_protected_button), QMessageBox::RejectRole);
     box.setDefaultButton(keep);

@@ -76,7 +76,8 @@ bool preferences_save()
 {
     QSettings file(preferences_path(), QSettings::IniFormat);
     file.sync(); // what another program wrote meanwhile
-    // Only what this program changed is written: QSettings keeps the other keys as the file has them.
+    // Only what this program changed is written: QSettings keeps the other keys as the file has
+    // them.
     const auto changed = [&](const char* key, auto mine, auto before) {
         if (mine != before || !file.contains(key))
             file.setValue(key, mine);
@@ -89,12 +90,11 @@ bool preferences_save()
     changed(kKeyboardMode,
             QString(prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters),
             QString(synced.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters));
-    prefs.recent = merged(prefs.recent, synced.recent, file.value(kRecentKey).toStringList(),
-                          kRecentMax);
+    prefs.recent =
+        merged(prefs.recent, synced.recent, file.value(kRecentKey).toStringList(), kRecentMax);
     file.setValue(kRecentKey, prefs.recent);
-    prefs.protected_tapes =
-        merged(prefs.protected_tapes, synced.protected_tapes,
-               file.value(kProtectedKey).toStringList(), kProtectedTapesMax);
+    prefs.protected_tapes = merged(prefs.protected_tapes, synced.protected_tapes,
+                                   file.value(kProtectedKey).toStringList(), kProtectedTapesMax);
     file.setValue(kProtectedKey, prefs.protected_tapes);
     if (prefs.has_window_position &&
         (prefs.window_position != synced.window_position || !synced.has_window_position))

@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/preferences.h"
 #include "dialogs/dialog_events.h"
 #include "media/sound_file.h"
-#include "app/preferences.h"
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/wav_tape.h"

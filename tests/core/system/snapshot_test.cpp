@@ -13,6 +13,8 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
+#include "media/tape_signal.h"
+#include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -490,6 +492,36 @@ TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)
     write_file(file("old.mrx"), {1, 2, 3});
     EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, Msg::snapshot_saved);
     EXPECT_EQ(read_file(file("old.mrx")).size(), 66349u);
+}
+
+} // namespace
+
+namespace {
+
+// A sound tape named by a snapshot gets what a K7 from a snapshot gets: it comes protected, and
+// its recordings reach its file only once the user has agreed (here: declined).
+TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
+{
+    drop_tape();
+    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
+    ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
+    drop_tape();
+    ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    // Something recorded on it all the same (writing allowed in the tape unit): asked first.
+    signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
+    wav_tape.modified = 1;
+    tape.modified = 1;
+    seen.asked.clear();
+    seen.answer = 0;
+    EXPECT_FALSE(tape_flush());
+    EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
+    EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
+    drop_tape();
 }
 
 } // namespace
