@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,8 @@ protected:
         env.insert("HOME", dir_.path());
         env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
         env.insert("XDG_DATA_HOME", data_home_.isEmpty() ? dir_.filePath("data") : data_home_);
+        for (const auto& [name, value] : extra_env_)
+            env.insert(name, value);
         program_->setProcessEnvironment(env);
         program_->setWorkingDirectory(dir_.path());
         program_->start(QStringLiteral(TARVIK_PROGRAM), args);
@@ -113,6 +116,7 @@ protected:
             },
             40000, 10);
     }
+    void signal_with_a_full_disk(bool small_file_system);
     void look(const QString& name)
     {
         const QString xwd = dir_.filePath(name + ".xwd");
@@ -128,6 +132,7 @@ protected:
     std::vector<std::unique_ptr<QProcess>> owned_; // every program started, the last first
                                                    // in program_
     QString data_home_; // XDG_DATA_HOME of the program; empty: the test folder's "data"
+    std::vector<std::pair<QString, QString>> extra_env_; // more of the program's environment
 };
 
 TEST_F(TapeWriteX, ATapeCreatedInTheProgramTakesACsaveThatIsOnDiskWithoutQuitting)
@@ -231,32 +236,44 @@ TEST_F(TapeWriteX, ASignalAsksNothingAndKeepsASnapshotsRecordingsInTheRecoveryFi
 }
 
 // Even the recovery file cannot be written (the tape and the data folder on a full file
-// system): the standard error says the recordings are lost, and why.
-TEST_F(TapeWriteX, ASignalWithADiskFullSaysTheRecordingsAreLost)
+// system): the standard error says the recordings are lost, and why. The full file system is a
+// small one filled up (where this machine allows mounting one), or a folder whose every write
+// fails as on a full disk (a library loaded into the program).
+void TapeWriteX::signal_with_a_full_disk(bool small_file_system)
 {
     const QString full = dir_.filePath("full");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("full"));
-    if (mount("tmpfs", full.toUtf8().constData(), "tmpfs", 0, "size=64k") != 0) {
+    if (small_file_system &&
+        mount("tmpfs", full.toUtf8().constData(), "tmpfs", 0, "size=64k") != 0) {
         if (running_in_ci())
-            GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno)
-                         << "): the full disk is covered by the write-fault tests";
-        GTEST_SKIP() << "a tmpfs cannot be mounted here, test skipped";
+            GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(errno)
+                         << "): the full disk is the library's";
+        GTEST_SKIP() << "no tmpfs can be mounted here, test skipped";
     }
     struct Unmount {
         QString at;
-        ~Unmount() { umount2(at.toUtf8().constData(), MNT_DETACH); }
-    } unmount{full};
+        bool mounted;
+        ~Unmount()
+        {
+            if (mounted)
+                umount2(at.toUtf8().constData(), MNT_DETACH);
+        }
+    } unmount{full, small_file_system};
     data_home_ = full + "/data";
     const std::string k7 = (full + "/snap.k7").toStdString();
     const std::string mrx = dir_.filePath("s.mrx").toStdString();
     make_snapshot_with_recordings(k7, mrx);
-    // The rest of the file system filled up.
-    QFile filler(full + "/filler");
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {
+    if (small_file_system) {
+        QFile filler(full + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    } else {
+        extra_env_ = {{"LD_PRELOAD", TARVIK_FULL_DISK_SHIM},
+                      {"TARVIK_FULL_DIR", full},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     }
-    filler.close();
     ASSERT_FALSE(start_program({QString::fromStdString(mrx)}).isEmpty());
     kill(static_cast<pid_t>(program_->processId()), SIGTERM);
     EXPECT_TRUE(program_->waitForFinished(10000)) << "the program did not end";
@@ -264,6 +281,16 @@ TEST_F(TapeWriteX, ASignalWithADiskFullSaysTheRecordingsAreLost)
     EXPECT_TRUE(err.contains("they are lost")) << err.toStdString();
     EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
     EXPECT_EQ(size_of(QString::fromStdString(k7)), 0);
+}
+
+TEST_F(TapeWriteX, ASignalWithAFullFileSystemSaysTheRecordingsAreLost)
+{
+    signal_with_a_full_disk(true);
+}
+
+TEST_F(TapeWriteX, ASignalWithEveryWriteFailingSaysTheRecordingsAreLost)
+{
+    signal_with_a_full_disk(false);
 }
 
 } // namespace
