@@ -19,6 +19,7 @@ enum class Command {
     settings,
     keyboard_mapping,
     keyboard_mode, // characters (checked) or positions; shortcut F7
+    gamepads,      // the game controllers' set-up page
     fast_forward,
     fast_forward_typing,
     fast_forward_tape,

@@ -25,6 +25,7 @@
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/state_slot_menu.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -260,11 +261,14 @@ void MainWindow::build_menu()
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
             connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            slots_ = state_slot_menu_create(*this, popups_[0]);
+            popups_[0]->addMenu(slots_);
         }
     }
     add_command(popups_[1], Command::settings);
     add_command(popups_[1], Command::keyboard_mapping);
     add_command(popups_[1], Command::keyboard_mode);
+    add_command(popups_[1], Command::gamepads);
     popups_[1]->addSeparator();
     for (Command id :
          {Command::fast_forward, Command::fast_forward_typing, Command::fast_forward_tape,
@@ -307,6 +311,7 @@ void MainWindow::apply_language()
     install_qt_translation(text_language);
     setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     recent_->setTitle(ui_text(Msg::menu_recent));
+    state_slot_menu_retitle(slots_);
     update_recent_menu();
     pause_sign_->setText(ui_text(Msg::pause_sign));
     pause_sign_->adjustSize();
@@ -329,6 +334,7 @@ void MainWindow::apply_language()
         {Command::settings, Msg::menu_settings},
         {Command::keyboard_mapping, Msg::menu_keyboard_mapping},
         {Command::keyboard_mode, Msg::keyboard_mode_command},
+        {Command::gamepads, Msg::pad_menu},
         {Command::fast_forward, Msg::fast_forward},
         {Command::fast_forward_typing, Msg::fast_forward_typing},
         {Command::fast_forward_tape, Msg::fast_forward_sound_tape},
@@ -744,6 +750,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         ui_quick_screenshot(*this);
         return;
     default:
+        if (state_slot_key(*this, event->key(), event->modifiers()))
+            return;
         break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.

@@ -89,6 +89,7 @@ public:
     QString notice() const;
     bool pause_sign_shown() const;
     QMenu* recent_menu() const { return recent_; }
+    QMenu* slots_menu() const { return slots_; }
     bool warning_showing() const { return warning_showing_; }
 
 protected:
@@ -129,6 +130,7 @@ private:
     HelpWindow* help_ = nullptr;
     std::map<unsigned, KeyCombination> typed_; // characters mode: host key -> what it typed
     QMenu* recent_ = nullptr;                  // File > Recent
+    QMenu* slots_ = nullptr;                   // File > State slots
     QLabel* pause_sign_ = nullptr;             // "Pause" over the picture while paused
     bool no_questions_ = false;                // closing for a signal: nothing is asked
 };

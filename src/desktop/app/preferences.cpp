@@ -6,6 +6,7 @@
 
 #include "dialogs/file_dialog.h"
 #include "media/user_folders.h"
+#include "system/state_slots.h"
 
 DesktopPrefs prefs;
 
@@ -60,6 +61,13 @@ void preferences_load()
             prefs.recent.append(path);
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
+    const int slot = file.value("slots/current", defaults.state_slot).toInt();
+    if (slot >= 1 && slot <= kStateSlotCount)
+        prefs.state_slot = slot;
+    file.beginGroup("gamepads");
+    for (const QString& guid : file.childKeys())
+        prefs.pad_maps[guid] = file.value(guid).toString();
+    file.endGroup();
     auto& folders = file_dialog_last_folders();
     folders.clear();
     file.beginGroup("folders");
@@ -99,6 +107,14 @@ bool preferences_save()
     if (prefs.has_window_position &&
         (prefs.window_position != synced.window_position || !synced.has_window_position))
         file.setValue("window/position", prefs.window_position);
+    changed("slots/current", prefs.state_slot, synced.state_slot);
+    // The controllers this program set up or forgot; the others as the file has them.
+    for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)
+        if (synced.pad_maps.value(it.key()) != it.value() || !synced.pad_maps.contains(it.key()))
+            file.setValue("gamepads/" + it.key(), it.value());
+    for (auto it = synced.pad_maps.cbegin(); it != synced.pad_maps.cend(); ++it)
+        if (!prefs.pad_maps.contains(it.key()))
+            file.remove("gamepads/" + it.key());
     file.remove("folders");
     for (const auto& [kind, dir] : file_dialog_last_folders())
         file.setValue("folders/" + kind, dir);

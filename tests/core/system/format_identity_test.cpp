@@ -24,6 +24,7 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ void set_state()
     machine.blink_cycles = 99999;
     machine.blink_phase = 1;
     machine.sound_level = 1;
+    // The fields set below over a cleared processor block and status: a test run before this
+    // one leaves its own values in the others.
+    std::memset(&cpu, 0, Z80_SNAPSHOT_BYTES);
+    ef9345.status = 0;
     cpu.PC = 0x1234;
     cpu.SP = 0x7FF0;
     cpu.A = 0x5A;

@@ -84,17 +84,20 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File menu order, separators and File > Recent included, and Unload greyed without a tape.
-    constexpr int separator = -1, recent = -2;
+    // File menu order, separators, File > Recent and File > State slots included, and Unload greyed
+    // without a tape.
+    constexpr int separator = -1, recent = -2, state_slots = -3;
     auto id = [](Command c) { return static_cast<int>(c); };
     QList<int> ids;
     for (QAction* a : window_->popup(0)->actions())
-        ids << (a->isSeparator() ? separator : a->menu() ? recent : a->data().toInt());
+        ids << (a->isSeparator() ? separator
+                : a->menu()      ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
+                                 : a->data().toInt());
     EXPECT_EQ(ids,
               (QList<int>{id(Command::load_tape), id(Command::unload_tape),
                           id(Command::simulate_keyboard), separator, id(Command::save_screenshot),
                           id(Command::save_snapshot), id(Command::restore_snapshot), recent,
-                          separator, id(Command::pause), id(Command::init_program),
+                          state_slots, separator, id(Command::pause), id(Command::init_program),
                           id(Command::hard_reset), separator, id(Command::exit)}));
     EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
@@ -210,7 +213,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 176); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 196); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
