@@ -48,11 +48,10 @@ build-asan: deps $(ASAN)/build.ninja
 build-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 
-# The desktop program (without Qt, the processor's conformance run instead).
+# The desktop program, with the ROMs of $(SHARED)/roms when they are there (the ROM picker
+# otherwise).
 run: build
-	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
-	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
-	 else $(BUILD)/tests/core/z80/zex "$(SHARED)/z80-tests/zexall.com"; fi
+	@sh scripts/run-desktop "$(BUILD)" "$(SHARED)"
 
 test-release: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 1800

@@ -23,6 +23,15 @@ struct CallPosition {
 };
 
 CallPosition position;
+bool nmi_requested = false; // DELTA pressed during the current call: raised once it returns
+
+void raise_requested_nmi()
+{
+    if (!nmi_requested)
+        return;
+    nmi_requested = false;
+    z80_interrupt(cpu, Z80_NMI);
+}
 
 } // namespace
 
@@ -52,6 +61,7 @@ void run_cycles(int32_t n)
             position.before = n - left;
             position.budget = 1;
             const int32_t used = 1 - z80_execute(cpu, 1);
+            raise_requested_nmi();
             const int32_t step = used > 0 ? used : 1;
             machine.cycle_clock += step;
             left -= step;
@@ -60,6 +70,7 @@ void run_cycles(int32_t n)
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
     position.running = false;
+    raise_requested_nmi();
     if (run_state.key_sim_state == 2 && typing_clock != nullptr)
         typing_clock(n);
 
@@ -92,6 +103,14 @@ void run_cycles(int32_t n)
         machine.blink_cycles -= machine.blink_period;
         machine.blink_phase = 1 - machine.blink_phase;
     }
+}
+
+void scheduler_request_nmi()
+{
+    if (position.running)
+        nmi_requested = true;
+    else
+        z80_interrupt(cpu, Z80_NMI);
 }
 
 void set_pause(int32_t on)

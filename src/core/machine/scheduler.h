@@ -2,8 +2,8 @@
 // counters (EF9345 busy countdown, maskable interrupt, row rendering with a presentation after
 // each frame, blink flip-flop). RunState says whether the front end runs the machine at all.
 //
-// Functions: run_cycles, scheduler_video_catch_up, set_pause, scheduler_line_period,
-// scheduler_apply_frequency.
+// Functions: run_cycles, scheduler_video_catch_up, scheduler_request_nmi, set_pause,
+// scheduler_line_period, scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
 //   set_pause(1);        // no effect while the debugger is open
@@ -36,6 +36,10 @@ extern void (*typing_clock)(int32_t cycles);
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events.
 void run_cycles(int32_t n);
+// The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
+// from a port read in the middle of an instruction) once the processor has stopped, since the
+// processor works on a copy of its registers while it runs.
+void scheduler_request_nmi();
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it

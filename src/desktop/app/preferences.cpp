@@ -61,6 +61,7 @@ void preferences_load()
             prefs.recent.append(path);
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
+    prefs.window_frame_offset = file.value("window/frame_offset").toPoint();
     const int slot = file.value("slots/current", defaults.state_slot).toInt();
     if (slot >= 1 && slot <= kStateSlotCount)
         prefs.state_slot = slot;
@@ -107,6 +108,8 @@ bool preferences_save()
     if (prefs.has_window_position &&
         (prefs.window_position != synced.window_position || !synced.has_window_position))
         file.setValue("window/position", prefs.window_position);
+    if (prefs.has_window_position)
+        changed("window/frame_offset", prefs.window_frame_offset, synced.window_frame_offset);
     changed("slots/current", prefs.state_slot, synced.state_slot);
     // The controllers this program set up or forgot; the others as the file has them.
     for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)

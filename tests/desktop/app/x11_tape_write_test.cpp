@@ -138,15 +138,26 @@ protected:
 TEST_F(TapeWriteX, ATapeCreatedInTheProgramTakesACsaveThatIsOnDiskWithoutQuitting)
 {
     ASSERT_FALSE(start_program({}).isEmpty());
-    // File > Load tape through the keyboard: F10 opens the File menu, its first entry.
+    // File > Load tape through the keyboard: F10 opens the File menu, whose entries are walked
+    // with Down until the one that opens the tape chooser (another chooser is closed again).
     QString chooser;
     wait_until(
         [&] {
-            x_->run("/usr/bin/xdotool", {"key", "F10", "sleep", "0.5", "key", "Return"});
-            chooser = x_->wait_for_window("Load a tape", 3000);
+            for (int downs = 0; downs < 4 && chooser.isEmpty(); ++downs) {
+                QStringList keys = {"key", "F10", "sleep", "0.5"};
+                for (int i = 0; i < downs; ++i)
+                    keys << "key"
+                         << "Down";
+                keys << "key"
+                     << "Return";
+                x_->run("/usr/bin/xdotool", keys);
+                chooser = x_->wait_for_window("Load a tape", 1500);
+                if (chooser.isEmpty())
+                    x_->run("/usr/bin/xdotool", {"key", "Escape", "sleep", "0.3", "key", "Escape"});
+            }
             return !chooser.isEmpty();
         },
-        20000, 10);
+        30000, 10);
     look("chooser");
     if (chooser.isEmpty())
         dir_.setAutoRemove(false);
