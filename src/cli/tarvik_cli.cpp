@@ -153,6 +153,8 @@ int main(int argc, char** argv)
     }
     if (report_unconfirmed_recordings())
         status = 1;
+    if (report_refused_recordings())
+        status = 1;
     printer_close();
     if (printer_lost()) // said when it happened
         status = 1;

@@ -4,11 +4,15 @@
 // that cannot be kept. Every test removes the folder it made. Each run has its own data
 // folders (XDG_DATA_HOME, XDG_DATA_DIRS) inside the test's folder and the English locale unless
 // a test asks for another.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -518,8 +522,8 @@ TEST_F(Cli, RecordingsOnARestoredTapeAreToldNotWritten)
     write("save.txt", "10 REM X\rCSAVE\"P\"\r");
     const CliResult r = run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(
-        contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
+    EXPECT_TRUE(contains(r.err, "a recording was written nowhere: the tape " +
+                                    (dir_ / "named.k7").string() + " is write-protected"))
         << r.err;
     EXPECT_EQ(fs::file_size(dir_ / "named.k7"), 0u);
 }
@@ -716,6 +720,121 @@ TEST_F(Cli, ATapeInADeepFolderIsMounted)
         "' --tape game.k7 --seconds 0 2>'" + (dir_ / "cli.err").string() + "'";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_text(dir_ / "cli.err");
+}
+
+// A sound tape named by a snapshot was never chosen by this user: it is mounted protected, a
+// recording on it goes nowhere (not even into the file by a snapshot's save), and the run says
+// so and fails.
+TEST_F(Cli, ASnapshotsSoundTapeIsProtectedAndARecordingWrittenNowhereFailsTheRun)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult first =
+        run(roms() + "--tape empty.wav --tape-write --seconds 0.5 --save-snapshot s.mrx");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(fs::file_size(dir_ / "empty.wav"), 0u);
+    write("save.txt", "10 REM X\rCSAVE\"P\"\r");
+    const CliResult r =
+        run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 8 --save-snapshot t.mrx");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "a recording was written nowhere: the tape " +
+                                    (dir_ / "empty.wav").string() + " is write-protected"))
+        << r.err;
+    EXPECT_EQ(fs::file_size(dir_ / "empty.wav"), 0u);
+}
+
+// The runner started in the background, in the test's folder: its process id.
+pid_t start_runner(const fs::path& dir, const std::string& args)
+{
+    const std::string command =
+        "cd '" + dir.string() + "' && exec '" TARVIK_CLI "' " + args + " >>bg.out 2>>bg.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Calls `done` every 20 ms until it is true (true) or `ms` have passed (false).
+template <class Done>
+bool wait_for(Done done, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        usleep(20000);
+    }
+    return done();
+}
+
+// True while another process holds the advisory lock on `path`.
+bool locked_elsewhere(const fs::path& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+// A recording is written to its file as soon as the tape has been quiet for a second: a runner
+// killed (-9) long before its end has left it on disk.
+TEST_F(Cli, ARecordingIsOnDiskOnceTheTapeIsQuietEvenIfTheRunIsKilled)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("save.txt", "10 REM KEPT\rCSAVE\"P\"\r");
+    const pid_t runner =
+        start_runner(dir_, roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 600");
+    ASSERT_GT(runner, 0);
+    const bool written = wait_for(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(dir_ / "kept.k7", ec) > 42 && !ec;
+        },
+        60000);
+    kill(runner, SIGKILL);
+    int status = 0;
+    waitpid(runner, &status, 0);
+    ASSERT_TRUE(written) << read_text(dir_ / "bg.err");
+    const std::string tape = read_text(dir_ / "kept.k7");
+    EXPECT_NE(tape.find("KEPT"), std::string::npos);
+}
+
+// Two runners on one tape: the first holds its lock while it runs (also once its recording is
+// written), the second gets the tape protected with a word, its recording is written nowhere
+// (exit 1) and the first's is kept.
+TEST_F(Cli, ASecondRunnerOnATapeInUseGetsItProtected)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("first.txt", "10 REM FIRST\rCSAVE\"A\"\r");
+    write("second.txt", "10 REM SECOND\rCSAVE\"B\"\r");
+    write("shared.k7", "");
+    // The first runs far longer than the test: it is ended once the second has run.
+    const pid_t first = start_runner(
+        dir_, roms() + "--type first.txt --tape shared.k7 --tape-write --seconds 86400");
+    ASSERT_GT(first, 0);
+    const bool held = wait_for(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(dir_ / "shared.k7", ec) > 42 &&
+                   locked_elsewhere(dir_ / "shared.k7");
+        },
+        60000);
+    const CliResult second =
+        held ? run(roms() + "--type second.txt --tape shared.k7 --tape-write --seconds 6")
+             : CliResult{};
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+    ASSERT_TRUE(held) << "the first runner never locked the tape";
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_TRUE(contains(second.err, "in use by another program")) << second.err;
+    EXPECT_TRUE(contains(second.err, "a recording was written nowhere")) << second.err;
+    const std::string tape = read_text(dir_ / "shared.k7");
+    EXPECT_NE(tape.find("FIRST"), std::string::npos);
+    EXPECT_EQ(tape.find("SECOND"), std::string::npos);
+    EXPECT_FALSE(locked_elsewhere(dir_ / "shared.k7")) << "the lock ends with the runner";
 }
 
 // Every test removed its folder: checked once all have run.

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
+#include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
@@ -228,6 +230,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
+        machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds; // a new one
         tape_write_byte();
         chmod(k7.c_str(), 0444);
         check(failures, tape.modified == 1, "no byte recorded on a writable tape");

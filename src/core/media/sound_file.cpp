@@ -193,3 +193,9 @@ bool sound_file_write(const char* path, const TapeSignal& s)
     const FilePiece piece = {bytes.data(), bytes.size()};
     return file_replace(path, &piece, 1);
 }
+
+bool sound_file_is_wav(const char* path)
+{
+    const size_t n = std::strlen(path);
+    return n >= 4 && strcasecmp(path + n - 4, ".wav") == 0;
+}

@@ -238,9 +238,9 @@ void apply_snapshot(const Restored& r)
     if (get_i32(h + kOffReserved) == kSoundTapeMark) {
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
+        // Mounted protected: the file named in the snapshot was never chosen by this user.
         if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
             front_end.post_warning(kMsgSoundTapeMissing);
-        tape.write_protected = get_i32(h + kOffWriteProtected);
         std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
         front_end.refresh(FrontEndView::tape_protection);
         front_end.status_update();
@@ -260,6 +260,12 @@ void apply_snapshot(const Restored& r)
     // The file named in the snapshot was never chosen by this user: bytes are written there
     // (restored ones or recorded later) only once the user has agreed.
     tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
+    tape.recorded_clock = machine.cycle_clock;
+    tape.refusing = 0;
+    tape.quiet_failed = 0;
+    // Nothing is recorded there either before the user allows it (the lock of the tape the
+    // unit held before goes with it).
+    tape_set_protected(tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
     front_end.refresh(FrontEndView::tape_counter);

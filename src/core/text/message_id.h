@@ -250,6 +250,17 @@ enum class Msg : int32_t {
     screenshot_no_free_name = 268,
 
     // 290-319: tapes: writing, protection, locks
+    tape_protected_question = 290,
+    tape_allow_writing_button = 291,
+    tape_keep_protected_button = 292,
+    tape_foreign_question = 293,
+    tape_in_use = 294,
+    cli_recording_refused = 295,
+    tape_recordings_lost = 296,
+    tape_recordings_kept = 297,
+    save_elsewhere_button = 298,
+    tape_quiet_write_failed = 299,
+    tape_write_failed_question = 300,
 
     // 320-349: desktop: menus, keys, start, texts
     menu_machine = 320,
@@ -361,6 +372,10 @@ enum class MsgWith : int32_t {
     screenshot_no_free_name = 268,
 
     // 290-319
+    tape_protected_question = 290,
+    tape_foreign_question = 293,
+    cli_recording_refused = 295,
+    tape_write_failed_question = 300,
 
     // 320-349
     start_tip = 330,

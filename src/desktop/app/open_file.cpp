@@ -123,6 +123,9 @@ bool open_file(const QString& path, bool run, QString& error)
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
+        // A tape the user chose to keep protected stays so.
+        if (preferences_protected(QString::fromUtf8(tape.path)))
+            tape_set_protected(1);
         if (run) {
             const std::string lines = tape_autorun_text();
             type_text(lines);

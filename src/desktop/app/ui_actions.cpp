@@ -224,8 +224,12 @@ void ui_load_tape()
     // Writes the tape in the unit back and unmounts it first.
     if (!tape_load_path(name.c_str()))
         report_tape_write_failure();
-    else if (tape.mounted)
+    else if (tape.mounted) {
+        // A tape the user chose to keep protected stays so.
+        if (preferences_protected(QString::fromUtf8(tape.path)))
+            tape_set_protected(1);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
+    }
 }
 
 void ui_unload_tape()

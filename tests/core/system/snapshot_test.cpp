@@ -13,6 +13,8 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
+#include "media/tape_signal.h"
+#include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -214,6 +216,9 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
+    // The tape comes back protected: its file was never chosen by this user.
+    EXPECT_EQ(tape.write_protected, 1);
+    tape.write_protected = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
@@ -357,7 +362,10 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
         EXPECT_EQ(tape.modified, answer == 1 ? 0 : 1);
-        // Asked once: later flushes of the same restored tape do not ask again.
+        // Asked once: later flushes of the same restored tape do not ask again. (Recording
+        // on it is allowed by the user first: a snapshot's tape comes protected.)
+        EXPECT_EQ(tape.write_protected, 1);
+        tape_set_protected(0);
         cpu_write_tape(0x99);
         EXPECT_EQ(tape_flush(), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
@@ -499,6 +507,36 @@ TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)
     write_file(file("old.mrx"), {1, 2, 3});
     EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, Msg::snapshot_saved);
     EXPECT_EQ(read_file(file("old.mrx")).size(), 66349u);
+}
+
+} // namespace
+
+namespace {
+
+// A sound tape named by a snapshot gets what a K7 from a snapshot gets: it comes protected, and
+// its recordings reach its file only once the user has agreed (here: declined).
+TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
+{
+    drop_tape();
+    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
+    ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
+    drop_tape();
+    ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    // Something recorded on it all the same (writing allowed in the tape unit): asked first.
+    signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
+    wav_tape.modified = 1;
+    tape.modified = 1;
+    seen.asked.clear();
+    seen.answer = 0;
+    EXPECT_FALSE(tape_flush());
+    EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
+    EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
+    drop_tape();
 }
 
 } // namespace
