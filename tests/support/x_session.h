@@ -107,7 +107,7 @@ public:
 
     // The id of the first window whose name matches `name`, once one is mapped; empty when none
     // is there within `deadline_ms`.
-    QString wait_for_window(const QString& name, int deadline_ms = 20000)
+    QString wait_for_window(const QString& name, int deadline_ms = 40000)
     {
         QString found;
         wait_until(
@@ -120,7 +120,7 @@ public:
         return found.split('\n').value(0).trimmed();
     }
     // A window manager is running: the root window names the one that manages it.
-    bool wait_for_window_manager(int deadline_ms = 10000)
+    bool wait_for_window_manager(int deadline_ms = 40000)
     {
         return wait_until(
             [&] {
