@@ -1,7 +1,8 @@
 // tarvik-cli: the machine without a window, for scripts, tests and benchmarks. It hard-resets
-// the VG5000, optionally restores a snapshot, mounts a tape and types a text file, runs the
-// machine unthrottled for a number of emulated seconds in the steps the sound output uses,
-// and then writes what was asked: a snapshot, a screenshot, the text on the screen, the speed.
+// the VG5000, optionally restores a snapshot, mounts a tape, loads a BASIC listing and types a
+// text file, runs the machine unthrottled for a number of emulated seconds in the steps the
+// sound output uses, and then writes what was asked: a snapshot, a screenshot, the text on the
+// screen, the BASIC listing, the speed.
 //
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
@@ -9,17 +10,21 @@
 // With --script the run is the Lua script's instead (script/script_run.h), after the same
 // set-up: the machine reset, a snapshot restored and a tape mounted when asked for.
 //
-// Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
-// --tape-wait bound, or recordings could not be written (each with its message); 2 bad
-// arguments (with the usage text). Messages are in the locale's language (French for a locale
-// beginning with "fr", English otherwise).
+// Exit status: 0 done; 1 the ROM or a file could not be used, a conversion found nothing, a
+// recording was cut by the --tape-wait bound, recordings or printed text could not be written,
+// or the standard output could not be written (each with its message); 2 bad arguments (with
+// the usage text), an output that is also an input among them. Messages are in the locale's
+// language (French for a locale beginning with "fr", English otherwise).
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli_arguments.h"
 #include "cli_conversions.h"
+#include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
 #include "devices/display.h"
@@ -32,6 +37,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/file_journal.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
@@ -60,7 +66,8 @@ void load_snapshot(const char* path, const char* what)
 }
 
 // FILE: loads and starts it as the desktop program does: a tape mounted and its first
-// recording loaded and started, a snapshot restored, a listing typed. False when the typing
+// recording loaded and started, a snapshot restored, a BASIC listing entered and started (unless
+// --no-run), a text typed. False when the typing
 // did not reach its end (having said so).
 bool open_file(const Options& o)
 {
@@ -77,7 +84,13 @@ bool open_file(const Options& o)
     case OpenKind::snapshot:
         load_snapshot(o.open, o.open);
         return true;
-    case OpenKind::listing:
+    case OpenKind::listing: {
+        Options listing = o;
+        listing.load_bas = o.open;
+        load_listing(listing); // a refusal ends the program
+        return true;
+    }
+    case OpenKind::text:
         return type_file(o.open, o.open);
     case OpenKind::unknown:
         break;
@@ -90,6 +103,7 @@ bool open_file(const Options& o)
 int main(int argc, char** argv)
 {
     text_language = language_from_environment();
+    std::atexit(check_standard_output);
     const Options o = parse_arguments(argc, argv);
     quiet_run = o.quiet;
 
@@ -98,6 +112,9 @@ int main(int argc, char** argv)
         start_dir += '/';
     front_end_reset();
     front_end.post_warning = print_warning;
+    front_end.post_notice = print_notice;
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
 
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
@@ -113,9 +130,17 @@ int main(int argc, char** argv)
         printer_close();
         return status;
     }
+    if (o.bas_to_k7[0] != nullptr)
+        return convert_bas_to_k7(o);
+    if (o.k7_to_bas[0] != nullptr)
+        return convert_k7_to_bas(o);
 
-    if (o.load_snapshot != nullptr)
+    if (o.load_snapshot != nullptr) {
         load_snapshot(o.load_snapshot, "--load-snapshot");
+        // The snapshot's tape is an input as well, unless --tape takes its place.
+        if (tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, tape.path);
+    }
     int status = 0;
     if (o.tape != nullptr) {
         if (report_unconfirmed_recordings())
@@ -130,6 +155,8 @@ int main(int argc, char** argv)
         printer_close();
         return result.status;
     }
+    if (o.load_bas != nullptr)
+        load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     bool typed_whole = o.open == nullptr || open_file(o);
     if (o.type != nullptr && !type_file(o.type, "--type"))
@@ -149,18 +176,18 @@ int main(int argc, char** argv)
     if ((o.type != nullptr || o.open != nullptr) &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
+    errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
+    errno = 0;
     if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
+    if (o.save_bas != nullptr && save_listing(o) != 0)
+        status = 1;
     if (o.screen_text)
         for (const std::string& row : screen_text_utf8_rows())
             std::printf("%s\n", row.c_str());
@@ -183,6 +210,10 @@ int main(int argc, char** argv)
     }
     if (report_unconfirmed_recordings())
         status = 1;
+    if (report_refused_recordings())
+        status = 1;
     printer_close();
+    if (printer_lost()) // said when it happened
+        status = 1;
     return status;
 }

@@ -10,7 +10,7 @@
 // unit, 145 clipboard, 150-159 keyboard modes and key queue, 160-189 desktop integration
 // (files, command line, notices), 190-209 sound tapes and the character ROM, 210-219 speed and
 // fast-forward, 220-239 file safety and the headless runner's refusals, 240-263 the headless
-// runner's reports.
+// runner's reports, 410-439 BASIC listings (reading, entering and writing them).
 int32_t text_language = 0;
 
 // clang-format off
@@ -501,15 +501,24 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       vitesse de --k7-to-wav (1200 par défaut)\n"
               "  --wav-to-k7 SON K7     lire l'enregistrement SON par les routines de cassette de la ROM\n"
               "                         dans la K7\n"
+              "  --load-bas FICHIER     mettre le listing BASIC de FICHIER en mémoire à l'invite de\n"
+              "                         BASIC, comme l'éditeur de lignes range les lignes tapées\n"
+              "  --run, --no-run        lancer le listing de --load-bas (par défaut) ou non\n"
+              "  --save-bas FICHIER     écrire le programme en mémoire à la fin, tel que LIST le montre\n"
+              "  --bas-to-k7 BAS K7     enregistrer le listing BAS par le CSAVE de la ROM dans la K7\n"
+              "  --name NOM             nom de l'enregistrement de --bas-to-k7 (six caractères au plus)\n"
+              "  --k7-to-bas K7 BAS     écrire chaque enregistrement BASIC de la K7 (ou d'un son) en\n"
+              "                         listing : BAS, ou BAS numéroté -1, -2... s'il y en a plusieurs\n"
               "  --script FICHIER [ARG...]  exécuter le script Lua FICHIER à la place du temps de marche,\n"
               "                         les arguments suivants étant les siens (voir man tarvik-cli) ;\n"
               "                         code 1 si une attente du script échoue, 2 si le script est faux\n"
               "  --quiet                ni avertissements ni lignes de progression\n"
               "  --version              afficher la version\n"
               "  --help                 ce texte\n"
-              "  FICHIER                charger et lancer une cassette (.k7, .wav, .flac), restaurer\n"
-              "                         une sauvegarde d'état (.mrx) ou taper un listing (.txt, .bas,\n"
-              "                         .lst), comme le programme de bureau, avant les S secondes\n",
+              "  FICHIER                charger et lancer une cassette (.k7, .wav, .flac) ou un listing\n"
+              "                         BASIC (.bas), restaurer une sauvegarde d'état (.mrx) ou taper\n"
+              "                         un texte (.txt, .lst), comme le programme de bureau, avant les\n"
+              "                         S secondes\n",
               "usage: tarvik-cli [options]\n"
               "  --rom-dir DIR          look for vg5k10.bin and vg5k11.bin in DIR first\n"
               "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
@@ -534,15 +543,23 @@ const MessageTable message_table = {{
               "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
               "  --wav-to-k7 IN OUT     read the recording IN through the ROM's own tape routines into\n"
               "                         the K7 OUT\n"
+              "  --load-bas FILE        put the BASIC listing in FILE into memory at BASIC's prompt, as\n"
+              "                         the line editor stores typed lines\n"
+              "  --run, --no-run        start the listing of --load-bas (the default) or not\n"
+              "  --save-bas FILE        write the program in memory after the run, as LIST shows it\n"
+              "  --bas-to-k7 IN OUT     record the listing IN with the ROM's CSAVE into the K7 OUT\n"
+              "  --name NAME            the recording's name for --bas-to-k7 (at most six characters)\n"
+              "  --k7-to-bas IN OUT     write each BASIC recording of the K7 (or sound tape) IN as a\n"
+              "                         listing: OUT, or OUT numbered -1, -2... when there are several\n"
               "  --script FILE [ARG...] run the Lua script FILE in place of the timed run, the arguments\n"
               "                         after it being its own (see man tarvik-cli); exit 1 when one of\n"
               "                         its expectations fails, 2 when the script is wrong\n"
               "  --quiet                no warnings and no progress lines\n"
               "  --version              print the version\n"
               "  --help                 this text\n"
-              "  FILE                   load and start a tape (.k7, .wav, .flac), restore a snapshot\n"
-              "                         (.mrx) or type a listing (.txt, .bas, .lst), as the desktop\n"
-              "                         program does, before the S seconds\n",
+              "  FILE                   load and start a tape (.k7, .wav, .flac) or a BASIC listing\n"
+              "                         (.bas), restore a snapshot (.mrx) or type a text (.txt, .lst),\n"
+              "                         as the desktop program does, before the S seconds\n",
     /* 225 */ "l'option %s demande une valeur",
               "option %s needs a value",
     /* 226 */ "l'option %s ne prend pas de valeur",
@@ -563,8 +580,8 @@ const MessageTable message_table = {{
               "--baud: \"%s\" is neither 1200 nor 2400",
     /* 234 */ "argument inconnu \"%s\"",
               "unknown argument \"%s\"",
-    /* 235 */ "--k7-to-wav et --wav-to-k7 : une seule conversion à la fois",
-              "--k7-to-wav and --wav-to-k7 are one conversion at a time",
+    /* 235 */ "--k7-to-wav, --wav-to-k7, --bas-to-k7 et --k7-to-bas : une seule conversion à la fois",
+              "--k7-to-wav, --wav-to-k7, --bas-to-k7 and --k7-to-bas are one conversion at a time",
     /* 236 */ "--tape-write demande --tape",
               "--tape-write needs --tape",
     /* 237 */ "%s : le chemin dépasse 259 caractères",
@@ -672,28 +689,28 @@ const MessageTable message_table = {{
               "?",
     /* 289 */ "?",
               "?",
-    /* 290 */ "?",
-              "?",
-    /* 291 */ "?",
-              "?",
-    /* 292 */ "?",
-              "?",
-    /* 293 */ "?",
-              "?",
-    /* 294 */ "?",
-              "?",
-    /* 295 */ "?",
-              "?",
-    /* 296 */ "?",
-              "?",
-    /* 297 */ "?",
-              "?",
-    /* 298 */ "?",
-              "?",
-    /* 299 */ "?",
-              "?",
-    /* 300 */ "?",
-              "?",
+    /* 290 */ "La cassette %s est protégée en écriture : rien n'a été enregistré.\nL'écriture s'autorise par « Écriture autorisée » dans Outils > Magnétophone (ou Options > Paramètres).\n\nAutoriser l'écriture sur cette cassette ? Enregistrez ensuite à nouveau.",
+              "The tape %s is write-protected: nothing was recorded.\nWriting is allowed by \"Write enabled\" in Tools > Tape unit (or Options > Settings).\n\nAllow writing on this tape? Then record again.",
+    /* 291 */ "Autoriser l'écriture",
+              "Allow writing",
+    /* 292 */ "Laisser protégée",
+              "Keep protected",
+    /* 293 */ "Cette cassette vient d'un snapshot ou d'un fichier de réglages qui n'est pas le vôtre : rien n'a été enregistré.\n%s\n\nAutoriser l'écriture dans ce fichier ? Enregistrez ensuite à nouveau.",
+              "This tape comes from a snapshot or from a settings file that is not yours: nothing was recorded.\n%s\n\nAllow writing to this file? Then record again.",
+    /* 294 */ "Cette cassette est utilisée par un autre programme : elle est montée protégée en écriture.",
+              "This tape is in use by another program: it is mounted write-protected.",
+    /* 295 */ "un enregistrement n'a été écrit nulle part : la cassette %s est protégée en écriture",
+              "a recording was written nowhere: the tape %s is write-protected",
+    /* 296 */ "les enregistrements de %s n'ont pu être écrits ni dans ce fichier ni dans un fichier de secours (%s) : ils sont perdus",
+              "the recordings of %s could be written neither to it nor to a recovery file (%s): they are lost",
+    /* 297 */ "les enregistrements de %s n'ont pas pu y être écrits : ils sont gardés dans %s",
+              "the recordings of %s could not be written to it: they are kept in %s",
+    /* 298 */ "Enregistrer ailleurs...",
+              "Save elsewhere...",
+    /* 299 */ "L'enregistrement n'a pas pu être écrit dans le fichier de la cassette : il reste en mémoire et sera écrit au prochain enregistrement ou quand la cassette sera retirée.",
+              "The recording could not be written to the tape's file: it stays in memory and is written again at the next recording or when the tape is unloaded.",
+    /* 300 */ "Les enregistrements de la cassette n'ont pas pu être écrits.\nRéessayer, les enregistrer dans un autre dossier ou quitter sans eux ?\n%s",
+              "The tape's recordings could not be written.\nRetry, save them in another folder, or quit without them?\n%s",
     /* 301 */ "?",
               "?",
     /* 302 */ "?",
@@ -832,24 +849,24 @@ const MessageTable message_table = {{
               "Defaults",
     /* 369 */ "Seuil des axes (pour cent) :",
               "Axis threshold (per cent):",
-    /* 370 */ "?",
-              "?",
-    /* 371 */ "?",
-              "?",
-    /* 372 */ "?",
-              "?",
-    /* 373 */ "?",
-              "?",
-    /* 374 */ "?",
-              "?",
-    /* 375 */ "?",
-              "?",
-    /* 376 */ "?",
-              "?",
-    /* 377 */ "?",
-              "?",
-    /* 378 */ "?",
-              "?",
+    /* 370 */ "%s a été coupé pendant sa réécriture : il a été complété d'après son journal.",
+              "%s was cut while being rewritten: it was completed from its journal.",
+    /* 371 */ "%s a été coupé pendant sa réécriture et n'a pas pu être complété d'après son journal (gardé pour un nouvel essai).",
+              "%s was cut while being rewritten and could not be completed from its journal (kept for another attempt).",
+    /* 372 */ "Snapshot refusé : son contenu ne correspond pas à son empreinte (fichier coupé ou abîmé).\n%s",
+              "Snapshot refused: its content does not match its digest (the file was cut or damaged).\n%s",
+    /* 373 */ "L'imprimante n'a pas pu écrire : %s",
+              "The printer could not write: %s",
+    /* 374 */ "%s : aucun fichier de ce nom dans les emplacements examinés",
+              "%s: no file of this name in any of the places searched",
+    /* 375 */ "%s : %s ne contient rien à convertir ; %s n'a pas été écrit",
+              "%s: %s holds nothing to convert; %s was not written",
+    /* 376 */ "%s %s : ce fichier est aussi lu (%s) ; rien n'a été lancé",
+              "%s %s: this file is also an input (%s); nothing was run",
+    /* 377 */ "écriture impossible sur la sortie standard : %s",
+              "cannot write the standard output: %s",
+    /* 378 */ "Le fichier des touches tarvik.key ne fait pas 300 octets : ses premiers octets (300 au plus) ont été lus par-dessus les touches d'origine. Enregistrez la configuration du clavier pour le récrire entier.",
+              "The key file tarvik.key is not 300 bytes long: its first bytes (300 at most) were read over the default keys. Save the key mapping to write it whole.",
     /* 379 */ "?",
               "?",
     /* 380 */ "?",
@@ -912,44 +929,44 @@ const MessageTable message_table = {{
               "?",
     /* 409 */ "?",
               "?",
-    /* 410 */ "?",
-              "?",
-    /* 411 */ "?",
-              "?",
-    /* 412 */ "?",
-              "?",
-    /* 413 */ "?",
-              "?",
-    /* 414 */ "?",
-              "?",
-    /* 415 */ "?",
-              "?",
-    /* 416 */ "?",
-              "?",
-    /* 417 */ "?",
-              "?",
-    /* 418 */ "?",
-              "?",
-    /* 419 */ "?",
-              "?",
-    /* 420 */ "?",
-              "?",
-    /* 421 */ "?",
-              "?",
-    /* 422 */ "?",
-              "?",
-    /* 423 */ "?",
-              "?",
-    /* 424 */ "?",
-              "?",
-    /* 425 */ "?",
-              "?",
-    /* 426 */ "?",
-              "?",
-    /* 427 */ "?",
-              "?",
-    /* 428 */ "?",
-              "?",
+    /* 410 */ "Ligne %s : la ligne n'a pas de numéro.",
+              "Line %s: the line has no number.",
+    /* 411 */ "Ligne %s : numéro de ligne au-dessus de 65529.",
+              "Line %s: line number above 65529.",
+    /* 412 */ "Ligne %s : plus de %s caractères, plus que l'éditeur n'en prend sur une ligne.",
+              "Line %s: more than %s characters, longer than the editor takes on one line.",
+    /* 413 */ "Ligne %s : %s n'est pas un caractère du VG5000.",
+              "Line %s: %s is not a character of the VG5000.",
+    /* 414 */ "Ligne %s : BASIC la refuse (%s).",
+              "Line %s: BASIC refuses it (%s).",
+    /* 415 */ "BASIC n'arrive pas à son invite : le listing n'a pas été chargé.",
+              "BASIC does not reach its prompt: the listing was not loaded.",
+    /* 416 */ "L'image de la ROM n'a pas l'éditeur de lignes de BASIC 1.1 là où il l'a : les listings ne peuvent être ni chargés ni écrits.",
+              "The ROM image does not have BASIC 1.1's line editor where it has it: listings can be neither loaded nor written.",
+    /* 417 */ "Enregistrement %s (%s) : ce n'est pas un programme BASIC.",
+              "Recording %s (%s): not a BASIC program.",
+    /* 418 */ "La bande ne porte aucun enregistrement BASIC.",
+              "The tape holds no BASIC recording.",
+    /* 419 */ "Nom refusé : %s (six caractères du VG5000 au plus, sans guillemet).",
+              "Name refused: %s (at most six VG5000 characters, no quotation mark).",
+    /* 420 */ "Enregistrer le listing BASIC…",
+              "Save BASIC listing…",
+    /* 421 */ "Listing BASIC enregistré : %s",
+              "BASIC listing saved: %s",
+    /* 422 */ "Le listing BASIC n'a pas été enregistré :\n%s",
+              "The BASIC listing was not saved:\n%s",
+    /* 423 */ "%s : %s lignes chargées.",
+              "%s: %s lines loaded.",
+    /* 424 */ "%s : programme de %s octets enregistré sous le nom %s.",
+              "%s: %s-byte program recorded under the name %s.",
+    /* 425 */ "%s : %s lignes écrites.",
+              "%s: %s lines written.",
+    /* 426 */ "Le listing BASIC n'a pas été chargé :\n%s",
+              "The BASIC listing was not loaded:\n%s",
+    /* 427 */ "Enregistrement %s (%s) : le programme est coupé avant sa fin.",
+              "Recording %s (%s): the program is cut before its end.",
+    /* 428 */ "Le fichier dépasse %s octets : aucun listing n'est si long.",
+              "The file is over %s bytes: no listing is that long.",
     /* 429 */ "?",
               "?",
     /* 430 */ "?",

@@ -1,8 +1,9 @@
 // The desktop program's command line: `tarvik [options] [FILE]`. FILE is a K7 tape (mounted,
-// and with --run loaded and started), a snapshot (restored) or a text file (typed); --run is
-// on for a file given here unless --no-run is given. --basic, --ram and --language override
-// the settings for this run; --fullscreen starts in full screen; --script runs a Lua script once
-// the window shows (the arguments after it are the script's, there is no FILE then).
+// and with --run loaded and started), a snapshot (restored), a BASIC listing (loaded, and with
+// --run started) or a text file (typed); --run is on for a file given here unless --no-run is
+// given. --basic, --ram and --language override the settings for this run; --fullscreen
+// starts in full screen; --script runs a Lua script once the window shows (the arguments
+// after it are the script's, there is no FILE then).
 //
 // Functions: command_line_parse.
 //
