@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -61,24 +60,6 @@ bool same_file(const char* a, const char* b)
 }
 
 } // namespace
-
-OpenKind open_kind(const char* path)
-{
-    std::string suffix;
-    const char* dot = std::strrchr(path, '.');
-    if (dot != nullptr && std::strchr(dot, '/') == nullptr)
-        for (const char* p = dot + 1; *p != '\0'; ++p)
-            suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    if (suffix == "k7" || suffix == "wav" || suffix == "flac")
-        return OpenKind::tape;
-    if (suffix == "mrx")
-        return OpenKind::snapshot;
-    if (suffix == "bas")
-        return OpenKind::listing;
-    if (suffix == "txt" || suffix == "lst")
-        return OpenKind::text;
-    return OpenKind::unknown;
-}
 
 int language_from_environment()
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/open_kind.h"
 #include "media/tape_convert.h"
 #include "system/machine_options.h"
 
@@ -48,12 +49,6 @@ struct Options {
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
 // of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
 int language_from_environment();
-
-// What a FILE argument is, by its name's suffix in any case, as for the desktop program: .k7,
-// .wav, .flac a tape; .mrx a snapshot; .bas a BASIC listing; .txt, .lst a text to type;
-// anything else not a file to open.
-enum class OpenKind { tape, snapshot, listing, text, unknown };
-OpenKind open_kind(const char* path);
 
 // Reads the arguments (the program's name first). --help and --version print and end the
 // program; a bad argument or combination ends it through usage_error or failure, an output

@@ -21,6 +21,7 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
+#include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -460,6 +461,26 @@ std::string sm_snapshot_load(const std::string& path)
 bool sm_snapshot_save(const std::string& path)
 {
     return snapshot_save(path.c_str());
+}
+
+std::string sm_basic_load(const char* text, size_t size, bool run)
+{
+    BasicListing listing;
+    BasicRefusal r = basic_listing_parse(reinterpret_cast<const uint8_t*>(text), size, listing);
+    if (r.message == 0) {
+        r = basic_load(listing, run);
+        if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
+            program_reset();
+            r = basic_load(listing, run);
+        }
+    }
+    return r.message == 0 ? std::string() : basic_refusal_text(r);
+}
+
+std::string sm_basic_listing(bool& known)
+{
+    known = basic_entry_rom_known();
+    return known ? basic_listing_from_memory() : std::string(message_text(Msg::basic_rom_unknown));
 }
 
 int64_t sm_printer_mark()

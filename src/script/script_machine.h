@@ -8,7 +8,8 @@
 // Functions: sm_frame_cycles, sm_run, sm_key_index, sm_key, sm_joystick, sm_type, sm_reset,
 // sm_register_index, sm_register, sm_set_register, sm_peek, sm_poke, sm_port, sm_screen_rows,
 // sm_pixel, sm_picture_digest, sm_write_picture, sm_tape_mount, sm_tape_position,
-// sm_snapshot_load, sm_snapshot_save, sm_printer_mark, sm_printer_output, sm_cycle_clock.
+// sm_snapshot_load, sm_snapshot_save, sm_basic_load, sm_basic_listing, sm_printer_mark,
+// sm_printer_output, sm_cycle_clock.
 //
 //   SmStop why = sm_run(10 * sm_frame_cycles(), watches);   // ten frames, or less on a watch
 //   sm_key(sm_key_index("RETURN"), true);                    // RETURN down
@@ -97,6 +98,14 @@ int64_t sm_tape_length();
 // Restores a snapshot; an empty string when done, else the reason.
 std::string sm_snapshot_load(const std::string& path);
 bool sm_snapshot_save(const std::string& path);
+
+// Enters a BASIC listing (`size` bytes of text) as the line editor stores typed lines, then
+// starts it with `run`; a machine busy elsewhere is given a warm start first. An empty string
+// when done, else the refusal (with the listing's line).
+std::string sm_basic_load(const char* text, size_t size, bool run);
+// The program in memory as LIST shows it; `known` false (and the text the reason) when the
+// ROM image is not one whose program can be read.
+std::string sm_basic_listing(bool& known);
 
 // The printer file's length now; sm_printer_output gives what was printed after that mark.
 int64_t sm_printer_mark();

@@ -394,15 +394,21 @@ int vg_cycle(lua_State* L)
     return 1;
 }
 
+// Argument `n` as a name that `lookup` knows: its index; an unknown name raises `unknown`.
+int check_name(lua_State* L, int n, int (*lookup)(const std::string&), MsgWith unknown)
+{
+    const char* name = luaL_checkstring(L, n);
+    const int index = lookup(name);
+    if (index < 0)
+        fail(L, [&] { return message_with(unknown, name); });
+    return index;
+}
+
 // ---- input ----
 
 int check_key(lua_State* L, int n)
 {
-    const char* name = luaL_checkstring(L, n);
-    const int index = sm_key_index(name);
-    if (index < 0)
-        fail(L, [&] { return message_with(MsgWith::script_unknown_key, name); });
-    return index;
+    return check_name(L, n, sm_key_index, MsgWith::script_unknown_key);
 }
 
 int vg_press(lua_State* L)
@@ -501,11 +507,7 @@ int vg_joystick(lua_State* L)
 
 int check_register(lua_State* L, int n)
 {
-    const char* name = luaL_checkstring(L, n);
-    const int index = sm_register_index(name);
-    if (index < 0)
-        fail(L, [&] { return message_with(MsgWith::script_unknown_register, name); });
-    return index;
+    return check_name(L, n, sm_register_index, MsgWith::script_unknown_register);
 }
 
 int vg_reg(lua_State* L)
@@ -657,6 +659,42 @@ int vg_save_snapshot(lua_State* L)
 // vg.breakpoint(address, function): the function is called with the address each time the
 // processor is about to run the instruction there; a true result stops the run in progress.
 // Without a function the breakpoint is removed.
+// vg.load_bas(text, [run]): the listing entered as the line editor stores typed lines, then
+// started unless run is false.
+int vg_load_bas(lua_State* L)
+{
+    refuse_nested(L);
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const bool run = lua_isnoneornil(L, 2) || lua_toboolean(L, 2);
+    bool loaded = false;
+    {
+        const std::string why = sm_basic_load(text, length, run);
+        loaded = why.empty();
+        if (!loaded)
+            push_where(L, why);
+    }
+    if (!loaded)
+        return lua_error(L);
+    return 0;
+}
+
+// vg.listing(): the program in memory as LIST shows it.
+int vg_listing(lua_State* L)
+{
+    bool known = false;
+    {
+        const std::string text = sm_basic_listing(known);
+        if (known)
+            lua_pushlstring(L, text.data(), text.size());
+        else
+            push_where(L, text);
+    }
+    if (!known)
+        return lua_error(L);
+    return 1;
+}
+
 int vg_breakpoint(lua_State* L)
 {
     ScriptHost& h = *host_of(L);
@@ -712,6 +750,7 @@ constexpr luaL_Reg kFunctions[] = {
     {"picture_size", vg_picture_size}, {"digest", vg_digest}, {"picture", vg_picture},
     {"printer", vg_printer}, {"tape", vg_tape}, {"tape_position", vg_tape_position},
     {"load_snapshot", vg_load_snapshot}, {"save_snapshot", vg_save_snapshot},
+    {"load_bas", vg_load_bas}, {"listing", vg_listing},
     {"breakpoint", vg_breakpoint}, {"instruction_limit", vg_instruction_limit},
     {"exit", vg_exit},
     {nullptr, nullptr},

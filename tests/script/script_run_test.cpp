@@ -90,6 +90,8 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
          "script.lua:1: the tape missing.k7 cannot be mounted"},
         {"a malformed pattern", "vg.wait_text('[', 3)", 2, "script.lua:1: malformed pattern"},
         {"Lua's own error", "local t = nil\nprint(t.x)", 2, "script.lua:2: attempt to index"},
+        {"a refused listing", "vg.frames(100)\nvg.load_bas('10 PRINT\\nPRINT 2\\n')", 2,
+         "script.lua:2: Line 2: the line has no number."},
         {"failed expectation", "vg.frames(2)\nexpect(1 == 2, 'one is two')", 1,
          "script.lua:2: expectation failed: one is two"},
         {"exit status", "vg.exit(3)\nexpect(false, 'not reached')", 3, ""},
@@ -109,6 +111,20 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
     const ScriptResult missing = script_run("absent.lua", {});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.message, "absent.lua: the script cannot be read");
+}
+
+// A listing goes in through the line editor and starts; vg.listing gives it back as LIST does.
+TEST_F(ScriptRun, ListingsGoInAndComeBack)
+{
+    const ScriptResult r = run(R"(
+        vg.wait_text('Ok')
+        vg.load_bas('20 PRINT "SUM";6*7\n10 REM\n')
+        local row = vg.wait_text('SUM 42', 100)
+        expect(vg.listing() == '10 REM\n20 PRINT "SUM";6*7\n', vg.listing())
+        vg.load_bas('30 END\n', false)
+        expect(vg.listing() == '30 END\n', 'replaced, not started')
+    )");
+    EXPECT_EQ(r.status, 0) << r.message;
 }
 
 // Keys by their names (either language) reach the matrix, joystick inputs their port byte;
