@@ -26,14 +26,7 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
-    for (const QString tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
-                               "/usr/bin/xprop", "/usr/bin/xwd"}) {
-        if (!QFile::exists(tool)) {
-            if (running_in_ci())
-                FAIL() << tool.toStdString() << " missing (scripts/install-deps installs it)";
-            GTEST_SKIP() << tool.toStdString() << " missing, test skipped";
-        }
-    }
+    TARVIK_REQUIRE_X_TOOLS();
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
