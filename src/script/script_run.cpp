@@ -63,6 +63,22 @@ template <class Make>
     std::abort(); // lua_error does not return
 }
 
+// Raises the reason `say` gives (a function returning a string), unless it is empty.
+template <class Say>
+int refuse_if_said(lua_State* L, Say say)
+{
+    bool said = false;
+    {
+        const std::string why = say();
+        said = !why.empty();
+        if (said)
+            push_where(L, why);
+    }
+    if (said)
+        return lua_error(L);
+    return 0;
+}
+
 // A whole number from 0 to `most` as argument `n` of function `what`.
 int64_t check_count(lua_State* L, int n, const char* what, int64_t most)
 {
@@ -603,12 +619,18 @@ int vg_digest(lua_State* L)
     return 1;
 }
 
-int vg_picture(lua_State* L)
+// Argument 1 as a path given to `op`; its refusal raises `refused` naming the path.
+int on_path(lua_State* L, bool (*op)(const std::string&), MsgWith refused)
 {
     const char* path = luaL_checkstring(L, 1);
-    if (!sm_write_picture(path))
-        fail(L, [&] { return message_with(MsgWith::script_cannot_write, path); });
+    if (!op(path))
+        fail(L, [&] { return message_with(refused, path); });
     return 0;
+}
+
+int vg_picture(lua_State* L)
+{
+    return on_path(L, sm_write_picture, MsgWith::script_cannot_write);
 }
 
 int vg_printer(lua_State* L)
@@ -620,10 +642,7 @@ int vg_printer(lua_State* L)
 
 int vg_tape(lua_State* L)
 {
-    const char* path = luaL_checkstring(L, 1);
-    if (!sm_tape_mount(path))
-        fail(L, [&] { return message_with(MsgWith::script_cannot_mount, path); });
-    return 0;
+    return on_path(L, sm_tape_mount, MsgWith::script_cannot_mount);
 }
 
 int vg_tape_position(lua_State* L)
@@ -636,29 +655,14 @@ int vg_tape_position(lua_State* L)
 int vg_load_snapshot(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
-    bool loaded = false;
-    {
-        const std::string why = sm_snapshot_load(path);
-        loaded = why.empty();
-        if (!loaded)
-            push_where(L, why);
-    }
-    if (!loaded)
-        return lua_error(L);
-    return 0;
+    return refuse_if_said(L, [&] { return sm_snapshot_load(path); });
 }
 
 int vg_save_snapshot(lua_State* L)
 {
-    const char* path = luaL_checkstring(L, 1);
-    if (!sm_snapshot_save(path))
-        fail(L, [&] { return message_with(MsgWith::script_cannot_write, path); });
-    return 0;
+    return on_path(L, sm_snapshot_save, MsgWith::script_cannot_write);
 }
 
-// vg.breakpoint(address, function): the function is called with the address each time the
-// processor is about to run the instruction there; a true result stops the run in progress.
-// Without a function the breakpoint is removed.
 // vg.load_bas(text, [run]): the listing entered as the line editor stores typed lines, then
 // started unless run is false.
 int vg_load_bas(lua_State* L)
@@ -667,16 +671,7 @@ int vg_load_bas(lua_State* L)
     size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
     const bool run = lua_isnoneornil(L, 2) || lua_toboolean(L, 2);
-    bool loaded = false;
-    {
-        const std::string why = sm_basic_load(text, length, run);
-        loaded = why.empty();
-        if (!loaded)
-            push_where(L, why);
-    }
-    if (!loaded)
-        return lua_error(L);
-    return 0;
+    return refuse_if_said(L, [&] { return sm_basic_load(text, length, run); });
 }
 
 // vg.listing(): the program in memory as LIST shows it.
@@ -695,6 +690,9 @@ int vg_listing(lua_State* L)
     return 1;
 }
 
+// vg.breakpoint(address, function): the function is called with the address each time the
+// processor is about to run the instruction there; a true result stops the run in progress.
+// Without a function the breakpoint is removed.
 int vg_breakpoint(lua_State* L)
 {
     ScriptHost& h = *host_of(L);
