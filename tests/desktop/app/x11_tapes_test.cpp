@@ -2,7 +2,8 @@
 // machine-code tape opened by name (a K7, and a WAV whose RIFF size is 8 bytes too large) is
 // loaded and its code runs, which a snapshot (F11) read back by the headless runner shows; F12
 // then writes a PNG under the first free number past 99, the picture the window shows. And
-// `tarvik --script`: the script's picture is the one tarvik-cli's run of it gives.
+// `tarvik --script`: the script's picture is the one tarvik-cli's run of it gives; when it is
+// not, a picture of the differing pixels is written beside both.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -212,6 +213,42 @@ QByteArray file_bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Expects the pictures at `first` and `second` to be the same file. When they are not, the
+// folder gets diff.png (`first` dimmed, the pixels that differ in magenta) and is kept, with
+// both pictures, when TARVIK_KEEP_TEST_DIRS is set.
+void expect_same_picture(QTemporaryDir& dir, const QString& first, const QString& second)
+{
+    const QByteArray bytes = file_bytes(first);
+    EXPECT_FALSE(bytes.isEmpty()) << first.toStdString() << " is empty or missing";
+    if (!bytes.isEmpty() && bytes == file_bytes(second))
+        return;
+    const QImage one(first, "PNG");
+    const QImage two(second, "PNG");
+    if (!one.isNull() && one.size() == two.size()) {
+        QImage diff = one.convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb p = one.pixel(x, y);
+                const bool differs = p != two.pixel(x, y);
+                differing += differs;
+                diff.setPixel(x, y,
+                              differs ? qRgb(255, 0, 255)
+                                      : qRgb(qRed(p) / 3, qGreen(p) / 3, qBlue(p) / 3));
+            }
+        diff.save(dir.filePath("diff.png"), "PNG");
+        ADD_FAILURE() << differing << " pixels differ between " << first.toStdString() << " and "
+                      << second.toStdString() << " (diff.png shows them)";
+    } else {
+        ADD_FAILURE() << first.toStdString() << " and " << second.toStdString()
+                      << " are not pictures of the same size";
+    }
+    dir.setAutoRemove(!keep_failed_test_dirs());
+    ADD_FAILURE() << (keep_failed_test_dirs()
+                          ? "pictures kept in " + dir.path().toStdString()
+                          : std::string("set TARVIK_KEEP_TEST_DIRS=1 to keep the pictures"));
+}
+
 // `tarvik --script FILE.lua DIR` runs the script once the window shows, on a machine just
 // reset: the picture and digest it writes are those of tarvik-cli's run of the same script, and
 // the window then shows the machine where the script left it.
@@ -249,9 +286,7 @@ TEST(DesktopTapes, ScriptRunsOnTheWindowsMachineAsInTheRunner)
         << s.x.error();
     EXPECT_EQ(file_bytes(digest).size(), 64);
     EXPECT_EQ(file_bytes(digest), file_bytes(dir.filePath("runner/digest.txt")));
-    EXPECT_FALSE(file_bytes(dir.filePath("desktop/shot.png")).isEmpty());
-    EXPECT_EQ(file_bytes(dir.filePath("desktop/shot.png")),
-              file_bytes(dir.filePath("runner/shot.png")));
+    expect_same_picture(dir, dir.filePath("desktop/shot.png"), dir.filePath("runner/shot.png"));
 }
 
 // `tarvik --script examples/mabool.lua mabool.k7`: the game loaded, its first stage reached
@@ -278,8 +313,7 @@ TEST(DesktopTapes, MaboolScriptReachesTheSameStageAsInTheRunner)
                                               TARVIK_CLI + "' --rom-dir '" + dir.filePath("roms") +
                                               "' --script '" + script + "' '" + k7 + "'"}))
         << s.x.error();
-    EXPECT_FALSE(file_bytes(picture).isEmpty());
-    EXPECT_EQ(file_bytes(picture), file_bytes(dir.filePath("runner/mabool-stage1.png")));
+    expect_same_picture(dir, picture, dir.filePath("runner/mabool-stage1.png"));
 }
 
 } // namespace
