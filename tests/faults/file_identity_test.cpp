@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/front_end.h"
+#include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"

@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     machine.rom = (how & 2) ? stepped_rom : trapped_rom;
     machine.ram_top = kRamTopStandard;
+    machine_map_memory(machine, cpu);
     // The stand-in reads nothing of RAM but 0x47FE (set below) and what it stores itself.
     std::memset(&ram_at(kKeys), 0, 1024);
     machine.irq_period = kIrqPeriod;

@@ -29,19 +29,6 @@ const char* const debugger_ef9345_labels[DEBUGGER_EF9345_FIELDS] = {
     "TGS", "MAT", "PAT", "DOR", "ROR", "Status", "Index",
 };
 
-Debugger debugger = {
-    .mode = DEBUGGER_NEXT_STEP,
-    .breakpoint = 0,
-    .stop_address = 0,
-    .next_line = -1,
-    .dump_address = 0,
-    .load_address = kDebuggerDefaultLoadAddress,
-    .fill_byte = kDebuggerDefaultFillByte,
-    .saved_pause = 0,
-    .timer_running = 0,
-    .view = {},
-};
-
 namespace {
 
 // First port of each of the three port lines.

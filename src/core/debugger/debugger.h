@@ -97,7 +97,7 @@ struct Debugger {
     DebuggerView view;     // texts and lines for the window
 };
 
-extern Debugger debugger;
+extern Debugger& debugger;
 
 // Opens the debugger: saves and sets the pause, selects Next step, shows everything and sets
 // run_state.debugger_open. Returns 0 (and does nothing) when it is already open, else 1.

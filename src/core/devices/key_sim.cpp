@@ -11,8 +11,6 @@
 #include "media/wav_tape.h"
 #include "z80/z80.h"
 
-KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
-
 namespace {
 
 // Windows-1252 bytes that have a VG5000 character code of their own.

@@ -45,7 +45,7 @@ struct KeySim {
     int32_t total;       // characters the current text types in all
 };
 
-extern KeySim key_sim;
+extern KeySim& key_sim;
 
 constexpr uint16_t kKeyScanEntry = 0x02A7;  // entry of the ROM's keyboard scan routine
 constexpr uint16_t kKeyScanReturn = 0x02EE; // the RET that ends it

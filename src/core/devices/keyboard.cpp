@@ -10,8 +10,6 @@
 #include "media/file_replace.h"
 #include "media/user_folders.h"
 
-KeyMap key_map;
-
 namespace {
 
 constexpr char kKeyFileName[] = "tarvik.key";

@@ -30,7 +30,7 @@ struct KeyMap {
                               // held DELTA raise no further interrupt
 };
 
-extern KeyMap key_map;
+extern KeyMap& key_map;
 
 // The name shown for each key index, Windows-1252 ("\xD7" is the times sign, "\xF7" divide).
 extern const char* const kKeyNames[kKeyCount];

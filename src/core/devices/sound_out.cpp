@@ -8,8 +8,6 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
-SoundOut sound_out;
-
 namespace {
 
 int64_t now_ns()

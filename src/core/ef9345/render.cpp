@@ -11,8 +11,6 @@
 #include "ef9345/chargen.h"
 #include "ef9345/screen_buffer.h"
 
-Ef9345RowReads ef9345_row_reads;
-
 namespace {
 
 constexpr int32_t kBusyDuringRow = 416; // the chip is busy while it fetches a displayed row

@@ -8,7 +8,6 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
-RunState run_state;
 void (*typing_clock)(int32_t cycles) = nullptr;
 
 namespace {

@@ -23,7 +23,7 @@ struct RunState {
     int32_t debugger_open; // 1 while the debugger window is open (set_pause changes nothing then)
 };
 
-extern RunState run_state;
+extern RunState& run_state;
 
 // Told the cycles of every run_cycles call while a typing step runs (RunState.key_sim_state 2):
 // the typing engine measures its waits in emulated time. Null while nothing is typed.

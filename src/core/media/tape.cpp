@@ -17,7 +17,6 @@
 #include "media/wav_tape.h"
 
 // Unmounted and write-protected until the settings and the first hard reset say otherwise.
-TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed};
 void (*on_tape_kind_change)() = nullptr;
 
 namespace {

@@ -42,7 +42,7 @@ struct TapeImage {
                              // tape is written there only once the user has agreed.
 };
 
-extern TapeImage tape;
+extern TapeImage& tape;
 // Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
 // follow (the system layer installs it; null: nothing is called).
 extern void (*on_tape_kind_change)();
@@ -54,7 +54,7 @@ struct TapeTraffic {
     uint64_t bytes_written; // bytes recorded from the ROM's write routine
 };
 
-extern TapeTraffic tape_traffic;
+extern TapeTraffic& tape_traffic;
 
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();

@@ -6,6 +6,7 @@
 
 #include "machine/config.h"
 #include "machine/front_end.h"
+#include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "z80/z80.h"
@@ -58,8 +59,6 @@ bool room_for_byte_at(int32_t position)
 }
 
 } // namespace
-
-TapeTraffic tape_traffic = {0, 0};
 
 void tape_find_sync()
 {

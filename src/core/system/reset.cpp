@@ -53,6 +53,7 @@ void hard_reset()
         config.rom_version = version;
     }
     machine.rom = machine.rom_images[version];
+    machine_map_memory(machine, cpu);
 
     std::memset(machine.ram, 0x00, sizeof machine.ram);
     cassette_reset();

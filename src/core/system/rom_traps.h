@@ -4,13 +4,15 @@
 // image has it where BASIC 1.1 does (the typing engine), and on the poll of the screen refresh
 // loop likewise (refresh_loop.h). rom_trap sends each trap to its operation.
 //
-// Functions: rom_patch, rom_trap (declared in z80/z80.h).
+// Functions: rom_patch, rom_trap (the processor's trap callback, through vg5000.cpp).
 //
 //   rom_patch();         // after loading the images, and when the tape's kind changes
 //   rom_trap(cpu);       // called by the processor for ED FE
 #pragma once
 
 #include <cstdint>
+
+#include "z80/z80.h"
 
 constexpr uint16_t kTrapWriteByte = 0x3AAB; // PC at the trap of the tape write-byte routine
 constexpr uint16_t kTrapFindSync = 0x3AF5;  // PC at the trap of the leader/sync search
@@ -19,3 +21,6 @@ constexpr uint16_t kTrapReadByte = 0x3B4A;  // PC at the trap of the tape read-b
 // Writes the five cassette patches into both ROM images, and the keyboard scan's and the
 // refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
 void rom_patch();
+// Sends the ED FE trap at z.PC - 2 to its operation (tape, typing, refresh loop); the others
+// do nothing.
+void rom_trap(Z80Cpu& z);

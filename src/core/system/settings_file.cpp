@@ -19,7 +19,6 @@
 #include "media/user_folders.h"
 #include "text/messages.h"
 
-MachineConfig config = kMachineConfigDefaults;
 std::string start_dir;
 
 namespace {

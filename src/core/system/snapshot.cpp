@@ -195,7 +195,7 @@ void apply_snapshot(const Restored& r)
 
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
-    std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    std::memcpy(static_cast<Z80Cpu*>(&cpu), h + kOffCpu, Z80_SNAPSHOT_BYTES);
     cpu.WZ = 0; // the processor's latches outside the block start afresh
     cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);

@@ -9,8 +9,6 @@
 #include "media/tape.h"
 #include "system/snapshot.h"
 
-std::string last_snapshot;
-
 namespace {
 
 constexpr const char* kSnapshotExtension = ".mrx";

@@ -52,10 +52,11 @@ protected:
             machine.rom_images[1][i] = static_cast<uint8_t>(i * 7);
         machine.rom = machine.rom_images[1];
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         machine.irq_period = 80000;
         machine.line_period = 2580;
         machine.blink_period = 2000000;
-        std::memset(&cpu, 0, sizeof cpu);
+        std::memset(static_cast<Z80Cpu*>(&cpu), 0, sizeof(Z80Cpu)); // the bus stays connected
         cpu.SP = 0xF000;
         cpu.pending_vector = Z80_NO_VECTOR;
         run_state = {};
@@ -358,6 +359,7 @@ TEST_F(DebuggerTest, ModifyWritesThroughTheMemoryMap)
 {
     const uint8_t rom_byte = mem_read(0x0100);
     machine.ram_top = 0x7FFF;
+    machine_map_memory(machine, cpu);
     open_at(0x5000);
     debugger_modify("0100", "55");
     EXPECT_EQ(mem_read(0x0100), rom_byte);

@@ -83,6 +83,7 @@ protected:
         fake_rom[0x02EE] = 0xC9; // RET
         machine.rom = fake_rom;
         machine.ram_top = kRamTopStandard;
+        machine_map_memory(machine, cpu);
         std::memset(machine.ram, 0, sizeof machine.ram);
         machine.irq_period = 80000;
         machine.line_period = 2580;
@@ -98,6 +99,7 @@ protected:
     {
         key_sim_stop();
         machine.rom = machine.rom_images[0];
+        machine_map_memory(machine, cpu);
         front_end_reset();
     }
 

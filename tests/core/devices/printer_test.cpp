@@ -10,6 +10,7 @@
 
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
+#include "system/ports.h"
 #include "system/settings_file.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "machine/config.h"
+#include "machine/machine.h"
 #include "media/tape.h"
 #include "support/storage_fixture.h"
 #include "z80/z80.h"

@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/machine_fixture.h"
+#include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 

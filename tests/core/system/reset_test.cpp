@@ -7,6 +7,7 @@
 #include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/machine_fixture.h"
+#include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 

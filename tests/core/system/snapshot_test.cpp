@@ -75,6 +75,7 @@ void set_pattern(int seed)
     for (int i = 0; i < kVramSize; i++)
         ef9345.vram[i] = uint8_t(i * 13 + seed);
     machine.ram_top = seed % 2 ? 0xBFFF : 0xFFFF;
+    machine_map_memory(machine, cpu);
     config.ram_expansion = seed % 2 ? 1 : 2;
     cpu.AF = uint16_t(0x1234 + seed);
     cpu.BC = 0x2345;

@@ -68,11 +68,13 @@ protected:
         text_language = 1;
         config.ram_expansion = 2;
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         std::memset(machine.rom_images, 0, sizeof machine.rom_images);
         machine.rom_usable[0] = machine.rom_usable[1] = 0;
         install_front_end();
         hard_reset();
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         set_pause(0);
         debugger.breakpoint = 0;
         debugger.dump_address = 0x4000;

@@ -3,6 +3,7 @@
 #include "dialogs/graphic_keyboard.h"
 
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "machine/machine.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "z80/z80.h"
@@ -97,6 +98,7 @@ TEST_F(GraphicKeyboardTest, TheShiftStaysDownWhileEitherShiftKeyIsHeld)
 TEST_F(GraphicKeyboardTest, DeltaRaisesOneInterruptPerPress)
 {
     machine.ram_top = 0x7FFF;
+    machine_map_memory(machine, cpu);
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     // Pressed, held outside, pressed again while held: one interrupt; its release none.

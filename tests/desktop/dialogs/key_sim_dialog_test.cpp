@@ -40,6 +40,7 @@ protected:
         fake_rom[kKeyScanEntry + 1] = 0xFE;
         fake_rom[kKeyScanReturn] = 0xC9; // RET
         machine.rom = fake_rom;
+        machine_map_memory(machine, cpu);
         z80_reset(cpu);
         cpu.SP = 0x7000;
         std::memset(machine.ram, 0, sizeof machine.ram);
@@ -47,6 +48,7 @@ protected:
     void TearDown() override
     {
         machine.rom = machine.rom_images[1];
+        machine_map_memory(machine, cpu);
         DialogTest::TearDown();
     }
     QWidget* open()
