@@ -1004,8 +1004,16 @@ std::string message_only_one_rom(std::string_view rom, std::string_view detail)
 
 std::string message_fields(Msg id, std::initializer_list<std::string_view> fields)
 {
+    return message_fields_in(text_language, id, fields);
+}
+
+std::string message_fields_in(int32_t language, Msg id,
+                              std::initializer_list<std::string_view> fields)
+{
     // Each field is searched after what the one before put in, so a "%s" in a value stays.
-    std::string text = message_text(id);
+    const int n = static_cast<int>(id);
+    std::string text =
+        n < 0 || n >= kMessageCount ? "?" : message_table.texts[2 * n + (language == 1 ? 1 : 0)];
     size_t from = 0;
     for (std::string_view value : fields) {
         const size_t at = text.find("%s", from);

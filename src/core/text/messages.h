@@ -2,8 +2,8 @@
 // Every text the program shows comes from here, fetched by number when it is shown, so that a
 // change of text_language reaches each text the next time it is built.
 //
-// Functions: message_text, message_with, message_fields, message_only_one_rom, message_count_of,
-// message_key_in_use.
+// Functions: message_text, message_with, message_fields, message_fields_in, message_only_one_rom,
+// message_count_of, message_key_in_use.
 //
 //   text_language = 1;
 //   const char* t = message_text(Msg::end_of_tape);            // "End of tape. Please rewind."
@@ -47,6 +47,10 @@ std::string message_with(MsgWith id, std::string_view field);
 std::string message_only_one_rom(std::string_view rom, std::string_view detail);
 // The text of `id` with its "%s" fields replaced, in order, by `fields` (taken as they are).
 std::string message_fields(Msg id, std::initializer_list<std::string_view> fields);
+// The same in `language` (0 French, 1 English) whatever text_language is: for the texts of a
+// program whose other texts are in one language only (the desktop's command line).
+std::string message_fields_in(int32_t language, Msg id,
+                              std::initializer_list<std::string_view> fields);
 // Msg::typing_progress or Msg::typing_incomplete: "... <done> of <total> characters ...".
 std::string message_count_of(Msg id, int64_t done, int64_t total);
 // "This PC key is already in use. ... scancode <code, two hex digits>h (<name>) ...".

@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <string>
+
+#include "system/machine_options.h"
 #include "text/version.h"
 
 CommandLine command_line_parse(const QStringList& arguments)
@@ -59,22 +62,19 @@ CommandLine command_line_parse(const QStringList& arguments)
     if (!files.isEmpty())
         c.file = files.first();
     c.run = !c.file.isEmpty() && !parser.isSet(no_run_option);
-    if (parser.isSet(basic_option)) {
-        const QString v = parser.value(basic_option);
-        if (v == "1.0")
-            c.rom_version = 0;
-        else if (v == "1.1")
-            c.rom_version = 1;
-        else
-            return error(QStringLiteral("--basic: \"%1\" is neither 1.0 nor 1.1").arg(v));
+    // The machine options are read as tarvik-cli reads them; the texts are English, as the
+    // rest of this command line's.
+    MachineOptions machine;
+    for (const QCommandLineOption* option : {&basic_option, &ram_option}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::string name = "--" + option->names().first().toStdString();
+        const std::string v = parser.value(*option).toStdString();
+        if (machine_option_parse(name, v, machine) == MachineOptionParse::bad_value)
+            return error(QString::fromStdString(machine_option_refusal(name, v, 1)));
     }
-    if (parser.isSet(ram_option)) {
-        const QString v = parser.value(ram_option);
-        const int index = QStringList{"16", "32", "48"}.indexOf(v);
-        if (index < 0)
-            return error(QStringLiteral("--ram: \"%1\" is not 16, 32 or 48").arg(v));
-        c.ram_expansion = index;
-    }
+    c.rom_version = machine.rom_version;
+    c.ram_expansion = machine.ram_expansion;
     if (parser.isSet(language_option)) {
         const QString v = parser.value(language_option).toLower();
         if (v.startsWith("fr"))

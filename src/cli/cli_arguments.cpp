@@ -1,0 +1,185 @@
+// tarvik-cli's arguments and the language of its messages.
+#include "cli_arguments.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cli_report.h"
+#include "devices/key_sim.h"
+#include "machine/config.h"
+#include "media/tape.h"
+#include "text/messages.h"
+#include "text/version.h"
+
+namespace {
+
+constexpr double kMaxSeconds = 86400.0;
+
+bool parse_int(const char* text, long low, long high, int& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool is_directory(const char* path)
+{
+    struct stat st {};
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_readable_file(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+int language_from_environment()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0')
+            return std::strncmp(v, "fr", 2) == 0 ? 0 : 1;
+    }
+    return 1;
+}
+
+Options parse_arguments(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        const char* value = nullptr;
+        const size_t eq = name.find('=');
+        if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = argv[i] + eq + 1;
+            name.resize(eq);
+        }
+        // The option's value: after '=' or the next argument.
+        auto take = [&]() -> const char* {
+            if (value != nullptr)
+                return value;
+            if (i + 1 >= argc)
+                usage_error(message_fields(Msg::cli_needs_value, {name}));
+            return argv[++i];
+        };
+        auto flag = [&]() {
+            if (value != nullptr)
+                usage_error(message_fields(Msg::cli_takes_no_value, {name}));
+        };
+
+        if (name == "--help" || name == "-h") {
+            std::fputs(message_text(Msg::cli_usage), stdout);
+            std::exit(0);
+        } else if (name == "--version") {
+            std::printf("tarvik-cli %s\n", version_string());
+            std::exit(0);
+        } else if (name == "--quiet") {
+            flag();
+            o.quiet = true;
+        } else if (name == "--rom-dir") {
+            o.rom_dir = take();
+            if (!is_directory(o.rom_dir))
+                usage_error(message_fields(Msg::cli_not_a_directory, {"--rom-dir", o.rom_dir}));
+        } else if (name == kMachineOptionNames[0] || name == kMachineOptionNames[1]) {
+            const char* v = take();
+            if (machine_option_parse(name, v, o.machine) == MachineOptionParse::bad_value)
+                usage_error(machine_option_refusal(name, v, text_language));
+        } else if (name == "--khz") {
+            const char* v = take();
+            if (!parse_int(v, kCpuKhzMin, kCpuKhzMax, o.khz))
+                usage_error(message_fields(
+                    Msg::cli_bad_khz, {v, std::to_string(kCpuKhzMin), std::to_string(kCpuKhzMax)}));
+        } else if (name == "--seconds") {
+            const char* v = take();
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+                usage_error(message_fields(Msg::cli_bad_seconds, {"--seconds", v}));
+            o.seconds = s;
+        } else if (name == "--tape-wait") {
+            const char* v = take();
+            char* end = nullptr;
+            const double s = std::strtod(v, &end);
+            if (end == v || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+                usage_error(message_fields(Msg::cli_bad_seconds, {"--tape-wait", v}));
+            o.tape_wait = s;
+        } else if (name == "--screenshot") {
+            o.screenshot = take();
+        } else if (name == "--screen-text") {
+            flag();
+            o.screen_text = true;
+        } else if (name == "--bench") {
+            flag();
+            o.bench = true;
+        } else if (name == "--tape") {
+            o.tape = take();
+        } else if (name == "--tape-write") {
+            flag();
+            o.tape_write = true;
+        } else if (name == "--type") {
+            o.type = take();
+            if (!is_readable_file(o.type))
+                failure(message_fields(Msg::cli_cannot_read, {"--type", o.type}));
+        } else if (name == "--load-snapshot") {
+            o.load_snapshot = take();
+            if (!is_readable_file(o.load_snapshot))
+                failure(message_fields(Msg::cli_cannot_read, {"--load-snapshot", o.load_snapshot}));
+        } else if (name == "--save-snapshot") {
+            o.save_snapshot = take();
+        } else if (name == "--printer") {
+            o.printer_dir = take();
+            if (!is_directory(o.printer_dir))
+                usage_error(message_fields(Msg::cli_not_a_directory, {"--printer", o.printer_dir}));
+        } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
+            const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
+            pair[0] = take();
+            if (i + 1 >= argc)
+                usage_error(message_fields(Msg::cli_needs_two_files, {name}));
+            pair[1] = argv[++i];
+            if (!is_readable_file(pair[0]))
+                usage_error(message_fields(Msg::cli_cannot_read, {name, pair[0]}));
+        } else if (name == "--baud") {
+            const std::string v = take();
+            if (v == "1200")
+                o.baud = kBaud1200;
+            else if (v == "2400")
+                o.baud = kBaud2400;
+            else
+                usage_error(message_fields(Msg::cli_bad_baud, {v}));
+        } else {
+            usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
+        }
+    }
+    if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
+        usage_error(message_text(Msg::cli_one_conversion));
+    if (o.tape_write && o.tape == nullptr)
+        usage_error(message_text(Msg::cli_tape_write_needs_tape));
+    if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
+        usage_error(message_fields(Msg::cli_path_too_long, {"--type"}));
+    if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
+        usage_error(message_fields(Msg::cli_path_too_long, {"--tape"}));
+    // Only a tape the machine may write on is created: a mistyped name is not a new tape.
+    struct stat st {};
+    if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
+        failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
+    return o;
+}

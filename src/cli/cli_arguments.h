@@ -1,0 +1,42 @@
+// tarvik-cli's arguments: what a run is asked to do, read from the command line, and the
+// language of its messages, read from the environment. A bad argument ends the program with
+// the usage text (status 2); a file that must exist and cannot be read ends it with status 1.
+//
+// Functions: language_from_environment, parse_arguments.
+//
+//   text_language = language_from_environment();
+//   const Options o = parse_arguments(argc, argv);   // --help and --version end here
+//   if (o.tape != nullptr) mount it ...
+#pragma once
+
+#include "media/tape_convert.h"
+#include "system/machine_options.h"
+
+struct Options {
+    const char* rom_dir = nullptr;
+    MachineOptions machine; // --basic (-1: 1.1, or the one image that is usable), --ram
+    int khz = 4000;
+    double seconds = 3.0;
+    double tape_wait = 900.0; // most extra emulated seconds for a recording in progress
+    const char* screenshot = nullptr;
+    bool screen_text = false;
+    bool bench = false;
+    const char* tape = nullptr;
+    bool tape_write = false;
+    const char* type = nullptr;
+    const char* load_snapshot = nullptr;
+    const char* save_snapshot = nullptr;
+    const char* printer_dir = nullptr;
+    const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
+    const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
+    TapeBaud baud = kBaud1200;
+    bool quiet = false;
+};
+
+// 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set
+// of LC_ALL, LC_MESSAGES and LANG decides, as for every program of the system.
+int language_from_environment();
+
+// Reads the arguments (the program's name first). --help and --version print and end the
+// program; a bad argument or combination ends it through usage_error or failure.
+Options parse_arguments(int argc, char** argv);

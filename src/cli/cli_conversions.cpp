@@ -1,0 +1,82 @@
+// tarvik-cli's conversions between K7 tapes and sound tapes.
+#include "cli_conversions.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_report.h"
+#include "media/file_replace.h"
+#include "media/sound_file.h"
+#include "media/tape.h"
+#include "media/tape_convert.h"
+#include "system/sound_to_k7.h"
+#include "text/messages.h"
+
+namespace {
+
+constexpr double kProgressAfter = 3.0; // host seconds before the first progress line
+constexpr double kProgressEvery = 2.0; // host seconds between progress lines
+
+// A line now and then on a long conversion, as on a long run.
+void print_conversion_progress(double seconds, double length)
+{
+    using clock = std::chrono::steady_clock;
+    static const auto start = clock::now();
+    static double next_progress = kProgressAfter;
+    const double host = std::chrono::duration<double>(clock::now() - start).count();
+    if (host < next_progress)
+        return;
+    say(message_fields(Msg::cli_conversion_progress,
+                       {number(seconds, 0), number(length, 0), number(host, 1)}));
+    next_progress = host + kProgressEvery;
+}
+
+} // namespace
+
+// --k7-to-wav: the K7's bytes as the ROM writes them.
+int convert_k7_to_wav(const Options& o)
+{
+    std::FILE* f = std::fopen(o.k7_to_wav[0], "rb");
+    std::vector<uint8_t> k7;
+    if (f != nullptr) {
+        uint8_t buffer[65536];
+        size_t n = 0;
+        const size_t most = size_t(kTapeMaxLength);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && k7.size() <= most)
+            k7.insert(k7.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    if (f == nullptr || k7.size() > size_t(kTapeMaxLength))
+        failure(message_fields(Msg::cli_cannot_read, {"--k7-to-wav", o.k7_to_wav[0]}));
+    if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
+        failure(message_fields(Msg::cli_sound_not_k7, {o.k7_to_wav[0]}));
+    const TapeSignal signal = k7_to_signal(k7, o.baud);
+    if (!sound_file_write(o.k7_to_wav[1], signal))
+        failure(message_fields(Msg::cli_cannot_write, {"--k7-to-wav", o.k7_to_wav[1]}));
+    say(message_fields(Msg::cli_k7_written_as_sound,
+                       {std::to_string(k7.size()), number(double(signal.length) / signal.rate, 1),
+                        o.baud == kBaud2400 ? "2400" : "1200", o.k7_to_wav[1]}));
+    return 0;
+}
+
+// --wav-to-k7: the recording played into the ROM's lead-in search and read-byte routines.
+int convert_wav_to_k7(const Options& o)
+{
+    std::vector<uint8_t> k7;
+    int resyncs = 0;
+    const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
+    if (refusal != 0)
+        failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
+    tape_unload();
+    const FilePiece piece = {k7.data(), k7.size()};
+    if (!file_replace(o.wav_to_k7[1], &piece, 1))
+        failure(message_fields(Msg::cli_cannot_write, {"--wav-to-k7", o.wav_to_k7[1]}));
+    std::string said =
+        message_fields(Msg::cli_k7_read_from_sound, {std::to_string(k7.size()), o.wav_to_k7[1]});
+    if (resyncs > 0)
+        said += " " + message_fields(Msg::cli_bytes_skipped, {std::to_string(resyncs)});
+    say(said);
+    return 0;
+}

@@ -1,0 +1,40 @@
+// What tarvik-cli says on its error output.
+#include "cli_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "text/messages.h"
+
+bool quiet_run = false;
+
+[[noreturn]] void usage_error(const std::string& problem)
+{
+    std::fprintf(stderr, "tarvik-cli: %s\n%s", problem.c_str(), message_text(Msg::cli_usage));
+    std::exit(2);
+}
+
+[[noreturn]] void failure(const std::string& problem)
+{
+    std::fprintf(stderr, "tarvik-cli: %s\n", problem.c_str());
+    std::exit(1);
+}
+
+void say(const std::string& line)
+{
+    std::fprintf(stderr, "tarvik-cli: %s\n", line.c_str());
+}
+
+std::string number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void print_warning(Msg message)
+{
+    if (!quiet_run)
+        std::fprintf(stderr, "tarvik-cli: %s\n",
+                     message_fields(Msg::cli_warning, {message_text(message)}).c_str());
+}

@@ -1,0 +1,27 @@
+// What tarvik-cli says on its error output: refusals that end the run, warnings, progress
+// lines, and numbers as its reports show them. Every line begins with "tarvik-cli: ".
+//
+// Functions: usage_error, failure, say, number, print_warning.
+//
+//   if (!ok) failure(message_fields(Msg::cli_cannot_read, {"--type", path}));   // exit 1
+//   say(message_fields(Msg::cli_recording_ended, {number(seconds, 1)}));
+//   front_end.post_warning = print_warning;
+#pragma once
+
+#include <string>
+
+#include "text/message_id.h"
+
+// --quiet: warnings and progress lines are not printed.
+extern bool quiet_run;
+
+// Prints the problem and the usage text, and ends the program with status 2 (bad arguments).
+[[noreturn]] void usage_error(const std::string& problem);
+// Prints the problem and ends the program with status 1 (a ROM or a file could not be used).
+[[noreturn]] void failure(const std::string& problem);
+// One line on the error output.
+void say(const std::string& line);
+// A number as the reports show it, `decimals` digits after the point.
+std::string number(double value, int decimals);
+// The front end's warning operation: one line, unless the run is quiet.
+void print_warning(Msg message);

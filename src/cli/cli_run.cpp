@@ -1,0 +1,222 @@
+// How tarvik-cli runs the machine.
+#include "cli_run.h"
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cli_report.h"
+#include "devices/key_sim.h"
+#include "devices/sound_out.h"
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/file_replace.h"
+#include "media/tape.h"
+#include "system/rom_images.h"
+#include "text/messages.h"
+
+namespace {
+
+constexpr double kProgressAfter = 3.0; // host seconds before the first progress line
+constexpr double kProgressEvery = 2.0; // host seconds between progress lines
+
+// Why the file at `path` cannot be a tape.
+std::string mount_problem(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return message_text(Msg::cli_not_a_regular_file);
+    if (st.st_size > kTapeMaxLength)
+        return message_fields(
+            Msg::cli_more_than_a_tape,
+            {std::to_string(static_cast<long long>(st.st_size)), std::to_string(kTapeMaxLength)});
+    if (std::FILE* f = std::fopen(path, "rb"))
+        std::fclose(f);
+    else
+        return std::strerror(errno);
+    return message_text(Msg::cli_not_readable);
+}
+
+uint64_t tape_bytes_moved()
+{
+    return tape_traffic.bytes_read + tape_traffic.bytes_written;
+}
+
+} // namespace
+
+std::string current_dir()
+{
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size()) == nullptr)
+        return ".";
+    return buffer.data();
+}
+
+// Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
+void select_rom(const Options& o)
+{
+    const RomLoadReport report = rom_load_images(o.rom_dir);
+    if (!report.usable[0] && !report.usable[1])
+        failure(report.message);
+    if (o.machine.rom_version >= 0 && !report.usable[o.machine.rom_version])
+        failure(message_fields(Msg::cli_basic_unusable, {kRomNames[o.machine.rom_version],
+                                                         kRomFiles[o.machine.rom_version]}) +
+                "\n" + report.problems[o.machine.rom_version] + report.searched);
+    int version = o.machine.rom_version >= 0 ? o.machine.rom_version : 1;
+    if (!report.usable[version]) {
+        // Only a change of BASIC is worth a word: the other image missing is not.
+        version = 1 - version;
+        if (!quiet_run)
+            std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
+    }
+    config.rom_version = version;
+}
+
+// Recordings on a tape restored from a snapshot are never written: nobody can agree to
+// writing them to the file the snapshot names. They are not dropped without a word.
+bool report_unconfirmed_recordings()
+{
+    if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
+        return false;
+    say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
+    return true;
+}
+
+void mount_tape(const Options& o)
+{
+    if (!tape_load_path(o.tape) || !tape.mounted)
+        failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
+    if (o.tape_write && !file_may_write(tape.path))
+        failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
+    tape.write_protected = o.tape_write ? 0 : 1;
+}
+
+// Types the text of --type with the machine running (the ROM's input wait takes each
+// character through its trap), with a progress line every few host seconds. Nothing listens
+// to the sound while text is typed, so the machine runs one row step per run_cycles call, the
+// longest step the scheduler allows, rather than one audio sample, and draws no picture: the
+// rows are all drawn again in the first whole frame after the typing.
+// The typing ends with the text, or when the ROM stops asking for characters (warning 44,
+// after at most a minute of emulated time per character). Returns false when the text was not
+// typed whole, having said so.
+bool type_text(const Options& o)
+{
+    using clock = std::chrono::steady_clock;
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
+    if (key_sim_from_file() == KeySimFile::too_large)
+        failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
+    const auto start = clock::now();
+    double next_progress = kProgressAfter;
+    ef9345_set_drawing(false);
+    while (run_state.key_sim_state == 1) {
+        key_sim_begin();
+        for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
+            run_cycles(machine.line_period);
+        key_sim_end();
+        const double host = std::chrono::duration<double>(clock::now() - start).count();
+        if (host >= next_progress && !quiet_run) {
+            std::fprintf(
+                stderr, "tarvik-cli: %s, %.1f s\n",
+                message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
+                host);
+            next_progress = host + kProgressEvery;
+        }
+    }
+    ef9345_set_drawing(true);
+    if (key_sim_typed() >= key_sim_total())
+        return true;
+    std::fprintf(
+        stderr, "tarvik-cli: --type: %s\n",
+        message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    return false;
+}
+
+// Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
+double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    double next_progress = kProgressAfter;
+    TapeTraffic seen = tape_traffic;
+    for (int64_t done = 0; done < samples; ++done) {
+        run_cycles(cycles_per_sample);
+        if (tape_traffic.bytes_read != seen.bytes_read ||
+            tape_traffic.bytes_written != seen.bytes_written) {
+            last.sample = done;
+            last.written = tape_traffic.bytes_written != seen.bytes_written;
+            seen = tape_traffic;
+        }
+        if (done % kSoundRate == kSoundRate - 1) {
+            const double host = std::chrono::duration<double>(clock::now() - start).count();
+            if (host >= next_progress && !quiet_run) {
+                say(message_fields(Msg::cli_run_progress,
+                                   {number(static_cast<double>(done + 1) / kSoundRate, 0),
+                                    number(static_cast<double>(samples) / kSoundRate, 0),
+                                    number(host, 1)}));
+                next_progress = host + kProgressEvery;
+            }
+        }
+    }
+    return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+// The run has reached its end while the ROM was moving bytes to or from the tape (the last
+// one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
+// emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
+// after saying what the tape holds.
+bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t cycles_per_sample)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const int64_t quiet = std::llround(kRecordingQuiet * kSoundRate);
+    const int64_t most = std::llround(wait * kSoundRate);
+    const uint64_t written_before = tape_traffic.bytes_written;
+    if (!quiet_run)
+        say(message_fields(writing ? Msg::cli_going_on_writing : Msg::cli_going_on_reading,
+                           {number(wait, 0)}));
+    uint64_t moved = tape_bytes_moved();
+    int64_t since = quiet_so_far; // samples since a byte last moved
+    double next_progress = kProgressEvery;
+    int64_t done = 0;
+    for (; done < most && since < quiet; ++done, ++since) {
+        run_cycles(cycles_per_sample);
+        if (tape_bytes_moved() != moved) {
+            moved = tape_bytes_moved();
+            since = 0;
+        }
+        if (done % kSoundRate == kSoundRate - 1) {
+            const double host = std::chrono::duration<double>(clock::now() - start).count();
+            if (host >= next_progress && !quiet_run) {
+                say(message_fields(Msg::cli_recording_progress,
+                                   {number(static_cast<double>(done + 1) / kSoundRate, 0),
+                                    std::to_string(tape.position), std::to_string(tape.length)}));
+                next_progress = host + kProgressEvery;
+            }
+        }
+    }
+    if (since >= quiet) {
+        if (!quiet_run)
+            say(message_fields(Msg::cli_recording_ended,
+                               {number(static_cast<double>(done) / kSoundRate, 1)}));
+        return true;
+    }
+    writing = writing || tape_traffic.bytes_written != written_before;
+    say(message_fields(writing ? Msg::cli_still_writing : Msg::cli_still_reading,
+                       {number(wait, 0)}));
+    say(message_fields(Msg::cli_tape_holds,
+                       {std::to_string(tape.length), std::to_string(tape.position)}));
+    for (const std::string& line : tape_list_files())
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    return false;
+}

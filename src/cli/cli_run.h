@@ -1,0 +1,43 @@
+// How tarvik-cli runs the machine it has set up: the ROM chosen, the tape mounted, a text
+// typed through the ROM's input wait, the machine run unthrottled in the steps the sound output
+// uses, and a recording in progress at the end of the run followed to its end.
+//
+// Functions: current_dir, select_rom, report_unconfirmed_recordings, mount_tape, type_text,
+// run_samples, finish_recording.
+//
+//   select_rom(o); hard_reset(); mount_tape(o);
+//   LastTraffic last; run_samples(samples, cycles_per_sample, last);
+//   if (a byte moved lately) finish_recording(o.tape_wait, last.written, quiet, cycles_per_sample);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli_arguments.h"
+
+// A recording is in progress while the tape traps have moved a byte within this many emulated
+// seconds: longer than the ROM's pause between a recording's header and its data.
+constexpr double kRecordingQuiet = 2.0;
+
+// The last byte the tape traps moved during a run.
+struct LastTraffic {
+    int64_t sample = -1;  // the sample after which it moved; -1: none
+    bool written = false; // it was recorded (else read)
+};
+
+// The current directory, or "." when it cannot be named.
+std::string current_dir();
+// Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
+void select_rom(const Options& o);
+// Recordings on a tape restored from a snapshot are never written: nobody can agree to
+// writing them to the file the snapshot names. Says so and returns true when there are some.
+bool report_unconfirmed_recordings();
+// Mounts the tape of --tape, writable with --tape-write; a tape that cannot be used ends the
+// program.
+void mount_tape(const Options& o);
+// Types the text of --type; false when it was not typed whole, having said so.
+bool type_text(const Options& o);
+// Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
+double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last);
+// Follows a recording in progress at the end of the run; false when the bound `wait` was hit.
+bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t cycles_per_sample);
