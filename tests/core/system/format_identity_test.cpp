@@ -38,6 +38,7 @@ std::vector<char> read_file(const fs::path& path)
 // The state the fixtures were written from.
 void set_state()
 {
+    z80_reset(cpu); // every register the snapshot keeps, whatever ran before
     settings_defaults();
     palette_build();
     keymap_load();
@@ -74,12 +75,14 @@ void set_state()
     ef9345.pat = 0x67;
     ef9345.dor = 0x13;
     ef9345.ror = 0x08;
+    ef9345.status = 0;
     key_map.codes[1] = 0x3B;
     key_map.codes[5] = 0x148;
     key_map.codes[70] = 0x1C;
 
     text_language = 1;
     config = {0, 2, 8000, 0};
+    display.full_screen = 0;
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;
