@@ -157,7 +157,7 @@ void open_window(int32_t quota, bool stop_at_return, bool eager)
     key_sim.quota = quota;
     key_sim.stop_at_return = stop_at_return;
     run_state.key_sim_state = 2;
-    typing_clock = key_sim_count;
+    run_state.typing_clock = key_sim_count;
 }
 
 // Closes it: the typing ends when the wait bound was passed (warning 44) or the text is used

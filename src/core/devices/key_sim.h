@@ -38,7 +38,7 @@ struct KeySim {
     bool redraw;         // key_sim_step redraws the whole screen after its burst
     uint8_t kept;        // the byte at 0x47FE before the window cleared it
     bool byte_cleared;   // the window has cleared 0x47FE (and gives it back at its end)
-    int64_t clock;       // cycles run in typing windows (told by the scheduler's typing_clock)
+    int64_t clock;       // cycles run in typing windows (told by RunState.typing_clock)
     int64_t scan_mark;   // clock when the scan was last called
     int64_t typed_mark;  // clock when a character was last typed
     int32_t typed;       // characters typed of the current text
@@ -102,7 +102,7 @@ bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
 void key_sim_trap(Z80Cpu& z);
-// Cycles run while a window is open (the scheduler's typing_clock, set while one is). While a
+// Cycles run while a window is open (RunState.typing_clock, set while one is). While a
 // sound tape moves (wav_tape_moving) the ROM reads or writes the tape for as long as it lasts,
 // not the keyboard: that time does not count towards the typing's waits.
 void key_sim_count(int32_t cycles);

@@ -8,25 +8,9 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
-void (*typing_clock)(int32_t cycles) = nullptr;
-
-namespace {
-
-// Where the processor stands within the current run_cycles call.
-struct CallPosition {
-    bool running;   // a z80_execute call of run_cycles is running
-    int32_t length; // cycles of the run_cycles call
-    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
-    int32_t budget; // budget of the z80_execute call running now
-    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
-};
-
-CallPosition position;
-
-} // namespace
-
 void scheduler_video_catch_up()
 {
+    RunCall& position = run_state.call;
     if (!position.running)
         return;
     // The last instruction of a call can end past its length; the countdown stops there.
@@ -43,6 +27,7 @@ void run_cycles(int32_t n)
 {
     if (n <= 0)
         return;
+    RunCall& position = run_state.call;
     position = {true, n, 0, n, 0};
     if (machine.instruction_steps) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
@@ -59,8 +44,8 @@ void run_cycles(int32_t n)
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
     position.running = false;
-    if (run_state.key_sim_state == 2 && typing_clock != nullptr)
-        typing_clock(n);
+    if (run_state.key_sim_state == 2 && run_state.typing_clock != nullptr)
+        run_state.typing_clock(n);
 
     // The rest of the call's time (the chip's accesses during the call took off their part).
     if (ef9345.busy > 0)

@@ -17,17 +17,26 @@ constexpr int32_t kBlinkPeriod = 2000000; // cycles between toggles of the blink
 constexpr int32_t kRowSteps = 31;         // row steps per frame: rows 0-24, then 25-30 blank
 constexpr int32_t kIrqVector = 0xFF;      // data byte of the periodic interrupt
 
+// Where the processor stands within the current run_cycles call.
+struct RunCall {
+    bool running;   // a z80_execute call of run_cycles is running
+    int32_t length; // cycles of the run_cycles call
+    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
+    int32_t budget; // budget of the z80_execute call running now
+    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
+};
+
 struct RunState {
     int32_t paused;        // 1 while the machine is paused; only set_pause writes it
     int32_t key_sim_state; // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
     int32_t debugger_open; // 1 while the debugger window is open (set_pause changes nothing then)
+    RunCall call;          // the run_cycles call in progress, if any
+    // Told the cycles of every run_cycles call while a typing step runs (key_sim_state 2):
+    // the typing engine measures its waits in emulated time. Null while nothing is typed.
+    void (*typing_clock)(int32_t cycles);
 };
 
 extern RunState& run_state;
-
-// Told the cycles of every run_cycles call while a typing step runs (RunState.key_sim_state 2):
-// the typing engine measures its waits in emulated time. Null while nothing is typed.
-extern void (*typing_clock)(int32_t cycles);
 
 // Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.

@@ -17,7 +17,6 @@
 #include "media/wav_tape.h"
 
 // Unmounted and write-protected until the settings and the first hard reset say otherwise.
-void (*on_tape_kind_change)() = nullptr;
 
 namespace {
 
@@ -34,8 +33,8 @@ enum class Flush { done, failed, declined };
 
 void tape_kind_changed()
 {
-    if (on_tape_kind_change != nullptr)
-        on_tape_kind_change();
+    if (tape.on_kind_change != nullptr)
+        tape.on_kind_change();
 }
 
 void show_tape_views()

@@ -40,12 +40,12 @@ struct TapeImage {
     int32_t write_back;      // may a flush overwrite the file at path (kWriteBack...)?
                              // A snapshot names a file the user never chose: its modified
                              // tape is written there only once the user has agreed.
+    // Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
+    // follow (the system layer installs it; null: nothing is called).
+    void (*on_kind_change)();
 };
 
 extern TapeImage& tape;
-// Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
-// follow (the system layer installs it; null: nothing is called).
-extern void (*on_tape_kind_change)();
 
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.

@@ -18,6 +18,17 @@ constexpr uint16_t kTrapWriteByte = 0x3AAB; // PC at the trap of the tape write-
 constexpr uint16_t kTrapFindSync = 0x3AF5;  // PC at the trap of the leader/sync search
 constexpr uint16_t kTrapReadByte = 0x3B4A;  // PC at the trap of the tape read-byte routine
 
+// The cassette routines' patches (tape traps and the two bytes that skip the recording's
+// start-up).
+constexpr int kRomPatchCount = 5;
+
+// The ROM's own bytes under each patch, per image, taken from the image whenever it does not
+// hold the patch (a freshly loaded image), so that a sound tape can have them back.
+struct RomOriginals {
+    uint8_t bytes[2][kRomPatchCount][2]; // per image, per patch: the ROM's bytes
+    bool known[2];                       // bytes[v] was taken from image v
+};
+
 // Writes the five cassette patches into both ROM images, and the keyboard scan's and the
 // refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
 void rom_patch();

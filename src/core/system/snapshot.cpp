@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -253,8 +255,8 @@ void apply_snapshot(const Restored& r)
 
 bool snapshot_save(const char* path)
 {
-    static uint8_t h[kSnapshotHeaderSize]; // 65 KB: kept off the stack
-    std::memset(h, 0, sizeof h);
+    std::vector<uint8_t> header(kSnapshotHeaderSize); // 65 KB: kept off the stack
+    uint8_t* h = header.data();
     put_i32(h + kOffStamp, kSnapshotStamp);
     put_i32(h + kOffLanguage, text_language);
     put_i32(h + kOffRomVersion, config.rom_version);
@@ -290,13 +292,14 @@ bool snapshot_save(const char* path)
     put_i32(h + kOffTapeModified, sound ? 0 : tape.modified);
     put_path(h + kOffTapePath, tape.path);
     put_path(h + kOffTextPath, key_sim.text_path);
-    const FilePiece pieces[] = {{h, sizeof h}, {tape.data, sound ? 0 : size_t(tape.length)}};
+    const FilePiece pieces[] = {{h, header.size()}, {tape.data, sound ? 0 : size_t(tape.length)}};
     return file_replace(path, pieces, 2);
 }
 
 SnapshotResult snapshot_load(const char* path)
 {
-    static Restored restored; // 65 KB: kept off the stack
+    const auto kept = std::make_unique<Restored>(); // 65 KB: kept off the stack
+    Restored& restored = *kept;
     const SnapshotResult result = read_snapshot(path, restored);
     if (result != kSnapshotLoaded)
         return result;

@@ -15,11 +15,13 @@
 
 #include "debugger/debugger.h"
 #include "devices/display.h"
+#include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -28,30 +30,50 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/rom_traps.h"
 
 struct Vg5000 {
     Vg5000();
     Vg5000(const Vg5000&) = delete;
     Vg5000& operator=(const Vg5000&) = delete;
 
-    Vg5000Cpu cpu{};   // the processor; its bus reaches this record
-    Machine machine{}; // ROM images, RAM, port latches, the scheduler's counters
-    MachineConfig config = kMachineConfigDefaults; // ROM, RAM, clock, tape sound
-    RunState run_state{};                          // paused, typing, debugger open
-    Ef9345 ef9345{};                               // the video chip: registers and video memory
-    Ef9345RowReads row_reads{};     // what the row being drawn reads besides its cells
-    ScreenBuffer screen{};          // the picture the chip draws
-    KeyMap key_map{};               // PC key codes of each VG5000 key
-    CassetteLine cassette = {0, 0}; // the cassette line of port 0xAF
-    TapeImage tape = {
-        0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed}; // the tape unit (K7):
-                                                           // unmounted and write-protected until
-                                                           // the settings say
-    TapeTraffic tape_traffic = {0, 0};                     // bytes the traps moved
-    WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};   // a sound tape in the unit
-    SoundOut sound_out;                                    // the sound ring the audio device plays
-    DisplayState display{}; // full screen and zoom (snapshots keep them)
-    KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0}; // typing
+    // The processor; its bus reaches this record.
+    Vg5000Cpu cpu{};
+    // ROM images, RAM, port latches (keyboard rows, joysticks), the scheduler's counters.
+    Machine machine{};
+    // ROM, RAM, clock, tape sound.
+    MachineConfig config = kMachineConfigDefaults;
+    // Paused, typing, debugger open, the run_cycles call in progress.
+    RunState run_state{};
+    // The video chip: registers and video memory.
+    Ef9345 ef9345{};
+    // What the row being drawn reads besides its cells.
+    Ef9345RowReads row_reads{};
+    // What each row was last drawn from.
+    RenderTracking render_tracking{};
+    // The picture the chip draws.
+    ScreenBuffer screen{};
+    // PC key codes of each VG5000 key.
+    KeyMap key_map{};
+    // Host key events waiting to go onto the keyboard matrix.
+    KeyQueue key_queue;
+    // The cassette line of port 0xAF.
+    CassetteLine cassette = {0, 0};
+    // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
+    TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, nullptr};
+    // Bytes the traps moved between the ROM and the tape.
+    TapeTraffic tape_traffic = {0, 0};
+    // A sound tape in the unit.
+    WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
+    // The ROM's bytes under the tape patches.
+    RomOriginals rom_originals{};
+    // The sound ring the audio device plays.
+    SoundOut sound_out;
+    // Full screen and zoom (snapshots keep them).
+    DisplayState display{};
+    // The typing engine.
+    KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
+    // The debugger's state and view model.
     Debugger debugger = {
         .mode = DEBUGGER_NEXT_STEP,
         .breakpoint = 0,
@@ -63,9 +85,11 @@ struct Vg5000 {
         .saved_pause = 0,
         .timer_running = 0,
         .view = {},
-    };                         // the debugger's state and view model
-    std::string last_snapshot; // path of the last snapshot saved or loaded
-    FrontEnd* front_end;       // the program showing this machine
+    };
+    // Path of the last snapshot saved or loaded.
+    std::string last_snapshot;
+    // The program showing this machine.
+    FrontEnd* front_end;
 };
 
 // The process's one machine. Everything in the core still reaches it by the names of its
