@@ -7,32 +7,31 @@
 #include "media/user_folders.h"
 
 namespace {
-std::FILE* printer_file = nullptr; // open printer file, null while closed
 constexpr uint8_t kCarriageReturn = 0x0D;
 } // namespace
 
 void printer_open()
 {
-    if (printer_file != nullptr)
+    if (printer_port.file != nullptr)
         return;
     const std::string path = data_file(kPrinterFileName);
-    printer_file = std::fopen(path.c_str(), "ab");
+    printer_port.file = std::fopen(path.c_str(), "ab");
 }
 
 void printer_write_byte(uint8_t value)
 {
     printer_open();
-    if (printer_file == nullptr)
+    if (printer_port.file == nullptr)
         return;
-    std::fputc(value, printer_file);
+    std::fputc(value, printer_port.file);
     if (value == kCarriageReturn)
         printer_close();
 }
 
 void printer_close()
 {
-    if (printer_file == nullptr)
+    if (printer_port.file == nullptr)
         return;
-    std::fclose(printer_file);
-    printer_file = nullptr;
+    std::fclose(printer_port.file);
+    printer_port.file = nullptr;
 }

@@ -11,8 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 constexpr char kPrinterFileName[] = "tarvik-printer.txt"; // in the data folder
+
+struct PrinterPort {
+    std::FILE* file; // open printer file, null while closed
+};
+
+// The printer port of the process's machine (system/vg5000.h).
+extern PrinterPort& printer_port;
 
 // Opens the printer file for appending (created when missing); nothing when it is open already.
 void printer_open();

@@ -215,7 +215,7 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
         restore_state_after(record);
         return;
     }
-    static RowKey key;
+    RowKey key;
     make_key(key, row);
 
     Ef9345RowReads& reads = ef9345_row_reads;

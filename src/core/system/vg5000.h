@@ -18,7 +18,9 @@
 #include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "devices/printer.h"
 #include "devices/sound_out.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/render.h"
 #include "ef9345/render_tracking.h"
@@ -47,6 +49,8 @@ struct Vg5000 {
     RunState run_state{};
     // The video chip: registers and video memory.
     Ef9345 ef9345{};
+    // The glyphs it draws with.
+    Ef9345Charsets charsets = ef9345_initial_charsets();
     // What the row being drawn reads besides its cells.
     Ef9345RowReads row_reads{};
     // What each row was last drawn from.
@@ -67,6 +71,8 @@ struct Vg5000 {
     WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
     // The ROM's bytes under the tape patches.
     RomOriginals rom_originals{};
+    // The printer port's file.
+    PrinterPort printer_port{};
     // The sound ring the audio device plays.
     SoundOut sound_out;
     // Full screen and zoom (snapshots keep them).
