@@ -107,9 +107,9 @@ void mount_tape(const Options& o)
 // to the sound while text is typed, so the machine runs one row step per run_cycles call, the
 // longest step the scheduler allows, rather than one audio sample, and draws no picture: the
 // rows are all drawn again in the first whole frame after the typing.
-// The typing ends with the text, or when the ROM stops asking for characters (warning 44,
-// after at most a minute of emulated time per character). Returns false when the text was not
-// typed whole, having said so.
+// The typing ends with the text, or when the ROM stops asking for characters (warning
+// Msg::typing_stopped, after at most a minute of emulated time per character). Returns false when
+// the text was not typed whole, having said so.
 bool type_text(const Options& o)
 {
     using clock = std::chrono::steady_clock;

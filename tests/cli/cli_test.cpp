@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "support/shared_data.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +30,6 @@ struct CliResult {
     std::string out; // standard output
     std::string err; // standard error
 };
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -83,8 +78,8 @@ protected:
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "cli.out");
-        r.err = read_file(dir_ / "cli.err");
+        r.out = read_text(dir_ / "cli.out");
+        r.err = read_text(dir_ / "cli.err");
         return r;
     }
     void write(const std::string& name, const std::string& text)
@@ -280,7 +275,7 @@ TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)
     // Any other name is a PNG; --quiet says nothing even when falling back on another image.
     const CliResult png = run(roms() + "--screenshot shot.png --seconds 0 --quiet");
     ASSERT_EQ(png.status, 0) << png.err;
-    EXPECT_EQ(read_file(dir_ / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(read_text(dir_ / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     // Asking for the missing image is an error, not a fallback, and says what is missing.
     const CliResult r10 = run(roms() + "--basic 1.0");
@@ -317,7 +312,7 @@ TEST_F(Cli, TypesSavesToTapeAndPrints)
                                       "--seconds 1 --screen-text");
     ASSERT_EQ(go.status, 0) << go.err;
     EXPECT_TRUE(contains(go.out, "\n HELLO ")) << go.out;
-    EXPECT_EQ(read_file(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
+    EXPECT_EQ(read_text(dir_ / "printer" / "tarvik-printer.txt"), " 42\r\n");
 }
 
 // A program saved by CSAVE on a new sound tape, read back into a K7 through the ROM's
@@ -332,7 +327,7 @@ TEST_F(Cli, SoundTapesInAndOut)
     ASSERT_EQ(to_k7.status, 0) << to_k7.err;
     EXPECT_TRUE(contains(to_k7.err, "bytes read through the ROM's tape routines to rec.k7"))
         << to_k7.err;
-    const std::string k7 = read_file(dir_ / "rec.k7");
+    const std::string k7 = read_text(dir_ / "rec.k7");
     ASSERT_GT(k7.size(), 42u);
     EXPECT_EQ(k7.compare(0, 10, std::string(10, '\xD3')), 0);
     EXPECT_EQ(k7.compare(11, 4, "PROG"), 0);
@@ -341,7 +336,7 @@ TEST_F(Cli, SoundTapesInAndOut)
     ASSERT_EQ(to_wav.status, 0) << to_wav.err;
     EXPECT_TRUE(contains(to_wav.err, "at 2400 baud to fast.wav")) << to_wav.err;
     ASSERT_EQ(run(roms() + "--wav-to-k7 fast.wav again.k7").status, 0);
-    EXPECT_EQ(read_file(dir_ / "again.k7"), k7);
+    EXPECT_EQ(read_text(dir_ / "again.k7"), k7);
 
     write("load.txt", "CLOAD\"PROG\"\r");
     const CliResult load =
@@ -443,7 +438,7 @@ TEST_F(Cli, SaysATapeCannotBeReadForPermission)
                                 roms() + "--seconds 0 --tape secret.k7 2>cli.err";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
-    const std::string err = read_file(dir_ / "cli.err");
+    const std::string err = read_text(dir_ / "cli.err");
     EXPECT_TRUE(contains(err, "--tape: cannot mount secret.k7: Permission denied")) << err;
 }
 
@@ -468,7 +463,7 @@ TEST_F(Cli, ARecordingInProgressAtTheEndIsFinished)
         contains(r.err, "the ROM is writing on the tape: going on until the recording ends"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "the recording ended after")) << r.err;
-    EXPECT_EQ(read_file(dir_ / "cut.k7"), read_file(dir_ / "whole.k7"));
+    EXPECT_EQ(read_text(dir_ / "cut.k7"), read_text(dir_ / "whole.k7"));
 
     // With too short a bound: exit 1, and what the tape holds.
     const CliResult bound =
@@ -490,7 +485,7 @@ TEST_F(Cli, RefusesToWriteAReadOnlyTape)
     const CliResult r = run(roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 3");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, "--tape-write: kept.k7 is read-only")) << r.err;
-    EXPECT_EQ(read_file(dir_ / "kept.k7"), "old bytes");
+    EXPECT_EQ(read_text(dir_ / "kept.k7"), "old bytes");
     EXPECT_EQ(fs::status(dir_ / "kept.k7").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }

@@ -39,6 +39,7 @@
 #include "media/file_box.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
+#include "support/scratch_dir.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -310,26 +311,6 @@ std::string in_dir(const char* name)
     return dir + "/" + name;
 }
 
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    ASSERT_EQ(std::fclose(f), 0);
-}
-
 std::vector<std::string> entries()
 {
     std::vector<std::string> names;
@@ -408,7 +389,7 @@ bool save_snapshot_as()
 {
     const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
     const bool written = box.title == Msg::snapshot_saved;
-    // A failure is told: message 47 with the path, under "Snapshot error".
+    // A failure is told: Msg::file_write_error with the path, under "Snapshot error".
     if (!written) {
         EXPECT_EQ(box.title, Msg::snapshot_error);
         EXPECT_EQ(box.text, Msg::file_write_error);
@@ -490,7 +471,7 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
     const std::vector<uint8_t> old_content = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', 0, 0xFF};
 
     // What an undisturbed write produces, and the steps it takes.
-    write_file(target, old_content);
+    ASSERT_TRUE(write_file(target, old_content));
     w.prepare();
     fault::arm(1 << 30);
     ASSERT_TRUE(w.write());
@@ -504,7 +485,7 @@ TEST_P(WriteFaults, EveryStepFailsCleanlyAndTheNextAttemptSucceeds)
 
     for (int n = 1;; n++) {
         SCOPED_TRACE(std::string(w.name) + ": failing step " + std::to_string(n));
-        write_file(target, old_content);
+        ASSERT_TRUE(write_file(target, old_content));
         w.prepare();
         fault::arm(n);
         const bool written = w.write();
@@ -544,7 +525,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
 {
     const std::string target = in_dir("game.k7");
     const std::vector<uint8_t> old_content = {'o', 'l', 'd'};
-    write_file(target, old_content);
+    ASSERT_TRUE(write_file(target, old_content));
     prepare_tape();
     fault::arm(1 << 30);
     ASSERT_TRUE(tape_flush());
@@ -555,7 +536,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
     for (int n = 1; n <= int(steps.size()); n++) {
         const std::string step = steps[size_t(n) - 1];
         SCOPED_TRACE("killed at step " + std::to_string(n) + ", " + step);
-        write_file(target, old_content);
+        ASSERT_TRUE(write_file(target, old_content));
         prepare_tape();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -588,7 +569,8 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
 }
 
 // F12's numbered screenshot has no old file: a failure leaves no file and tells the user
-// (message 47 with the name, under "Screenshot error"); the next F12 writes tarvik01.bmp.
+// (Msg::file_write_error with the name, under "Screenshot error"); the next F12 writes
+// tarvik01.bmp.
 TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
 {
     prepare_screen();

@@ -30,6 +30,7 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
+#include "support/scratch_dir.h"
 #include "system/settings_file.h"
 #include "z80/z80.h"
 
@@ -39,12 +40,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr const char* kCannotDrop = "cannot become the user nobody\n";
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void write_text(const std::string& path, const std::string& text)
 {

@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include "support/scratch_dir.h"
+
 // Aborts (libFuzzer then saves the input as a crash) when `cond` is false.
 #define FUZZ_CHECK(cond)                                                                           \
     do {                                                                                           \
@@ -71,18 +73,4 @@ inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t
         std::perror(path.c_str());
         std::abort();
     }
-}
-
-// The whole file, or an empty vector when it cannot be read.
-inline std::vector<uint8_t> fuzz_read_file(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    return bytes;
 }

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i < kKeyCount && i != picked && key_map.codes[i] == kDefaultKeyCodes[i])
             continue;
         const unsigned code = i < kKeyCount ? static_cast<unsigned>(key_map.codes[i]) : 0x1FFu * i;
-        pc_key_event(code, 0);
-        pc_key_event(code, 1);
+        key_event(keymap_index(code), 0);
+        key_event(keymap_index(code), 1);
     }
     for (int p = 0; p < 256; p++)
         if (p != 0x07 && p != 0x08 && (p < 0x80 || p > 0x87))
@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t map[kKeyCount];
     std::memcpy(map, key_map.codes, sizeof map);
     FUZZ_CHECK(keymap_save() == 1);
-    FUZZ_CHECK(fuzz_read_file("tarvik.key") ==
-               std::vector<uint8_t>(expected, expected + kKeyFileSize));
+    FUZZ_CHECK(read_file("tarvik.key") == std::vector<uint8_t>(expected, expected + kKeyFileSize));
     keymap_load();
     FUZZ_CHECK(std::memcmp(map, key_map.codes, sizeof map) == 0);
     return 0;

@@ -53,7 +53,7 @@ bool save(const std::string& dir, const char* name)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
-    const std::vector<uint8_t> compact = snapshot_compact(fuzz_read_file(path));
+    const std::vector<uint8_t> compact = snapshot_compact(read_file(path));
     fuzz_write_file(path, compact.data(), compact.size());
     return true;
 }

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Saved, it reads back the same; the file is the header and the two paths.
     FUZZ_CHECK(settings_save());
-    FUZZ_CHECK(fuzz_read_file(ini).size() ==
+    FUZZ_CHECK(read_file(ini).size() ==
                34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path));
     settings_defaults();
     FUZZ_CHECK(settings_load());

@@ -146,7 +146,7 @@ void check_round_trip(const uint8_t* data, size_t size)
         return;
     }
     FUZZ_CHECK(snapshot_save(output_path.c_str()));
-    std::vector<uint8_t> saved = fuzz_read_file(output_path);
+    std::vector<uint8_t> saved = read_file(output_path);
     std::vector<uint8_t> given(data, data + size);
     FUZZ_CHECK(saved.size() == given.size());
     for (const Skipped& s : kSkipped) {
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
     FUZZ_CHECK(snapshot_save(output_path.c_str()));
-    template_header = fuzz_read_file(output_path);
+    template_header = read_file(output_path);
     FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
                kCompactHeaderSize == size_t(kSnapshotHeaderSize));
     template_header.resize(kCompactHeaderSize);

@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Written back whole, then unloaded.
     FUZZ_CHECK(tape_flush());
     FUZZ_CHECK(tape.modified == 0);
-    FUZZ_CHECK(fuzz_read_file(k7) == expected);
+    FUZZ_CHECK(read_file(k7) == expected);
     FUZZ_CHECK(tape_unload());
     FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
                tape.path[0] == '\0');

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include "devices/display.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -28,7 +30,7 @@ struct Seen {
     std::vector<int> warnings;       // post_warning's message numbers, in order
     int status_updates = 0;          // status_update calls
     int counter_refreshes = 0;       // refresh(tape_counter) calls
-    std::vector<std::string> asked;  // ask_user's detail texts (message 42 only)
+    std::vector<std::string> asked;  // ask_user's detail texts (Msg::tape_write_back_question only)
     std::vector<int> asked_messages; // ask_user's message numbers
     int answer = 0;                  // what ask_user answers: 1 yes, 0 no
 };
@@ -53,19 +55,6 @@ inline int record_question(MsgWith message, const char* detail)
     seen.asked_messages.push_back(static_cast<int>(message));
     seen.asked.emplace_back(detail != nullptr ? detail : "");
     return seen.answer;
-}
-
-inline std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Forgets the tape without writing anything back.

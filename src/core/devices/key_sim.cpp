@@ -127,7 +127,7 @@ bool wait_passed()
 }
 
 // Ends the typing because the ROM stopped reading the keyboard: the screen as it stands,
-// warning 44.
+// warning Msg::typing_stopped.
 void give_up()
 {
     screen_redraw();
@@ -160,8 +160,8 @@ void open_window(int32_t quota, bool stop_at_return, bool eager)
     run_state.typing_clock = key_sim_count;
 }
 
-// Closes it: the typing ends when the wait bound was passed (warning 44) or the text is used
-// up, else goes on at the next window.
+// Closes it: the typing ends when the wait bound was passed (warning Msg::typing_stopped) or the
+// text is used up, else goes on at the next window.
 void close_window()
 {
     if (wait_passed()) {
@@ -316,7 +316,7 @@ void key_sim_step()
     while (key_sim.quota > 0 && peek_code() != 0 && !wait_passed())
         run_cycles(kStepCycles);
     if (wait_passed()) {
-        close_window(); // warning 44
+        close_window(); // warning Msg::typing_stopped
     } else if (key_sim.quota > 0) {
         finish(); // the text ended inside the burst: no redraw
     } else {

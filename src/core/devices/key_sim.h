@@ -55,14 +55,14 @@ constexpr uint16_t kKeyReadReturn = 0x32BB; // return address of the line editor
 // so that they arrive as they are, then given its value back.
 constexpr uint16_t kKeySimSavedByte = 0x47FE;
 // How long the typing may wait for the ROM to call its keyboard scan at all; past it the typing
-// ends with warning 44. An untrapped image counts instructions (run_cycles(1) calls, 100
-// maskable interrupts of the scheduler's time then); a trapped one counts cycles, about what
-// those instructions take: ten seconds at 4000 kHz, 500 interrupts.
+// ends with warning Msg::typing_stopped. An untrapped image counts instructions (run_cycles(1)
+// calls, 100 maskable interrupts of the scheduler's time then); a trapped one counts cycles, about
+// what those instructions take: ten seconds at 4000 kHz, 500 interrupts.
 constexpr int32_t kKeySimWaitLimit = 8000000;
 constexpr int64_t kKeySimWaitCycles = 40000000;
 // Emulated cycles the typing may wait for the ROM's input wait while the ROM calls the scan
 // only from elsewhere (a listing, a load, a program polling the keyboard): 60 seconds at
-// 4000 kHz. Past it the typing ends with warning 44 too.
+// 4000 kHz. Past it the typing ends with warning Msg::typing_stopped too.
 constexpr int64_t kKeySimIdleLimit = 240000000;
 constexpr Msg kKeySimWarning = Msg::typing_stopped; // the ROM stopped reading the keyboard
 constexpr int32_t kKeySimMaxFile = 64 << 20;        // larger text files are refused
@@ -92,7 +92,7 @@ void key_sim_step();
 // At the end of the text the typing ends here. Does nothing unless the state is 1.
 void key_sim_begin();
 // Closes the window: 0x47FE given back, state 2 -> 1, or 0 when the text ended or the wait
-// bound was passed (warning 44 posted then).
+// bound was passed (warning Msg::typing_stopped posted then).
 void key_sim_end();
 // Releases the text and ends the typing (the dialog was closed).
 void key_sim_stop();

@@ -159,13 +159,6 @@ int keymap_index(unsigned code)
     return -1;
 }
 
-void pc_key_event(unsigned code, int released)
-{
-    const int index = keymap_index(code);
-    if (index >= 0)
-        key_event(index, released);
-}
-
 void joystick_move(int n, unsigned x, unsigned y)
 {
     if (n != 1 && n != 2)

@@ -3,11 +3,11 @@
 // DELTA is not in the matrix: it raises the non-maskable interrupt.
 //
 // Functions: keymap_load, keymap_save, keymap_delete_file, keymap_is_default, key_event,
-// keymap_index, pc_key_event, joystick_move, joystick_button.
+// keymap_index, joystick_move, joystick_button.
 //
-//   keymap_load();                   // all keys up, defaults, then tarvik.key over them
-//   pc_key_event(0x010, 0);          // PC key "A" (scan code 0x10) down: row 1 bit 7 cleared
-//   pc_key_event(0x010, 1);          // and up again
+//   keymap_load();                           // all keys up, defaults, then tarvik.key over them
+//   key_event(keymap_index(0x010), 0);       // PC key "A" (scan code 0x10) down: row 1 bit 7
+//   key_event(keymap_index(0x010), 1);       // cleared, and up again
 //
 // The row bytes are Machine.ports[0x80 + row]; the joystick bytes are Machine.ports[0x07]
 // (joystick 0) and [0x08] (joystick 1), bits 0 north, 1 east, 2 south, 3 west, 4 button 1,
@@ -58,9 +58,6 @@ void key_event(int index, int released);
 // The lowest key index whose KeyMap code equals the low 9 bits of code; -1 for code 0 and for
 // unmapped codes.
 int keymap_index(unsigned code);
-// The key whose KeyMap code equals the low 9 bits of code (lowest index first) gets key_event;
-// code 0 and unmapped codes do nothing.
-void pc_key_event(unsigned code, int released);
 // n = host joystick 1 or 2 (joystick byte 0x07 or 0x08); x, y = position 0-65535.
 void joystick_move(int n, unsigned x, unsigned y);
 // n as for joystick_move; any host button presses or releases button 1.

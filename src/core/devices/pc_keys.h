@@ -6,7 +6,7 @@
 //
 //   unsigned code = pc_code_from_evdev(30);   // Linux KEY_A (the key right of Caps Lock): 0x01E
 //   unsigned home = pc_code_from_evdev(102);  // KEY_HOME: 0x147
-//   pc_key_event(code, 0);
+//   key_queue_key(keymap_index(code), 0);
 #pragma once
 
 // Linux input key number (evdev; X11 and Wayland key codes are this plus 8) to PC key code;

@@ -66,21 +66,6 @@ void screen_plot_cell(const uint8_t block[80], int x, int y)
     }
 }
 
-void screen_plot_half_cell(const uint8_t block[60], int h, int y)
-{
-    if (h < 0 || h >= kHalfCellColumns || y < 0 || y >= kCellRows)
-        return;
-    for (int i = 0; i < kCellHeight; ++i) {
-        uint32_t* out = cell_line(h * (kCellWidth / 2), y * kCellHeight + i);
-        const uint8_t* in = block + 6 * i;
-        for (int k = 0; k < 6; ++k) {
-            const uint32_t c = screen.palette[in[k] & 0x0F];
-            out[2 * k] = c;
-            out[2 * k + 1] = c;
-        }
-    }
-}
-
 void screen_plot_cell_bits(const uint8_t lines[10], int f, int b, int x, int y)
 {
     if (x < 0 || x >= kCellColumns || y < 0 || y >= kCellRows)

@@ -3,8 +3,8 @@
 // The picture is a grid of 42 x 27 cells of 24 x 10 pixels; a 40-column character pixel is
 // 3 buffer pixels wide, an 80-column one 2 (two characters per cell).
 //
-// Functions: palette_build, screen_plot_cell, screen_plot_half_cell, screen_plot_cell_bits,
-// screen_plot_half_cell_bits, screen_fill_cell, screen_fill_cell_row.
+// Functions: palette_build, screen_plot_cell, screen_plot_cell_bits, screen_plot_half_cell_bits,
+// screen_fill_cell, screen_fill_cell_row.
 //
 //   palette_build();                                   // colours 0-7 (and 8-15 repeating them)
 //   screen_plot_cell(block, 1, 2);                     // 8 x 10 colour numbers into cell (1, 2)
@@ -35,13 +35,11 @@ void palette_build();
 // each pixel 3 buffer pixels wide. Only the low 4 bits of an entry count. Out-of-range cells
 // are ignored.
 void screen_plot_cell(const uint8_t block[80], int x, int y);
-// Draws 10 lines of 6 colour numbers into half-cell column h (0-83), cell row y (0-26): each
-// pixel 2 buffer pixels wide, starting at buffer x = 12 h.
-void screen_plot_half_cell(const uint8_t block[60], int h, int y);
 // The same for a two-colour block held as 10 line bytes: pixel k of line i has colour f when
 // bit k of lines[i] is set, else b. This is the renderer's fast path for ordinary characters.
 void screen_plot_cell_bits(const uint8_t lines[10], int f, int b, int x, int y);
-// Two-colour 80-column character: bits 0-5 of each line byte are its 6 pixels.
+// Two-colour 80-column character into half-cell column h (0-83), cell row y (0-26): bits 0-5
+// of each line byte are its 6 pixels, each 2 buffer pixels wide, from buffer x = 12 h.
 void screen_plot_half_cell_bits(const uint8_t lines[10], int f, int b, int h, int y);
 // Fills cell (x, y) with one colour.
 void screen_fill_cell(int x, int y, int colour);

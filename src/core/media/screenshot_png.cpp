@@ -35,6 +35,29 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<ui
     put32(out, static_cast<uint32_t>(crc));
 }
 
+// The PNG file of `raw`: `height` rows of `width` RGB pixels, each row after its filter byte.
+std::vector<uint8_t> png_file(const std::vector<uint8_t>& raw, int width, int height)
+{
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packed_size);
+    const int packed_ok =
+        compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9);
+    if (packed_ok != Z_OK)
+        return {};
+    packed.resize(packed_size);
+
+    std::vector<uint8_t> header;
+    put32(header, static_cast<uint32_t>(width));
+    put32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0}); // deflate, no interlace
+
+    std::vector<uint8_t> out(kSignature, kSignature + sizeof kSignature);
+    put_chunk(out, "IHDR", header);
+    put_chunk(out, "IDAT", packed);
+    put_chunk(out, "IEND", {});
+    return out;
+}
+
 } // namespace
 
 std::vector<uint8_t> screenshot_png()
@@ -53,24 +76,32 @@ std::vector<uint8_t> screenshot_png()
             raw.push_back(static_cast<uint8_t>(line[x]));
         }
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packed_size);
-    const int packed_ok =
-        compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9);
-    if (packed_ok != Z_OK)
-        return {};
-    packed.resize(packed_size);
+    return png_file(raw, width, kScreenHeight);
+}
 
-    std::vector<uint8_t> header;
-    put32(header, static_cast<uint32_t>(width));
-    put32(header, kScreenHeight);
-    header.insert(header.end(), {kBitDepth, kColourTypeRgb, 0, 0, 0}); // deflate, no interlace
-
-    std::vector<uint8_t> out(kSignature, kSignature + sizeof kSignature);
-    put_chunk(out, "IHDR", header);
-    put_chunk(out, "IDAT", packed);
-    put_chunk(out, "IEND", {});
-    return out;
+std::vector<uint8_t> screenshot_thumbnail_png()
+{
+    constexpr int kBlockWidth = kScreenWidth / kThumbnailWidth;    // 9 buffer pixels
+    constexpr int kBlockHeight = kScreenHeight / kThumbnailHeight; // 3 buffer lines
+    constexpr int kBlockPixels = kBlockWidth * kBlockHeight;
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(kThumbnailHeight) * (1 + kThumbnailWidth * 3));
+    for (int ty = 0; ty < kThumbnailHeight; ++ty) {
+        raw.push_back(kFilterNone);
+        for (int tx = 0; tx < kThumbnailWidth; ++tx) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int y = ty * kBlockHeight; y < (ty + 1) * kBlockHeight; ++y)
+                for (int x = tx * kBlockWidth; x < (tx + 1) * kBlockWidth; ++x) {
+                    const uint32_t p = screen.pixels[y * kScreenWidth + x];
+                    sum[0] += (p >> 16) & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += p & 0xFF;
+                }
+            for (unsigned c : sum)
+                raw.push_back(static_cast<uint8_t>((c + kBlockPixels / 2) / kBlockPixels));
+        }
+    }
+    return png_file(raw, kThumbnailWidth, kThumbnailHeight);
 }
 
 bool screenshot_is_bmp_name(const char* path)

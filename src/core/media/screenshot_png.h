@@ -3,7 +3,11 @@
 // compressed with zlib. The file kind follows the name: ".bmp" in any case gives the bitmap,
 // every other name the PNG.
 //
-// Functions: screenshot_png, screenshot_is_bmp_name, screenshot_write_by_name.
+// A thumbnail is the same picture made smaller, each of its pixels the mean of a block of the
+// buffer's, whatever the column mode.
+//
+// Functions: screenshot_png, screenshot_thumbnail_png, screenshot_is_bmp_name,
+// screenshot_write_by_name.
 //
 //   std::vector<uint8_t> png = screenshot_png();           // the whole file in memory
 //   if (!screenshot_write_by_name("/home/me/shot.png"))    // false: nothing written
@@ -15,6 +19,12 @@
 
 // The bytes of the PNG file: signature, IHDR, one IDAT, IEND.
 std::vector<uint8_t> screenshot_png();
+// Thumbnails: kThumbnailWidth x kThumbnailHeight, a ninth of the buffer's width, a third of its
+// height (112 x 90, the picture's shape).
+constexpr int kThumbnailWidth = 112;
+constexpr int kThumbnailHeight = 90;
+// The bytes of the thumbnail's PNG file; empty when it could not be compressed.
+std::vector<uint8_t> screenshot_thumbnail_png();
 // True when `path` ends in ".bmp", ignoring case.
 bool screenshot_is_bmp_name(const char* path);
 // Writes the bitmap or the PNG, as the name says, through file_replace.

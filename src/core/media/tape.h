@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-// Largest tape: a byte that would make the tape longer is refused (message 43), and a longer
+// Largest tape: a byte that would make the tape longer is refused (Msg::tape_full), and a longer
 // file is not mounted.
 constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
 
@@ -59,18 +59,21 @@ extern TapeTraffic& tape_traffic;
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();
 // Trap at the ROM's write-byte routine: stores A at the position. A write-protected tape, or
-// an unmodified one whose file this user may not write, records nothing (warning 24).
+// an unmodified one whose file this user may not write, records nothing (warning
+// Msg::tape_write_protected).
 void tape_write_byte();
 // Trap at the ROM's read-byte routine: A = the byte at the position.
 void tape_read_byte();
 // Flushes, then mounts the file named in TapeImage.path from its start (the hard reset's 0).
-// A file that cannot be read leaves the unit empty; with interactive 1 warning 20 is posted.
-// When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the file.
+// A file that cannot be read leaves the unit empty; with interactive 1 warning Msg::tape_open_error
+// is posted. When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the
+// file.
 void tape_load(int interactive);
 // The interactive mount once the user has chosen `path`: flush, unmount, write protection on,
-// the file created empty when it does not exist, then mounted as by tape_load(1) (warning 20
-// when it cannot be read). Returns false, changing nothing, when the tape in the unit is
-// modified and could not be written back: the caller reports it (message 47 with tape.path).
+// the file created empty when it does not exist, then mounted as by tape_load(1) (warning
+// Msg::tape_open_error when it cannot be read). Returns false, changing nothing, when the tape in
+// the unit is modified and could not be written back: the caller reports it (Msg::file_write_error
+// with tape.path).
 bool tape_load_path(const char* path);
 // Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
 // of what the unit holds, which is not flushed (a snapshot's restore); an empty .wav is a new
@@ -85,8 +88,8 @@ void tape_drop_sound();
 bool tape_unload();
 // Writes a modified tape back to its file. Returns true when nothing is left unwritten; false
 // when the write failed or was declined (modified stays set and a later flush tries again).
-// A file that has become read-only posts warning 220 (and fails); a file rewritten in place,
-// its directory taking no new file, posts warning 221.
+// A file that has become read-only posts warning Msg::tape_file_read_only (and fails); a file
+// rewritten in place, its directory taking no new file, posts warning Msg::tape_written_in_place.
 bool tape_flush();
 // Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);

@@ -92,8 +92,8 @@ bool settings_load();
 // 259 characters each) with their terminators, through file_replace, so a failed write leaves
 // the old file as it was. The tape's write protection is stored set while its write-back has
 // not been agreed to (TapeImage.write_back). Returns false on any failure; a read-only file is
-// left alone with warning 222, other failures give no message. The caller first brings the
-// zoom up to date with zoom_from_window.
+// left alone with warning Msg::settings_read_only, other failures give no message. The caller first
+// brings the zoom up to date with zoom_from_window.
 bool settings_save();
 
 // Start-up: start_dir = current directory + separator, settings_defaults, settings_load,

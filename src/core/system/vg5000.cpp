@@ -3,6 +3,7 @@
 
 #include "system/ports.h"
 #include "system/rom_traps.h"
+#include "system/state_slots.h"
 #include "z80/processor.h"
 
 // The processor compiled for the VG5000's bus.
@@ -60,3 +61,4 @@ DisplayState& display = vg5000.display;
 KeySim& key_sim = vg5000.key_sim;
 Debugger& debugger = vg5000.debugger;
 std::string& last_snapshot = vg5000.last_snapshot;
+int& state_slot_current = vg5000.state_slot;

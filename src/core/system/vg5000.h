@@ -94,6 +94,8 @@ struct Vg5000 {
     };
     // Path of the last snapshot saved or loaded.
     std::string last_snapshot;
+    // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
+    int state_slot = 1;
     // The program showing this machine.
     FrontEnd* front_end;
 };

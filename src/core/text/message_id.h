@@ -249,6 +249,26 @@ enum class Msg : int32_t {
     // 320-349: desktop: menus, keys, start, texts
 
     // 350-369: desktop: state slots, gamepads
+    slot_menu = 350,
+    slot_save_menu = 351,
+    slot_load_menu = 352,
+    slot_name = 353,
+    slot_empty = 354,
+    slot_saved = 355,
+    slot_loaded = 356,
+    slot_is_empty = 357,
+    slot_chosen = 358,
+    slot_next = 359,
+    slot_previous = 360,
+    pad_menu = 361,
+    pad_title = 362,
+    pad_controller = 363,
+    pad_joystick = 364,
+    pad_outputs = 365,
+    pad_listening = 366,
+    pad_none = 367,
+    pad_defaults = 368,
+    pad_threshold = 369,
 
     // 370-389: files: journals, printer, outputs
 
@@ -289,6 +309,11 @@ enum class MsgWith : int32_t {
     // 320-349
 
     // 350-369
+    slot_name = 353,
+    slot_saved = 355,
+    slot_loaded = 356,
+    slot_is_empty = 357,
+    slot_chosen = 358,
 
     // 370-389
 

@@ -19,7 +19,7 @@ void z80_reset(Z80Cpu& z)
     z.r_base = 0;
     z.fetches = 0;
     z.flags_pc = 0;
-    z.cycles = z.cycle_reload;
+    z.cycles = 0;
     z.ei_saved_cycles = 0;
     z.ld_air_mark = NO_MARK;
     z.pending_vector = Z80_NO_VECTOR;

@@ -116,7 +116,6 @@ struct Z80Cpu {
     uint32_t fetches;        // opcode fetches counted since the call began
     uint32_t flags_pc;       // PC after the last instruction that wrote F (0x10000: none
                              // since the call began)
-    int32_t cycle_reload;    // copied into cycles by z80_reset; stays 0 in this system
     int32_t cycles;          // budget left in the current z80_execute call
     int32_t ei_saved_cycles; // budget left when an EI started its one-instruction delay
     int32_t ld_air_mark;     // the budget right after the last LD A,I / LD A,R of this call
@@ -133,9 +132,9 @@ static_assert(offsetof(Z80Cpu, PC) == 12 && offsetof(Z80Cpu, SP) == 14);
 static_assert(offsetof(Z80Cpu, AF_alt) == 16 && offsetof(Z80Cpu, BC_alt) == 18);
 static_assert(offsetof(Z80Cpu, DE_alt) == 20 && offsetof(Z80Cpu, HL_alt) == 22);
 static_assert(offsetof(Z80Cpu, iff) == 24 && offsetof(Z80Cpu, I) == 25);
-static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, cycle_reload) >= Z80_SNAPSHOT_BYTES);
+static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, WZ) >= Z80_SNAPSHOT_BYTES);
 
-// Puts the registers in their power-on state; cycle_reload and auto_clear keep their values
+// Puts the registers in their power-on state, with no budget left; auto_clear keeps its value
 // (and a derived record's bus fields theirs).
 void z80_reset(Z80Cpu& z);
 

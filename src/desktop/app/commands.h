@@ -1,29 +1,33 @@
-// Command codes of the main window's menu: each menu entry carries its code, and the keyboard
-// shortcuts run the same codes.
+// The main window's commands: each menu entry carries one (its QAction's data is the number of
+// the enumerator), and the keyboard shortcuts run the same ones.
+//
+//   window.run_command(Command::pause);
+//   QAction* a = window.action(Command::unload_tape);
 #pragma once
 
-enum Command {
-    cmd_load_tape = 9001,
-    cmd_unload_tape = 9002,
-    cmd_simulate_keyboard = 9003,
-    cmd_save_screenshot = 9010,
-    cmd_save_snapshot = 9011,
-    cmd_restore_snapshot = 9012,
-    cmd_pause = 9020,
-    cmd_init_program = 9021,
-    cmd_hard_reset = 9022,
-    cmd_exit = 9099,
-    cmd_settings = 9101,
-    cmd_keyboard_mapping = 9102,
-    cmd_keyboard_mode = 9103, // characters (checked) or positions; shortcut F7
-    cmd_fast_forward = 9110,
-    cmd_fast_forward_typing = 9111,
-    cmd_fast_forward_tape = 9112,
-    cmd_integer_scaling = 9113,
-    cmd_smooth_picture = 9114,
-    cmd_graphic_keyboard = 9201,
-    cmd_tape_unit = 9202,
-    cmd_debugger = 9203,
-    cmd_help = 9301,
-    cmd_about = 9302,
+enum class Command {
+    load_tape,
+    unload_tape,
+    simulate_keyboard,
+    save_screenshot,
+    save_snapshot,
+    restore_snapshot,
+    pause,
+    init_program,
+    hard_reset,
+    exit,
+    settings,
+    keyboard_mapping,
+    keyboard_mode, // characters (checked) or positions; shortcut F7
+    gamepads,      // the game controllers' set-up page
+    fast_forward,
+    fast_forward_typing,
+    fast_forward_tape,
+    integer_scaling,
+    smooth_picture,
+    graphic_keyboard,
+    tape_unit,
+    debugger,
+    help,
+    about,
 };

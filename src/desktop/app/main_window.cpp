@@ -23,6 +23,7 @@
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/state_slot_menu.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -220,10 +221,10 @@ MainWindow::~MainWindow()
         main_window = nullptr;
 }
 
-void MainWindow::add_command(QMenu* menu, int id)
+void MainWindow::add_command(QMenu* menu, Command id)
 {
     QAction* a = menu->addAction(QString());
-    a->setData(id);
+    a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { run_command(id); });
     actions_[id] = a;
 }
@@ -233,49 +234,47 @@ void MainWindow::build_menu()
     QMenuBar* bar = menuBar();
     for (QMenu*& p : popups_)
         p = bar->addMenu(QString());
-    const int file[] = {cmd_load_tape,
-                        cmd_unload_tape,
-                        cmd_simulate_keyboard,
-                        0,
-                        cmd_save_screenshot,
-                        cmd_save_snapshot,
-                        cmd_restore_snapshot,
-                        0,
-                        cmd_pause,
-                        cmd_init_program,
-                        cmd_hard_reset,
-                        0,
-                        cmd_exit};
-    for (int id : file) {
-        if (id == 0)
+    // The File menu in groups, a separator between two; File > Recent after the snapshots.
+    const std::vector<std::vector<Command>> file = {
+        {Command::load_tape, Command::unload_tape, Command::simulate_keyboard},
+        {Command::save_screenshot, Command::save_snapshot, Command::restore_snapshot},
+        {Command::pause, Command::init_program, Command::hard_reset},
+        {Command::exit},
+    };
+    for (const std::vector<Command>& group : file) {
+        if (&group != &file.front())
             popups_[0]->addSeparator();
-        else
+        for (Command id : group)
             add_command(popups_[0], id);
-        if (id == cmd_restore_snapshot) {
+        if (group.back() == Command::restore_snapshot) {
             recent_ = popups_[0]->addMenu(QString());
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
             connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            slots_ = state_slot_menu_create(*this, popups_[0]);
+            popups_[0]->addMenu(slots_);
         }
     }
-    add_command(popups_[1], cmd_settings);
-    add_command(popups_[1], cmd_keyboard_mapping);
-    add_command(popups_[1], cmd_keyboard_mode);
+    add_command(popups_[1], Command::settings);
+    add_command(popups_[1], Command::keyboard_mapping);
+    add_command(popups_[1], Command::keyboard_mode);
+    add_command(popups_[1], Command::gamepads);
     popups_[1]->addSeparator();
-    for (int id : {cmd_fast_forward, cmd_fast_forward_typing, cmd_fast_forward_tape,
-                   cmd_integer_scaling, cmd_smooth_picture}) {
+    for (Command id :
+         {Command::fast_forward, Command::fast_forward_typing, Command::fast_forward_tape,
+          Command::integer_scaling, Command::smooth_picture}) {
         add_command(popups_[1], id);
         actions_[id]->setCheckable(true);
     }
-    add_command(popups_[2], cmd_graphic_keyboard);
-    add_command(popups_[2], cmd_tape_unit);
-    add_command(popups_[2], cmd_debugger);
-    add_command(popups_[3], cmd_help);
-    add_command(popups_[3], cmd_about);
-    actions_[cmd_pause]->setCheckable(true);
-    actions_[cmd_keyboard_mode]->setCheckable(true);
+    add_command(popups_[2], Command::graphic_keyboard);
+    add_command(popups_[2], Command::tape_unit);
+    add_command(popups_[2], Command::debugger);
+    add_command(popups_[3], Command::help);
+    add_command(popups_[3], Command::about);
+    actions_[Command::pause]->setCheckable(true);
+    actions_[Command::keyboard_mode]->setCheckable(true);
     update_keyboard_mark();
-    actions_[cmd_unload_tape]->setEnabled(false);
+    actions_[Command::unload_tape]->setEnabled(false);
     update_dialog_commands();
 }
 
@@ -283,7 +282,7 @@ void MainWindow::update_dialog_commands()
 {
     const auto apply = [this] {
         const bool keyboard_free = !keymap_dialog_is_open() && !key_sim_dialog_is_open();
-        for (int id : {cmd_settings, cmd_keyboard_mapping})
+        for (Command id : {Command::settings, Command::keyboard_mapping})
             if (QAction* a = action(id))
                 a->setEnabled(keyboard_free);
     };
@@ -291,7 +290,7 @@ void MainWindow::update_dialog_commands()
     QTimer::singleShot(0, this, apply);
 }
 
-QAction* MainWindow::action(int id) const
+QAction* MainWindow::action(Command id) const
 {
     auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
@@ -302,38 +301,55 @@ void MainWindow::apply_language()
     install_qt_translation(text_language);
     setWindowTitle(QString::fromStdString(message_with(MsgWith::window_title, version_string())));
     recent_->setTitle(ui_text(Msg::menu_recent));
+    state_slot_menu_retitle(slots_);
     update_recent_menu();
     pause_sign_->setText(ui_text(Msg::pause_sign));
     pause_sign_->adjustSize();
-    // Popups by position, commands by code: message numbers of the menu.
-    const int popup_messages[4] = {48, 59, 62, 66};
+    // Popups by position, commands by name.
+    const Msg popup_messages[4] = {Msg::menu_file, Msg::menu_options, Msg::menu_tools,
+                                   Msg::menu_help};
     for (int i = 0; i < 4; ++i)
         popups_[i]->setTitle(ui_text(popup_messages[i]));
-    // clang-format off
-    const std::pair<int, int> labels[] = {
-        {cmd_load_tape, 49}, {cmd_unload_tape, 50}, {cmd_simulate_keyboard, 51},
-        {cmd_save_screenshot, 52}, {cmd_save_snapshot, 53}, {cmd_restore_snapshot, 54},
-        {cmd_pause, 55}, {cmd_init_program, 56}, {cmd_hard_reset, 57}, {cmd_exit, 58},
-        {cmd_settings, 60}, {cmd_keyboard_mapping, 61}, {cmd_keyboard_mode, 150},
-        {cmd_fast_forward, 213}, {cmd_fast_forward_typing, 214}, {cmd_fast_forward_tape, 215},
-        {cmd_integer_scaling, 216}, {cmd_smooth_picture, 217}, {cmd_graphic_keyboard, 63},
-        {cmd_tape_unit, 64}, {cmd_debugger, 65}, {cmd_help, 67}, {cmd_about, 68},
+    const std::pair<Command, Msg> labels[] = {
+        {Command::load_tape, Msg::menu_load_tape},
+        {Command::unload_tape, Msg::menu_unload_tape},
+        {Command::simulate_keyboard, Msg::menu_simulate_keyboard},
+        {Command::save_screenshot, Msg::menu_save_screenshot},
+        {Command::save_snapshot, Msg::menu_save_snapshot},
+        {Command::restore_snapshot, Msg::menu_restore_snapshot},
+        {Command::pause, Msg::menu_pause},
+        {Command::init_program, Msg::menu_init_program},
+        {Command::hard_reset, Msg::menu_hard_reset},
+        {Command::exit, Msg::menu_exit},
+        {Command::settings, Msg::menu_settings},
+        {Command::keyboard_mapping, Msg::menu_keyboard_mapping},
+        {Command::keyboard_mode, Msg::keyboard_mode_command},
+        {Command::gamepads, Msg::pad_menu},
+        {Command::fast_forward, Msg::fast_forward},
+        {Command::fast_forward_typing, Msg::fast_forward_typing},
+        {Command::fast_forward_tape, Msg::fast_forward_sound_tape},
+        {Command::integer_scaling, Msg::integer_scaling},
+        {Command::smooth_picture, Msg::smooth_picture},
+        {Command::graphic_keyboard, Msg::menu_graphic_keyboard},
+        {Command::tape_unit, Msg::menu_tape_unit},
+        {Command::debugger, Msg::menu_debugger},
+        {Command::help, Msg::menu_help_contents},
+        {Command::about, Msg::menu_about},
     };
-    // clang-format on
     for (const auto& [id, message] : labels)
         actions_[id]->setText(ui_text(message));
 }
 
 void MainWindow::update_tape_menu()
 {
-    actions_[cmd_load_tape]->setEnabled(true);
-    actions_[cmd_unload_tape]->setEnabled(tape.mounted != 0);
+    actions_[Command::load_tape]->setEnabled(true);
+    actions_[Command::unload_tape]->setEnabled(tape.mounted != 0);
 }
 
 void MainWindow::update_pause_mark()
 {
     const bool paused = run_state.paused == 1;
-    actions_[cmd_pause]->setChecked(paused);
+    actions_[Command::pause]->setChecked(paused);
     // The sign stays over the picture while paused; the status bar says it for a few seconds.
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
@@ -451,7 +467,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::update_keyboard_mark()
 {
-    actions_[cmd_keyboard_mode]->setChecked(prefs.keyboard_mode == KeyboardMode::characters);
+    actions_[Command::keyboard_mode]->setChecked(prefs.keyboard_mode == KeyboardMode::characters);
 }
 
 void MainWindow::set_keyboard_mode(KeyboardMode mode)
@@ -550,29 +566,29 @@ void MainWindow::start_timer()
 void MainWindow::apply_picture_options()
 {
     view_->set_options(prefs.integer_scaling, prefs.smooth_picture);
-    actions_[cmd_fast_forward]->setChecked(run_loop_->toggled());
-    actions_[cmd_fast_forward_typing]->setChecked(prefs.fast_forward_typing);
-    actions_[cmd_fast_forward_tape]->setChecked(prefs.fast_forward_tape);
-    actions_[cmd_integer_scaling]->setChecked(prefs.integer_scaling);
-    actions_[cmd_smooth_picture]->setChecked(prefs.smooth_picture);
+    actions_[Command::fast_forward]->setChecked(run_loop_->toggled());
+    actions_[Command::fast_forward_typing]->setChecked(prefs.fast_forward_typing);
+    actions_[Command::fast_forward_tape]->setChecked(prefs.fast_forward_tape);
+    actions_[Command::integer_scaling]->setChecked(prefs.integer_scaling);
+    actions_[Command::smooth_picture]->setChecked(prefs.smooth_picture);
 }
 
-void MainWindow::toggle_option(int id)
+void MainWindow::toggle_option(Command id)
 {
     switch (id) {
-    case cmd_fast_forward:
+    case Command::fast_forward:
         run_loop_->set_toggled(!run_loop_->toggled());
         break;
-    case cmd_fast_forward_typing:
+    case Command::fast_forward_typing:
         prefs.fast_forward_typing = !prefs.fast_forward_typing;
         break;
-    case cmd_fast_forward_tape:
+    case Command::fast_forward_tape:
         prefs.fast_forward_tape = !prefs.fast_forward_tape;
         break;
-    case cmd_integer_scaling:
+    case Command::integer_scaling:
         prefs.integer_scaling = !prefs.integer_scaling;
         break;
-    case cmd_smooth_picture:
+    case Command::smooth_picture:
         prefs.smooth_picture = !prefs.smooth_picture;
         break;
     default:
@@ -581,53 +597,53 @@ void MainWindow::toggle_option(int id)
     apply_picture_options();
 }
 
-void MainWindow::run_command(int id)
+void MainWindow::run_command(Command id)
 {
     switch (id) {
-    case cmd_load_tape:
+    case Command::load_tape:
         ui_load_tape();
         break;
-    case cmd_unload_tape:
+    case Command::unload_tape:
         ui_unload_tape();
         break;
-    case cmd_save_screenshot:
+    case Command::save_screenshot:
         ui_save_screenshot(*this);
         break;
-    case cmd_save_snapshot:
+    case Command::save_snapshot:
         ui_save_snapshot(*this);
         break;
-    case cmd_restore_snapshot:
+    case Command::restore_snapshot:
         ui_restore_snapshot(*this);
         break;
-    case cmd_pause:
+    case Command::pause:
         set_pause(1 - run_state.paused);
         break;
-    case cmd_init_program:
+    case Command::init_program:
         program_reset();
         break;
-    case cmd_hard_reset:
+    case Command::hard_reset:
         hard_reset();
         break;
-    case cmd_exit:
+    case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;
-    case cmd_help:
+    case Command::help:
         if (!help_)
             help_ = new HelpWindow(this, &help_);
         break;
-    case cmd_about:
+    case Command::about:
         about_show(this);
         break;
-    case cmd_keyboard_mode:
+    case Command::keyboard_mode:
         set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
                               ? KeyboardMode::positions
                               : KeyboardMode::characters);
         break;
-    case cmd_fast_forward:
-    case cmd_fast_forward_typing:
-    case cmd_fast_forward_tape:
-    case cmd_integer_scaling:
-    case cmd_smooth_picture:
+    case Command::fast_forward:
+    case Command::fast_forward_typing:
+    case Command::fast_forward_tape:
+    case Command::integer_scaling:
+    case Command::smooth_picture:
         toggle_option(id);
         break;
     default:
@@ -647,7 +663,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         run_loop_->set_key_held(true);
         return; // fast forward while held
     case Qt::Key_Pause:
-        run_command(cmd_pause);
+        run_command(Command::pause);
         return;
     case Qt::Key_Escape:
         program_reset();
@@ -662,13 +678,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         ef9345.mono_view = true;
         return;
     case Qt::Key_F7:
-        run_command(cmd_keyboard_mode);
+        run_command(Command::keyboard_mode);
         return;
     case Qt::Key_F8:
         ui_quick_load(*this);
         return;
     case Qt::Key_F9:
-        run_command(cmd_debugger);
+        run_command(Command::debugger);
         return;
     case Qt::Key_F10:
         menuBar()->setActiveAction(popups_[0]->menuAction());
@@ -680,6 +696,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         ui_quick_screenshot(*this);
         return;
     default:
+        if (state_slot_key(*this, event->key(), event->modifiers()))
+            return;
         break;
     }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.

@@ -5,13 +5,14 @@
 // fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
 //   MainWindow w;              // menus, status bar, picture, front-end hooks installed
-//   w.run_command(cmd_pause);  // any menu command by its code
+//   w.run_command(Command::pause);  // any menu command
 //   w.status_update();
 #pragma once
 
 #include <QMainWindow>
 #include <map>
 
+#include "app/commands.h"
 #include "app/preferences.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
@@ -32,7 +33,7 @@ public:
     ~MainWindow() override;
 
     // Runs the menu command with this code.
-    void run_command(int id);
+    void run_command(Command id);
     // Title and menu texts in text_language.
     void apply_language() override;
     // Unload tape enabled only while a tape is mounted.
@@ -80,12 +81,13 @@ public:
     void update_recent_menu() override;
 
     ScreenView* view() const { return view_; }
-    QAction* action(int id) const;
+    QAction* action(Command id) const;
     QMenu* popup(int index) const { return popups_[index]; }
     QString status_text(int part) const;
     QString notice() const;
     bool pause_sign_shown() const;
     QMenu* recent_menu() const { return recent_; }
+    QMenu* slots_menu() const { return slots_; }
     bool warning_showing() const { return warning_showing_; }
 
 protected:
@@ -99,10 +101,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void toggle_option(int id);
+    void toggle_option(Command id);
     void show_warning(Msg n);
     void build_menu();
-    void add_command(QMenu* menu, int id);
+    void add_command(QMenu* menu, Command id);
     // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
     void host_key(const QKeyEvent& event, int released);
     // Every emulated key up: the main window no longer has the keyboard.
@@ -110,14 +112,15 @@ private:
 
     ScreenView* view_;
     QMenu* popups_[4];
-    std::map<int, QAction*> actions_; // menu entries by command code
-    QLabel* parts_[5];                // status bar parts 0-4
+    std::map<Command, QAction*> actions_; // menu entries by command
+    QLabel* parts_[5];                    // status bar parts 0-4
     RunLoop* run_loop_ = nullptr;
     bool warning_showing_ = false;
     bool shut_down_ = false;
     HelpWindow* help_ = nullptr;
     std::map<unsigned, KeyCombination> typed_; // characters mode: host key -> what it typed
     QMenu* recent_ = nullptr;                  // File > Recent
+    QMenu* slots_ = nullptr;                   // File > State slots
     QLabel* pause_sign_ = nullptr;             // "Pause" over the picture while paused
     bool no_questions_ = false;                // closing for a signal: nothing is asked
 };

@@ -12,9 +12,9 @@
 
 enum class OpenKind { tape, snapshot, text, unknown };
 
-// Whether the typing that just stopped (warning 44) was a tape's start-up lines stopped after
-// the load: a recording that starts by itself once loaded never lets "RUN" be typed, which is
-// no fault and is not shown. Asked once per warning.
+// Whether the typing that just stopped (warning Msg::typing_stopped) was a tape's start-up lines
+// stopped after the load: a recording that starts by itself once loaded never lets "RUN" be typed,
+// which is no fault and is not shown. Asked once per warning.
 bool autorun_started_by_itself();
 
 // The kind by the name's suffix, in any case: .k7, .wav and .flac tape, .mrx snapshot, .txt,

@@ -6,6 +6,7 @@
 
 #include "dialogs/file_dialog.h"
 #include "media/user_folders.h"
+#include "system/state_slots.h"
 
 DesktopPrefs prefs;
 
@@ -41,6 +42,13 @@ void preferences_load()
             prefs.recent.append(path);
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
+    const int slot = file.value("slots/current", defaults.state_slot).toInt();
+    if (slot >= 1 && slot <= kStateSlotCount)
+        prefs.state_slot = slot;
+    file.beginGroup("gamepads");
+    for (const QString& guid : file.childKeys())
+        prefs.pad_maps[guid] = file.value(guid).toString();
+    file.endGroup();
     auto& folders = file_dialog_last_folders();
     folders.clear();
     file.beginGroup("folders");
@@ -62,6 +70,10 @@ bool preferences_save()
     file.setValue("recent/files", prefs.recent);
     if (prefs.has_window_position)
         file.setValue("window/position", prefs.window_position);
+    file.setValue("slots/current", prefs.state_slot);
+    file.remove("gamepads");
+    for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)
+        file.setValue("gamepads/" + it.key(), it.value());
     file.remove("folders");
     for (const auto& [kind, dir] : file_dialog_last_folders())
         file.setValue("folders/" + kind, dir);

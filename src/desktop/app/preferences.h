@@ -3,7 +3,7 @@
 // configuration folder beside the settings file, so that "tarvik.ini" keeps its format. The
 // machine's configuration, the language, the zoom and the volume stay in "tarvik.ini"
 // (system/settings_file.h). The file also keeps the folder each file chooser last used
-// (file_dialog_last_folders).
+// (file_dialog_last_folders) and the mapping of each game controller set up, by its GUID.
 //
 // Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
 //
@@ -13,6 +13,7 @@
 //   preferences_save();                              // at exit, and when the keyboard mode changes
 #pragma once
 
+#include <QMap>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ struct DesktopPrefs {
     QStringList recent;               // recently opened files, newest first, no repeats
     QPoint window_position;           // the main window's top left at the last exit
     bool has_window_position = false; // false before the first exit
+    int state_slot = 1;               // the current state slot (1-9): the last one used
+    QMap<QString, QString> pad_maps;  // game controller GUID -> its mapping (pad_map_text)
 };
 
 extern DesktopPrefs prefs;

@@ -21,6 +21,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/file_dialog.h"
+#include "dialogs/gamepad_dialog.h"
 #include "dialogs/graphic_keyboard.h"
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
@@ -44,6 +45,7 @@
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/snapshot_slots.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -59,7 +61,7 @@ void show_file_box(const FileBox& box)
     message.exec();
 }
 
-// A failed write-back of the tape in the unit: said with message 47 and the tape's path.
+// A failed write-back of the tape in the unit: said with Msg::file_write_error and the tape's path.
 void report_tape_write_failure()
 {
     QMessageBox::warning(
@@ -137,9 +139,15 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last();
+    snapshot_slots_startup(prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open();
+    for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it) {
+        PadMap map;
+        if (pad_map_from_text(it.value().toStdString(), &map))
+            joystick_set_pad_map(it.key().toStdString(), map);
+    }
     joystick_capture();
 
     window.widget()->show();
@@ -299,25 +307,28 @@ void ui_quick_screenshot(CommandWindow& window)
     ui_quick(window, screenshot_quick_save);
 }
 
-void ui_open_dialog(CommandWindow& window, int id)
+void ui_open_dialog(CommandWindow& window, Command id)
 {
     switch (id) {
-    case cmd_simulate_keyboard:
+    case Command::simulate_keyboard:
         key_sim_dialog_open(window.widget());
         break;
-    case cmd_settings:
+    case Command::settings:
         settings_dialog_run(window.widget());
         break;
-    case cmd_keyboard_mapping:
+    case Command::keyboard_mapping:
         keymap_dialog_open(window.widget());
         break;
-    case cmd_graphic_keyboard:
+    case Command::gamepads:
+        gamepad_dialog_open(window.widget());
+        break;
+    case Command::graphic_keyboard:
         graphic_keyboard_open(window.widget());
         break;
-    case cmd_tape_unit:
+    case Command::tape_unit:
         tape_dialog_open(window.widget());
         break;
-    case cmd_debugger:
+    case Command::debugger:
         debugger_window_open(window.widget());
         break;
     default:
@@ -348,6 +359,7 @@ void ui_refresh_dialog(FrontEndView view)
 void ui_close_dialogs()
 {
     keymap_dialog_close();
+    gamepad_dialog_close();
     graphic_keyboard_close();
     key_sim_dialog_close();
     tape_dialog_close();

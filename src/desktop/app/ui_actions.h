@@ -12,6 +12,7 @@
 #include "machine/front_end.h"
 #include "media/file_box.h"
 
+enum class Command;
 class QString;
 class QWidget;
 struct CommandLine;
@@ -68,7 +69,7 @@ bool ui_write_screenshot(const std::string& path);
 void ui_notice(CommandWindow& window, const FileBox& box);
 
 // Opens the dialog of an Options or Tools command (one instance each).
-void ui_open_dialog(CommandWindow& window, int id);
+void ui_open_dialog(CommandWindow& window, Command id);
 // Brings an open dialog up to date.
 void ui_refresh_dialog(FrontEndView view);
 void ui_close_dialogs();

@@ -10,6 +10,7 @@
 
 class QWidget;
 
-// Shows message `message` with the caption message 12, the warning icon, OK and Cancel, on top
-// of every window and centred over `parent` when one is given. Returns 1 for OK, 0 otherwise.
+// Shows message `message` with the caption Msg::confirm_caption, the warning icon, OK and Cancel,
+// on top of every window and centred over `parent` when one is given. Returns 1 for OK, 0
+// otherwise.
 int confirm_box(QWidget* parent, int message);

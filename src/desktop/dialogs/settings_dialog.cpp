@@ -322,7 +322,8 @@ QWidget* SettingsDialog::build_zoom()
     } rows[2] = {{id_width_label, id_width_unit, zoom_width_},
                  {id_height_label, id_height_unit, zoom_height_}};
     for (int r = 0; r < 2; ++r) {
-        // Messages 81 and 83 hold a bare "%": plain text, never a format.
+        // Msg::settings_zoom_width_unit and Msg::settings_zoom_height_unit hold a bare "%": plain
+        // text, never a format.
         auto* label = add<QLabel>(g, rows[r].label);
         auto* unit = add<QLabel>(g, rows[r].unit);
         label->setTextFormat(Qt::PlainText);

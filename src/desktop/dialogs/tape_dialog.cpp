@@ -77,7 +77,8 @@ QRect place(int id)
     return dialog_rect(p.x, p.y, p.width, p.height);
 }
 
-// A modified tape whose file could not be rewritten stays in the unit: message 47 names it.
+// A modified tape whose file could not be rewritten stays in the unit: Msg::file_write_error names
+// it.
 void report_write_failure(const char* path = tape.path)
 {
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),

@@ -23,8 +23,8 @@ void tape_dialog_close();
 
 // The counter: TapeImage.position / 512 as "%04d". Nothing while the dialog is closed.
 void tape_show_counter();
-// The file name part of the tape's path, or message 21 without a tape; the recordings of a
-// tape longer than 32 bytes. Nothing while the dialog is closed.
+// The file name part of the tape's path, or Msg::tape_unit_empty without a tape; the recordings of
+// a tape longer than 32 bytes. Nothing while the dialog is closed.
 void tape_show_files();
 // The write-enable box from TapeImage.write_protected. Nothing while the dialog is closed.
 void tape_show_protection();

@@ -6,7 +6,7 @@
 // fixed VG5000 key.
 //
 //   unsigned code = pc_key_code(*event);
-//   if (code) pc_key_event(code, 0);
+//   if (code) key_queue_key(keymap_index(code), 0);
 //   KeyCombination c;
 //   if (vg_combination(*event, &c)) key_queue_combination(c, 0);
 #pragma once

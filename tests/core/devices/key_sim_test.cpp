@@ -116,15 +116,20 @@ protected:
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
     }
 
-    // The keys the loop received, after letting it store the last one; 0x47FE read 0 before
-    // each key but the first (a window clears it when it types the first), or every one.
-    std::vector<uint8_t> received(bool first_read_cleared = true)
+    // What the loop read at 0x47FE before each key: 0 before every one (a step clears it
+    // first), 0 before each but the first (a window clears it when it types the first), or
+    // not looked at (single steps inside windows: the machine runs between them and reads its
+    // own byte).
+    enum class Reads { all_cleared, first_not_cleared, unchecked };
+
+    // The keys the loop received, after letting it store the last one.
+    std::vector<uint8_t> received(Reads reads = Reads::all_cleared)
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
             run_cycles(1);
         std::vector<uint8_t> keys;
         for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
-            if (first_read_cleared || a != 0x5000) {
+            if (reads == Reads::all_cleared || (reads == Reads::first_not_cleared && a != 0x5000)) {
                 EXPECT_EQ(ram_at(a), 0) << "0x47FE during the step, before key " << keys.size();
             }
             keys.push_back(ram_at(a + 1));
@@ -233,10 +238,8 @@ TEST_P(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
 
 TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
 {
-    // The desktop way: the timer opens a window, runs the machine, closes it. (An untrapped
-    // image is typed by a whole step inside key_sim_begin instead.)
-    if (!GetParam())
-        GTEST_SKIP() << "only a trapped scan types inside the machine's own run";
+    // The desktop way: the timer opens a window, runs the machine, closes it. An untrapped
+    // image is typed by a whole step inside key_sim_begin instead.
     type({'A', 'B', 0x0D, 0x0A, 'C'});
     int windows = 0;
     while (run_state.key_sim_state == 1 && windows < 100) {
@@ -248,16 +251,15 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
         ++windows;
     }
     EXPECT_EQ(run_state.key_sim_state, 0);
-    EXPECT_EQ(received(false), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
+    EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
+              (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
     EXPECT_EQ(key_sim_typed(), 4);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_LE(windows, 2) << "a trapped scan takes the whole text in one window";
+    EXPECT_LE(windows, 2) << "the whole text is typed in one window";
 }
 
 TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
 {
-    if (!GetParam())
-        GTEST_SKIP() << "only a trapped scan types inside the machine's own run";
     key_sim.burst = 1;
     type({'X', 'Y', 'Z'});
     EXPECT_EQ(key_sim_total(), 3);
@@ -270,7 +272,8 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
     }
     key_sim_begin(); // finds the end
     EXPECT_EQ(run_state.key_sim_state, 0);
-    EXPECT_EQ(received(false), (std::vector<uint8_t>{'X', 'Y', 'Z'}));
+    EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
+              (std::vector<uint8_t>{'X', 'Y', 'Z'}));
 }
 
 std::string scan_name(const ::testing::TestParamInfo<bool>& param)

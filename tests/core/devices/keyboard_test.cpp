@@ -81,9 +81,9 @@ TEST_F(Keyboard, EveryDefaultKeyReachesItsInputBit)
             const int j = i - kMatrixKeyCount;
             expected[8 + j / 6] &= static_cast<uint8_t>(~(1u << (j % 6)));
         }
-        pc_key_event(static_cast<unsigned>(kDefaultKeyCodes[i]), 0);
+        key_event(keymap_index(static_cast<unsigned>(kDefaultKeyCodes[i])), 0);
         EXPECT_EQ(input_bytes(), expected);
-        pc_key_event(static_cast<unsigned>(kDefaultKeyCodes[i]), 1);
+        key_event(keymap_index(static_cast<unsigned>(kDefaultKeyCodes[i])), 1);
         EXPECT_EQ(input_bytes(), idle);
     }
     // The shown codes: row * 16 + bit, DELTA none, joysticks 0x80-0x8B.
@@ -95,19 +95,19 @@ TEST_F(Keyboard, EveryDefaultKeyReachesItsInputBit)
 
 TEST_F(Keyboard, BothShiftKeysShareOneBit)
 {
-    pc_key_event(0x02A, 0); // left Shift
-    pc_key_event(0x036, 0); // right Shift
+    key_event(keymap_index(0x02A), 0); // left Shift
+    key_event(keymap_index(0x036), 0); // right Shift
     EXPECT_EQ(machine.ports[0x80], 0xFB);
-    pc_key_event(0x036, 1);
+    key_event(keymap_index(0x036), 1);
     EXPECT_EQ(machine.ports[0x80], 0xFF); // the VG5000 shift is up although left is held
 }
 
 TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
 {
     for (int i = 0; i < 3; ++i)
-        pc_key_event(0x010, 0); // A, repeated downs
+        key_event(keymap_index(0x010), 0); // A, repeated downs
     EXPECT_EQ(machine.ports[0x81], 0x7F);
-    pc_key_event(0x010, 1);
+    key_event(keymap_index(0x010), 1);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
 
     machine.ram_top = 0x7FFF;
@@ -115,38 +115,38 @@ TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     for (int i = 0; i < 3; ++i)
-        pc_key_event(0x00E, 0); // Backspace = DELTA, held
+        key_event(keymap_index(0x00E), 0); // Backspace = DELTA, held
     EXPECT_EQ(cpu.PC, 0x0066);
     EXPECT_EQ(cpu.SP, 0x6FFE); // one return address pushed
     EXPECT_EQ(input_bytes(), std::vector<uint8_t>(10, 0xFF));
-    pc_key_event(0x00E, 1);
+    key_event(keymap_index(0x00E), 1);
     EXPECT_EQ(cpu.SP, 0x6FFE); // the release requests nothing
-    pc_key_event(0x00E, 0);
+    key_event(keymap_index(0x00E), 0);
     EXPECT_EQ(cpu.SP, 0x6FFC); // a new press, a new interrupt
-    pc_key_event(0x00E, 1);
+    key_event(keymap_index(0x00E), 1);
 }
 
 TEST_F(Keyboard, UnmappedCodesAndIndexesChangeNothing)
 {
-    pc_key_event(0x010, 0);
+    key_event(keymap_index(0x010), 0);
     const std::vector<uint8_t> before(machine.ports, machine.ports + 256);
-    pc_key_event(0x059, 1); // a PC key the map does not name
-    pc_key_event(0x059, 0);
-    pc_key_event(0x000, 0); // 0 marks the unmapped BOUTON2 entries: matches nothing
+    key_event(keymap_index(0x059), 1); // a PC key the map does not name
+    key_event(keymap_index(0x059), 0);
+    key_event(keymap_index(0x000), 0); // 0 marks the unmapped BOUTON2 entries: matches nothing
     key_event(-1, 0);
     key_event(kKeyCount, 0);
     joystick_move(0, 0, 0);
     joystick_button(3, 0);
     EXPECT_EQ(std::vector<uint8_t>(machine.ports, machine.ports + 256), before);
     // Bits above the 9-bit code (repeat count, transition flags of the host message) are ignored.
-    pc_key_event(0xC010, 1);
+    key_event(keymap_index(0xC010), 1);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
 }
 
 TEST_F(Keyboard, DuplicateCodeReachesTheLowerIndexOnly)
 {
     key_map.codes[30] = 0x010; // "O" given the code of "A" (index 22)
-    pc_key_event(0x010, 0);
+    key_event(keymap_index(0x010), 0);
     EXPECT_EQ(machine.ports[0x81], 0x7F); // A
     EXPECT_EQ(machine.ports[0x84], 0xFF); // O untouched
 }

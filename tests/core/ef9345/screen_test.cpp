@@ -7,6 +7,7 @@
 
 #include "core/ef9345/ef9345_fixture.h"
 #include "media/screenshot.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at)
 uint32_t u16(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | b[at + 1] << 8;
-}
-
-std::vector<uint8_t> read_all(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            bytes.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 // A directory of its own for each test, removed afterwards.
@@ -81,12 +71,14 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     EXPECT_EQ(screen.pixels[272159], screen.palette[(9 + 7) & 7]);
     EXPECT_EQ(screen.pixels[260 * kScreenWidth + 983], kUntouched); // left neighbour
 
-    uint8_t half[60];
-    for (int i = 0; i < 60; ++i)
-        half[i] = static_cast<uint8_t>(i % 6 + 1);
-    screen_plot_half_cell(half, 3, 0);
+    // An 80-column character: pixels 0, 3 and 5 of each line in the foreground.
+    uint8_t lines[10];
+    std::fill(lines, lines + 10, uint8_t(0x29));
+    screen_plot_half_cell_bits(lines, 6, 1, 3, 0);
     for (int x = 0; x < 12; ++x)
-        EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x], screen.palette[x / 2 + 1]) << x;
+        EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x],
+                  screen.palette[(0x29 >> (x / 2)) & 1 ? 6 : 1])
+            << x;
     EXPECT_EQ(screen.pixels[35], kUntouched);
     EXPECT_EQ(screen.pixels[48], kUntouched);
 
@@ -95,7 +87,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     screen_plot_cell(block, 42, 0);
     screen_plot_cell(block, 0, 27);
     screen_plot_cell(block, -1, 3);
-    screen_plot_half_cell(half, 84, 0);
+    screen_plot_half_cell_bits(lines, 6, 1, 84, 0);
     screen_fill_cell(5, -1, 3);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.pixels));
 }
@@ -172,11 +164,11 @@ TEST_F(ScreenTest, WriteCreatesOrReplacesTheFile)
     const std::string path = dir.path + "/shot.bmp";
     number_pixels();
     ASSERT_TRUE(screenshot_write(path.c_str()));
-    EXPECT_EQ(read_all(path), screenshot_bmp());
+    EXPECT_EQ(read_file(path), screenshot_bmp());
 
     ef9345.pixel_repeat = 2; // an existing file is replaced whole
     ASSERT_TRUE(screenshot_write(path.c_str()));
-    const std::vector<uint8_t> bytes = read_all(path);
+    const std::vector<uint8_t> bytes = read_file(path);
     EXPECT_EQ(bytes.size(), 544374u);
     EXPECT_EQ(bytes, screenshot_bmp());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);

@@ -304,7 +304,8 @@ TEST_F(TapeTest, RemountAtResetRereadsTheFile)
     EXPECT_EQ(tape.position, 0);
     EXPECT_EQ(tape.length, 2);
     EXPECT_EQ(tape.write_protected, 0); // kept from the settings, not forced
-    // The file disappeared: silently empty at a reset, warning 20 when mounting interactively.
+    // The file disappeared: silently empty at a reset, warning Msg::tape_open_error when mounting
+    // interactively.
     std::filesystem::remove(file("reset.k7"));
     tape_load(0);
     EXPECT_EQ(tape.mounted, 0);

@@ -13,16 +13,11 @@
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
 #include "media/user_folders.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class UserFoldersTest : public ::testing::Test {
 protected:
@@ -70,15 +65,15 @@ TEST_F(UserFoldersTest, TheSettingsOfTheStartFolderAreTakenOverOnceAndLeftInPlac
     ASSERT_TRUE(user_folders_create());
 
     EXPECT_EQ(user_folders_migrate(start_dir), 2);
-    EXPECT_EQ(read_file(root_ / "config" / "tarvik.ini"), std::string("\x04old settings", 13));
-    EXPECT_EQ(read_file(root_ / "config" / "tarvik.key"), std::string(300, '\x01'));
+    EXPECT_EQ(read_text(root_ / "config" / "tarvik.ini"), std::string("\x04old settings", 13));
+    EXPECT_EQ(read_text(root_ / "config" / "tarvik.key"), std::string(300, '\x01'));
     EXPECT_TRUE(fs::exists(root_ / "start" / "tarvik.ini")); // the user's file stays
 
     // Once the new folder has its own files, later starts take nothing over.
     write(root_ / "config" / "tarvik.ini", "new");
     write(root_ / "start" / "tarvik.ini", "older still");
     EXPECT_EQ(user_folders_migrate(start_dir), 0);
-    EXPECT_EQ(read_file(root_ / "config" / "tarvik.ini"), "new");
+    EXPECT_EQ(read_text(root_ / "config" / "tarvik.ini"), "new");
 
     // Nothing to take over, or the same folder: nothing happens.
     EXPECT_EQ(user_folders_migrate((root_ / "nowhere").string()), 0);

@@ -18,6 +18,7 @@
 #include "media/tape.h"
 #include "support/basic_boot.h"
 #include "support/machine_fixture.h"
+#include "support/scratch_dir.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
@@ -241,9 +242,7 @@ TEST_F(Basic11, TheCharacterRomChangesThePromptExactlyWhereGlyphsDiffer)
 {
     const std::string file = shared_path("roms/charset.rom");
     TARVIK_REQUIRE_SHARED(file);
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> rom = read_file(file);
     ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
     ASSERT_EQ(ef9345.mode, Ef9345Mode::short40);
 

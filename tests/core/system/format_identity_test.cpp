@@ -24,21 +24,15 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+#include "z80/z80.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The state the fixtures were written from.
 void set_state()
 {
-    z80_reset(cpu); // every register the snapshot keeps, whatever ran before
     settings_defaults();
     palette_build();
     keymap_load();
@@ -52,6 +46,10 @@ void set_state()
     machine.blink_cycles = 99999;
     machine.blink_phase = 1;
     machine.sound_level = 1;
+    // The fields set below over a cleared processor block and status: a test run before this
+    // one leaves its own values in the others.
+    std::memset(static_cast<Z80Cpu*>(&cpu), 0, Z80_SNAPSHOT_BYTES);
+    ef9345.status = 0;
     cpu.PC = 0x1234;
     cpu.SP = 0x7FF0;
     cpu.A = 0x5A;
@@ -75,7 +73,6 @@ void set_state()
     ef9345.pat = 0x67;
     ef9345.dor = 0x13;
     ef9345.ror = 0x08;
-    ef9345.status = 0;
     key_map.codes[1] = 0x3B;
     key_map.codes[5] = 0x148;
     key_map.codes[70] = 0x1C;
@@ -108,7 +105,7 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     const fs::path fixtures = TARVIK_FIXTURES_DIR;
     for (const char* name : {"tarvik.ini", "tarvik.key", "machine.mrx"}) {
         SCOPED_TRACE(name);
-        const std::vector<char> want = read_file(fixtures / name);
+        const std::vector<uint8_t> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
         EXPECT_TRUE(read_file(fs::path(start_dir) / name) == want);
     }

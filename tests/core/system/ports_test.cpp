@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/machine_fixture.h"
+#include "support/scratch_dir.h"
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
@@ -128,9 +129,7 @@ TEST_F(MachineTest, PrinterPortAppendsToThePrinterFile)
 
     port_out(0x11, 0x41);
     port_out(0x11, 0x0D);
-    std::ifstream in(dir / "tarvik-printer.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "A\r");
+    EXPECT_EQ(read_text(dir / "tarvik-printer.txt"), "A\r");
 
     printer_close();
     start_dir = saved;

@@ -12,6 +12,7 @@
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "media/user_folders.h"
+#include "support/scratch_dir.h"
 #include "support/shared_data.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
@@ -187,18 +188,11 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
     EXPECT_EQ(rom_charset_message(), Msg::charset_built_in);
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
 TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
 {
     const std::string file = shared_path("roms/charset.rom");
     TARVIK_REQUIRE_SHARED(file);
-    const std::vector<uint8_t> rom = read_bytes(file);
+    const std::vector<uint8_t> rom = read_file(file);
     ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
     fs::create_symlink(file, root_ / "extra" / "charset.rom");
 

@@ -21,6 +21,7 @@
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"
+#include "support/scratch_dir.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
 
@@ -78,19 +79,6 @@ struct HeaderValues {
 
 // The record values custom_file holds.
 constexpr HeaderValues kCustomSettings = {1, 0, 2, 8000, 0, 300, 150, 7};
-
-Bytes read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
 
 void expect_settings(const HeaderValues& want)
 {

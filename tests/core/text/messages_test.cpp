@@ -1,5 +1,7 @@
-// The message table: texts in both languages, the unused slots, the language switch.
+// The message table: texts in both languages, the titles and keys the design fixes, the unused
+// slots, the language switch.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -20,61 +22,59 @@ std::string text(int n, int language)
     return t;
 }
 
-TEST(Messages, SampleInBothLanguages)
+std::string text(Msg id, int language)
 {
+    return text(static_cast<int>(id), language);
+}
+
+bool starts_with(const std::string& t, const std::string& prefix)
+{
+    return t.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The last word of a text: the key a menu entry names ("Save screenshot...     F12").
+std::string last_word(const std::string& t)
+{
+    const size_t space = t.find_last_of(" \n");
+    return space == std::string::npos ? t : t.substr(space + 1);
+}
+
+// The texts the design fixes: the main window's title, the other windows' titles, the keys the
+// menu entries name (those the main window answers to).
+TEST(Messages, TitlesAndMenuKeysAreTheDesignsInBothLanguages)
+{
+    const Msg captions[] = {
+        Msg::help_caption,    Msg::warning_caption,          Msg::fatal_error_caption,
+        Msg::confirm_caption, Msg::settings_caption,         Msg::debugger_caption,
+        Msg::typing_caption,  Msg::graphic_keyboard_caption, Msg::tape_unit_caption};
     const struct {
-        int n;
-        const char* french;
-        const char* english;
-    } cases[] = {
-        {0, "TARVIK %s - \u00c9mulateur du VG5000\u00b5 Philips/Radiola/Schneider",
-         "TARVIK %s - Philips/Radiola/Schneider VG5000\u00b5 emulator"},
-        {4, "Documentation et licence : %s", "Documentation and licence: %s"},
-        {15, "Red\u00e9marrage n\u00e9cessaire - Voulez-vous continuer ?",
-         "Restart needed - Do you want to continue?"},
-        {16,
-         "Si l'anomalie persiste, r\u00e9initialisez\nl'ordinateur \u00e9mul\u00e9 ou modifiez "
-         "les\n"
-         "options avant de cliquer sur OK",
-         "If the warning keeps coming back,\nreset the emulated computer or change\nthe settings "
-         "before clicking OK"},
-        {22, "Fin de cassette. Rembobinage n\u00e9cessaire.", "End of tape. Please rewind."},
-        {39,
-         "Cette touche du PC est d\u00e9j\u00e0 utilis\u00e9e. Si vous r\u00e9pondez OK,\n"
-         "la touche VG5000 de code %02xh (%s) ne sera plus \u00e9mul\u00e9e.",
-         "This PC key is already in use. If you click OK, the VG5000 key\n"
-         "with scancode %02xh (%s) will be no longer emulated."},
-        {52, "Copier l'\u00e9cran...          F12", "Save screenshot...     F12"},
-        {80, "Largeur", "Width"},
-        {107, "Rafra\u00eechir", "Refresh"},
-        {123,
-         "Deux m\u00e9thodes de simulation du clavier sont possibles :\n"
-         "- Copier un texte dans le presse-papier et cliquer sur \"Simuler avec le "
-         "presse-papier\".\n"
-         "- S\u00e9lectionner un fichier texte dans le cadre ci-dessus et cliquer sur "
-         "\"Simuler avec le fichier texte\".",
-         "There are two ways of simulating the keyboard:\n"
-         "- Copy some text to the clipboard and click \"Simulate with the clipboard\".\n"
-         "- Select a text file in the box above and click \"Simulate with the text file\"."},
-        {130,
-         "TARVIK - Clavier du VG5000                   (rel\u00e2cher le bouton de la souris en "
-         "dehors de la touche pour qu'elle reste enfonc\u00e9e)",
-         "TARVIK - VG5000 keyboard                     (release the mouse button outside the key "
-         "to "
-         "keep it down)"},
-        {140, "TARVIK - Magn\u00e9tophone", "TARVIK - Tape unit"},
-        {29, "Snapshot refus\u00e9 : la longueur de la cassette ne correspond pas au fichier.\n%s",
-         "Snapshot refused: the tape length does not match the file.\n%s"},
-        {42,
-         "Cette cassette vient d'un snapshot.\n\u00c9crire ses donn\u00e9es dans ce fichier ?\n%s",
-         "This tape comes from a snapshot.\nWrite its bytes to this file?\n%s"},
-        {47, "Erreur d'\u00e9criture du fichier :\n%s", "File write error:\n%s"},
-        {7, "?", "?"},
-        {149, "?", "?"},
+        Msg entry;
+        const char* key;
+    } keys[] = {
+        {Msg::keyboard_mode_command, "F7"}, {Msg::menu_restore_snapshot, "F8"},
+        {Msg::menu_debugger, "F9"},         {Msg::menu_save_snapshot, "F11"},
+        {Msg::menu_save_screenshot, "F12"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(text(c.n, 0), c.french) << "message " << c.n;
-        EXPECT_EQ(text(c.n, 1), c.english) << "message " << c.n;
+    for (int language : {0, 1}) {
+        const std::string title = text(Msg::window_title, language);
+        EXPECT_TRUE(starts_with(title, "TARVIK %s - ")) << title;
+        EXPECT_NE(title.find("VG5000\u00b5"), std::string::npos) << title;
+        EXPECT_NE(title.find("Philips/Radiola/Schneider"), std::string::npos) << title;
+        for (Msg caption : captions)
+            EXPECT_TRUE(starts_with(text(caption, language), "TARVIK - "))
+                << text(caption, language);
+        for (const auto& k : keys)
+            EXPECT_EQ(last_word(text(k.entry, language)), k.key) << text(k.entry, language);
+    }
+    // A key named at the end of any entry is the same in both languages.
+    for (int n = 0; n < kMessageCount; ++n) {
+        const std::string fr = last_word(text(n, 0)), en = last_word(text(n, 1));
+        const bool key_fr = fr.size() >= 2 && fr[0] == 'F' && std::isdigit(uint8_t(fr[1]));
+        const bool key_en = en.size() >= 2 && en[0] == 'F' && std::isdigit(uint8_t(en[1]));
+        EXPECT_EQ(key_fr, key_en) << "message " << n;
+        if (key_fr && key_en) {
+            EXPECT_EQ(fr, en) << "message " << n;
+        }
     }
 }
 

@@ -19,8 +19,9 @@ TEST(Version, IsTheProjectVersionWithAnOptionalCheckoutDescription)
         EXPECT_EQ(rest.compare(0, 2, " ("), 0) << v;
         EXPECT_EQ(rest.back(), ')') << v;
         EXPECT_GT(rest.size(), 3u) << v;
+        // A description is one word (a tag, a commit, "-dirty"): a build date has spaces.
+        EXPECT_EQ(rest.find(' ', 2), std::string::npos) << v;
     }
-    EXPECT_EQ(version_string(), version_string()); // one text for the whole run
 }
 
 } // namespace

@@ -110,7 +110,7 @@ protected:
 TEST_F(Z80Test, ResetStateAndByteLayout)
 {
     z.AF = 0x1234;
-    z.cycle_reload = 77;
+    z.cycles = 77;
     z.auto_clear = 1;
     z.WZ = 0x1234;
     z.Q = 0x55;
@@ -121,7 +121,7 @@ TEST_F(Z80Test, ResetStateAndByteLayout)
     EXPECT_EQ(z.SP, 0xF000);
     EXPECT_EQ(z.AF, 0);
     EXPECT_EQ(z.iff, 0);
-    EXPECT_EQ(z.cycles, 77);
+    EXPECT_EQ(z.cycles, 0);
     EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
     EXPECT_EQ(z.auto_clear, 1);
     EXPECT_EQ(z.WZ, 0);

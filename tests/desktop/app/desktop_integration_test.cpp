@@ -44,6 +44,7 @@
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
 #include "support/desktop_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/shared_data.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
@@ -212,8 +213,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     // The same game as a sound tape: its header is read from the sound, and the same lines
     // are typed.
     const QString wav = dir_.filePath("mabool.wav");
-    std::ifstream in(k7, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<uint8_t> bytes = read_file(k7);
     ASSERT_TRUE(sound_file_write(wav.toUtf8().constData(), k7_to_signal(bytes, kBaud1200)));
     key_sim_stop();
     ASSERT_TRUE(drop(wav));
@@ -272,7 +272,7 @@ TEST_F(DesktopFiles, SavingOverAFileAsksFirst)
             }
         });
         poller.start();
-        window_->run_command(cmd_save_snapshot);
+        window_->run_command(Command::save_snapshot);
         poller.stop();
         ASSERT_EQ(seen.size(), 2) << seen.join('|').toStdString();
         EXPECT_EQ(seen[0], "Save the snapshot");

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,6 +13,7 @@
 
 #include "support/shared_data.h"
 #include "support/x_capture.h"
+#include "support/x_session.h"
 #include "system/settings_file.h"
 
 namespace {
@@ -61,48 +61,32 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     QProcess server;
     const QString display = start_xvfb(server, "1024x768x24");
     ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
-
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("SDL_AUDIODRIVER", "dummy");
-    env.insert("HOME", dir.path());
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral(TARVIK_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
-    // The boot takes a few emulated seconds; the window runs at real time, so give it more.
-    QThread::msleep((seconds + 3) * 1000);
-
-    QProcess dump;
-    dump.start(xwd, {"-root", "-silent", "-display", display, "-out", dir.filePath("capture.xwd")});
-    ASSERT_TRUE(dump.waitForFinished(20000));
-    QFile capture_file(dir.filePath("capture.xwd"));
-    ASSERT_TRUE(capture_file.open(QIODevice::ReadOnly))
-        << dump.readAllStandardError().toStdString() << server.readAllStandardError().toStdString();
-    const Picture capture = read_xwd(capture_file.readAll());
-    program.terminate();
-    program.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    if (capture.width == 0)
-        dir.setAutoRemove(false);
-    ASSERT_GT(capture.width, 0) << "capture of " << capture_file.size() << " bytes in "
-                                << dir.path().toStdString();
+    xsession::XSession x(display);
+    x.set_home(dir.path());
+    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {}, dir.path()));
 
     // Without a window manager the window sits at the top left; the picture starts below the
-    // menu bar. Find it and compare it with the runner's screenshot shown at 200 %.
+    // menu bar. Find it and compare it with the runner's screenshot shown at 200 %, until it
+    // shows the booted BASIC (the window runs at real time, the boot takes a few seconds).
+    // The same picture but for the cursor's blink (a cell is about 0.1 % of the points); the
+    // screen before the prompt is printed is about 1 % away.
+    constexpr double kSame = 0.995;
+    const QString capture_path = dir.filePath("capture.xwd");
     double best = 0;
-    for (int top = 0; top < 120; ++top)
-        for (int left = 0; left < 16; ++left)
-            best = std::max(best, match(capture, reference, left, top));
-    EXPECT_GT(best, 0.97) << "the window does not show the BASIC screen; capture kept in "
-                          << dir.path().toStdString();
-    if (best <= 0.97)
-        dir.setAutoRemove(false);
+    xsession::wait_until(
+        [&] {
+            QFile capture_file(capture_path);
+            if (!x.dump_screen(capture_path) || !capture_file.open(QIODevice::ReadOnly))
+                return false;
+            const Picture capture = read_xwd(capture_file.readAll());
+            best = 0;
+            for (int top = 0; top < 120 && capture.width > 0; ++top)
+                for (int left = 0; left < 16; ++left)
+                    best = std::max(best, match(capture, reference, left, top));
+            return best > kSame;
+        },
+        30000, 200);
+    EXPECT_GT(best, kSame) << "the window does not show the BASIC screen: " << x.error();
 }
 
 } // namespace

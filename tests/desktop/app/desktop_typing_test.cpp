@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,6 @@
 
 namespace {
 
-using xcapture::free_display;
 using xsession::XSession;
 
 // The X key names xdotool presses for the characters of the lines.
@@ -71,12 +70,56 @@ QStringList typing(const QString& text)
     return args;
 }
 
+// The rows of the machine's screen, read back by the headless runner from the snapshot F11
+// saves (tarvik01.mrx in the data folder, removed after reading so that the next one takes
+// the same name); empty when no snapshot came within the deadline.
+std::vector<std::string> screen_rows(XSession& x, const QString& dir, QString* text = nullptr)
+{
+    const QString snapshot = dir + "/data/tarvik/tarvik01.mrx";
+    std::vector<std::string> rows;
+    if (!x.run("/usr/bin/xdotool", {"key", "F11"}) ||
+        !xsession::wait_until([&] { return QFile::exists(snapshot); }, 10000))
+        return rows;
+    QString screen;
+    const bool read = x.run(QStringLiteral(TARVIK_CLI),
+                            {"--rom-dir", dir + "/roms", "--load-snapshot", snapshot, "--seconds",
+                             "0", "--screen-text"},
+                            &screen);
+    QFile::remove(snapshot);
+    if (!read)
+        return rows;
+    for (const QString& row : screen.split('\n'))
+        rows.push_back(row.mid(1).trimmed().toStdString()); // the first column is the margin
+    if (text != nullptr)
+        *text = screen;
+    return rows;
+}
+
+bool has_row(const std::vector<std::string>& rows, const std::string& line)
+{
+    return std::find(rows.begin(), rows.end(), line) != rows.end();
+}
+
+// Until the screen shows every one of `lines`, at most `deadline_ms`; the last screen read in
+// `text`.
+bool wait_for_rows(XSession& x, const QString& dir, const std::vector<std::string>& lines,
+                   int deadline_ms, QString* text = nullptr)
+{
+    return xsession::wait_until(
+        [&] {
+            const std::vector<std::string> rows = screen_rows(x, dir, text);
+            return std::all_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return has_row(rows, l); });
+        },
+        deadline_ms, 100);
+}
+
 TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
     const QStringList tools = {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
-                               "/usr/bin/setxkbmap", "/usr/bin/xwd"};
+                               "/usr/bin/setxkbmap"};
     for (const QString& tool : tools) {
         if (!QFile::exists(tool)) {
             if (running_in_ci())
@@ -91,24 +134,20 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     settings_defaults(); // a settings file: no About box at the start
     ASSERT_TRUE(settings_save());
 
-    const QString x_display = free_display();
-    ASSERT_FALSE(x_display.isEmpty());
+    QProcess server;
+    const QString x_display = xcapture::start_xvfb(server, "1024x768x24");
+    ASSERT_FALSE(x_display.isEmpty()) << server.readAllStandardError().toStdString();
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(
-        x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-    QThread::msleep(1500);
     ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
-    QThread::msleep(500);
+    ASSERT_TRUE(x.wait_for_window_manager());
     ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {}, dir.path()));
-
-    QString found;
-    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"search", "--sync", "--name", "TARVIK"}, &found))
-        << x.error();
-    const QString window = found.split('\n').value(0);
-    QThread::msleep(6000); // BASIC boots
-    x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
-    QThread::msleep(300);
+    const QString window = x.wait_for_window("TARVIK");
+    ASSERT_FALSE(window.isEmpty()) << "no TARVIK window within 20 seconds";
+    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window})) << x.error();
+    // BASIC has booted when it shows its prompt.
+    QString screen;
+    ASSERT_TRUE(wait_for_rows(x, dir.path(), {"Ok!"}, 30000, &screen)) << screen.toStdString();
 
     struct Typed {
         const char* layout;
@@ -122,7 +161,10 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     for (const Typed& t : lines) {
         ASSERT_TRUE(x.run("/usr/bin/setxkbmap", {"-display", x_display, t.layout})) << x.error();
         ASSERT_TRUE(x.run("/usr/bin/xdotool", typing(t.line + "\r"))) << x.error();
-        QThread::msleep(500);
+        // The line is on the screen before the layout changes again.
+        EXPECT_TRUE(wait_for_rows(x, dir.path(), {t.shown}, 20000, &screen))
+            << t.layout << ":\n"
+            << screen.toStdString();
     }
     // A key held while the menu opens (F10) is released at once and does not repeat; once the
     // menu is closed the keyboard is the machine's again.
@@ -134,47 +176,16 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     // A plain Alt tap leaves the keyboard with the machine.
     x.run("/usr/bin/xdotool", {"key", "Alt_L"});
     x.run("/usr/bin/xdotool", typing("run\r"));
-    QThread::msleep(2500); // keys still queued on a slow host have time to arrive
-    x.run("/usr/bin/xwd",
-          {"-root", "-silent", "-display", x_display, "-out", dir.filePath("typed.xwd")});
 
-    // F11 saves the machine as tarvik01.mrx in the data folder; the headless runner reads its
-    // screen back.
-    const QString snapshot = dir.filePath("data/tarvik/tarvik01.mrx");
-    x.run("/usr/bin/xdotool", {"key", "F11"});
-    for (int i = 0; i < 50 && !QFile::exists(snapshot); ++i)
-        QThread::msleep(100);
-    QThread::msleep(300);
-    QString screen;
-    ASSERT_TRUE(x.run(QStringLiteral(TARVIK_CLI),
-                      {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot, "--seconds",
-                       "0", "--screen-text"},
-                      &screen))
-        << x.error();
-    std::vector<std::string> rows;
-    for (const QString& row : screen.split('\n'))
-        rows.push_back(row.mid(1).trimmed().toStdString()); // the first column is the margin
-    auto shown = [&](const std::string& line) {
-        for (const std::string& r : rows)
-            if (r == line)
-                return true;
-        return false;
-    };
-    bool all = true;
-    for (const Typed& t : lines) {
-        EXPECT_TRUE(shown(t.shown)) << t.layout;
-        all = all && shown(t.shown);
-    }
-    EXPECT_TRUE(shown("30 REM 5X"));
-    EXPECT_TRUE(shown("AB$-1"));
-    EXPECT_TRUE(shown("CD$-1"));
-    all = all && shown("30 REM 5X") && shown("AB$-1") && shown("CD$-1");
-    if (!all) {
-        dir.setAutoRemove(false);
-        ADD_FAILURE() << "screen:\n"
-                      << screen.toStdString() << "capture and snapshot kept in "
-                      << dir.path().toStdString();
-    }
+    // What RUN printed, once the keys still queued on a slow host have arrived.
+    const bool ran = wait_for_rows(x, dir.path(), {"AB$-1", "CD$-1"}, 20000, &screen);
+    const std::vector<std::string> rows = screen_rows(x, dir.path(), &screen);
+    for (const Typed& t : lines)
+        EXPECT_TRUE(has_row(rows, t.shown)) << t.layout;
+    EXPECT_TRUE(has_row(rows, "30 REM 5X"));
+    EXPECT_TRUE(ran && has_row(rows, "AB$-1") && has_row(rows, "CD$-1"));
+    if (HasFailure())
+        ADD_FAILURE() << "screen:\n" << screen.toStdString();
 }
 
 } // namespace

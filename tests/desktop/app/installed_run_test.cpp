@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 
 #include <signal.h>
@@ -19,6 +18,7 @@
 
 #include "support/shared_data.h"
 #include "support/x_capture.h"
+#include "support/x_session.h"
 
 namespace {
 
@@ -64,11 +64,12 @@ protected:
                 FAIL() << "shared data missing in CI";
             GTEST_SKIP() << "shared ROM or tape missing, test skipped";
         }
-        if (!QFile::exists("/usr/bin/Xvfb") || !QFile::exists("/usr/bin/xwd")) {
-            if (running_in_ci())
-                FAIL() << "Xvfb or xwd missing";
-            GTEST_SKIP() << "Xvfb or xwd missing, test skipped";
-        }
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwd", "/usr/bin/xdotool"})
+            if (!QFile::exists(tool)) {
+                if (running_in_ci())
+                    FAIL() << tool << " missing";
+                GTEST_SKIP() << tool << " missing, test skipped";
+            }
         ASSERT_TRUE(dir_.isValid());
         prefix_ = dir_.filePath("prefix");
         QProcess install;
@@ -123,27 +124,12 @@ protected:
         wait_for_window();
     }
     // Until the main window is on the screen (its signal handlers are then in place), at most
-    // 20 seconds; without xdotool, a fixed wait.
+    // 20 seconds.
     void wait_for_window()
     {
-        if (!QFile::exists("/usr/bin/xdotool")) {
-            QThread::msleep(3000);
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            QProcess search;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("DISPLAY", display_);
-            search.setProcessEnvironment(env);
-            search.start("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^TARVIK "});
-            search.waitForFinished(5000);
-            if (search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty())
-                return;
-            QThread::msleep(100);
-        }
-        ADD_FAILURE() << "no TARVIK window within 20 seconds";
+        xsession::XSession x(display_);
+        EXPECT_FALSE(x.wait_for_window("^TARVIK ").isEmpty())
+            << "no TARVIK window within 20 seconds";
     }
     // The signal (SIGTERM by default); true when the program ended with status 0 within a
     // second.
@@ -207,16 +193,18 @@ TEST_F(InstalledRun, OpensATapeFromTheCommandLineAndShowsTheGamesTitle)
 
     const QString home = fresh_home("home");
     start(home, "en_US.UTF-8", {QString::fromStdString(tape_)});
-    // Loading takes a few emulated seconds at real time.
-    QThread::msleep(8000);
-    const Picture screen = capture();
-    ASSERT_GT(screen.width, 0);
-    // The top rows of the title (the game's name in its own characters) do not move.
-    const double best = best_match(screen, reference, 60);
-    if (best <= 0.97)
-        dir_.setAutoRemove(false);
-    EXPECT_GT(best, 0.97) << "no title screen in the window; capture kept in "
-                          << dir_.path().toStdString();
+    // Loading takes a few emulated seconds at real time: until the title is there, at most
+    // 40 seconds. The top rows of the title (the game's name in its own characters) do not
+    // move.
+    double best = 0;
+    xsession::wait_until(
+        [&] {
+            const Picture screen = capture();
+            best = screen.width > 0 ? best_match(screen, reference, 60) : 0;
+            return best > 0.97;
+        },
+        40000, 200);
+    EXPECT_GT(best, 0.97) << "no title screen in the window";
 
     ASSERT_TRUE(terminate_within_a_second());
     // Its files are in the XDG folders and nowhere else.

@@ -106,7 +106,7 @@ TEST_F(KeyboardModesTest, CharactersTypeWhatTheHostLayoutProduces)
 TEST_F(KeyboardModesTest, PositionsFollowTheKeyMapAndTheModeIsRemembered)
 {
     // The menu command (F7) switches and saves; the check mark shows characters.
-    QAction* mode = window_->action(cmd_keyboard_mode);
+    QAction* mode = window_->action(Command::keyboard_mode);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->isChecked());
     QTest::keyClick(window_, Qt::Key_F7);
@@ -131,7 +131,7 @@ TEST_F(KeyboardModesTest, PositionsFollowTheKeyMapAndTheModeIsRemembered)
         EXPECT_EQ(keys_down(), std::set<int>()) << i;
         send(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier, "\r", 96);
         EXPECT_EQ(machine.ports[0x07], 0xFF) << i;
-        window_->run_command(cmd_keyboard_mode);
+        window_->run_command(Command::keyboard_mode);
     }
     EXPECT_EQ(QSettings(preferences_path(), QSettings::IniFormat).value("keyboard/mode"),
               "positions");
@@ -162,7 +162,7 @@ TEST_F(KeyboardModesTest, KeysGoUpWhenTheKeyboardLeavesTheMachine)
 
     // Another window taking the keyboard.
     send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "", 42);
-    window_->run_command(cmd_keyboard_mode); // positions: SHIFT held, then the mode changes
+    window_->run_command(Command::keyboard_mode); // positions: SHIFT held, then the mode changes
     send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "", 42);
     EXPECT_EQ(keys_down(), std::set<int>({kShift}));
     QEvent deactivate(QEvent::ActivationChange);

@@ -53,7 +53,7 @@ protected:
         DesktopTest::SetUp();
         start_machine();
     }
-    QString menu_text(int id) { return window_->action(id)->text(); }
+    QString menu_text(Command id) { return window_->action(id)->text(); }
 };
 
 TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
@@ -73,8 +73,8 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         text_language = c.language;
         window_->apply_language();
         EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
-        EXPECT_EQ(menu_text(cmd_load_tape), QString::fromUtf8(c.load));
-        EXPECT_EQ(menu_text(cmd_pause), QString::fromUtf8(c.pause));
+        EXPECT_EQ(menu_text(Command::load_tape), QString::fromUtf8(c.load));
+        EXPECT_EQ(menu_text(Command::pause), QString::fromUtf8(c.pause));
         EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
         EXPECT_TRUE(window_->windowTitle().startsWith("TARVIK "));
         // Qt's own dialogs (file chooser, standard buttons) speak the same language, when the
@@ -84,14 +84,22 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File menu order, separators (0) and File > Recent (-1) included, and Unload greyed
+    // File menu order, separators, File > Recent and File > State slots included, and Unload greyed
     // without a tape.
+    constexpr int separator = -1, recent = -2, state_slots = -3;
+    auto id = [](Command c) { return static_cast<int>(c); };
     QList<int> ids;
     for (QAction* a : window_->popup(0)->actions())
-        ids << (a->isSeparator() ? 0 : a->menu() ? -1 : a->data().toInt());
-    EXPECT_EQ(
-        ids, (QList<int>{9001, 9002, 9003, 0, 9010, 9011, 9012, -1, 0, 9020, 9021, 9022, 0, 9099}));
-    EXPECT_FALSE(window_->action(cmd_unload_tape)->isEnabled());
+        ids << (a->isSeparator() ? separator
+                : a->menu()      ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
+                                 : a->data().toInt());
+    EXPECT_EQ(ids,
+              (QList<int>{id(Command::load_tape), id(Command::unload_tape),
+                          id(Command::simulate_keyboard), separator, id(Command::save_screenshot),
+                          id(Command::save_snapshot), id(Command::restore_snapshot), recent,
+                          state_slots, separator, id(Command::pause), id(Command::init_program),
+                          id(Command::hard_reset), separator, id(Command::exit)}));
+    EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
@@ -120,12 +128,12 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     // Pause toggles, with the menu's check mark and the sign over the picture.
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 1);
-    EXPECT_TRUE(window_->action(cmd_pause)->isChecked());
+    EXPECT_TRUE(window_->action(Command::pause)->isChecked());
     EXPECT_TRUE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString::fromUtf8(message_text(Msg::pause_sign)));
     QTest::keyClick(window_, Qt::Key_Pause);
     EXPECT_EQ(run_state.paused, 0);
-    EXPECT_FALSE(window_->action(cmd_pause)->isChecked());
+    EXPECT_FALSE(window_->action(Command::pause)->isChecked());
     EXPECT_FALSE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString());
 
@@ -170,26 +178,26 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->apply_language();
     // The modeless ones, once each however often their command runs.
     struct Modeless {
-        int id;
+        Command id;
         bool (*is_open)();
         void (*close)();
     };
     // clang-format off
     const Modeless modeless[] = {
-        {cmd_simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
-        {cmd_keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
-        {cmd_graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
-        {cmd_tape_unit, tape_dialog_is_open, tape_dialog_close},
-        {cmd_debugger, debugger_window_is_open, debugger_window_close},
+        {Command::simulate_keyboard, key_sim_dialog_is_open, key_sim_dialog_close},
+        {Command::keyboard_mapping, keymap_dialog_is_open, keymap_dialog_close},
+        {Command::graphic_keyboard, graphic_keyboard_is_open, graphic_keyboard_close},
+        {Command::tape_unit, tape_dialog_is_open, tape_dialog_close},
+        {Command::debugger, debugger_window_is_open, debugger_window_close},
     };
     // clang-format on
     for (const Modeless& m : modeless) {
         window_->run_command(m.id);
         window_->run_command(m.id);
-        EXPECT_TRUE(m.is_open()) << m.id;
+        EXPECT_TRUE(m.is_open()) << static_cast<int>(m.id);
         m.close();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(m.is_open()) << m.id;
+        EXPECT_FALSE(m.is_open()) << static_cast<int>(m.id);
     }
     // F9 opens the debugger as its command does.
     QTest::keyClick(window_, Qt::Key_F9);
@@ -197,15 +205,15 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     debugger_window_close();
 
     // The modal ones, and the help window.
-    Modals settings_box = closing_boxes([&] { window_->run_command(cmd_settings); });
+    Modals settings_box = closing_boxes([&] { window_->run_command(Command::settings); });
     EXPECT_EQ(settings_box.titles, QStringList{"TARVIK - Settings"});
-    Modals about = closing_boxes([&] { window_->run_command(cmd_about); });
+    Modals about = closing_boxes([&] { window_->run_command(Command::about); });
     EXPECT_EQ(about.titles, QStringList{"About TARVIK"});
-    window_->run_command(cmd_help);
-    window_->run_command(cmd_help);
+    window_->run_command(Command::help);
+    window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 176); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 196); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
@@ -228,7 +236,7 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     window_->status_update();
     EXPECT_EQ(window_->status_text(1), "0001/0002");
     EXPECT_EQ(window_->status_text(2), "(W) game.k7");
-    EXPECT_TRUE(window_->action(cmd_unload_tape)->isEnabled());
+    EXPECT_TRUE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
@@ -339,7 +347,7 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
     text_language = 1;
     window_->apply_language();
     // The texts of every label of the settings dialog and the About box, each closed.
-    auto labels_of = [&](int command) {
+    auto labels_of = [&](Command command) {
         QStringList texts;
         answering_modals(
             [&texts](QDialog* d) {
@@ -355,8 +363,8 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
         ef9345_set_chargen(rom ? image : nullptr);
         const QString line =
             rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
-        EXPECT_TRUE(labels_of(cmd_settings).contains(line)) << rom;
-        EXPECT_TRUE(labels_of(cmd_about).contains(line)) << rom;
+        EXPECT_TRUE(labels_of(Command::settings).contains(line)) << rom;
+        EXPECT_TRUE(labels_of(Command::about).contains(line)) << rom;
     }
     ef9345_set_chargen(nullptr);
 }

@@ -58,14 +58,14 @@ TEST_F(RunLoopTest, TabHeldAndTheMenuToggleRunFlatOutPauseStopsIt)
     loop().tick();
     EXPECT_FALSE(loop().fast());
 
-    window_->run_command(cmd_fast_forward);
-    EXPECT_TRUE(window_->action(cmd_fast_forward)->isChecked());
+    window_->run_command(Command::fast_forward);
+    EXPECT_TRUE(window_->action(Command::fast_forward)->isChecked());
     loop().tick();
     EXPECT_TRUE(loop().fast());
-    window_->run_command(cmd_pause);
+    window_->run_command(Command::pause);
     loop().tick();
     EXPECT_FALSE(loop().fast()) << "nothing runs while paused";
-    window_->run_command(cmd_pause);
+    window_->run_command(Command::pause);
     loop().tick();
     EXPECT_TRUE(loop().fast());
     // The status bar shows the speed factor once it has been measured.
@@ -76,7 +76,7 @@ TEST_F(RunLoopTest, TabHeldAndTheMenuToggleRunFlatOutPauseStopsIt)
     EXPECT_GT(loop().speed(), 1.0);
     EXPECT_TRUE(window_->status_text(3).startsWith(QStringLiteral("Avance rapide ×")))
         << window_->status_text(3).toStdString();
-    window_->run_command(cmd_fast_forward);
+    window_->run_command(Command::fast_forward);
     loop().tick();
     EXPECT_FALSE(loop().fast());
 }
@@ -102,7 +102,7 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     EXPECT_TRUE(shown);
 
     // With the preference off, typing runs at real time.
-    window_->run_command(cmd_fast_forward_typing);
+    window_->run_command(Command::fast_forward_typing);
     EXPECT_FALSE(prefs.fast_forward_typing);
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));

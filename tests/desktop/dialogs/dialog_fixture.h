@@ -21,6 +21,7 @@
 
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
+#include "support/scratch_dir.h"
 
 #include "app/main_window.h"
 #include "dialogs/key_sim_dialog.h"
@@ -72,8 +73,8 @@ protected:
     }
     QByteArray read_file(const char* name) const
     {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const std::vector<uint8_t> bytes = ::read_file(path(name).toStdString());
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
 
     static inline std::vector<int> warnings; // messages posted by the core

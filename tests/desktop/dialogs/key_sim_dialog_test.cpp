@@ -76,8 +76,8 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     EXPECT_EQ(control(d, 4)->text(), "Simulate with the clipboard");
     EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith(
         "There are two ways of simulating the keyboard:\n"));
-    EXPECT_FALSE(window_->action(cmd_settings)->isEnabled());
-    EXPECT_FALSE(window_->action(cmd_keyboard_mapping)->isEnabled());
+    EXPECT_FALSE(window_->action(Command::settings)->isEnabled());
+    EXPECT_FALSE(window_->action(Command::keyboard_mapping)->isEnabled());
     EXPECT_TRUE(control(d, 755)->isChecked());
     EXPECT_EQ(key_sim.burst, 256);
     key_sim_dialog_open(window_); // one instance

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/modal_boxes.h"
+#include "support/scratch_dir.h"
 
 #include "devices/keyboard.h"
 #include "machine/machine.h"
@@ -78,8 +79,8 @@ protected:
     }
     static QByteArray read_file(const char* name)
     {
-        QFile f(QString::fromUtf8(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const std::vector<uint8_t> bytes = ::read_file(name);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
     static bool map_is(const std::vector<int32_t>& codes)
     {

@@ -129,11 +129,11 @@ TEST_F(KeymapDialogTest, APressedKeyIsAssignedAndNeverReachesTheMachine)
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 
     // The new key works at once, the old one no longer.
-    pc_key_event(0x010, 0);
+    key_event(keymap_index(0x010), 0);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
-    pc_key_event(0x03F, 0);
+    key_event(keymap_index(0x03F), 0);
     EXPECT_EQ(machine.ports[0x81], 0x7F);
-    pc_key_event(0x03F, 1);
+    key_event(keymap_index(0x03F), 1);
 
     // A repeat of a held key, and keys pressed with no key shown selected, assign nothing.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
@@ -243,16 +243,16 @@ TEST_F(KeymapDialogTest, CancelKeepsTheChangesInMemoryOnly)
 TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
 {
     MainWindow window;
-    for (int id : {cmd_settings, cmd_keyboard_mapping})
+    for (Command id : {Command::settings, Command::keyboard_mapping})
         window.action(id)->setEnabled(true);
     keymap_dialog_open(&window);
-    EXPECT_FALSE(window.action(cmd_settings)->isEnabled());
-    EXPECT_FALSE(window.action(cmd_keyboard_mapping)->isEnabled());
+    EXPECT_FALSE(window.action(Command::settings)->isEnabled());
+    EXPECT_FALSE(window.action(Command::keyboard_mapping)->isEnabled());
     keymap_dialog_close();
     EXPECT_FALSE(keymap_dialog_is_open());
     QCoreApplication::processEvents(); // the commands are brought up to date after the close
-    EXPECT_TRUE(window.action(cmd_settings)->isEnabled());
-    EXPECT_TRUE(window.action(cmd_keyboard_mapping)->isEnabled());
+    EXPECT_TRUE(window.action(Command::settings)->isEnabled());
+    EXPECT_TRUE(window.action(Command::keyboard_mapping)->isEnabled());
 }
 
 } // namespace

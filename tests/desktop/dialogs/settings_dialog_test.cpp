@@ -131,7 +131,7 @@ TEST_F(SettingsDialogTest, ApplyInEnglishRelabelsEverythingAtOnceWithoutARebootQ
         EXPECT_EQ(control<QLabel>(d, 688)->text(), "% of 336 pixels");
         EXPECT_EQ(control<QGroupBox>(d, 660)->title(), "Z80 microprocessor frequency");
         EXPECT_EQ(window_->popup(0)->title(), "&File");
-        EXPECT_EQ(window_->action(cmd_settings)->text(), "Settings...");
+        EXPECT_EQ(window_->action(Command::settings)->text(), "Settings...");
         EXPECT_TRUE(window_->windowTitle().endsWith(QString::fromUtf8("VG5000µ emulator")));
         click(d, 2); // Cancel keeps what Apply applied
     });
@@ -241,7 +241,7 @@ TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)
         click(d, 642);
         click(d, 6);
         EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);
-        EXPECT_FALSE(window_->action(cmd_keyboard_mode)->isChecked());
+        EXPECT_FALSE(window_->action(Command::keyboard_mode)->isChecked());
         click(d, 4);
         EXPECT_TRUE(checked(d, 641));
         EXPECT_EQ(prefs.keyboard_mode, KeyboardMode::positions);

@@ -130,7 +130,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(tape.length, 600);
     EXPECT_TRUE(warnings.empty());
 
-    // Unchecked while the save goes on: the next byte is refused with message 24.
+    // Unchecked while the save goes on: the next byte is refused with Msg::tape_write_protected.
     click(d, 852);
     EXPECT_EQ(tape.write_protected, 1);
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
@@ -145,7 +145,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(read_file("blank.k7").size(), 600);
     EXPECT_EQ(line(d, 850), "Pas de cassette");
     EXPECT_EQ(line(d, 853), "0000");
-    EXPECT_FALSE(window_->action(9002)->isEnabled());
+    EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
 
 TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)

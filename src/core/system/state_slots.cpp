@@ -1,0 +1,105 @@
+// The numbered state slots: their files, their dates and their thumbnails.
+#include "system/state_slots.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "media/file_replace.h"
+#include "media/screenshot_png.h"
+#include "media/user_folders.h"
+
+namespace {
+
+constexpr char kSlotFolder[] = "slots";
+
+bool in_range(int n)
+{
+    return n >= 1 && n <= kStateSlotCount;
+}
+
+std::string slot_file(int n, const char* extension)
+{
+    return data_file(kSlotFolder) + "/slot" + std::to_string(n) + extension;
+}
+
+} // namespace
+
+std::string state_slot_path(int n, const StateSlotContent& content)
+{
+    return slot_file(n, content.extension);
+}
+
+std::string state_slot_thumbnail_path(int n)
+{
+    return slot_file(n, ".png");
+}
+
+StateSlotEntry state_slot_entry(int n, const StateSlotContent& content)
+{
+    StateSlotEntry entry;
+    if (!in_range(n))
+        return entry;
+    entry.number = n;
+    entry.path = state_slot_path(n, content);
+    entry.thumbnail = state_slot_thumbnail_path(n);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(entry.path, ec))
+        return entry;
+    const auto written = std::filesystem::last_write_time(entry.path, ec);
+    if (ec)
+        return entry;
+    entry.used = true;
+    entry.saved = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(written)));
+    return entry;
+}
+
+bool state_slot_save(int n, const StateSlotContent& content)
+{
+    if (!in_range(n))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(data_file(kSlotFolder), ec);
+    if (!content.write(state_slot_path(n, content).c_str()))
+        return false;
+    state_slot_current = n;
+    const std::vector<uint8_t> picture = screenshot_thumbnail_png();
+    const std::string thumbnail = state_slot_thumbnail_path(n);
+    const FilePiece piece = {picture.data(), picture.size()};
+    // An old picture must not stand beside a new state.
+    if (picture.empty() || !file_replace(thumbnail.c_str(), &piece, 1))
+        std::filesystem::remove(thumbnail, ec);
+    return true;
+}
+
+bool state_slot_load(int n, const StateSlotContent& content, FileBox* refusal)
+{
+    *refusal = FileBox{};
+    const StateSlotEntry entry = state_slot_entry(n, content);
+    if (!entry.used)
+        return false;
+    if (!content.read(entry.path.c_str(), refusal))
+        return false;
+    state_slot_current = n;
+    return true;
+}
+
+int state_slot_step(int delta)
+{
+    int n = (state_slot_current - 1 + delta) % kStateSlotCount;
+    if (n < 0)
+        n += kStateSlotCount;
+    state_slot_current = n + 1;
+    return state_slot_current;
+}
+
+std::string state_slot_time_text(std::time_t t)
+{
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}

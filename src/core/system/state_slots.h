@@ -1,0 +1,60 @@
+// Numbered state slots: kStateSlotCount places in the data folder's "slots" folder that each
+// hold one saved state of the machine ("slotN" with the content's extension), a small PNG of
+// the screen beside it ("slotN.png") and the time it was saved (the content file's date). The
+// store names, lists, dates and writes the files; what the state's bytes are is the content's
+// business (StateSlotContent), so a new state format changes the content, not the store. The
+// slot last saved or restored is the current one, which the quick slot keys use.
+//
+// Functions: state_slot_path, state_slot_thumbnail_path, state_slot_entry, state_slot_save,
+// state_slot_load, state_slot_step, state_slot_time_text.
+//
+//   const StateSlotContent content = {".mrx", snapshot_save, load_snapshot};
+//   if (state_slot_save(3, content)) { slot 3 holds the state and its picture }
+//   StateSlotEntry e = state_slot_entry(3, content);   // e.used, e.saved, e.thumbnail
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "media/file_box.h"
+
+constexpr int kStateSlotCount = 9; // slots 1 to 9
+
+// How a slot's state is written and read; the store never looks into its bytes.
+struct StateSlotContent {
+    const char* extension;                            // of the state file, with its dot (".mrx")
+    bool (*write)(const char* path);                  // the machine into `path`; true when written
+    bool (*read)(const char* path, FileBox* refusal); // the machine from `path`; true when
+                                                      // restored, else `refusal` says why
+};
+
+// What the store knows of one slot.
+struct StateSlotEntry {
+    int number = 0;        // 1 to kStateSlotCount
+    bool used = false;     // a state file is there
+    std::time_t saved = 0; // when it was written (used only)
+    std::string path;      // the state file
+    std::string thumbnail; // its picture; may be missing even when used
+};
+
+// The slot the quick slot keys save to and restore (1 to kStateSlotCount): the last one saved,
+// restored or chosen. Vg5000.state_slot of the process's machine.
+extern int& state_slot_current;
+
+// The state file of slot n and its picture.
+std::string state_slot_path(int n, const StateSlotContent& content);
+std::string state_slot_thumbnail_path(int n);
+// Slot n as it is on disk now; number 0 and used false for a number out of range.
+StateSlotEntry state_slot_entry(int n, const StateSlotContent& content);
+// Writes the machine into slot n (creating the folder), then the screen's thumbnail beside it;
+// a thumbnail that cannot be written leaves the state saved without it. Slot n becomes the
+// current one. False (nothing changed) for a number out of range or a state not written.
+bool state_slot_save(int n, const StateSlotContent& content);
+// Restores slot n, which becomes the current one when restored. False with `refusal` set when
+// the state is refused; false with refusal->show == 0 when the slot is empty or out of range.
+bool state_slot_load(int n, const StateSlotContent& content, FileBox* refusal);
+// The current slot moved by `delta` (+1 next, -1 previous), going round from 9 to 1.
+int state_slot_step(int delta);
+// "2026-12-31 19:40:05" in local time.
+std::string state_slot_time_text(std::time_t t);

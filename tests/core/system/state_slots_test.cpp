@@ -1,0 +1,227 @@
+// The state slots: the store's files, dates and thumbnails with any content, the snapshot slots
+// saved and restored (and taken by the quick restore), empty and damaged slots, the current
+// slot going round.
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "ef9345/screen_buffer.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/screenshot_png.h"
+#include "media/user_folders.h"
+#include "support/storage_fixture.h"
+#include "system/snapshot.h"
+#include "system/snapshot_slots.h"
+#include "system/state_slots.h"
+#include "z80/z80.h"
+
+using namespace storage_test;
+
+namespace {
+
+uint32_t be32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The RGB rows (each after its filter byte) of a PNG with a single IDAT chunk.
+std::vector<uint8_t> png_rows(const std::vector<uint8_t>& png, uint32_t* width, uint32_t* height)
+{
+    *width = be32(png, 16);
+    *height = be32(png, 20);
+    const size_t idat = 8 + 12 + 13; // signature, IHDR chunk
+    EXPECT_EQ(std::memcmp(&png[idat + 4], "IDAT", 4), 0);
+    std::vector<uint8_t> rows(size_t(*height) * (1 + *width * 3));
+    uLongf size = rows.size();
+    EXPECT_EQ(uncompress(rows.data(), &size, &png[idat + 8], be32(png, idat)), Z_OK);
+    EXPECT_EQ(size, rows.size());
+    return rows;
+}
+
+// A content that is not a snapshot: the store must handle it all the same.
+std::string written_to;
+bool write_marker(const char* path)
+{
+    written_to = path;
+    write_file(path, {'S', 'T'});
+    return true;
+}
+bool read_marker(const char* path, FileBox* refusal)
+{
+    if (read_file(path) == std::vector<uint8_t>{'S', 'T'})
+        return true;
+    *refusal = file_box_message(Msg::snapshot_error, MsgWith::file_unreadable, path);
+    return false;
+}
+const StateSlotContent kMarkerContent = {".st", write_marker, read_marker};
+
+class StateSlotsTest : public StorageTest {
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        user_folders = UserFolders{};
+        state_slot_current = 1;
+        last_snapshot.clear();
+        run_state.paused = 0;
+        machine.rom_usable[0] = machine.rom_usable[1] = 0;
+    }
+};
+
+TEST_F(StateSlotsTest, StoreNamesDatesAndPicturesAnyContent)
+{
+    // The screen: a left half white and a right half black within the first thumbnail pixel's
+    // 9 x 3 block (mean 5 * 255 / 9 per line), red everywhere else.
+    for (uint32_t& p : screen.pixels)
+        p = 0xFF0000;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x)
+            screen.pixels[y * kScreenWidth + x] = x < 5 ? 0xFFFFFF : 0x000000;
+
+    EXPECT_FALSE(state_slot_entry(4, kMarkerContent).used);
+    const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    ASSERT_TRUE(state_slot_save(4, kMarkerContent));
+    EXPECT_EQ(written_to, dir + "/slots/slot4.st");
+    EXPECT_EQ(state_slot_current, 4);
+
+    const StateSlotEntry e = state_slot_entry(4, kMarkerContent);
+    EXPECT_TRUE(e.used);
+    EXPECT_EQ(e.number, 4);
+    EXPECT_EQ(e.path, dir + "/slots/slot4.st");
+    EXPECT_EQ(e.thumbnail, dir + "/slots/slot4.png");
+    EXPECT_GE(e.saved, before - 1);
+    EXPECT_LE(e.saved, before + 5);
+    EXPECT_EQ(state_slot_time_text(e.saved).size(), 19u); // YYYY-MM-DD HH:MM:SS
+
+    uint32_t w = 0, h = 0;
+    const std::vector<uint8_t> rows = png_rows(read_file(e.thumbnail), &w, &h);
+    EXPECT_EQ(w, uint32_t(kThumbnailWidth));
+    EXPECT_EQ(h, uint32_t(kThumbnailHeight));
+    const uint8_t grey = uint8_t((5 * 255 + 4) / 9);
+    EXPECT_EQ(rows[0], 0); // filter byte
+    EXPECT_EQ((std::vector<uint8_t>{rows[1], rows[2], rows[3]}),
+              (std::vector<uint8_t>{grey, grey, grey}));
+    EXPECT_EQ((std::vector<uint8_t>{rows[4], rows[5], rows[6]}),
+              (std::vector<uint8_t>{0xFF, 0, 0}));
+    const size_t last = rows.size() - 3;
+    EXPECT_EQ((std::vector<uint8_t>{rows[last], rows[last + 1], rows[last + 2]}),
+              (std::vector<uint8_t>{0xFF, 0, 0}));
+
+    // Numbers out of range name nothing and write nothing.
+    for (int n : {0, kStateSlotCount + 1, -3}) {
+        EXPECT_EQ(state_slot_entry(n, kMarkerContent).number, 0) << n;
+        EXPECT_FALSE(state_slot_save(n, kMarkerContent)) << n;
+        FileBox box;
+        EXPECT_FALSE(state_slot_load(n, kMarkerContent, &box)) << n;
+        EXPECT_EQ(box.show, 0) << n;
+    }
+    EXPECT_EQ(entries("slots"), (std::vector<std::string>{"slot4.png", "slot4.st"}));
+    EXPECT_EQ(state_slot_current, 4);
+}
+
+TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
+{
+    machine.ram[100] = 0x5A;
+    cpu.PC = 0x4321;
+    SlotResult r = snapshot_slot_save(2);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_EQ(last_snapshot, dir + "/slots/slot2.mrx");
+    EXPECT_EQ(state_slot_current, 2);
+    EXPECT_EQ(read_file(last_snapshot).size(), size_t(kSnapshotHeaderSize));
+
+    machine.ram[100] = 0;
+    cpu.PC = 0;
+    state_slot_current = 7;
+    last_snapshot.clear();
+    r = snapshot_slot_load(2);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(machine.ram[100], 0x5A);
+    EXPECT_EQ(cpu.PC, 0x4321);
+    EXPECT_EQ(state_slot_current, 2);
+
+    // The quick restore (F8) now takes the slot last used.
+    machine.ram[100] = 0;
+    EXPECT_EQ(snapshot_quick_load().show, 0);
+    EXPECT_EQ(machine.ram[100], 0x5A);
+}
+
+TEST_F(StateSlotsTest, EmptyAndDamagedSlotsChangeNothing)
+{
+    machine.ram[100] = 0x11;
+    SlotResult r = snapshot_slot_load(5);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.box.show, 0); // empty: nothing to say but that
+    EXPECT_EQ(state_slot_current, 1);
+
+    std::filesystem::create_directories(dir + "/slots");
+    write_file(dir + "/slots/slot5.mrx", std::vector<uint8_t>(100, 0));
+    r = snapshot_slot_load(5);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.box.show, 1);
+    EXPECT_EQ(r.box.text, msg_plain(MsgWith::snapshot_too_short));
+    EXPECT_EQ(r.box.detail, dir + "/slots/slot5.mrx");
+    EXPECT_EQ(machine.ram[100], 0x11);
+    EXPECT_EQ(state_slot_current, 1);
+    EXPECT_TRUE(last_snapshot.empty());
+
+    // A slot whose state cannot be written says so and stays as it was.
+    std::filesystem::remove(dir + "/slots/slot5.mrx");
+    std::filesystem::create_directories(dir + "/slots/slot5.mrx/x");
+    r = snapshot_slot_save(5);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.box.text, msg_plain(MsgWith::file_write_error));
+    EXPECT_EQ(state_slot_current, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/slots/slot5.png"));
+}
+
+TEST_F(StateSlotsTest, StartupTakesTheNewerOfSlotAndNumberedSnapshot)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir + "/slots");
+    const std::string slot = dir + "/slots/slot3.mrx";
+    const std::string numbered = dir + "/tarvik01.mrx";
+    write_file(slot, {1});
+    write_file(numbered, {1});
+    const auto now = fs::file_time_type::clock::now();
+    // clang-format off
+    const struct { int current; int slot_age, numbered_age; int want_current; std::string want; }
+    cases[] = {
+        {3, 10, 20, 3, slot},     // the slot is newer
+        {3, 20, 10, 3, numbered}, // the numbered snapshot is newer
+        {4, 10, 20, 4, numbered}, // the current slot is empty
+        {12, 10, 20, 1, numbered}, // out of range: slot 1, empty
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        fs::last_write_time(slot, now - std::chrono::seconds(c.slot_age));
+        fs::last_write_time(numbered, now - std::chrono::seconds(c.numbered_age));
+        snapshot_find_last();
+        snapshot_slots_startup(c.current);
+        EXPECT_EQ(state_slot_current, c.want_current) << c.current;
+        EXPECT_EQ(last_snapshot, c.want) << c.current;
+    }
+    fs::remove(numbered);
+    snapshot_find_last();
+    snapshot_slots_startup(3);
+    EXPECT_EQ(last_snapshot, slot); // no numbered snapshot at all
+}
+
+TEST_F(StateSlotsTest, CurrentSlotGoesRound)
+{
+    // clang-format off
+    const struct { int from, delta, to; } cases[] = {
+        {1, 1, 2}, {8, 1, 9}, {9, 1, 1}, {1, -1, 9}, {5, -1, 4}, {9, -1, 8},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        state_slot_current = c.from;
+        EXPECT_EQ(state_slot_step(c.delta), c.to) << c.from << " " << c.delta;
+        EXPECT_EQ(state_slot_current, c.to);
+    }
+}
+
+} // namespace
