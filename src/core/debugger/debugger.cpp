@@ -160,7 +160,7 @@ int32_t debugger_open()
     debugger_show_code();
     debugger_show_breakpoint();
     debugger_show_dump();
-    run_state.debugger_open = 1;
+    run_state.debugger_open = true;
     notify_window();
     return 1;
 }
@@ -174,7 +174,7 @@ void debugger_close(const char* dump_address_text, const char* load_address_text
     debugger.load_address = debugger_read_address(load_address_text);
     debugger.fill_byte = debugger_read_byte(fill_byte_text);
     debugger.timer_running = 0;
-    run_state.debugger_open = 0;
+    run_state.debugger_open = false;
     set_pause(debugger.saved_pause);
 }
 

@@ -15,9 +15,9 @@
 // key_sim_total.
 //
 //   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   while (run_state.key_sim_state == 1) key_sim_step();       // headless: the step runs the
-//   machine key_sim_begin(); sound_tick(); key_sim_end();              // desktop: the tick runs
-//   the machine
+//   while (run_state.key_sim_state == KeySimState::text_left) key_sim_step();       // headless:
+//   the step runs the machine key_sim_begin(); sound_tick(); key_sim_end();              //
+//   desktop: the tick runs the machine
 #pragma once
 
 #include <cstdint>

@@ -73,7 +73,7 @@ void sound_tick()
     const int32_t b = sound_out.next;
     uint8_t* buffer = sound_out.buffers[b];
 
-    if (run_state.paused == 1) {
+    if (run_state.paused) {
         std::memset(buffer, kSoundSilence, kSoundBufferSize);
         if (--sound_out.paused_countdown < 0) {
             front_end.screen_present();

@@ -44,7 +44,7 @@ void run_cycles(int32_t n)
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
     position.running = false;
-    if (run_state.key_sim_state == 2 && run_state.typing_clock != nullptr)
+    if (run_state.key_sim_state == KeySimState::window_open && run_state.typing_clock != nullptr)
         run_state.typing_clock(n);
 
     // The rest of the call's time (the chip's accesses during the call took off their part).
@@ -78,11 +78,11 @@ void run_cycles(int32_t n)
     }
 }
 
-void set_pause(int32_t on)
+void set_pause(bool on)
 {
     if (run_state.debugger_open)
         return;
-    run_state.paused = on == 1 ? 1 : 0;
+    run_state.paused = on;
     front_end.refresh(FrontEndView::pause_mark);
 }
 

@@ -6,7 +6,7 @@
 // scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
-//   set_pause(1);        // no effect while the debugger is open
+//   set_pause(true);     // no effect while the debugger is open
 //   if (!run_state.paused) ...
 #pragma once
 
@@ -26,12 +26,19 @@ struct RunCall {
     int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
 };
 
+// Where the typing engine stands.
+enum class KeySimState : int32_t {
+    none,        // nothing is being typed
+    text_left,   // text remains to be typed
+    window_open, // a typing window is open: the machine runs while text is typed
+};
+
 struct RunState {
-    int32_t paused;        // 1 while the machine is paused; only set_pause writes it
-    int32_t key_sim_state; // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
-    int32_t debugger_open; // 1 while the debugger window is open (set_pause changes nothing then)
-    RunCall call;          // the run_cycles call in progress, if any
-    // Told the cycles of every run_cycles call while a typing step runs (key_sim_state 2):
+    bool paused;               // the machine is paused; only set_pause writes it
+    KeySimState key_sim_state; // the typing engine's state
+    bool debugger_open;        // the debugger window is open (set_pause changes nothing then)
+    RunCall call;              // the run_cycles call in progress, if any
+    // Told the cycles of every run_cycles call while a typing step runs (window_open):
     // the typing engine measures its waits in emulated time. Null while nothing is typed.
     void (*typing_clock)(int32_t cycles);
 };
@@ -51,8 +58,8 @@ void run_cycles(int32_t n);
 // does nothing. A call takes at most n cycles off the countdown in all, and none once it is
 // at or below 0.
 void scheduler_video_catch_up();
-// on == 1 pauses, anything else runs; ignored while the debugger is open.
-void set_pause(int32_t on);
+// Pauses (on) or runs the machine; ignored while the debugger is open.
+void set_pause(bool on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
 // (kCpuKhzMin-kCpuKhzMax) first.
 int32_t scheduler_line_period(int32_t khz);

@@ -29,7 +29,7 @@ void program_reset()
 
 void hard_reset()
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
 
     z80_reset(cpu);

@@ -44,7 +44,7 @@ void snapshot_find_last()
 
 FileBox snapshot_quick_save()
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
@@ -66,7 +66,7 @@ FileBox snapshot_quick_load()
 {
     if (last_snapshot.empty())
         return FileBox{};
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     const SnapshotResult result = snapshot_load(last_snapshot.c_str());
     set_pause(was_paused);

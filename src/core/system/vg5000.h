@@ -88,7 +88,7 @@ struct Vg5000 {
         .dump_address = 0,
         .load_address = kDebuggerDefaultLoadAddress,
         .fill_byte = kDebuggerDefaultFillByte,
-        .saved_pause = 0,
+        .saved_pause = false,
         .timer_running = 0,
         .view = {},
     };

@@ -191,12 +191,12 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         debugger.load_address = 0x4000;
         debugger.fill_byte = 0xFF;
         open_at(0x5000);
-        EXPECT_EQ(run_state.paused, 1);
-        EXPECT_EQ(run_state.debugger_open, 1);
+        EXPECT_TRUE(run_state.paused);
+        EXPECT_TRUE(run_state.debugger_open);
         EXPECT_EQ(debugger.mode, DEBUGGER_NEXT_STEP);
         EXPECT_EQ(debugger_open(), 0) << "a second opening is refused";
         set_pause(0);
-        EXPECT_EQ(run_state.paused, 1) << "the pause cannot be lifted while open";
+        EXPECT_TRUE(run_state.paused) << "the pause cannot be lifted while open";
 
         const DebuggerView& v = debugger.view;
         EXPECT_EQ(v.registers[0], "5000");
@@ -214,7 +214,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_GE(refresh_calls, 1);
 
         debugger_close("c000", "-1", "1ab");
-        EXPECT_EQ(run_state.debugger_open, 0);
+        EXPECT_FALSE(run_state.debugger_open);
         EXPECT_EQ(run_state.paused, paused);
         EXPECT_EQ(debugger.dump_address, 0xC000);
         EXPECT_EQ(debugger.load_address, 0xFFFF);

@@ -19,7 +19,7 @@ protected:
     {
         StorageTest::SetUp();
         display.full_screen = 0;
-        run_state.paused = 0;
+        run_state.paused = false;
     }
 };
 
@@ -28,7 +28,7 @@ TEST_F(ScreenshotQuickTest, WritesTheFirstFreeNumber)
     write_file(numbered_path(1, ".bmp"), {});
     write_file(numbered_path(2, ".bmp"), {});
     FileBox box = screenshot_quick_save();
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::screenshot_saved);
     EXPECT_TRUE(box.detail_alone);

@@ -130,7 +130,7 @@ protected:
         StorageTest::SetUp();
         display.full_screen = 0;
         last_snapshot.clear();
-        run_state.paused = 0;
+        run_state.paused = false;
         key_sim.text_path[0] = '\0';
         // No image counts as loaded, so that a reset keeps the ROM version a snapshot holds
         // (with only one image loaded, the machine switches to it).
@@ -414,9 +414,9 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     snapshot_find_last();
     EXPECT_EQ(last_snapshot, numbered_path(3, ".mrx"));
     set_pattern(1);
-    run_state.paused = 0;
+    run_state.paused = false;
     FileBox box = snapshot_quick_save();
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_saved);
     EXPECT_TRUE(box.detail_alone);

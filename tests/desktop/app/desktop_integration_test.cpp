@@ -203,7 +203,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_STREQ(tape.path, copy.toUtf8().constData());
     // CLOAD, then RUN, are being typed.
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     const std::string typed(key_sim.text.begin(), key_sim.text.end());
     EXPECT_EQ(typed.substr(0, 10), std::string("CLOAD\rRUN\r"));
     ASSERT_EQ(prefs.recent, QStringList{copy});
