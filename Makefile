@@ -5,13 +5,14 @@ SHARED    ?= $(abspath ../shared)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZ      ?= build-fuzz
+COVERAGE  ?= build-coverage
 FUZZ_TIME ?= 3600
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz install clean
+.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz coverage install clean
 
 all: build
 
@@ -34,6 +35,10 @@ $(FUZZ)/build.ninja:
 	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_SANITIZE=ON \
 	      -DTARVIK_FUZZ=ON -DTARVIK_WERROR=$(WERROR) -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
 
+$(COVERAGE)/build.ninja:
+	cmake -S . -B $(COVERAGE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_COVERAGE=ON \
+	      -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -43,11 +48,10 @@ build-asan: deps $(ASAN)/build.ninja
 build-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 
-# The desktop program (without Qt, the processor's conformance run instead).
+# The desktop program, with the ROMs of $(SHARED)/roms when they are there (the ROM picker
+# otherwise).
 run: build
-	@[ -e $(BUILD)/roms ] || [ ! -d "$(SHARED)/roms" ] || ln -s "$(SHARED)/roms" $(BUILD)/roms
-	@if [ -x $(BUILD)/tarvik ]; then cd $(BUILD) && ./tarvik; \
-	 else $(BUILD)/tests/core/z80/zex "$(SHARED)/z80-tests/zexall.com"; fi
+	@sh scripts/run-desktop "$(BUILD)" "$(SHARED)"
 
 test-release: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 1800
@@ -79,6 +83,20 @@ test: check-layers check-globals check-format test-asan test-fuzz test-release
 fuzz: build-fuzz
 	FUZZ_RUNS=$(FUZZ_RUNS) tools/fuzz-run $(FUZZ) $(FUZZ_TIME) $(FUZZ_JOBS)
 
+# Line coverage of the core by the core's tests (those of tests/core, the long ones left out), as
+# HTML in $(COVERAGE)/coverage/index.html; the figure for src/core is the last line printed. A
+# view of what the tests reach, not a gate.
+coverage: deps $(COVERAGE)/build.ninja
+	cmake --build $(COVERAGE) -j $(JOBS)
+	lcov --quiet --zerocounters --directory $(COVERAGE)
+	@: > $(COVERAGE)/ctest.log; for d in $(COVERAGE)/tests/core/*/; do \
+	  ctest --test-dir "$$d" -j $(JOBS) -LE long --timeout 1800 >> $(COVERAGE)/ctest.log 2>&1 || \
+	    echo "coverage: some tests of $$d failed (see $(COVERAGE)/ctest.log)"; done
+	lcov --quiet --capture --directory $(COVERAGE) --output-file $(COVERAGE)/all.info
+	lcov --quiet --extract $(COVERAGE)/all.info '$(CURDIR)/src/core/*' --output-file $(COVERAGE)/core.info
+	genhtml --quiet --output-directory $(COVERAGE)/coverage --title "TARVIK core" $(COVERAGE)/core.info
+	@lcov --summary $(COVERAGE)/core.info 2>&1 | grep -E "lines|functions"
+
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" "$(SHARED)"; done; true
@@ -87,4 +105,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(COVERAGE)

@@ -3,7 +3,8 @@
 // hard-reset and running. Derived fixtures add what their windows need.
 //
 //   class MyTest : public DesktopTest {};
-//   TEST_F(MyTest, ...) { window_->run_command(cmd_pause); QFile::exists(dir_.filePath("x")); }
+//   TEST_F(MyTest, ...) { window_->run_command(Command::pause); }
+//   QFile::exists(dir_.filePath("x"));   // the test's folder
 #pragma once
 
 #include <QCoreApplication>

@@ -13,11 +13,26 @@ constexpr KeySet bit(int index)
 constexpr KeySet kModifiers = bit(kCtrlKey) | bit(kShiftKey) | bit(60); // 60: MAJ DROITE
 constexpr int kJoystickFirst = kMatrixKeyCount;                         // entries 63-74
 constexpr int kNoKey = -1;
+// DELTA is not on the matrix: its press raises the interrupt at once, and the ROM's interrupt
+// routine looks at CTRL afterwards. Its step stays for this many interrupts, however often the
+// keyboard is scanned, so that the keys let go with it (CTRL) are still down then.
+constexpr int kDeltaHoldInterrupts = 5;
+constexpr int kInterruptsOnly = -2; // KeyStep.row of a step held for interrupts alone
 
 int row_of(int index)
 {
     const uint8_t code = kKeyMatrixCodes[index];
     return code == kNoMatrixPosition ? -1 : code >> 4;
+}
+
+// How long the press of `index` stays, and the row that counts its scans.
+int press_hold(int index)
+{
+    return index == kDeltaKey ? kDeltaHoldInterrupts : kPressScans;
+}
+int press_row(int index)
+{
+    return index == kDeltaKey ? kInterruptsOnly : row_of(index);
 }
 
 void apply(const KeyStep& s)
@@ -52,6 +67,8 @@ bool current_done()
     const uint32_t interrupts = machine.irq_count - key_queue.irq_at;
     if (interrupts >= static_cast<uint32_t>(kKeyQueueGiveUp))
         return true;
+    if (key_queue.current.row == kInterruptsOnly)
+        return interrupts >= static_cast<uint32_t>(key_queue.current.hold);
     // Read at least once after an interrupt, then read again or held through `hold` interrupts.
     const int hold = key_queue.current.hold;
     const int reads = row0_scanned_lately() ? key_queue.row0_reads : key_queue.own_reads;
@@ -102,11 +119,35 @@ bool swap_with_lifted(const KeyCombination& c, KeySet with)
     if (lift.lifted < 0 || lift.lifted == c.key || lift.kept != with)
         return false;
     lift.down = bit(c.key);
-    lift.hold = kPressScans;
-    lift.row = row_of(c.key);
+    lift.hold = press_hold(c.key);
+    lift.row = press_row(c.key);
     lift.lifted = -1;
     key_queue.waiting.resize(at);
     key_queue.down = (key_queue.down & ~kModifiers) | with | bit(c.key);
+    return true;
+}
+
+// Keys let go together (SHIFT and N, in either order) are one release: played one after the
+// other, the ROM would read the state in between (N without SHIFT) as a new key and type it
+// again. A release joins the release waiting last, or the one on the matrix that no scan has
+// read yet.
+bool join_release(int index)
+{
+    if (!key_queue.waiting.empty()) {
+        KeyStep& last = key_queue.waiting.back();
+        if (last.down != 0 || last.lifted >= 0 || last.modifiers_up)
+            return false;
+        last.up |= bit(index);
+        key_queue.down &= ~bit(index);
+        return true;
+    }
+    if (!key_queue.playing || key_queue.current.down != 0 || key_queue.current.lifted >= 0 ||
+        key_queue.current.modifiers_up || key_queue.current.hold == 0 ||
+        machine.irq_count != key_queue.irq_at)
+        return false;
+    key_queue.current.up |= bit(index);
+    key_queue.down &= ~bit(index);
+    key_event(index, 1);
     return true;
 }
 
@@ -131,8 +172,8 @@ void key_queue_key(int index, int released)
     if (pressed && static_cast<int>(key_queue.waiting.size()) >= kKeyQueueLimit)
         return;
     if (pressed)
-        push({0, bit(index), kPressScans, row_of(index)});
-    else
+        push({0, bit(index), press_hold(index), press_row(index)});
+    else if (!join_release(index))
         push({bit(index), 0, kReleaseScans, row_of(index)});
     advance();
 }
@@ -153,7 +194,7 @@ void key_queue_combination(const KeyCombination& c, int released)
         const KeySet with = (c.shift ? shift : 0) | (c.ctrl ? ctrl : 0);
         const KeySet without = (c.shift ? 0 : shift) | (c.ctrl ? 0 : ctrl);
         if (!swap_with_lifted(c, with))
-            push({without, with | bit(c.key), kPressScans, row_of(c.key)});
+            push({without, with | bit(c.key), press_hold(c.key), press_row(c.key)});
         key_queue.typed = c;
     }
     advance();

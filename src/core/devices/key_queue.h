@@ -7,7 +7,9 @@
 // held through a second interrupt, a release until one scan after an interrupt. A scan is a
 // read of keyboard row 0, which ends every scan of the ROM, or of the step's own row for
 // programs that read the matrix without row 0. A step that nothing reads is given up after
-// kKeyQueueGiveUp interrupts. At the BASIC prompt a typed character takes four frames (80 ms):
+// kKeyQueueGiveUp interrupts. DELTA, which is not on the matrix, stays for a few interrupts, so
+// that the CTRL let go with it is still down when the ROM's interrupt routine looks. At the
+// BASIC prompt a typed character takes four frames (80 ms):
 // the ROM's echo keeps it from scanning for three.
 //
 // Two ways in. By key (positions): one step per key press or release. By combination

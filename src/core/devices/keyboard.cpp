@@ -6,6 +6,7 @@
 
 #include "devices/key_queue.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "media/user_folders.h"
@@ -137,7 +138,7 @@ void key_event(int index, int released)
     const bool pressed = released == 0;
     if (index == kDeltaKey) {
         if (pressed && !key_map.delta_down)
-            z80_interrupt(cpu, Z80_NMI);
+            scheduler_request_nmi();
         key_map.delta_down = pressed;
     } else if (index >= 0 && index < kMatrixKeyCount) {
         const uint8_t code = kKeyMatrixCodes[index];

@@ -8,6 +8,17 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
+namespace {
+void raise_requested_nmi()
+{
+    if (!run_state.nmi_requested)
+        return;
+    run_state.nmi_requested = false;
+    z80_interrupt(cpu, Z80_NMI);
+}
+
+} // namespace
+
 void scheduler_video_catch_up()
 {
     RunCall& position = run_state.call;
@@ -36,6 +47,7 @@ void run_cycles(int32_t n)
             position.before = n - left;
             position.budget = 1;
             const int32_t used = 1 - z80_execute(cpu, 1);
+            raise_requested_nmi();
             const int32_t step = used > 0 ? used : 1;
             machine.cycle_clock += step;
             left -= step;
@@ -44,6 +56,7 @@ void run_cycles(int32_t n)
         machine.cycle_clock += n - z80_execute(cpu, n);
     }
     position.running = false;
+    raise_requested_nmi();
     if (run_state.key_sim_state == KeySimState::window_open && run_state.typing_clock != nullptr)
         run_state.typing_clock(n);
 
@@ -76,6 +89,14 @@ void run_cycles(int32_t n)
         machine.blink_cycles -= machine.blink_period;
         machine.blink_phase = 1 - machine.blink_phase;
     }
+}
+
+void scheduler_request_nmi()
+{
+    if (run_state.call.running)
+        run_state.nmi_requested = true;
+    else
+        z80_interrupt(cpu, Z80_NMI);
 }
 
 void set_pause(bool on)

@@ -2,8 +2,8 @@
 // counters (EF9345 busy countdown, maskable interrupt, row rendering with a presentation after
 // each frame, blink flip-flop). RunState says whether the front end runs the machine at all.
 //
-// Functions: run_cycles, scheduler_video_catch_up, set_pause, scheduler_line_period,
-// scheduler_apply_frequency.
+// Functions: run_cycles, scheduler_video_catch_up, scheduler_request_nmi, set_pause,
+// scheduler_line_period, scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
 //   set_pause(true);     // no effect while the debugger is open
@@ -38,6 +38,7 @@ struct RunState {
     KeySimState key_sim_state; // the typing engine's state
     bool debugger_open;        // the debugger window is open (set_pause changes nothing then)
     RunCall call;              // the run_cycles call in progress, if any
+    bool nmi_requested;        // DELTA pressed during the call: raised once it returns
     // Told the cycles of every run_cycles call while a typing step runs (window_open):
     // the typing engine measures its waits in emulated time. Null while nothing is typed.
     void (*typing_clock)(int32_t cycles);
@@ -52,6 +53,10 @@ extern RunState& run_state;
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events.
 void run_cycles(int32_t n);
+// The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
+// from a port read in the middle of an instruction) once the processor has stopped, since the
+// processor works on a copy of its registers while it runs.
+void scheduler_request_nmi();
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it

@@ -204,6 +204,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             const std::string path = find_file(dir, kRomFiles[index]);
             if (path.empty())
                 continue;
+            ++report.files_found;
             const std::string problem = try_image(path, kRomSize, kRomDigests[index], slot);
             if (problem.empty()) {
                 report.usable[index] = true;
@@ -267,5 +268,17 @@ int rom_install(const char* path, std::string& message)
         return -1;
     }
     message = message_fields(Msg::rom_installed, {kRomNames[index], target});
+    // The character ROM, when a good one lies beside the chosen file, goes with it.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string beside = find_file(folder.empty() ? "." : folder, kCharsetFile);
+    uint8_t charset[kChargenSize];
+    if (!beside.empty() && try_image(beside, kChargenSize, kCharsetDigest, charset).empty()) {
+        const std::string charset_target = join_path(dir, kCharsetFile);
+        const FilePiece charset_piece = {charset, sizeof charset};
+        message += "\n";
+        message += file_replace(charset_target.c_str(), &charset_piece, 1)
+                       ? message_with(MsgWith::charset_installed, charset_target)
+                       : message_with(MsgWith::rom_cannot_copy, charset_target);
+    }
     return index;
 }

@@ -26,6 +26,8 @@ struct RomLoadReport {
                              // all is well (no character ROM at all is not a fault)
     std::string problems[2]; // the part of message about image 0 / 1; empty when usable
     std::string searched;    // the part of message listing the places searched (or empty)
+    int files_found = 0;     // BASIC ROM files found under their names, usable or not (0: none
+                             // anywhere, a first start)
 };
 
 // Display names, file names and MD5 digests (lower-case hex) of the two images, by index.
@@ -53,8 +55,9 @@ std::string rom_user_dir();
 // (ef9345_set_chargen), else the built-in one.
 RomLoadReport rom_load_images(const char* extra_dir);
 // Checks the file at `path` against both images and copies it, under its image's file name,
-// into rom_user_dir() (created when missing). Returns the image's index, or -1 when the file is
-// not one of the images or cannot be copied; `message` says what was done or what went wrong.
+// into rom_user_dir() (created when missing), with the character ROM image when a good one lies
+// beside it. Returns the image's index, or -1 when the file is not one of the images or cannot
+// be copied; `message` says what was done or what went wrong.
 int rom_install(const char* path, std::string& message);
 // The line that says which font the character generator uses.
 Msg rom_charset_message();

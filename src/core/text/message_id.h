@@ -247,6 +247,25 @@ enum class Msg : int32_t {
     // 290-319: tapes: writing, protection, locks
 
     // 320-349: desktop: menus, keys, start, texts
+    menu_machine = 320,
+    menu_view = 321,
+    menu_full_screen = 322,
+    menu_zoom_100 = 323,
+    menu_zoom_200 = 324,
+    menu_zoom_300 = 325,
+    menu_paste = 326,
+    menu_open = 327,
+    keyboard_status_characters = 328,
+    keyboard_status_positions = 329,
+    start_tip = 330,
+    delta_key_characters = 331,
+    rom_none_found_caption = 332,
+    rom_none_found = 333, // two fields: message_fields
+    charset_installed = 334,
+    notice_with_detail = 335, // two fields: message_fields
+    graphic_keyboard_hint = 336,
+    menu_reset_program = 337,
+    menu_quit = 338,
 
     // 350-369: desktop: state slots, gamepads
     slot_menu = 350,
@@ -277,6 +296,8 @@ enum class Msg : int32_t {
     // 400-409: machine instance and time
 
     // 410-439: BASIC listings
+
+    // 440-479: scripting
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -307,6 +328,8 @@ enum class MsgWith : int32_t {
     // 290-319
 
     // 320-349
+    start_tip = 330,
+    charset_installed = 334,
 
     // 350-369
     slot_name = 353,
@@ -322,6 +345,8 @@ enum class MsgWith : int32_t {
     // 400-409
 
     // 410-439
+
+    // 440-479
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

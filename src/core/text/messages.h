@@ -17,7 +17,7 @@
 
 #include "text/message_id.h"
 
-constexpr int kMessageCount = 440;
+constexpr int kMessageCount = 480;
 constexpr int kLanguageCount = 2; // 0 French, 1 English
 
 // The language every text is given in: 0 French, 1 English (any other value counts as French).
@@ -32,7 +32,7 @@ struct MessageTable {
 
 extern const MessageTable message_table;
 
-// Message n (0-439) in text_language (any value other than 1 counts as French), UTF-8.
+// Message n (0-479) in text_language (any value other than 1 counts as French), UTF-8.
 // Out-of-range numbers give "?". The number form serves tables that list slots (tests, the
 // dialogs' label tables); code names its text.
 const char* message_text(int n);

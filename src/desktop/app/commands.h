@@ -12,10 +12,12 @@ enum class Command {
     save_screenshot,
     save_snapshot,
     restore_snapshot,
+    open,  // a tape, snapshot or text file by its kind; Ctrl+Shift+O
+    paste, // the clipboard typed on the machine; Ctrl+Shift+V
     pause,
-    init_program,
+    init_program, // Machine > Reset program; Ctrl+Shift+R
     hard_reset,
-    exit,
+    exit, // Ctrl+Shift+Q
     settings,
     keyboard_mapping,
     keyboard_mode, // characters (checked) or positions; shortcut F7
@@ -28,6 +30,10 @@ enum class Command {
     graphic_keyboard,
     tape_unit,
     debugger,
+    full_screen, // Alt+Enter (Escape leaves it)
+    zoom_1,      // the picture at 100 %, 200 %, 300 %: Ctrl+Shift+1, 2, 3
+    zoom_2,
+    zoom_3,
     help,
     about,
 };

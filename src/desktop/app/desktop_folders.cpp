@@ -2,6 +2,7 @@
 #include "app/desktop_folders.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "media/user_folders.h"
@@ -27,5 +28,12 @@ int desktop_folders_setup(const QString& start_folder)
     for (const QString& dir : data)
         rom_data_dirs.push_back(QDir::cleanPath(dir).toStdString());
     user_folders_create();
+    // Qt's own state (the file chooser's history, in "QtProject.conf") stays in the
+    // program's configuration folder instead of the user's top configuration folder.
+    if (!user_folders.config.empty()) {
+        const QString config = QString::fromStdString(user_folders.config);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    }
     return user_folders_migrate(start_folder.toStdString());
 }

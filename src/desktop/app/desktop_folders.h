@@ -1,8 +1,9 @@
 // Where the desktop program keeps its files, from the desktop's standard places
 // (QStandardPaths, which follow the XDG variables): settings, key file and preferences in
 // ~/.config/tarvik/, snapshots and the printer file in ~/.local/share/tarvik/, screenshots in
-// ~/Pictures/, ROM images searched in every data folder's tarvik/roms. Settings of an older
-// version found in the start-up folder are taken over once.
+// ~/Pictures/, ROM images searched in every data folder's tarvik/roms, and Qt's own settings
+// (QtProject.conf) in ~/.config/tarvik/ too. Settings of an older version found in the
+// start-up folder are taken over once.
 //
 // Functions: desktop_folders_setup.
 //

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "dialogs/about_box.h"
+#include "dialogs/box_fit.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/help_window.h"
 #include "dialogs/key_sim_dialog.h"
@@ -41,6 +44,7 @@
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
 #include "media/tape.h"
+#include "platform/host_key_names.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
@@ -182,7 +186,7 @@ MainWindow::MainWindow()
         }
         bar->addWidget(parts_[i], i == 3 ? 1 : 0);
     }
-    parts_[4]->hide();
+    parts_[4]->setObjectName(QStringLiteral("keyboardmode"));
 
     pause_sign_ = new QLabel(view_);
     pause_sign_->setObjectName(QStringLiteral("pausesign"));
@@ -192,6 +196,15 @@ MainWindow::MainWindow()
     pause_sign_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pause_sign_->move(8, 8);
     pause_sign_->hide();
+    // Full screen has no status bar: its notices (snapshot saved, screenshot saved) show here.
+    picture_notice_ = new QLabel(view_);
+    picture_notice_->setObjectName(QStringLiteral("picturenotice"));
+    picture_notice_->setStyleSheet(pause_sign_->styleSheet());
+    picture_notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture_notice_->hide();
+    picture_notice_timer_ = new QTimer(this);
+    picture_notice_timer_->setSingleShot(true);
+    connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
     front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
@@ -234,45 +247,60 @@ void MainWindow::build_menu()
     QMenuBar* bar = menuBar();
     for (QMenu*& p : popups_)
         p = bar->addMenu(QString());
-    // The File menu in groups, a separator between two; File > Recent after the snapshots.
+    // The File menu in groups, a separator between two; File > Recent and the state slots after
+    // the snapshots.
+    QMenu* file_menu = popups_[menu_file];
     const std::vector<std::vector<Command>> file = {
-        {Command::load_tape, Command::unload_tape, Command::simulate_keyboard},
+        {Command::open, Command::load_tape, Command::unload_tape, Command::simulate_keyboard,
+         Command::paste},
         {Command::save_screenshot, Command::save_snapshot, Command::restore_snapshot},
-        {Command::pause, Command::init_program, Command::hard_reset},
         {Command::exit},
     };
     for (const std::vector<Command>& group : file) {
         if (&group != &file.front())
-            popups_[0]->addSeparator();
+            file_menu->addSeparator();
         for (Command id : group)
-            add_command(popups_[0], id);
+            add_command(file_menu, id);
         if (group.back() == Command::restore_snapshot) {
-            recent_ = popups_[0]->addMenu(QString());
+            recent_ = file_menu->addMenu(QString());
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
-            connect(popups_[0], &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
-            slots_ = state_slot_menu_create(*this, popups_[0]);
-            popups_[0]->addMenu(slots_);
+            connect(file_menu, &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            slots_ = state_slot_menu_create(*this, file_menu);
+            file_menu->addMenu(slots_);
         }
     }
-    add_command(popups_[1], Command::settings);
-    add_command(popups_[1], Command::keyboard_mapping);
-    add_command(popups_[1], Command::keyboard_mode);
-    add_command(popups_[1], Command::gamepads);
-    popups_[1]->addSeparator();
-    for (Command id :
-         {Command::fast_forward, Command::fast_forward_typing, Command::fast_forward_tape,
-          Command::integer_scaling, Command::smooth_picture}) {
-        add_command(popups_[1], id);
+    for (Command id : {Command::pause, Command::init_program, Command::hard_reset})
+        add_command(popups_[menu_machine], id);
+    QMenu* view = popups_[menu_view];
+    add_command(view, Command::full_screen);
+    view->addSeparator();
+    for (Command id : {Command::zoom_1, Command::zoom_2, Command::zoom_3})
+        add_command(view, id);
+    view->addSeparator();
+    for (Command id : {Command::integer_scaling, Command::smooth_picture}) {
+        add_command(view, id);
         actions_[id]->setCheckable(true);
     }
-    add_command(popups_[2], Command::graphic_keyboard);
-    add_command(popups_[2], Command::tape_unit);
-    add_command(popups_[2], Command::debugger);
-    add_command(popups_[3], Command::help);
-    add_command(popups_[3], Command::about);
+    QMenu* options = popups_[menu_options];
+    add_command(options, Command::settings);
+    add_command(options, Command::keyboard_mapping);
+    add_command(options, Command::keyboard_mode);
+    add_command(options, Command::gamepads);
+    options->addSeparator();
+    for (Command id :
+         {Command::fast_forward, Command::fast_forward_typing, Command::fast_forward_tape}) {
+        add_command(options, id);
+        actions_[id]->setCheckable(true);
+    }
+    add_command(popups_[menu_tools], Command::graphic_keyboard);
+    add_command(popups_[menu_tools], Command::tape_unit);
+    add_command(popups_[menu_tools], Command::debugger);
+    add_command(popups_[menu_help], Command::help);
+    add_command(popups_[menu_help], Command::about);
     actions_[Command::pause]->setCheckable(true);
     actions_[Command::keyboard_mode]->setCheckable(true);
+    actions_[Command::full_screen]->setCheckable(true);
     update_keyboard_mark();
     actions_[Command::unload_tape]->setEnabled(false);
     update_dialog_commands();
@@ -305,10 +333,10 @@ void MainWindow::apply_language()
     update_recent_menu();
     pause_sign_->setText(ui_text(Msg::pause_sign));
     pause_sign_->adjustSize();
-    // Popups by position, commands by name.
-    const Msg popup_messages[4] = {Msg::menu_file, Msg::menu_options, Msg::menu_tools,
-                                   Msg::menu_help};
-    for (int i = 0; i < 4; ++i)
+    // Menus by position, commands by name.
+    const Msg popup_messages[kMenuCount] = {Msg::menu_file,    Msg::menu_machine, Msg::menu_view,
+                                            Msg::menu_options, Msg::menu_tools,   Msg::menu_help};
+    for (int i = 0; i < kMenuCount; ++i)
         popups_[i]->setTitle(ui_text(popup_messages[i]));
     const std::pair<Command, Msg> labels[] = {
         {Command::load_tape, Msg::menu_load_tape},
@@ -318,9 +346,15 @@ void MainWindow::apply_language()
         {Command::save_snapshot, Msg::menu_save_snapshot},
         {Command::restore_snapshot, Msg::menu_restore_snapshot},
         {Command::pause, Msg::menu_pause},
-        {Command::init_program, Msg::menu_init_program},
+        {Command::init_program, Msg::menu_reset_program},
         {Command::hard_reset, Msg::menu_hard_reset},
-        {Command::exit, Msg::menu_exit},
+        {Command::exit, Msg::menu_quit},
+        {Command::open, Msg::menu_open},
+        {Command::paste, Msg::menu_paste},
+        {Command::full_screen, Msg::menu_full_screen},
+        {Command::zoom_1, Msg::menu_zoom_100},
+        {Command::zoom_2, Msg::menu_zoom_200},
+        {Command::zoom_3, Msg::menu_zoom_300},
         {Command::settings, Msg::menu_settings},
         {Command::keyboard_mapping, Msg::menu_keyboard_mapping},
         {Command::keyboard_mode, Msg::keyboard_mode_command},
@@ -336,8 +370,27 @@ void MainWindow::apply_language()
         {Command::help, Msg::menu_help_contents},
         {Command::about, Msg::menu_about},
     };
+    // The keys of the newer commands, shown after a tab (the menu's key column) in the words
+    // of the language (Qt's own translation: "Maj" for Shift in French).
+    const std::pair<Command, const char*> keys[] = {
+        {Command::open, "Ctrl+Shift+O"},
+        {Command::paste, "Ctrl+Shift+V"},
+        {Command::exit, "Ctrl+Shift+Q"},
+        {Command::init_program, "Ctrl+Shift+R"},
+        {Command::full_screen, "Alt+Return"},
+        {Command::zoom_1, "Ctrl+Shift+1"},
+        {Command::zoom_2, "Ctrl+Shift+2"},
+        {Command::zoom_3, "Ctrl+Shift+3"},
+        {Command::integer_scaling, "Ctrl+Shift+I"},
+        {Command::smooth_picture, "Ctrl+Shift+S"},
+    };
     for (const auto& [id, message] : labels)
         actions_[id]->setText(ui_text(message));
+    for (const auto& [id, key] : keys)
+        actions_[id]->setText(
+            actions_[id]->text() + '\t' +
+            QKeySequence(QString::fromLatin1(key)).toString(QKeySequence::NativeText));
+    status_update();
 }
 
 void MainWindow::update_tape_menu()
@@ -354,7 +407,8 @@ void MainWindow::update_pause_mark()
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
         pause_sign_->raise();
-        show_notice(ui_text(Msg::pause_sign));
+        if (display.full_screen != 1) // the sign alone says it over the picture
+            show_notice(ui_text(Msg::pause_sign));
     } else if (!paused && !pause_sign_->isHidden()) {
         pause_sign_->hide();
         if (notice() == ui_text(Msg::pause_sign))
@@ -400,7 +454,38 @@ bool MainWindow::open_path(const QString& path, bool run)
 
 void MainWindow::show_notice(const QString& notice, int ms)
 {
+    if (display.full_screen == 1) {
+        picture_notice_->setText(notice);
+        picture_notice_->adjustSize();
+        picture_notice_->move(8, view_->height() - picture_notice_->height() - 8);
+        picture_notice_->show();
+        picture_notice_->raise();
+        picture_notice_timer_->start(ms);
+        return;
+    }
     statusBar()->showMessage(notice, ms);
+}
+
+QString MainWindow::picture_notice() const
+{
+    return picture_notice_->isHidden() ? QString() : picture_notice_->text();
+}
+
+QString MainWindow::delta_key_name() const
+{
+    if (prefs.keyboard_mode == KeyboardMode::characters)
+        return ui_text(Msg::delta_key_characters);
+    return host_key_name(static_cast<unsigned>(key_map.codes[kDeltaKey]));
+}
+
+void MainWindow::show_start_tip()
+{
+    // "Ctrl+" in the words of the language, from Qt's own name of a Ctrl combination.
+    QString ctrl = QKeySequence(Qt::CTRL | Qt::Key_A).toString(QKeySequence::NativeText);
+    ctrl.chop(1);
+    show_notice(QString::fromStdString(
+                    message_with(MsgWith::start_tip, (ctrl + delta_key_name()).toStdString())),
+                kTipMs);
 }
 
 QString MainWindow::notice() const
@@ -415,7 +500,10 @@ void MainWindow::place_window()
     if (prefs.has_window_position) {
         for (const QScreen* s : QGuiApplication::screens())
             if (s->availableGeometry().contains(frame)) {
-                move(saved);
+                // The picture's window goes where it was within the frame: a move() made
+                // before the window manager has framed the window would put the picture's
+                // window, not the frame, at the frame's place, a title bar higher each start.
+                setGeometry(QRect(saved + prefs.window_frame_offset, size()));
                 return;
             }
     }
@@ -481,6 +569,7 @@ void MainWindow::keyboard_mode_changed()
     release_all_keys();
     preferences_save();
     update_keyboard_mark();
+    status_update();
 }
 
 QString MainWindow::status_text(int part) const
@@ -499,8 +588,12 @@ void MainWindow::status_update()
     parts_[1]->setText(QString::fromStdString(tape_status_counter()));
     parts_[2]->setText(QString::fromStdString(tape_status_name()));
     // The last part: the speed factor in fast forward and the typing's progress, when they run.
-    const QString running = run_loop_ ? run_loop_->status_text() : QString();
-    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) : running);
+    const QString running = run_loop_ ? run_loop_->status_shown() : QString();
+    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) + QStringLiteral(" kHz")
+                                         : running);
+    parts_[4]->setText(ui_text(prefs.keyboard_mode == KeyboardMode::characters
+                                   ? Msg::keyboard_status_characters
+                                   : Msg::keyboard_status_positions));
 }
 
 void MainWindow::post_warning(Msg n)
@@ -520,6 +613,7 @@ void MainWindow::show_warning(Msg n)
                     ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
                     QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box_fit_text(box);
     box.exec(); // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
@@ -546,6 +640,8 @@ void MainWindow::set_full_screen(int on)
     if (on == display.full_screen)
         return;
     display.full_screen = on;
+    actions_[Command::full_screen]->setChecked(on != 0);
+    picture_notice_->hide();
     if (on) {
         menuBar()->hide();
         statusBar()->hide();
@@ -627,6 +723,22 @@ void MainWindow::run_command(Command id)
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         break;
+    case Command::open:
+        ui_open(*this);
+        break;
+    case Command::paste:
+        ui_paste();
+        break;
+    case Command::full_screen:
+        set_full_screen(1 - display.full_screen);
+        break;
+    case Command::zoom_1:
+    case Command::zoom_2:
+    case Command::zoom_3:
+        display.zoom_width = display.zoom_height =
+            100 * (static_cast<int>(id) - static_cast<int>(Command::zoom_1) + 1);
+        resize_main_window();
+        break;
     case Command::help:
         if (!help_)
             help_ = new HelpWindow(this, &help_);
@@ -666,7 +778,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         run_command(Command::pause);
         return;
     case Qt::Key_Escape:
-        program_reset();
+        // Escape leaves full screen; in a window it is nobody's (the machine has no such key,
+        // and a running program is never wiped by a stray press).
+        if (display.full_screen == 1)
+            set_full_screen(0);
         return;
     case Qt::Key_PageUp:
         set_full_screen(1);
@@ -700,11 +815,48 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
             return;
         break;
     }
+    const Qt::KeyboardModifiers m = event->modifiers();
+    if ((m & Qt::AltModifier) &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        run_command(Command::full_screen);
+        return;
+    }
     // Keys pressed with Alt belong to the window system (menus), not to the machine.
-    if (event->modifiers() & Qt::AltModifier)
+    if (m & Qt::AltModifier)
+        return;
+    if (program_shortcut(*event))
         return;
     set_pause(0);
     host_key(*event, 0);
+}
+
+bool MainWindow::program_shortcut(const QKeyEvent& event)
+{
+    // Ctrl with a letter is the machine's (its BASIC keywords); with Shift too, the program's.
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (!(m & Qt::ControlModifier) || !(m & Qt::ShiftModifier))
+        return false;
+    // The digits by their place (Shift turns them into other characters on some layouts).
+    constexpr unsigned kDigitOne = 0x002, kDigitThree = 0x004;
+    const unsigned place = pc_key_code(event);
+    if (place >= kDigitOne && place <= kDigitThree) {
+        const Command zooms[] = {Command::zoom_1, Command::zoom_2, Command::zoom_3};
+        run_command(zooms[place - kDigitOne]);
+        return true;
+    }
+    // clang-format off
+    const std::pair<int, Command> commands[] = {
+        {Qt::Key_V, Command::paste}, {Qt::Key_O, Command::open}, {Qt::Key_Q, Command::exit},
+        {Qt::Key_R, Command::init_program}, {Qt::Key_I, Command::integer_scaling},
+        {Qt::Key_S, Command::smooth_picture},
+    };
+    // clang-format on
+    for (const auto& [key, id] : commands)
+        if (event.key() == key) {
+            run_command(id);
+            return true;
+        }
+    return false;
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -790,7 +942,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (display.full_screen)
             set_full_screen(0); // leave full screen so that the zoom is the window's
         ui_close_dialogs();
-        prefs.window_position = pos();
+        prefs.window_position = frameGeometry().topLeft();
+        prefs.window_frame_offset = geometry().topLeft() - frameGeometry().topLeft();
         prefs.has_window_position = true;
         settings_save_from_window(*this);
         tape_flush();

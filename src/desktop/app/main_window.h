@@ -1,6 +1,7 @@
-// The desktop program's main window: the picture between menu and status bar, the four menus
-// whose entries carry their command codes, File > Recent, the status bar and its notices, the
-// "Pause" sign over the picture, the emulation loop (RunLoop: the sound-paced emulation, fast
+// The desktop program's main window: the picture between menu and status bar, the menus (File,
+// Machine, View, Options, Tools, Help) whose entries carry their commands, File > Recent, the
+// status bar and its notices, the "Pause" sign and, in full screen, the notices over the
+// picture, the emulation loop (RunLoop: the sound-paced emulation, fast
 // forward and the typing), the keyboard shortcuts, files dropped on it, and the warning and
 // fatal-error boxes. It turns user actions into core calls and holds no emulation state.
 //
@@ -22,9 +23,21 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class ScreenView;
 class HelpWindow;
 class RunLoop;
+
+// The menus of the menu bar, in their order.
+enum MenuIndex {
+    menu_file,
+    menu_machine,
+    menu_view,
+    menu_options,
+    menu_tools,
+    menu_help,
+    kMenuCount
+};
 
 class MainWindow : public QMainWindow, public CommandWindow {
     Q_OBJECT
@@ -40,13 +53,14 @@ public:
     void update_tape_menu() override;
     // Check mark of Processor pause from RunState.paused.
     void update_pause_mark() override;
-    // The four status-bar texts (not while full screen).
+    // The status-bar texts (not while full screen): machine, tape counter, tape name, clock or
+    // what runs (fast forward, typing), keyboard mode.
     void status_update() override;
     // Queues warning n; shown from the event loop, dropped while another warning is showing.
     void post_warning(Msg n);
     // Window sized so that the picture is the zoom of DisplayState.zoom_width/zoom_height.
     void resize_main_window() override;
-    // Page Up / Page Down.
+    // Full screen on or off (View > Full screen, Alt+Enter, Page Up / Page Down; Escape leaves).
     void set_full_screen(int on) override;
     // DisplayState.zoom_width/zoom_height from the picture's current size.
     void zoom_from_window() override;
@@ -68,11 +82,17 @@ public:
     void update_dialog_commands();
     // Opens a tape, snapshot or text file (open_file.h); a failure is said in a box.
     bool open_path(const QString& path, bool run) override;
-    // A short notice in the status bar, gone after `ms` milliseconds.
+    // A short notice in the status bar, gone after `ms` milliseconds; over the picture in full
+    // screen, where there is no status bar.
     void show_notice(const QString& text, int ms = kNoticeMs) override;
+    // The first start's tip in the status bar: how to stop a program, with the host key of
+    // DELTA in the keyboard mode of the moment.
+    void show_start_tip() override;
+    // The host key that presses DELTA: Delete by characters, its key map's key by positions.
+    QString delta_key_name() const;
     QWidget* widget() override { return this; }
-    // The window centred on its screen and whole on it, or where it was left at the last exit
-    // when that place is still on a screen.
+    // The window centred on its screen and whole on it, or its frame where it was left at the
+    // last exit when that place is still on a screen.
     void place_window() override;
     // Closes the window through the normal shut-down without any question (the quit signals):
     // recordings that cannot be written back go to a recovery file.
@@ -86,6 +106,8 @@ public:
     QString status_text(int part) const;
     QString notice() const;
     bool pause_sign_shown() const;
+    // The notice shown over the picture in full screen (empty when none).
+    QString picture_notice() const;
     QMenu* recent_menu() const { return recent_; }
     QMenu* slots_menu() const { return slots_; }
     bool warning_showing() const { return warning_showing_; }
@@ -105,13 +127,15 @@ private:
     void show_warning(Msg n);
     void build_menu();
     void add_command(QMenu* menu, Command id);
+    // Ctrl+Shift with a letter or a digit: the program's own commands. True when it was one.
+    bool program_shortcut(const QKeyEvent& event);
     // A host key pressed (released = 0) or released, in the keyboard mode of the moment.
     void host_key(const QKeyEvent& event, int released);
     // Every emulated key up: the main window no longer has the keyboard.
     void release_all_keys();
 
     ScreenView* view_;
-    QMenu* popups_[4];
+    QMenu* popups_[kMenuCount];
     std::map<Command, QAction*> actions_; // menu entries by command
     QLabel* parts_[5];                    // status bar parts 0-4
     RunLoop* run_loop_ = nullptr;
@@ -122,5 +146,7 @@ private:
     QMenu* recent_ = nullptr;                  // File > Recent
     QMenu* slots_ = nullptr;                   // File > State slots
     QLabel* pause_sign_ = nullptr;             // "Pause" over the picture while paused
+    QLabel* picture_notice_ = nullptr;         // a notice over the picture in full screen
+    QTimer* picture_notice_timer_ = nullptr;   // hides it
     bool no_questions_ = false;                // closing for a signal: nothing is asked
 };

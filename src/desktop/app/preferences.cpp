@@ -42,6 +42,7 @@ void preferences_load()
             prefs.recent.append(path);
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
+    prefs.window_frame_offset = file.value("window/frame_offset").toPoint();
     const int slot = file.value("slots/current", defaults.state_slot).toInt();
     if (slot >= 1 && slot <= kStateSlotCount)
         prefs.state_slot = slot;
@@ -68,8 +69,10 @@ bool preferences_save()
     file.setValue(kKeyboardMode,
                   prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
     file.setValue("recent/files", prefs.recent);
-    if (prefs.has_window_position)
+    if (prefs.has_window_position) {
         file.setValue("window/position", prefs.window_position);
+        file.setValue("window/frame_offset", prefs.window_frame_offset);
+    }
     file.setValue("slots/current", prefs.state_slot);
     file.remove("gamepads");
     for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)

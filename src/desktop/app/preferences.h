@@ -34,7 +34,9 @@ struct DesktopPrefs {
     bool fast_forward_typing = true;  // fast forward while the keyboard simulation types
     bool fast_forward_tape = true;    // fast forward while a sound tape plays unheard
     QStringList recent;               // recently opened files, newest first, no repeats
-    QPoint window_position;           // the main window's top left at the last exit
+    QPoint window_position;           // the main window's frame's top left at the last exit
+    QPoint window_frame_offset;       // the picture's window within its frame (title bar,
+                                      // border) at the last exit: where the client goes
     bool has_window_position = false; // false before the first exit
     int state_slot = 1;               // the current state slot (1-9): the last one used
     QMap<QString, QString> pad_maps;  // game controller GUID -> its mapping (pad_map_text)

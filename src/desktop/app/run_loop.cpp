@@ -147,6 +147,12 @@ void RunLoop::tick()
     }
 }
 
+QString RunLoop::status_shown()
+{
+    last_status_ = status_text();
+    return last_status_;
+}
+
 QString RunLoop::status_text() const
 {
     QString s;

@@ -41,6 +41,9 @@ public:
     double speed() const { return speed_; }
     // The status bar's text for fast forward and typing ("" when neither runs).
     QString status_text() const;
+    // status_text() for the status bar, remembered as the text it shows: when it changes (a
+    // typing over within one tick included) status_changed follows.
+    QString status_shown();
     // One tick now (tests).
     void tick();
 
@@ -64,5 +67,5 @@ private:
     QElapsedTimer present_clock_;  // time since the last presentation in fast forward
     QElapsedTimer joystick_clock_; // time since the last joystick poll
     QElapsedTimer status_clock_;   // time since status_changed was last emitted
-    QString last_status_;
+    QString last_status_;          // the text the status bar was last given
 };

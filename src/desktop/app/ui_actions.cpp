@@ -19,6 +19,7 @@
 #include "devices/display.h"
 #include "devices/printer.h"
 #include "dialogs/about_box.h"
+#include "dialogs/box_fit.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/file_dialog.h"
 #include "dialogs/gamepad_dialog.h"
@@ -58,6 +59,7 @@ void show_file_box(const FileBox& box)
         return;
     QMessageBox message(QMessageBox::Information, QString::fromStdString(file_box_title(box)),
                         QString::fromStdString(file_box_text(box)), QMessageBox::Ok);
+    box_fit_text(message);
     message.exec();
 }
 
@@ -69,16 +71,33 @@ void report_tape_write_failure()
         QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
 }
 
+// What the ROM box says: no ROM file at all (a first start) with the places searched one a
+// line, else the report of the files found and why they are not usable.
+QString rom_box_text(const RomLoadReport& roms)
+{
+    if (roms.files_found == 0) {
+        std::string places;
+        for (const std::string& dir : rom_search_dirs(nullptr))
+            places += "    " + dir + "\n";
+        const std::string names = std::string(kRomFiles[0]) + ", " + kRomFiles[1];
+        return QString::fromStdString(message_fields(Msg::rom_none_found, {names, places}));
+    }
+    return QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message));
+}
+
 // Neither image usable: the report, and a button that picks a ROM file, checks it and copies
-// it into the user's ROM folder. Returns when an image is usable (true) or the user gives up.
+// it into the user's ROM folder (with a character ROM found beside it). Returns when an image
+// is usable (true) or the user gives up.
 bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
 {
     QString extra;
     while (!roms.usable[0] && !roms.usable[1]) {
-        QMessageBox box(QMessageBox::Critical, ui_text(Msg::fatal_error_caption),
-                        QString::fromStdString(message_with(MsgWith::rom_unusable, roms.message)) +
-                            extra,
-                        QMessageBox::NoButton, window.widget());
+        const bool none = roms.files_found == 0;
+        QMessageBox box(none ? QMessageBox::Information : QMessageBox::Critical,
+                        ui_text(none ? Msg::rom_none_found_caption : Msg::warning_caption),
+                        rom_box_text(roms) + extra, QMessageBox::NoButton, window.widget());
+        box.setTextFormat(Qt::PlainText);
+        box_fit_text(box);
         QPushButton* choose = box.addButton(ui_text(Msg::rom_choose), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.setDefaultButton(choose);
@@ -176,6 +195,8 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 
     window.start_timer();
     hard_reset();
+    if (!settings_read)
+        window.show_start_tip();
     window.update_tape_menu();
     window.update_pause_mark();
     window.status_update();
@@ -277,8 +298,8 @@ void ui_notice(CommandWindow& window, const FileBox& box)
         show_file_box(box);
         return;
     }
-    window.show_notice(QString::fromStdString(file_box_title(box)) + " : " +
-                       QString::fromStdString(box.detail));
+    window.show_notice(QString::fromStdString(
+        message_fields(Msg::notice_with_detail, {file_box_title(box), box.detail})));
 }
 
 // F8, F11 and F12: their result in the status bar, a failure in a box.
@@ -287,6 +308,15 @@ void ui_quick(CommandWindow& window, FileBox (*operation)())
     const bool paused = run_state.paused;
     set_pause(1);
     FileBox box = operation();
+    // In full screen the core asks for no box; the result is said over the picture instead,
+    // a failure included (the quick keys never stop the game for a box there).
+    if (display.full_screen == 1 && !box.detail.empty()) {
+        box.show = 1;
+        if (!box.detail_alone) {
+            window.show_notice(QString::fromStdString(file_box_title(box)));
+            box.show = 0;
+        }
+    }
     screen_redraw();
     ui_notice(window, box);
     set_pause(paused);
@@ -305,6 +335,25 @@ void ui_quick_save(CommandWindow& window)
 void ui_quick_screenshot(CommandWindow& window)
 {
     ui_quick(window, screenshot_quick_save);
+}
+
+void ui_open(CommandWindow& window)
+{
+    QString& folder = file_dialog_last_folders()[QStringLiteral("open")];
+    const QString path = QFileDialog::getOpenFileName(
+        window.widget(), ui_text(Msg::menu_open).remove(QStringLiteral("...")),
+        folder.isEmpty() ? QDir::homePath() : folder,
+        QStringLiteral("TARVIK (*.k7 *.K7 *.wav *.WAV *.flac *.FLAC *.mrx *.MRX *.txt *.TXT "
+                       "*.bas *.BAS);;* (*)"));
+    if (path.isEmpty())
+        return;
+    folder = QFileInfo(path).absolutePath();
+    window.open_path(path, true);
+}
+
+void ui_paste()
+{
+    key_sim_type_clipboard();
 }
 
 void ui_open_dialog(CommandWindow& window, Command id)

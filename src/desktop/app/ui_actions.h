@@ -17,8 +17,9 @@ class QString;
 class QWidget;
 struct CommandLine;
 
-// How long a notice stays in the status bar, in milliseconds.
+// How long a notice stays in the status bar, in milliseconds; the first start's tip longer.
 constexpr int kNoticeMs = 4000;
+constexpr int kTipMs = 30000;
 
 // What the commands need of the main window, which implements it: the commands reach the
 // window only through this, and include nothing of it.
@@ -41,6 +42,8 @@ public:
     virtual bool open_path(const QString& path, bool run) = 0;
     // A short notice in the status bar, gone after `ms` milliseconds.
     virtual void show_notice(const QString& text, int ms = kNoticeMs) = 0;
+    // The first start's tip (how to stop a program) in the status bar.
+    virtual void show_start_tip() = 0;
 
 protected:
     ~CommandWindow() = default;
@@ -63,6 +66,10 @@ void ui_restore_snapshot(CommandWindow& window);
 void ui_quick_load(CommandWindow& window);
 void ui_quick_save(CommandWindow& window);
 void ui_quick_screenshot(CommandWindow& window);
+// File > Open (Ctrl+Shift+O): a tape, snapshot or text file, opened by its kind and started.
+void ui_open(CommandWindow& window);
+// Ctrl+Shift+V: the clipboard's text typed on the machine at once.
+void ui_paste();
 // Writes the screenshot: BMP for a name ending in .bmp, PNG (through QImage) otherwise.
 bool ui_write_screenshot(const std::string& path);
 // A file command's result: a success in the window's status bar, a failure in a box.

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 
+#include "dialogs/box_fit.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
@@ -16,6 +17,7 @@ int confirm_box(QWidget* parent, int message)
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setDefaultButton(QMessageBox::Ok);
+    box_fit_text(box);
     const bool ok = box.exec() == QMessageBox::Ok;
     set_pause(was_paused);
     return ok ? 1 : 0;

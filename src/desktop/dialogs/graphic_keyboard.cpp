@@ -19,6 +19,7 @@ constexpr int kLeftShift = 58;      // MAJ GAUCHE
 constexpr int kRightShift = 60;     // MAJ DROITE
 constexpr int32_t kShownUp = -1;    // key_up values
 constexpr int32_t kShownDown = 0;
+constexpr int kHintHeight = 20; // the line under the picture that says how to hold a key
 
 class GraphicKeyboard : public QDialog {
 public:
@@ -30,7 +31,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Keys typed while this window is active go nowhere: it is worked with the mouse only.
-    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    // Escape closes it, as every dialog.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        event->accept();
+        if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+            close();
+    }
     void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
 
 private:
@@ -47,7 +54,7 @@ GraphicKeyboard* open_window = nullptr; // the one instance, nullptr while close
 GraphicKeyboard::GraphicKeyboard(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kKeyboardPictureWidth, kKeyboardPictureHeight);
+    setFixedSize(kKeyboardPictureWidth, kKeyboardPictureHeight + kHintHeight);
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         const KeyPlace& k = kGraphicKeyPlaces[i];
         auto* b = new KeyButton(this, i);
@@ -78,7 +85,9 @@ void GraphicKeyboard::start()
 void GraphicKeyboard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(rect(), keyboard_picture());
+    p.drawPixmap(QRect(0, 0, kKeyboardPictureWidth, kKeyboardPictureHeight), keyboard_picture());
+    p.drawText(QRect(0, kKeyboardPictureHeight, kKeyboardPictureWidth, kHintHeight),
+               Qt::AlignCenter, ui_text(Msg::graphic_keyboard_hint));
 }
 
 void GraphicKeyboard::closeEvent(QCloseEvent* event)

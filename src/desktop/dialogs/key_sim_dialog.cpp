@@ -270,10 +270,7 @@ void KeySimDialog::simulate_file()
 
 void KeySimDialog::simulate_clipboard()
 {
-    const std::vector<uint8_t> bytes =
-        key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
-    key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
-    run_state.key_sim_state = KeySimState::text_left;
+    key_sim_type_clipboard();
 }
 
 } // namespace
@@ -316,4 +313,12 @@ std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text)
             bytes.push_back(static_cast<uint8_t>(b));
     }
     return bytes;
+}
+
+void key_sim_type_clipboard()
+{
+    const std::vector<uint8_t> bytes =
+        key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
+    key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    run_state.key_sim_state = KeySimState::text_left;
 }

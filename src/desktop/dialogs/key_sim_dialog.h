@@ -6,7 +6,7 @@
 // them back once it is closed). Texts are taken in the language of the moment it opens.
 //
 // Functions: key_sim_dialog_open, key_sim_dialog_is_open, key_sim_dialog_close,
-// key_sim_dialog_window, key_sim_clipboard_bytes.
+// key_sim_dialog_window, key_sim_clipboard_bytes, key_sim_type_clipboard.
 //
 //   key_sim_dialog_open(main_window);   // opens it, or brings the open one to the front
 //   // the user clicks "Simulate with the clipboard": the main timer types it
@@ -34,3 +34,5 @@ QWidget* key_sim_dialog_window();
 // characters that Windows-1252 lacks left out, and a carriage return put before each line
 // feed that has none (a line is entered with RETURN; line feeds themselves are not typed).
 std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text);
+// Types the clipboard's text on the machine (the dialog's button and Ctrl+Shift+V).
+void key_sim_type_clipboard();

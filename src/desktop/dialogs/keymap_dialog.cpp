@@ -20,6 +20,7 @@
 #include "devices/keyboard.h"
 #include "devices/pc_key_names.h"
 #include "dialogs/dialog_events.h"
+#include "platform/host_key_names.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
@@ -74,10 +75,10 @@ constexpr KeyPlace kMappingKeyPlaces[kKeyCount] = {
     {150, 77, 17}, {182, 77, 37}, {250, 77, 17}, {270, 77, 17},
     // y 92: MAJ GAUCHE, ESPACE, MAJ DROITE, then GAUCHE DROITE
     {30, 92, 17}, {50, 92, 97}, {150, 92, 17}, {250, 92, 17}, {270, 92, 17},
-    // joystick 0: north, east, south, west, button 1, (button 2)
-    {318, 70, 17}, {336, 83, 17}, {318, 96, 17}, {300, 83, 17}, {358, 96, 17}, {0, 0, 0},
-    // joystick 1
+    // joystick 0 (above): north, east, south, west, button 1, (button 2)
     {318, 13, 17}, {336, 26, 17}, {318, 39, 17}, {300, 26, 17}, {358, 39, 17}, {0, 0, 0},
+    // joystick 1 (below)
+    {318, 70, 17}, {336, 83, 17}, {318, 96, 17}, {300, 83, 17}, {358, 96, 17}, {0, 0, 0},
 };
 // clang-format on
 
@@ -194,8 +195,8 @@ KeymapDialog::KeymapDialog(QWidget* parent) : QDialog(parent)
         QRect place;
     } groups[] = {
         {id_keyboard_group, dialog_rect(5, 3, 287, 110)},
-        {id_joystick1_group, dialog_rect(295, 3, 85, 53)},
-        {id_joystick0_group, dialog_rect(295, 60, 85, 53)},
+        {id_joystick0_group, dialog_rect(295, 3, 85, 53)},
+        {id_joystick1_group, dialog_rect(295, 60, 85, 53)},
     };
     for (const auto& g : groups) {
         auto* box = new QGroupBox(this);
@@ -309,6 +310,9 @@ void KeymapDialog::show_key(int index)
     QString name;
     if (code == 0) {
         name = ui_text(Msg::keymap_not_emulated);
+    } else if (const QString host = host_key_character(static_cast<unsigned>(code));
+               !host.isEmpty() && (code & ~kPcCodeMask) == 0) {
+        name = host; // the character the host's own layout has there
     } else if (const char* n = pc_key_name(static_cast<unsigned>(code));
                n != nullptr && (code & ~kPcCodeMask) == 0) {
         name = QString::fromUtf8(n);

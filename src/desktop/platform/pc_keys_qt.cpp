@@ -47,6 +47,7 @@ constexpr FixedKey kFixedKeys[] = {
     {Qt::Key_Left, 61},   {Qt::Key_Right, 62},    {Qt::Key_Up, 56},     {Qt::Key_Down, 57},
     {Qt::Key_Return, 55}, {Qt::Key_Enter, 55},    {Qt::Key_Backspace, 46},
     {Qt::Key_Insert, 47}, {Qt::Key_Home, 21},     {Qt::Key_End, 18},    {Qt::Key_Tab, 34},
+    {Qt::Key_Delete, 11}, // DELTA: with CTRL, the ROM stops the running program
 };
 // clang-format on
 

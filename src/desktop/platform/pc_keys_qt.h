@@ -21,7 +21,8 @@ unsigned pc_code_from_qt_key(int key);
 // The combination for a key press in the characters mode; false when the VG5000 cannot type
 // it (modifier keys alone, characters its keyboard lacks, function keys). Keys without text:
 // arrows, Return and Enter (RET), Backspace (EFF, the VG5000's rubout), Insert (INS), Home
-// (LIST, which clears the screen), End (PRT), Tab (RUN), with the host's SHIFT and CTRL. CTRL
+// (LIST, which clears the screen), End (PRT), Tab (RUN), Delete (DELTA: CTRL+DELTA stops a
+// program), with the host's SHIFT and CTRL. CTRL
 // with a letter or digit: CTRL and that key.
 bool vg_combination(const QKeyEvent& event, KeyCombination* out);
 // A number naming the host key of an event, the same for its press and its release whatever

@@ -179,6 +179,31 @@ TEST_F(KeyQueueTest, CombinationsSetTheirModifiersAndLiftTheKeyFirst)
     EXPECT_TRUE(is_down(kZ));
 }
 
+TEST_F(KeyQueueTest, CtrlStaysDownAWhileAfterDelta)
+{
+    // A quick CTRL+DELTA (DELTA let go with CTRL): the interrupt comes with the press, and
+    // CTRL stays down through the next interrupts, when the ROM's routine looks at it, however
+    // often the keyboard is scanned meanwhile.
+    constexpr int kCtrl = 0;
+    key_queue_key(kCtrl, 0);
+    key_queue_key(kDeltaKey, 0);
+    key_queue_key(kDeltaKey, 1);
+    key_queue_key(kCtrl, 1);
+    frame();
+    frame();
+    EXPECT_EQ(key_map.delta_down, 1);
+    for (int i = 0; i < 4; ++i) {
+        for (int scan = 0; scan < 5; ++scan)
+            key_queue_row_read(0);
+        frame();
+        EXPECT_TRUE(is_down(kCtrl)) << i;
+    }
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_FALSE(is_down(kCtrl));
+    EXPECT_EQ(key_map.delta_down, 0);
+}
+
 TEST_F(KeyQueueTest, ReleasingEverythingAfterTheWaitingSteps)
 {
     // Keys held by the host when the window loses the keyboard: A, SHIFT, a joystick
@@ -265,6 +290,42 @@ TEST_F(KeyQueueBasicTest, ShortTapsAndBurstsArriveWhole)
     run_ms(1000);
     EXPECT_TRUE(screen_has("AB$-1 "));
     EXPECT_TRUE(screen_has("ZZ"));
+}
+
+TEST_F(KeyQueueBasicTest, KeysLetGoTogetherTypeOnce)
+{
+    // By position, as a host sends a capital: SHIFT down, N down, SHIFT up, N up within a
+    // millisecond; then SHIFT and E let go in the other order; L tapped twice.
+    constexpr int kN = 53, kE = 24;
+    const int sequences[][4][2] = {
+        {{kShiftKey, 0}, {kN, 0}, {kShiftKey, 1}, {kN, 1}},
+        {{kShiftKey, 0}, {kE, 0}, {kE, 1}, {kShiftKey, 1}},
+        {{kL, 0}, {kL, 1}, {kL, 0}, {kL, 1}},
+    };
+    for (const auto& events : sequences) {
+        for (const auto& e : events)
+            key_queue_key(e[0], e[1]);
+        run_ms(200);
+    }
+    run_ms(500);
+    EXPECT_TRUE(screen_has("NELL ")) << screen_text_rows()[4]; // two taps of L are two L
+    EXPECT_FALSE(screen_has("NN"));
+    EXPECT_FALSE(screen_has("EE"));
+}
+
+TEST_F(KeyQueueBasicTest, AQuickCtrlDeltaStopsARunningProgram)
+{
+    // By position, CTRL down, DELTA tapped, CTRL up, all within a few milliseconds while a
+    // program runs: BASIC restarts on a clear screen.
+    type("10 GOTO 10\rRUN\r", 12, 68);
+    run_ms(500);
+    ASSERT_TRUE(screen_has("RUN"));
+    key_queue_key(kCtrlKey, 0);
+    key_queue_key(kDeltaKey, 0);
+    key_queue_key(kDeltaKey, 1);
+    key_queue_key(kCtrlKey, 1);
+    run_ms(2000);
+    EXPECT_FALSE(screen_has("RUN")) << screen_text_rows()[1] << "/" << screen_text_rows()[6];
 }
 
 // Runs the ROM's keyboard scan once with `keys` down and returns the character it reports.

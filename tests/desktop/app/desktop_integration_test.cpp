@@ -32,6 +32,7 @@
 #include "app/ui_actions.h"
 #include "devices/key_sim.h"
 #include "dialogs/file_dialog.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
@@ -345,8 +346,9 @@ TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
     tape.modified = 0;
 }
 
-// No usable ROM: the box names the places and offers to choose a file, which is checked and
-// copied into the user's ROM folder; the program then starts on it.
+// No ROM at all (a first start): the box says so, lists the places searched one a line and
+// offers to choose a file, which is checked and copied into the user's ROM folder with the
+// character ROM found beside it; the program then starts on them.
 TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
@@ -357,15 +359,19 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     rom_data_dirs = {dir.filePath("data").toStdString()};
     const QString chosen = dir.filePath("my basic.rom");
     ASSERT_TRUE(QFile::copy(QString::fromStdString(rom), chosen));
+    const std::string charset = shared_path("roms/charset.rom");
+    TARVIK_REQUIRE_SHARED(charset);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(charset), dir.filePath("charset.rom")));
 
     auto* window = new MainWindow;
-    QStringList seen;
+    QStringList seen, titles;
     QTimer poller;
     poller.setInterval(5);
     QObject::connect(&poller, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen << box->text();
+            titles << box->windowTitle();
             QAbstractButton* choose = nullptr;
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == QString::fromUtf8(message_text(Msg::rom_choose)))
@@ -386,11 +392,19 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     poller.stop();
     EXPECT_TRUE(started);
     ASSERT_GE(seen.size(), 1);
-    // Each place once, in the message's own language.
+    // Each place once, on a line of its own, in the message's own language.
     const QString places = dir.filePath("data") + "/tarvik/roms";
     EXPECT_EQ(seen[0].count(places), 1) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains("\n    " + places + "\n")) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].startsWith(
+        QString::fromUtf8(message_text(Msg::rom_none_found)).section('\n', 0, 0)))
+        << seen[0].toStdString();
+    EXPECT_EQ(titles[0], QString::fromUtf8(message_text(Msg::rom_none_found_caption)));
+    EXPECT_FALSE(seen[0].contains("not usable") || seen[0].contains("inutilisable"));
     EXPECT_TRUE(QFile::exists(places + "/vg5k11.bin"));
+    EXPECT_TRUE(QFile::exists(places + "/charset.rom"));
     EXPECT_EQ(machine.rom_usable[1], 1);
+    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
     window->close();
     delete window;
     rom_data_dirs.clear();

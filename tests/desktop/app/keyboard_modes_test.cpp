@@ -11,14 +11,19 @@
 #include <QSettings>
 #include <QTest>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/commands.h"
 #include "app/preferences.h"
+#include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "ef9345/screen_text.h"
 #include "machine/machine.h"
+#include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "text/messages.h"
 #include "widgets/screen_view.h"
 #include "z80/z80.h"
 
@@ -135,6 +140,51 @@ TEST_F(KeyboardModesTest, PositionsFollowTheKeyMapAndTheModeIsRemembered)
     }
     EXPECT_EQ(QSettings(preferences_path(), QSettings::IniFormat).value("keyboard/mode"),
               "positions");
+}
+
+TEST_F(KeyboardModesTest, CtrlDeltaStopsAProgramInBothModes)
+{
+    // DELTA is Delete by characters and Backspace (the key map's default) by positions; with
+    // the host's Ctrl, the ROM stops the running program.
+    TARVIK_BOOT_BASIC();
+    const auto shown = [](const std::string& line) {
+        std::string all;
+        for (const std::string& row : screen_text_rows())
+            all += row + "\n";
+        return all.find(line) != std::string::npos;
+    };
+    struct Mode {
+        KeyboardMode mode;
+        int key;           // Qt key of DELTA's host key
+        unsigned evdev;    // its Linux key number
+        const char* named; // its name in the first start's tip
+    };
+    const Mode modes[] = {{KeyboardMode::characters, Qt::Key_Delete, 111, "Ctrl+Delete"},
+                          {KeyboardMode::positions, Qt::Key_Backspace, 14, "Ctrl+Backspace"}};
+    for (const Mode& m : modes) {
+        window_->set_keyboard_mode(m.mode);
+        const std::string text = "10 GOTO 10\rRUN\r";
+        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int32_t>(text.size()));
+        while (run_state.key_sim_state == KeySimState::text_left)
+            key_sim_step();
+        run_emulated_ms(500);
+        ASSERT_TRUE(shown(".RUN "));
+        send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, "", 29);
+        send(QEvent::KeyPress, m.key, Qt::ControlModifier, "", m.evdev);
+        run_emulated_ms(100);
+        send(QEvent::KeyRelease, m.key, Qt::ControlModifier, "", m.evdev);
+        send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, "", 29);
+        run_emulated_ms(1000);
+        EXPECT_FALSE(shown(".RUN ")) << int(m.mode);
+        EXPECT_TRUE(shown(".Ok!")) << int(m.mode);
+        // The tip names that key.
+        text_language = 1;
+        window_->apply_language();
+        window_->show_start_tip();
+        EXPECT_TRUE(window_->notice().contains(QString::fromLatin1(m.named)))
+            << window_->notice().toStdString();
+    }
 }
 
 TEST_F(KeyboardModesTest, KeysGoUpWhenTheKeyboardLeavesTheMachine)

@@ -3,8 +3,10 @@
 // zoom arithmetic.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/ui_actions.h"
 #include "devices/display.h"
+#include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "dialogs/debugger_window.h"
 #include "dialogs/graphic_keyboard.h"
@@ -75,7 +78,7 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
         EXPECT_EQ(window_->popup(0)->title(), QString::fromUtf8(c.file));
         EXPECT_EQ(menu_text(Command::load_tape), QString::fromUtf8(c.load));
         EXPECT_EQ(menu_text(Command::pause), QString::fromUtf8(c.pause));
-        EXPECT_EQ(window_->popup(3)->title(), QString::fromUtf8(c.help));
+        EXPECT_EQ(window_->popup(menu_help)->title(), QString::fromUtf8(c.help));
         EXPECT_TRUE(window_->windowTitle().startsWith("TARVIK "));
         // Qt's own dialogs (file chooser, standard buttons) speak the same language, when the
         // system has Qt's French texts.
@@ -84,21 +87,30 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File menu order, separators, File > Recent and File > State slots included, and Unload greyed
-    // without a tape.
+    // File, Machine and View menu order, separators, File > Recent and File > State slots
+    // included, and Unload greyed without a tape.
     constexpr int separator = -1, recent = -2, state_slots = -3;
     auto id = [](Command c) { return static_cast<int>(c); };
-    QList<int> ids;
-    for (QAction* a : window_->popup(0)->actions())
-        ids << (a->isSeparator() ? separator
-                : a->menu()      ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
+    const auto ids = [&](int menu) {
+        QList<int> list;
+        for (QAction* a : window_->popup(menu)->actions())
+            list << (a->isSeparator() ? separator
+                     : a->menu() ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
                                  : a->data().toInt());
-    EXPECT_EQ(ids,
-              (QList<int>{id(Command::load_tape), id(Command::unload_tape),
-                          id(Command::simulate_keyboard), separator, id(Command::save_screenshot),
-                          id(Command::save_snapshot), id(Command::restore_snapshot), recent,
-                          state_slots, separator, id(Command::pause), id(Command::init_program),
-                          id(Command::hard_reset), separator, id(Command::exit)}));
+        return list;
+    };
+    EXPECT_EQ(ids(menu_file),
+              (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
+                          id(Command::simulate_keyboard), id(Command::paste), separator,
+                          id(Command::save_screenshot), id(Command::save_snapshot),
+                          id(Command::restore_snapshot), recent, state_slots, separator,
+                          id(Command::exit)}));
+    EXPECT_EQ(ids(menu_machine),
+              (QList<int>{id(Command::pause), id(Command::init_program), id(Command::hard_reset)}));
+    EXPECT_EQ(ids(menu_view),
+              (QList<int>{id(Command::full_screen), separator, id(Command::zoom_1),
+                          id(Command::zoom_2), id(Command::zoom_3), separator,
+                          id(Command::integer_scaling), id(Command::smooth_picture)}));
     EXPECT_FALSE(window_->action(Command::unload_tape)->isEnabled());
 }
 
@@ -137,9 +149,12 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     EXPECT_FALSE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString());
 
-    // Escape: program reset, PC at the restart vector.
+    // Escape leaves the running program alone in a window; Ctrl+Shift+R (Machine > Reset
+    // program) restarts it at the restart vector.
     cpu.PC = 0x1234;
     QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_EQ(cpu.PC, 0x1234);
+    QTest::keyClick(window_, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(cpu.PC, 0x0033);
 
     // F1 holds the mono view until any key is released.
@@ -148,12 +163,24 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     QTest::keyRelease(window_, Qt::Key_F1);
     EXPECT_FALSE(ef9345.mono_view);
 
-    // Page Up twice enters full screen once; Page Down leaves it.
+    // Page Up twice enters full screen once; Page Down leaves it. Alt+Enter toggles it, with
+    // the View menu's check mark; Escape leaves it.
     QTest::keyClick(window_, Qt::Key_PageUp);
     QTest::keyClick(window_, Qt::Key_PageUp);
     EXPECT_EQ(display.full_screen, 1);
     QTest::keyClick(window_, Qt::Key_PageDown);
     EXPECT_EQ(display.full_screen, 0);
+    QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(window_->action(Command::full_screen)->isChecked());
+    QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(display.full_screen, 0);
+    QTest::keyClick(window_, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_EQ(display.full_screen, 1);
+    QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(window_->action(Command::full_screen)->isChecked());
+    EXPECT_EQ(cpu.PC, 0x0033) << "Escape in full screen only leaves it";
 
     // F12 and F11 write the numbered files and say so in the status bar, without a box;
     // F8 restores the snapshot.
@@ -170,6 +197,57 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
     EXPECT_EQ(machine.ram[0x100], 0x5A);
     EXPECT_FALSE(run_state.paused);
+
+    // In full screen F11 still saves a snapshot and says so over the picture, where there is
+    // no status bar; in English without a space before the colon.
+    text_language = 1;
+    window_->apply_language();
+    window_->set_full_screen(1);
+    boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik02.mrx")));
+    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(window_->picture_notice().startsWith("New snapshot saved: "))
+        << window_->picture_notice().toStdString() << "/" << window_->notice().toStdString();
+    QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_EQ(window_->picture_notice(), QString());
+    QTest::keyClick(window_, Qt::Key_F12);
+    EXPECT_TRUE(window_->notice().startsWith("New screenshot saved: "))
+        << window_->notice().toStdString();
+}
+
+TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
+{
+    // Ctrl+V is the machine's CTRL+V; Ctrl+Shift+V types the clipboard at once, no dialog.
+    constexpr int kCtrl = 0, kV = 51;
+    const auto down = [](int index) {
+        const uint8_t code = kKeyMatrixCodes[index];
+        return (machine.ports[0x80 + (code >> 4)] & (1u << (code & 7))) == 0;
+    };
+    QTest::keyPress(window_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(down(kCtrl) && down(kV));
+    QTest::keyRelease(window_, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("PRINT 1\n"));
+    QTest::keyClick(window_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
+    EXPECT_EQ(key_sim_total(), 8);
+    EXPECT_FALSE(key_sim_dialog_is_open());
+    EXPECT_FALSE(down(kV));
+    key_sim_stop();
+    // Ctrl+Shift+1, 2, 3 (by place): the picture at 100, 200 and 300 %.
+    for (int zoom : {1, 3, 2}) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier,
+                    static_cast<quint32>(1 + zoom + 8), 0, 0, QString());
+        QApplication::sendEvent(window_, &e);
+        EXPECT_EQ(display.zoom_width, 100 * zoom);
+        EXPECT_EQ(display.zoom_height, 100 * zoom);
+    }
+    // The menus show the keys.
+    text_language = 1;
+    window_->apply_language();
+    EXPECT_TRUE(window_->action(Command::paste)->text().endsWith("\tCtrl+Shift+V"));
+    EXPECT_TRUE(window_->action(Command::open)->text().endsWith("\tCtrl+Shift+O"));
+    EXPECT_TRUE(window_->action(Command::exit)->text().endsWith("\tCtrl+Shift+Q"));
+    EXPECT_TRUE(window_->action(Command::init_program)->text().endsWith("\tCtrl+Shift+R"));
 }
 
 TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
@@ -213,7 +291,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 196); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 205); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
@@ -223,7 +301,10 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     window_->status_update();
     EXPECT_EQ(window_->status_text(0), "VG5000 v1.1  16K  4000kHz");
     EXPECT_EQ(window_->status_text(1), "");
-    EXPECT_EQ(window_->status_text(3), "4000");
+    EXPECT_EQ(window_->status_text(3), "4000 kHz");
+    EXPECT_EQ(window_->status_text(4), "Keys: characters");
+    window_->run_command(Command::keyboard_mode);
+    EXPECT_EQ(window_->status_text(4), "Keys: positions");
 
     // 1300 bytes at position 600, write-enabled, from game.k7.
     QFile k7(dir_.filePath("game.k7"));

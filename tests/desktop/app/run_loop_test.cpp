@@ -111,4 +111,21 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     key_sim_stop();
 }
 
+TEST_F(RunLoopTest, TypingOverWithinOneTickLeavesNoProgressInTheStatusBar)
+{
+    // The status bar shows the typing as it starts; the whole text is typed in the next tick,
+    // and the progress goes with it.
+    TARVIK_BOOT_BASIC();
+    const std::string text = "10 REM A\r";
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
+    window_->status_update();
+    EXPECT_EQ(window_->status_text(3), QStringLiteral("Frappe : 0 caractères sur 9"));
+    tick_until([] { return run_state.key_sim_state == KeySimState::none; }, 2000);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
+    loop().tick();
+    EXPECT_FALSE(window_->status_text(3).startsWith(QStringLiteral("Frappe")))
+        << window_->status_text(3).toStdString();
+}
+
 } // namespace

@@ -2,8 +2,14 @@
 // two shift keys share one bit, DELTA raises one interrupt per press, closing lets go.
 #include "dialogs/graphic_keyboard.h"
 
+#include <string>
+
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "devices/key_sim.h"
+#include "ef9345/screen_text.h"
 #include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "support/basic_boot.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "z80/z80.h"
@@ -38,8 +44,10 @@ protected:
 
 TEST_F(GraphicKeyboardTest, OneWindowWithItsTitleAndKeysOverThePicture)
 {
+    // A title short enough for its frame; the hint is a line under the picture.
     EXPECT_EQ(window_->windowTitle(), QString::fromUtf8(message_text(130)));
-    EXPECT_EQ(window_->size(), QSize(694, 270));
+    EXPECT_LT(window_->windowTitle().size(), 30);
+    EXPECT_EQ(window_->size(), QSize(694, 290));
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         ASSERT_NE(key(200 + i), nullptr) << i;
         EXPECT_TRUE(window_->rect().contains(key(200 + i)->geometry())) << i;
@@ -112,6 +120,45 @@ TEST_F(GraphicKeyboardTest, DeltaRaisesOneInterruptPerPress)
     // A new click, a new interrupt.
     click(kDelta);
     EXPECT_EQ(cpu.SP, 0x6FFC);
+}
+
+TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
+{
+    TARVIK_BOOT_BASIC();
+    const auto type = [](const std::string& text) {
+        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int32_t>(text.size()));
+        while (run_state.key_sim_state == KeySimState::text_left)
+            key_sim_step();
+        run_emulated_ms(500);
+    };
+    const auto shown = [](const std::string& line) {
+        std::string all;
+        for (const std::string& row : screen_text_rows())
+            all += row + "\n";
+        return all.find(line) != std::string::npos;
+    };
+    type("10 GOTO 10\rRUN\r");
+    ASSERT_TRUE(shown(".RUN "));
+    // CTRL held (released outside the key), DELTA clicked: the ROM's interrupt routine finds
+    // CTRL down and restarts BASIC on a clear screen, the program kept.
+    press_and_leave(key(kCtrl));
+    click(kDelta);
+    run_emulated_ms(100);
+    click(kCtrl);
+    run_emulated_ms(1000);
+    EXPECT_FALSE(shown(".RUN "));
+    EXPECT_TRUE(shown(".Ok!"));
+    type("LIST\r");
+    EXPECT_TRUE(shown(".10 GOTO 10"));
+}
+
+TEST_F(GraphicKeyboardTest, EscapeClosesIt)
+{
+    press_and_leave(key(kCtrl));
+    QTest::keyClick(window_, Qt::Key_Escape);
+    EXPECT_FALSE(graphic_keyboard_is_open());
+    EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 }
 
 TEST_F(GraphicKeyboardTest, ClosingReleasesTheHeldKeys)

@@ -74,6 +74,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "TARVIK - Keyboard simulation");
     EXPECT_EQ(control(d, 4)->text(), "Simulate with the clipboard");
+    EXPECT_EQ(control(d, 2)->text(), "Close"); // it closes the dialog; nothing quits
     EXPECT_TRUE(control<QLabel>(d, 753)->text().startsWith(
         "There are two ways of simulating the keyboard:\n"));
     EXPECT_FALSE(window_->action(Command::settings)->isEnabled());

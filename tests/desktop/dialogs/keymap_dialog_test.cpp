@@ -60,10 +60,14 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(button(dialog_, 400)->geometry(), dialog_rect(10, 17, 37, 13));
     EXPECT_EQ(button(dialog_, 459)->geometry(), dialog_rect(50, 92, 97, 13));
     EXPECT_EQ(button(dialog_, 444)->geometry(), dialog_rect(201, 62, 17, 13));
-    EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 39, 17, 13));
+    // Joystick #0 above #1.
+    EXPECT_EQ(button(dialog_, 467)->geometry(), dialog_rect(358, 39, 17, 13));
+    EXPECT_EQ(button(dialog_, 473)->geometry(), dialog_rect(358, 96, 17, 13));
+    EXPECT_LT(dialog_->findChild<QGroupBox*>("530")->y(),
+              dialog_->findChild<QGroupBox*>("540")->y());
     EXPECT_EQ(dialog_->size(), QSize(578, 252));
 
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("VG5000 AZERTY keyboard mapping"));
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("TARVIK - VG5000 keyboard mapping"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Default values"));
     EXPECT_EQ(button(dialog_, 2)->text(), QString::fromUtf8("Cancel"));
     EXPECT_EQ(button(dialog_, 1)->text(), QString::fromUtf8("OK"));
@@ -78,7 +82,8 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     EXPECT_EQ(keymap_dialog_window(), dialog_); // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
-    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("Configuration du clavier VG5000 AZERTY"));
+    EXPECT_EQ(dialog_->windowTitle(),
+              QString::fromUtf8("TARVIK - Configuration du clavier VG5000"));
 }
 
 TEST_F(KeymapDialogTest, ClickingAKeyShowsItsCodesAndTheBackgroundClearsThem)
