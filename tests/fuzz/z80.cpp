@@ -20,23 +20,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/fuzz_support.h"
-#include "z80/processor.h"
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
-
-// The processor's bus: this file's functions below.
-uint8_t mem_read(uint16_t address);
-void mem_write(uint16_t address, uint8_t value);
-uint8_t port_in(uint16_t port);
-void port_out(uint16_t port, uint8_t value);
-void rom_trap(Z80Cpu& z);
-
-struct FuzzCpu : Z80Cpu {
-    static uint8_t read(const FuzzCpu&, uint16_t address) { return mem_read(address); }
-    static void write(FuzzCpu&, uint16_t address, uint8_t value) { mem_write(address, value); }
-    static uint8_t in(FuzzCpu&, uint16_t port) { return port_in(port); }
-    static void out(FuzzCpu&, uint16_t port, uint8_t value) { port_out(port, value); }
-    static void trap(FuzzCpu& z) { rom_trap(z); }
-};
 
 namespace {
 
@@ -48,7 +33,7 @@ constexpr int kMaxCalls = 4;        // calls per input: short inputs run many mo
 constexpr int32_t kMaxStepCost = 31;
 
 uint8_t memory[kMemorySize];
-FuzzCpu z;
+FunctionBusCpu z;
 
 // What the callbacks have seen in the current run.
 struct Trace {
@@ -98,17 +83,17 @@ void check_state_after_call(int32_t result)
 // One call of the schedule, checked as described at the head of the file.
 void checked_call(int32_t budget)
 {
-    const FuzzCpu before = z;
+    const FunctionBusCpu before = z;
     undo.clear();
     begin_run();
     const int32_t result = z80_execute(z, budget);
     const Trace seen = trace;
-    const FuzzCpu after = z;
+    const FunctionBusCpu after = z;
     check_state_after_call(result);
     if (budget <= 0) {
         FUZZ_CHECK(result == budget);
         FUZZ_CHECK(seen.events == 0);
-        FuzzCpu expected = before;
+        FunctionBusCpu expected = before;
         expected.cycles = budget;
         FUZZ_CHECK(same_cpu(z, expected));
         return;

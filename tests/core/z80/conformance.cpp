@@ -18,23 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "z80/processor.h"
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
-
-// The processor's bus: this file's functions below.
-uint8_t mem_read(uint16_t address);
-void mem_write(uint16_t address, uint8_t value);
-uint8_t port_in(uint16_t port);
-void port_out(uint16_t port, uint8_t value);
-void rom_trap(Z80Cpu& z);
-
-struct CaseCpu : Z80Cpu {
-    static uint8_t read(const CaseCpu&, uint16_t address) { return mem_read(address); }
-    static void write(CaseCpu&, uint16_t address, uint8_t value) { mem_write(address, value); }
-    static uint8_t in(CaseCpu&, uint16_t port) { return port_in(port); }
-    static void out(CaseCpu&, uint16_t port, uint8_t value) { port_out(port, value); }
-    static void trap(CaseCpu& z) { rom_trap(z); }
-};
 
 namespace {
 
@@ -281,7 +266,7 @@ std::string run_case(const Case& c, const char*& skipped)
 {
     for (const auto& [address, value] : c.memory_before)
         memory[address] = value;
-    CaseCpu z;
+    FunctionBusCpu z;
     load_state(z, c.before);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i)

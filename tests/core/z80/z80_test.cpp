@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "z80/processor.h"
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
 
 namespace {
@@ -56,18 +56,9 @@ void rom_trap(Z80Cpu& z)
 
 namespace {
 
-// The processor on this file's bus: the functions above.
-struct TestCpu : Z80Cpu {
-    static uint8_t read(const TestCpu&, uint16_t address) { return mem_read(address); }
-    static void write(TestCpu&, uint16_t address, uint8_t value) { mem_write(address, value); }
-    static uint8_t in(TestCpu&, uint16_t port) { return port_in(port); }
-    static void out(TestCpu&, uint16_t port, uint8_t value) { port_out(port, value); }
-    static void trap(TestCpu& z) { rom_trap(z); }
-};
-
 class Z80Test : public ::testing::Test {
 protected:
-    TestCpu z{};
+    FunctionBusCpu z{};
 
     void SetUp() override
     {
