@@ -570,7 +570,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
 
 // F12's numbered screenshot has no old file: a failure leaves no file and tells the user
 // (Msg::file_write_error with the name, under "Screenshot error"); the next F12 writes
-// tarvik01.bmp.
+// tarvik01.png.
 TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
 {
     prepare_screen();
@@ -585,11 +585,11 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
         }
         EXPECT_EQ(box.title, Msg::screenshot_error);
         EXPECT_EQ(box.text, Msg::file_write_error);
-        EXPECT_EQ(box.detail, in_dir("tarvik01.bmp"));
+        EXPECT_EQ(box.detail, in_dir("tarvik01.png"));
         EXPECT_TRUE(entries().empty());
         ASSERT_LT(n, 64);
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{"tarvik01.bmp"});
+    EXPECT_EQ(entries(), std::vector<std::string>{"tarvik01.png"});
 }
 
 } // namespace

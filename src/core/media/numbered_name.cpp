@@ -13,12 +13,13 @@ std::string numbered_path(int n, const char* extension)
     std::snprintf(number, sizeof number, "tarvik%02i", n);
     // Screenshots go with the user's pictures, snapshots with the program's data.
     const std::string name = std::string(number) + extension;
-    return std::string(extension) == ".bmp" ? pictures_file(name.c_str()) : data_file(name.c_str());
+    const std::string kind = extension;
+    return kind == ".png" || kind == ".bmp" ? pictures_file(name.c_str()) : data_file(name.c_str());
 }
 
-std::string numbered_name(const char* extension)
+std::string numbered_name(const char* extension, int last)
 {
-    for (int n = 1; n <= kNumberedMax; n++) {
+    for (int n = 1; n <= last; n++) {
         std::string name = numbered_path(n, extension);
         struct stat st {};
         if (lstat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))

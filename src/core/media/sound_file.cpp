@@ -21,8 +21,10 @@ constexpr int32_t kMsgRate = static_cast<int32_t>(Msg::sound_rate);
 constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
 constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
 
-constexpr int kReadFrames = 4096;  // frames converted per libsndfile call
-constexpr int kWavHeaderSize = 44; // RIFF header, format chunk, data chunk header
+constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
+constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
+constexpr int kRiffHeaderSize = 12; // "RIFF", the RIFF size, "WAVE"
+constexpr int kChunkHeaderSize = 8; // a chunk's name and its size
 // Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it).
 constexpr size_t kSoundMaxEdges = size_t(1) << 25;
 
@@ -37,22 +39,37 @@ bool has_sound_extension(const char* path)
     return has_extension(path, ".wav") || has_extension(path, ".flac");
 }
 
-// A RIFF file shorter than its header's size field says: cut short, e.g. by a copy that failed
-// (libsndfile would read the part that is left without a word). A size of 0 or 0xFFFFFFFF is
-// the mark of a recorder that never came back to write it.
+// A RIFF file whose data chunk runs past the end of the file: cut short, e.g. by a copy that
+// failed (libsndfile would read the part that is left without a word). The data chunk's own
+// size decides, not the RIFF size: some tape tools write a RIFF size a few bytes larger than
+// the file while the chunks are whole. A data size of 0 or 0xFFFFFFFF is the mark of a
+// recorder that never came back to write it (or of RF64, whose sizes are elsewhere); a file
+// whose chunks end before a data chunk is left to libsndfile to judge.
 bool riff_cut_short(const char* path)
 {
-    struct stat st {};
-    uint8_t head[8] = {};
-    std::FILE* f = stat(path, &st) == 0 ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
         return false;
-    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    uint8_t head[kRiffHeaderSize] = {};
+    bool cut = false;
+    if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::fseek(f, 0, SEEK_END) == 0) {
+        const long file_size = std::ftell(f);
+        int64_t at = kRiffHeaderSize; // the first chunk, after "RIFF", its size and "WAVE"
+        uint8_t chunk[kChunkHeaderSize];
+        while (at + kChunkHeaderSize <= file_size && std::fseek(f, long(at), SEEK_SET) == 0 &&
+               std::fread(chunk, 1, sizeof chunk, f) == sizeof chunk) {
+            const uint32_t size = get_le32(chunk + 4);
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                cut = size != 0 && size != 0xFFFFFFFFu &&
+                      at + kChunkHeaderSize + int64_t(size) > int64_t(file_size);
+                break;
+            }
+            at += kChunkHeaderSize + int64_t(size) + (size & 1); // chunks are padded to even
+        }
+    }
     std::fclose(f);
-    if (!read || std::memcmp(head, "RIFF", 4) != 0)
-        return false;
-    const uint32_t size = get_le32(head + 4);
-    return size != 0 && size != 0xFFFFFFFFu && int64_t(size) + 8 > int64_t(st.st_size) + 1;
+    return cut;
 }
 
 } // namespace

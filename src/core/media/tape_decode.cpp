@@ -1,7 +1,8 @@
-// Reading the first bytes of a sound tape from its signal.
+// Reading the headers of a sound tape from its signal.
 #include "media/tape_decode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -14,6 +15,13 @@ constexpr double kLongFrom = 1.5;     // from 1.5 times the short pulse on: long
 constexpr double kShortest = 0.5;     // below half a short pulse, or
 constexpr double kLongest = 3.0;      // above three short pulses: not a pulse of a byte
 
+// The ROM's speed it calls 1,200 baud writes leader pulses of 1,469 cycles of its 4 MHz clock
+// (its loops of 0x2B and 0x33 turns, 14 cycles each, and 153 cycles around them); at its other
+// speed, half as long.
+constexpr double kNamedBaud = 1200;
+constexpr double kLeaderPulseCycles = 1469;
+constexpr double kRomClockHz = 4000000;
+
 enum class Pulse { short_one, long_one, none };
 
 // The pulses of one polarity: lengths between edges 2 apart, from edge `first`.
@@ -21,6 +29,7 @@ struct PulseReader {
     const std::vector<int64_t>& edges;
     size_t at;        // the edge that ends the last pulse read
     double short_len; // the leader's pulse length, learnt by find_leader
+    size_t leader_at; // the edge that begins the leader find_leader found last
 
     bool more() const { return at + 2 < edges.size(); }
     int64_t next_length() const { return edges[at + 2] - edges[at]; }
@@ -55,6 +64,7 @@ struct PulseReader {
             }
             if (run >= kLeaderPulses) {
                 short_len = sum / double(run);
+                leader_at = start;
                 return true;
             }
             if (at == start)
@@ -84,19 +94,21 @@ struct PulseReader {
     }
 };
 
-// The bytes of the first header found from edge `first` on, read with that polarity: its ten
-// lead-in bytes, then as many more as it has up to `count`; none when there is no header.
-std::vector<uint8_t> read_from(const TapeSignal& s, size_t first, size_t count)
+// The headers found from edge `first` on, read with that polarity, at most `most`: each its
+// ten lead-in bytes, then as many more as it has up to `count`.
+std::vector<SignalHeader> read_from(const TapeSignal& s, size_t first, size_t count, size_t most)
 {
-    PulseReader r{s.edges, first, 0};
-    std::vector<uint8_t> bytes;
-    while (r.find_leader()) {
+    PulseReader r{s.edges, first, 0, 0};
+    std::vector<SignalHeader> found;
+    while (found.size() < most && r.find_leader()) {
+        const size_t leader = r.leader_at;
+        const double short_len = r.short_len;
         // The leader's last short pulses, then the first byte's start pulse.
         Pulse p;
         do
             p = r.read();
         while (p == Pulse::short_one);
-        bytes.clear();
+        std::vector<uint8_t> bytes;
         uint8_t value;
         while (p == Pulse::long_one && bytes.size() < count && r.read_byte(value)) {
             bytes.push_back(value);
@@ -106,20 +118,35 @@ std::vector<uint8_t> read_from(const TapeSignal& s, size_t first, size_t count)
             p = r.read();
         }
         if (bytes.size() > size_t(kLeadInCount) && bytes[kLeadInCount] != kLeadIn)
-            return bytes;
+            found.push_back({s.edges[leader], short_len, std::move(bytes)});
     }
-    return {};
+    return found;
+}
+
+// The polarity that finds more headers (the first one on a tie).
+std::vector<SignalHeader> read_best(const TapeSignal& s, size_t count, size_t most)
+{
+    std::vector<SignalHeader> best;
+    for (size_t first : {size_t(0), size_t(1)}) {
+        std::vector<SignalHeader> found = read_from(s, first, count, most);
+        if (found.size() > best.size() || (found.size() == best.size() && !found.empty() &&
+                                           found[0].bytes.size() > best[0].bytes.size()))
+            best = std::move(found);
+    }
+    return best;
 }
 
 } // namespace
 
-std::vector<uint8_t> signal_first_bytes(const TapeSignal& s, size_t count)
+std::vector<SignalHeader> signal_headers(const TapeSignal& s, size_t count, size_t most)
 {
-    std::vector<uint8_t> best;
-    for (size_t first : {size_t(0), size_t(1)}) {
-        std::vector<uint8_t> bytes = read_from(s, first, count);
-        if (bytes.size() > best.size())
-            best = std::move(bytes);
-    }
-    return best;
+    return read_best(s, count, most);
+}
+
+int32_t signal_header_baud(const TapeSignal& s, const SignalHeader& h)
+{
+    if (h.short_pulse <= 0)
+        return 0;
+    const double seconds = h.short_pulse / (double(s.rate) * double(kSignalSubSteps));
+    return int32_t(kNamedBaud * kLeaderPulseCycles / kRomClockHz / seconds + 0.5);
 }

@@ -6,54 +6,24 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
+#include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 
 namespace {
 
-// A recording starts with ten lead-in bytes, a 22-byte header and ten sync bytes.
-constexpr uint8_t kLeadIn = 0xD3;
-constexpr uint8_t kSync = 0xD6;
-constexpr int32_t kLeadInCount = 10;
-constexpr int32_t kTypeOffset = 10;      // file type byte
-constexpr int32_t kNameOffset = 11;      // up to six name characters
-constexpr int32_t kNameEndOffset = 17;   // 0x00 after the name
-constexpr int32_t kFirstSyncOffset = 32; // first of the ten sync bytes
-constexpr int32_t kLastSyncOffset = 41;  // tenth of the ten sync bytes
-constexpr int32_t kNameMax = 6;
-
 // Recordings are numbered in units of 500 bytes, the counter in blocks of 512.
 constexpr int32_t kListUnit = 500;
 constexpr int32_t kCounterUnit = 512;
-
-// Byte i of the tape, or -1 beyond its end (which matches nothing).
-int byte_at(int32_t i)
-{
-    return i < tape.length ? tape.data[i] : -1;
-}
-
-bool recording_at(int32_t i)
-{
-    for (int32_t k = 0; k < kLeadInCount; k++)
-        if (byte_at(i + k) != kLeadIn)
-            return false;
-    return byte_at(i + kNameEndOffset) == 0x00 && byte_at(i + kFirstSyncOffset) == kSync &&
-           byte_at(i + kLastSyncOffset) == kSync;
-}
 
 } // namespace
 
 std::vector<std::string> tape_list_files()
 {
     std::vector<std::string> lines;
-    if (tape.data == nullptr || tape.length <= kFirstSyncOffset)
-        return lines;
-    for (int32_t i = 0; i < tape.length - kFirstSyncOffset; i++) {
-        if (!recording_at(i))
-            continue;
-        const char* name = reinterpret_cast<const char*>(tape.data + i + kNameOffset);
+    for (const TapeRecording& r : tape_recordings_k7(tape.data, tape.length)) {
         char line[64];
-        std::snprintf(line, sizeof line, "%04d : %.*s\t%02x", i / kListUnit,
-                      static_cast<int>(strnlen(name, kNameMax)), name, tape.data[i + kTypeOffset]);
+        std::snprintf(line, sizeof line, "%04d : %s\t%02x", int(r.at / kListUnit), r.name.c_str(),
+                      r.type);
         lines.emplace_back(line);
     }
     return lines;

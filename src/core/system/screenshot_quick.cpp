@@ -3,17 +3,19 @@
 #include "devices/display.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/screenshot.h"
+#include "media/screenshot_png.h"
+#include "media/user_folders.h"
 
 FileBox screenshot_quick_save()
 {
     const bool was_paused = run_state.paused;
     set_pause(1);
-    const std::string name = numbered_name(".bmp");
+    const std::string name = numbered_name(".png", kScreenshotNumberMax);
     FileBox result;
     if (name.empty())
-        result = file_box_message(Msg::screenshot_error, Msg::screenshot_too_many);
-    else if (screenshot_write(name.c_str()))
+        result = file_box_message(Msg::screenshot_error, MsgWith::screenshot_no_free_name,
+                                  pictures_file(""));
+    else if (screenshot_write_by_name(name.c_str()))
         result = file_box_detail(Msg::screenshot_saved, name);
     else
         result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);

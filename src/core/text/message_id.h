@@ -243,6 +243,11 @@ enum class Msg : int32_t {
     cli_cannot_write_back = 262,
     cli_bench = 263,
     // 264-289: tapes: loading, the tape unit, screenshots
+    tape_kind_basic = 264,
+    tape_kind_code = 265,
+    tape_kind_screen = 266,
+    tape_speed_baud = 267,
+    screenshot_no_free_name = 268,
 
     // 290-319: tapes: writing, protection, locks
 
@@ -324,6 +329,8 @@ enum class MsgWith : int32_t {
     open_unknown_kind = 175,
     file_not_found = 188,
     // 264-289
+    tape_speed_baud = 267,
+    screenshot_no_free_name = 268,
 
     // 290-319
 

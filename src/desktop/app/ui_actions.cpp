@@ -212,13 +212,10 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 void ui_load_tape()
 {
     std::string name = tape.path;
-    tape_flush();
-    if (tape.mounted && !tape_unload()) {
-        report_tape_write_failure();
-        return;
-    }
+    // The tape stays in the unit until another one is chosen: a cancelled chooser keeps it.
     if (file_dialog(FileKind::tape, name) != 0)
-        return; // cancelled: the unit stays empty
+        return;
+    // Writes the tape in the unit back and unmounts it first.
     if (!tape_load_path(name.c_str()))
         report_tape_write_failure();
     else if (tape.mounted)

@@ -57,6 +57,8 @@ protected:
 bool ui_startup(CommandWindow& window, const CommandLine& command);
 bool ui_startup(CommandWindow& window);
 
+// Load tape: the file chooser, then the chosen tape in place of the one in the unit, which a
+// cancelled chooser leaves mounted.
 void ui_load_tape();
 // Unload tape; a failed write-back keeps the tape and says so.
 void ui_unload_tape();

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -17,6 +19,7 @@
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/tape_convert.h"
+#include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
@@ -28,9 +31,11 @@ namespace {
 constexpr int kFontPixels = 11;        // the dialog font, about an 8-point sans serif
 constexpr int kCounterFontPixels = 10; // the counter's digits
 constexpr int32_t kMoveStep = 512;     // bytes moved by "<<" and ">>"
-constexpr int32_t kListedLength = 32;  // a tape must be longer to hold a recording
 constexpr double kSoundMoveStep = 5.0; // seconds moved by "<<" and ">>" on a sound tape
 constexpr int kLevelBarWidth = 20;     // characters of the level bar at full level
+constexpr int kSoundInfoLines = 2;     // a sound tape's position and level, above its recordings
+constexpr int kKindFontPixels = 10;    // the kind and speed of the tape
+const QColor kKindColour(0xc8, 0xcc, 0xd2);
 
 // The fixed texts of the moving buttons.
 struct ButtonText {
@@ -60,12 +65,15 @@ private:
     QListWidget* add_list(int id);
     QPushButton* add_button(int id);
     void command(int id);
+    void play_from(QListWidgetItem* item);
+    void sound_info(QStringList& lines) const;
     void write_as_wav();
 
     QAction* write_wav_; // context menu: the mounted K7 written as the ROM's sound
     QListWidget* counter_;
     QListWidget* name_;
-    QListWidget* files_;
+    QListWidget* files_; // a sound tape's two lines of position and level, then the recordings
+    QLabel* kind_;       // the kind and speed of the tape
     QCheckBox* write_enable_;
 };
 
@@ -107,6 +115,24 @@ TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
     name_ = add_list(id_tape_name);
     files_ = add_list(id_tape_files);
     files_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The recordings in columns; a click on one moves the tape to it.
+    QFont columns = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    columns.setPixelSize(kFontPixels);
+    files_->setFont(columns);
+    files_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(files_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { play_from(item); });
+
+    kind_ = new QLabel(this);
+    kind_->setObjectName(QString::number(id_tape_kind));
+    kind_->setGeometry(place(id_tape_kind));
+    kind_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont kind_font = font();
+    kind_font.setPixelSize(kKindFontPixels);
+    kind_->setFont(kind_font);
+    QPalette kind_colours = kind_->palette();
+    kind_colours.setColor(QPalette::WindowText, kKindColour);
+    kind_->setPalette(kind_colours);
 
     add_button(id_tape_load)->setText(ui_text(Msg::tape_load_button));
     add_button(id_tape_unload)->setText(ui_text(Msg::tape_unload_button));
@@ -215,24 +241,31 @@ void TapeDialog::command(int id)
     emit dialog_events().status_changed();
 }
 
+// A sound tape's position and length in seconds with how far it has played, and the
+// recording's level there.
+void TapeDialog::sound_info(QStringList& lines) const
+{
+    const double length = wav_tape_length_seconds();
+    const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
+    lines << QString::fromStdString(wav_tape_position_text()) +
+                 QString::asprintf("  (%d %%)", percent);
+    const int level = wav_tape_level_percent();
+    const int bars = level * kLevelBarWidth / 100;
+    const QString bar =
+        QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
+    lines << ui_text(Msg::tape_level) + QStringLiteral(" ") + bar;
+}
+
 void TapeDialog::show_counter()
 {
     counter_->clear();
     counter_->addItem(QString::fromStdString(tape_counter_text()));
-    if (wav_tape.mounted) {
-        // A sound tape lists its position and length in seconds, how far it has played, and
-        // the recording's level there.
-        files_->clear();
-        const double length = wav_tape_length_seconds();
-        const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
-        files_->addItem(QString::fromStdString(wav_tape_position_text()) +
-                        QString::asprintf("  (%d %%)", percent));
-        const int level = wav_tape_level_percent();
-        const int bars = level * kLevelBarWidth / 100;
-        const QString bar =
-            QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
-        files_->addItem(ui_text(Msg::tape_level) + QStringLiteral(" ") + bar);
-    }
+    if (!wav_tape.mounted || files_->count() < kSoundInfoLines)
+        return;
+    QStringList lines;
+    sound_info(lines);
+    for (int i = 0; i < kSoundInfoLines; ++i)
+        files_->item(i)->setText(lines[i]);
 }
 
 void TapeDialog::show_files()
@@ -242,13 +275,30 @@ void TapeDialog::show_files()
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
                                 : ui_text(Msg::tape_unit_empty));
+    kind_->setText(QString::fromStdString(tape_kind_text()));
     if (wav_tape.mounted) {
-        show_counter();
-    } else if (tape.length > kListedLength) {
-        // Recording names are the tape's own bytes, not UTF-8.
-        for (const std::string& line : tape_list_files())
-            files_->addItem(QString::fromLatin1(line.c_str()));
+        QStringList lines;
+        sound_info(lines);
+        for (const QString& line : lines) {
+            auto* item = new QListWidgetItem(line, files_);
+            item->setFlags(Qt::ItemIsEnabled); // shown, not a recording to choose
+        }
     }
+    for (const TapeRecording& r : tape_recordings()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(tape_recording_line(r)), files_);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(r.at));
+    }
+}
+
+// A recording chosen in the list: the tape moves to its start, where the next CLOAD finds it.
+void TapeDialog::play_from(QListWidgetItem* item)
+{
+    const QVariant at = item->data(Qt::UserRole);
+    if (!at.isValid() || !tape.mounted)
+        return;
+    tape_set_position(static_cast<int32_t>(at.toLongLong()));
+    show_counter();
+    emit dialog_events().status_changed();
 }
 
 // The mounted K7 as the sound the ROM records (1,200 baud, 44,100 Hz 8-bit), in a sound file

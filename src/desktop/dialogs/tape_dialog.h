@@ -1,7 +1,8 @@
 // The tape unit dialog: a modeless window drawn as a cassette recorder, showing the tape
-// counter, the name of the mounted K7 file (or "no tape") and the recordings found on the tape,
-// with buttons to load and unload a tape, a write-enable box and four buttons that move the
-// tape (to the start, to the end, 512 bytes back, 512 bytes forward). The tape operations do
+// counter, the kind of the tape mounted (K7, or a sound file with its speed), its file name (or
+// "no tape") and the recordings found on it (name, kind, load address, length), a click on one
+// moving the tape to it; with buttons to load and eject a tape, a write-enable box and four
+// buttons that move the tape (to the start, to the end, back, forward). The tape operations do
 // the work; the three refresh operations bring the open dialog up to date after them. Texts
 // are taken in the language of the moment the dialog opens.
 //
@@ -23,13 +24,14 @@ void tape_dialog_close();
 
 // The counter: TapeImage.position / 512 as "%04d". Nothing while the dialog is closed.
 void tape_show_counter();
-// The file name part of the tape's path, or Msg::tape_unit_empty without a tape; the recordings of
-// a tape longer than 32 bytes. Nothing while the dialog is closed.
+// The file name part of the tape's path, or Msg::tape_unit_empty without a tape; the tape's
+// kind; the recordings on it. Nothing while the dialog is closed.
 void tape_show_files();
 // The write-enable box from TapeImage.write_protected. Nothing while the dialog is closed.
 void tape_show_protection();
 
 // The open dialog, nullptr while closed. Its controls are named after their numbers: lists
-// "850" (file name), "851" (recordings), "853" (counter), check box "852", push buttons
+// "850" (file name), "851" (recordings), "853" (counter), label "854" (kind), check box "852",
+// push buttons
 // "860" (|<), "861" (>|), "863" (<<), "864" (>>), "880" (load), "881" (unload).
 QWidget* tape_dialog_window();

@@ -121,7 +121,8 @@ void paint_speaker(QPainter& p)
     p.drawEllipse(lamp, 4, 4);
 }
 
-// The counter window and the two buttons beside it (to the start, to the end).
+// The counter window, the two buttons beside it (to the start, to the end) and the window
+// of the tape's kind.
 void paint_counter(QPainter& p)
 {
     const QRect counter = place(id_tape_counter);
@@ -138,12 +139,8 @@ void paint_counter(QPainter& p)
     recess(p, QRectF(counter).adjusted(-3, -3, 3, 3), 3, Qt::black);
     recess(p, QRectF(place(id_tape_begin).united(end)).adjusted(-3, -3, 3, 3), 3, kBodyEdge);
 
-    // Tape speed marks at the right end of the strip.
-    p.setPen(kSilverDark);
-    p.setFont(legend_font(9, false));
-    p.drawText(
-        QRectF(end.right() + 12, strip.top(), strip.right() - end.right() - 18, strip.height()),
-        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("K7  1200 BAUD"));
+    // The kind and speed of the tape mounted show at the right end of the strip.
+    recess(p, QRectF(place(id_tape_kind)).adjusted(-3, -3, 3, 3), 3, QColor(0x22, 0x23, 0x27));
 }
 
 // The cassette bay: a lid frame, a cassette behind its window, whose label holds the file name

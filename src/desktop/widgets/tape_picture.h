@@ -20,14 +20,15 @@ constexpr int kTapeDialogUnitsHigh = 271;
 // Control numbers of the tape unit dialog.
 enum TapeControl {
     id_tape_name = 850,         // list: the file name, or "no tape"
-    id_tape_files = 851,        // list: the recordings on the tape
+    id_tape_files = 851,        // list: the recordings on the tape, one to play chosen by a click
     id_tape_write_enable = 852, // check box: writing allowed
     id_tape_counter = 853,      // list: the counter
+    id_tape_kind = 854,         // label: the kind and speed of the tape mounted
     id_tape_begin = 860,        // "|<"
     id_tape_end = 861,          // ">|"
     id_tape_back = 863,         // "<<": 512 bytes back
     id_tape_forward = 864,      // ">>": 512 bytes forward
-    id_tape_load = 880,         // load a K7 file
+    id_tape_load = 880,         // load a tape (K7 or sound file)
     id_tape_unload = 881,       // unload it
 };
 
@@ -41,6 +42,7 @@ struct TapeControlPlace {
 // clang-format off
 constexpr TapeControlPlace kTapeControlPlaces[] = {
     {id_tape_counter, 57, 71, 22, 10},
+    {id_tape_kind, 112, 71, 72, 10},
     {id_tape_name, 25, 91, 150, 11},
     {id_tape_files, 25, 104, 150, 65},
     {id_tape_load, 25, 187, 50, 10},

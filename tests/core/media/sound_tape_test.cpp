@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/machine.h"
+#include "media/byte_order.h"
 #include "media/cassette.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -79,6 +80,10 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     std::memcpy(wrong.data() + 12, "fmx ", 4); // no format chunk
     std::vector<uint8_t> low_rate = good;
     low_rate[24] = 0x40, low_rate[25] = 0x1F, low_rate[26] = 0; // 8,000 Hz
+    // Cut inside the data chunk, the RIFF size made to fit what is left: the data chunk's size
+    // still tells.
+    std::vector<uint8_t> cut_riff_fits(good.begin(), good.begin() + 20000);
+    put_le32(cut_riff_fits.data() + 4, uint32_t(cut_riff_fits.size() - 8));
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -86,6 +91,7 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     } cases[] = {
         {"truncated.wav", std::vector<uint8_t>(good.begin(), good.begin() + 30), 190},
         {"cut.wav", std::vector<uint8_t>(good.begin(), good.begin() + 20000), 190},
+        {"cut_riff_fits.wav", cut_riff_fits, 190},
         {"wrong.wav", wrong, 190},
         {"zero.wav", zero_hz, 190},
         {"rate.wav", low_rate, 191},

@@ -52,6 +52,7 @@ TEST_F(UserFoldersTest, EachKindOfFileGoesToItsFolderAndEmptyMeansTheStartFolder
     EXPECT_EQ(config_file("tarvik.ini"), (root_ / "config" / "tarvik.ini").string());
     EXPECT_EQ(data_file("tarvik-printer.txt"), (root_ / "data" / "tarvik-printer.txt").string());
     EXPECT_EQ(numbered_path(3, ".bmp"), (root_ / "pictures" / "tarvik03.bmp").string());
+    EXPECT_EQ(numbered_path(3, ".png"), (root_ / "pictures" / "tarvik03.png").string());
     EXPECT_EQ(numbered_path(3, ".mrx"), (root_ / "data" / "tarvik03.mrx").string());
     user_folders = UserFolders{};
     EXPECT_EQ(config_file("tarvik.key"), start_dir + "tarvik.key");

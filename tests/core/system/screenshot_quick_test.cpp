@@ -1,10 +1,11 @@
-// F12: the first free tarvikNN.bmp, the box it ends with, and nothing written when all 99 exist.
+// F12: a PNG under the first free number, on past 99, the box it ends with, and nothing written
+// where the folder is missing.
 #include <filesystem>
 
 #include "devices/display.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
-#include "media/screenshot.h"
+#include "media/screenshot_png.h"
 #include "media/start_dir.h"
 #include "support/storage_fixture.h"
 #include "system/screenshot_quick.h"
@@ -23,42 +24,47 @@ protected:
     }
 };
 
-TEST_F(ScreenshotQuickTest, WritesTheFirstFreeNumber)
+TEST_F(ScreenshotQuickTest, WritesAPngUnderTheFirstFreeNumber)
 {
-    write_file(numbered_path(1, ".bmp"), {});
-    write_file(numbered_path(2, ".bmp"), {});
+    write_file(numbered_path(1, ".png"), {});
+    write_file(numbered_path(2, ".png"), {});
+    write_file(numbered_path(3, ".bmp"), {}); // another kind: its number is free
     FileBox box = screenshot_quick_save();
     EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::screenshot_saved);
     EXPECT_TRUE(box.detail_alone);
-    EXPECT_EQ(box.detail, numbered_path(3, ".bmp"));
-    EXPECT_EQ(read_file(numbered_path(3, ".bmp")), screenshot_bmp());
-    EXPECT_TRUE(read_file(numbered_path(1, ".bmp")).empty());
+    EXPECT_EQ(box.detail, dir + "/tarvik03.png");
+    EXPECT_EQ(read_file(numbered_path(3, ".png")), screenshot_png());
+    EXPECT_TRUE(read_file(numbered_path(1, ".png")).empty());
 
     display.full_screen = 1; // written, nothing shown
     box = screenshot_quick_save();
     EXPECT_EQ(box.show, 0);
-    EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".bmp")));
+    EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".png")));
 }
 
-TEST_F(ScreenshotQuickTest, AllNumbersTakenOrNowhereToWrite)
+TEST_F(ScreenshotQuickTest, NumbersGoOnPast99)
 {
     for (int n = 1; n <= 99; n++)
-        write_file(numbered_path(n, ".bmp"), {});
+        write_file(numbered_path(n, ".png"), {});
     FileBox box = screenshot_quick_save();
-    EXPECT_EQ(box.show, 1);
-    EXPECT_EQ(box.title, Msg::screenshot_error);
-    EXPECT_EQ(box.text, Msg::screenshot_too_many);
-    EXPECT_EQ(entries().size(), 99u);
+    EXPECT_EQ(box.title, Msg::screenshot_saved);
+    EXPECT_EQ(box.detail, dir + "/tarvik100.png");
+    EXPECT_EQ(read_file(dir + "/tarvik100.png"), screenshot_png());
     for (int n = 1; n <= 99; n++)
-        EXPECT_TRUE(read_file(numbered_path(n, ".bmp")).empty());
+        EXPECT_TRUE(read_file(numbered_path(n, ".png")).empty());
+    EXPECT_EQ(screenshot_quick_save().detail, dir + "/tarvik101.png");
+    EXPECT_EQ(entries().size(), 101u);
+}
 
+TEST_F(ScreenshotQuickTest, NowhereToWriteIsSaid)
+{
     start_dir = dir + "/missing/";
-    box = screenshot_quick_save();
+    const FileBox box = screenshot_quick_save();
     EXPECT_EQ(box.title, Msg::screenshot_error);
     EXPECT_EQ(box.text, Msg::file_write_error);
-    EXPECT_EQ(box.detail, dir + "/missing/tarvik01.bmp");
+    EXPECT_EQ(box.detail, dir + "/missing/tarvik01.png");
 }
 
 } // namespace

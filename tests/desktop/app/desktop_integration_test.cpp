@@ -203,10 +203,11 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     ASSERT_TRUE(drop(copy));
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_STREQ(tape.path, copy.toUtf8().constData());
-    // CLOAD, then RUN, are being typed.
+    // CLOAD is being typed: the game was saved with a line to RUN, and starts itself.
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     const std::string typed(key_sim.text.begin(), key_sim.text.end());
-    EXPECT_EQ(typed.substr(0, 10), std::string("CLOAD\rRUN\r"));
+    EXPECT_EQ(typed.substr(0, 6), std::string("CLOAD\r"));
+    EXPECT_EQ(typed.find("RUN"), std::string::npos);
     ASSERT_EQ(prefs.recent, QStringList{copy});
     ASSERT_EQ(window_->recent_menu()->actions().size(), 3); // the file, a line, Clear
     EXPECT_EQ(window_->recent_menu()->actions()[0]->text(), "mabool.k7");
@@ -219,8 +220,8 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     key_sim_stop();
     ASSERT_TRUE(drop(wav));
     EXPECT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 10),
-              std::string("CLOAD\rRUN\r"));
+    EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 6),
+              std::string("CLOAD\r"));
     key_sim_stop();
 
     // A dropped file that is missing is said in a box.

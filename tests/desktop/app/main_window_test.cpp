@@ -185,9 +185,9 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     // F12 and F11 write the numbered files and say so in the status bar, without a box;
     // F8 restores the snapshot.
     Modals boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F12); });
-    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.bmp")));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.png")));
     EXPECT_EQ(boxes.texts.size(), 0);
-    EXPECT_TRUE(window_->notice().endsWith("tarvik01.bmp")) << window_->notice().toStdString();
+    EXPECT_TRUE(window_->notice().endsWith("tarvik01.png")) << window_->notice().toStdString();
     machine.ram[0x100] = 0x5A;
     boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik01.mrx")));
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 205); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 209); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 

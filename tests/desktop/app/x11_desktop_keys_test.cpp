@@ -329,13 +329,16 @@ TEST_F(DesktopKeysX11, TheFrameKeepsItsPlaceFromOneRunToTheNext)
     // Moved away from the centre, then three runs: the window comes back where it was left.
     QString w = start_program();
     ASSERT_FALSE(w.isEmpty());
+    const QPoint before = place(w);
     keys({"windowmove", w, "100", "150"});
-    QThread::msleep(500);
+    ASSERT_TRUE(wait_until([&] { return place(w) != before; }, 10000));
     const QPoint left = place(w);
     ASSERT_TRUE(stop_program(w));
     for (int run = 0; run < 3; ++run) {
         w = start_program();
         ASSERT_FALSE(w.isEmpty());
+        // The window manager frames the window a moment after it is shown.
+        wait_until([&] { return place(w) == left; }, 10000);
         EXPECT_EQ(place(w), left) << "run " << run << ": " << place(w).x() << "," << place(w).y();
         capture(QStringLiteral("run%1").arg(run));
         ASSERT_TRUE(stop_program(w));

@@ -1,14 +1,18 @@
 // The tape unit dialog: the empty unit, the counter and the moving buttons at both ends, the
-// recordings list, the write-enable box against the write trap, load, unload and closing.
+// recordings list and a recording chosen in it, the tape's kind, the write-enable box against
+// the write trap, load (a cancelled chooser keeping the tape), unload and closing.
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
 
 #include "desktop/dialogs/dialog_fixture.h"
 #include "machine/machine.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
+#include "media/tape_recordings.h"
 #include "media/wav_tape.h"
+#include "support/k7_recording.h"
 #include "text/messages.h"
 #include "widgets/tape_picture.h"
 
@@ -45,9 +49,10 @@ TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("TARVIK - Magnétophone"));
     EXPECT_EQ(d->size(), QSize(300, 440));
     EXPECT_EQ(tape_picture().size(), QSize(kTapePictureWidth, kTapePictureHeight));
-    EXPECT_EQ(control(d, 880)->text(), "Charger .k7");
-    EXPECT_EQ(control(d, 881)->text(), "Retirer .k7");
+    EXPECT_EQ(control(d, 880)->text(), QString::fromUtf8("Charger…"));
+    EXPECT_EQ(control(d, 881)->text(), QString::fromUtf8("Éjecter"));
     EXPECT_EQ(line(d, 850), "Pas de cassette");
+    EXPECT_EQ(control<QLabel>(d, 854)->text(), "");
     EXPECT_EQ(line(d, 853), "0000");
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 0);
     EXPECT_FALSE(control(d, 852)->isChecked());
@@ -74,7 +79,7 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
     ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
     QWidget* d = open();
     EXPECT_EQ(line(d, 850), "game.k7");
-    EXPECT_EQ(line(d, 851), "0002 : GAME\t01");
+    EXPECT_EQ(line(d, 851), "0001  GAME    01     5555 21845");
 
     struct Step {
         int button;
@@ -161,6 +166,14 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_EQ(line(d, 850), "game.k7");
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 1);
 
+    // A chooser cancelled keeps the tape in the unit, where it was.
+    tape_set_position(700);
+    answering(QMessageBox::Yes, [&] { click(d, 880); });
+    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_EQ(std::string(tape.path), path("game.k7").toStdString());
+    EXPECT_EQ(tape.position, 700);
+    EXPECT_EQ(line(d, 850), "game.k7");
+
     // Escape closes; the tape stays, and a new opening shows it.
     QTest::keyClick(d, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -229,6 +242,53 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
     EXPECT_EQ(wav_tape.mounted, 0);
+}
+
+// The recordings listed with their name, kind, load address and length, and the tape's kind;
+// a click on one moves the tape to its start, on a K7 and on a sound tape.
+TEST_F(TapeDialogTest, RecordingsAreListedAndOneIsChosenToPlayFrom)
+{
+    std::vector<uint8_t> two = k7_test::k7_recording(' ', "PROG", 0x49FC, {1, 2, 3, 4}, "10");
+    const size_t second = two.size() + 600;
+    two.resize(second, 0x00);
+    const std::vector<uint8_t> code = k7_test::k7_recording('M', "MC", 0x6000, k7_test::kPrintsRan);
+    two.insert(two.end(), code.begin(), code.end());
+    write_file("two.k7", QByteArray(reinterpret_cast<const char*>(two.data()), int(two.size())));
+    ASSERT_TRUE(tape_load_path(path("two.k7").toUtf8().constData()));
+    QWidget* d = open();
+    auto* list = control<QListWidget>(d, 851);
+    EXPECT_EQ(control<QLabel>(d, 854)->text(), "K7");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(line(d, 851, 0), "0000  PROG    BASIC  49FC     4");
+    EXPECT_EQ(line(d, 851, 1), "0001  MC      code   6000    10");
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(tape.position, int32_t(second));
+    EXPECT_EQ(line(d, 853), "0001");
+    EXPECT_EQ(window_->status_text(1), "0001/0001");
+
+    // The same tape as sound at 2,400 baud: its headers read from the signal.
+    const TapeSignal s = k7_to_signal(two, kBaud2400);
+    ASSERT_TRUE(sound_file_write(path("two.wav").toUtf8().constData(), s));
+    ASSERT_TRUE(tape_load_path(path("two.wav").toUtf8().constData()));
+    EXPECT_EQ(control<QLabel>(d, 854)->text(), "WAV  2400 bauds");
+    ASSERT_EQ(list->count(), 4); // position, level, then the recordings
+    EXPECT_TRUE(line(d, 851, 2).endsWith("PROG    BASIC  49FC     4"))
+        << line(d, 851, 2).toStdString();
+    EXPECT_TRUE(line(d, 851, 3).endsWith("MC      code   6000    10"))
+        << line(d, 851, 3).toStdString();
+    EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsSelectable);
+    const std::vector<TapeRecording> found = tape_recordings();
+    ASSERT_EQ(found.size(), 2u);
+    emit list->itemClicked(list->item(3));
+    EXPECT_EQ(wav_tape_sample(), found[1].at);
+    EXPECT_GT(wav_tape_seconds(), 1.0);
+    EXPECT_EQ(line(d, 853), QString::asprintf("%04d", int(wav_tape_seconds())));
+    emit list->itemClicked(list->item(0)); // a line that is no recording moves nothing
+    EXPECT_EQ(wav_tape_sample(), found[1].at);
+    EXPECT_TRUE(warnings.empty());
+    click(d, 881);
+    EXPECT_EQ(control<QLabel>(d, 854)->text(), "");
 }
 
 } // namespace

@@ -1,0 +1,230 @@
+// The real program under Xvfb with a window manager, driven through the X keyboard: a
+// machine-code tape opened by name (a K7, and a WAV whose RIFF size is 8 bytes too large) is
+// loaded and its code runs, which a snapshot (F11) read back by the headless runner shows; F12
+// then writes a PNG under the first free number past 99, the picture the window shows.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "media/byte_order.h"
+#include "media/sound_file.h"
+#include "media/start_dir.h"
+#include "media/tape_convert.h"
+#include "support/k7_recording.h"
+#include "support/shared_data.h"
+#include "support/x_capture.h"
+#include "support/x_session.h"
+#include "system/settings_file.h"
+
+namespace {
+
+using xsession::wait_until;
+using xsession::XSession;
+
+const QStringList kTools = {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
+                            "/usr/bin/xwd"};
+
+// A folder of the program's own (ROMs linked in, a settings file so that no About box opens),
+// an X server, a window manager and the program started with `args`.
+class TapesSession {
+public:
+    explicit TapesSession(QProcess& server) : x(xcapture::start_xvfb(server, "1024x768x24")) {}
+
+    bool start(const QTemporaryDir& dir, const QStringList& args)
+    {
+        x.set_home(dir.path());
+        if (!x.start("/usr/bin/openbox", {}) || !x.wait_for_window_manager())
+            return false;
+        if (!x.start(QStringLiteral(TARVIK_PROGRAM), args, dir.path()))
+            return false;
+        window = x.wait_for_window("TARVIK", 20000);
+        return !window.isEmpty() && x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
+    }
+    bool key(const QString& name) { return x.run("/usr/bin/xdotool", {"key", name}); }
+
+    XSession x;
+    QString window;
+};
+
+// The screen of a snapshot as the headless runner reads it back: its 25 rows, margin taken off.
+std::vector<std::string> snapshot_rows(XSession& x, const QTemporaryDir& dir,
+                                       const QString& snapshot)
+{
+    QString screen;
+    if (!x.run(QStringLiteral(TARVIK_CLI),
+               {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot, "--seconds", "0",
+                "--screen-text"},
+               &screen))
+        return {};
+    std::vector<std::string> rows;
+    for (const QString& row : screen.split('\n'))
+        rows.push_back(row.mid(1).trimmed().toStdString());
+    return rows;
+}
+
+bool has_row(const std::vector<std::string>& rows, const std::string& text)
+{
+    for (const std::string& r : rows)
+        if (r == text)
+            return true;
+    return false;
+}
+
+// Snapshots (F11) until one shows a row "RAN", for at most `deadline_ms`: the path of that one,
+// or empty. Each F11 takes the next number.
+QString snapshot_showing_ran(TapesSession& s, const QTemporaryDir& dir, int deadline_ms,
+                             std::vector<std::string>& rows)
+{
+    QString found;
+    int n = 0;
+    wait_until(
+        [&] {
+            const QString snapshot = dir.filePath(
+                QStringLiteral("data/tarvik/tarvik%1.mrx").arg(++n, 2, 10, QChar('0')));
+            if (!s.key("F11") || !wait_until([&] { return QFile::exists(snapshot); }, 5000))
+                return false;
+            wait_until([&] { return QFile(snapshot).size() > 0; }, 2000);
+            rows = snapshot_rows(s.x, dir, snapshot);
+            if (has_row(rows, "RAN"))
+                found = snapshot;
+            return !found.isEmpty();
+        },
+        deadline_ms, 500);
+    return found;
+}
+
+bool tools_missing(std::string& which)
+{
+    for (const QString& tool : kTools)
+        if (!QFile::exists(tool)) {
+            which = tool.toStdString();
+            return true;
+        }
+    return false;
+}
+
+#define TARVIK_REQUIRE_X_TOOLS()                                                                   \
+    do {                                                                                           \
+        std::string missing;                                                                       \
+        if (tools_missing(missing)) {                                                              \
+            if (running_in_ci())                                                                   \
+                FAIL() << missing << " missing (scripts/install-deps installs it)";                \
+            GTEST_SKIP() << missing << " missing, test skipped";                                   \
+        }                                                                                          \
+    } while (0)
+
+// A folder for one run of the program.
+void prepare(QTemporaryDir& dir)
+{
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
+    start_dir = dir.path().toStdString() + "/";
+    settings_defaults();
+    ASSERT_TRUE(settings_save());
+}
+
+void write_bytes(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+              qint64(bytes.size()));
+}
+
+// `tarvik mc.k7` and `tarvik mc.wav`: the program types the lines that load the machine code
+// and call it, and the code prints "RAN".
+TEST(DesktopTapes, MachineCodeTapeOpenedByNameRunsItsCode)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    TARVIK_REQUIRE_X_TOOLS();
+    const std::vector<uint8_t> k7 = k7_test::k7_recording('M', "MC", 0x6000, k7_test::kPrintsRan);
+    // The sound of it, with the RIFF size 8 bytes larger than the file, as some tools write it.
+    std::vector<uint8_t> wav = sound_file_bytes(k7_to_signal(k7, kBaud1200));
+    put_le32(wav.data() + 4, get_le32(wav.data() + 4) + 8);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+    } tapes[] = {{"mc.k7", k7}, {"mc.wav", wav}};
+    for (const auto& t : tapes) {
+        SCOPED_TRACE(t.name);
+        QTemporaryDir dir;
+        prepare(dir);
+        write_bytes(dir.filePath(t.name), t.bytes);
+        QProcess server;
+        TapesSession s(server);
+        ASSERT_TRUE(s.start(dir, {dir.filePath(t.name)})) << s.x.error();
+        std::vector<std::string> rows;
+        const QString snapshot = snapshot_showing_ran(s, dir, 40000, rows);
+        std::string screen;
+        for (const std::string& r : rows)
+            screen += r + "\n";
+        EXPECT_FALSE(snapshot.isEmpty()) << "screen:\n" << screen;
+        EXPECT_TRUE(has_row(rows, "CALL 24576")) << screen;
+        EXPECT_FALSE(has_row(rows, "CLOADM")) << screen;
+        if (snapshot.isEmpty()) {
+            s.x.dump_screen(dir.filePath("failed.xwd"));
+            dir.setAutoRemove(false);
+            ADD_FAILURE() << "capture kept in " << dir.path().toStdString();
+        }
+    }
+}
+
+// F12 with tarvik01.png to tarvik99.png taken: tarvik100.png, a PNG of the emulated screen at
+// its own resolution, the same picture as the headless runner's of a snapshot taken just before.
+TEST(DesktopTapes, F12WritesAPngPastNumber99)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    TARVIK_REQUIRE_X_TOOLS();
+    QTemporaryDir dir;
+    prepare(dir);
+    const QString pictures = dir.filePath("Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (int n = 1; n <= 99; ++n)
+        write_bytes(pictures + QStringLiteral("/tarvik%1.png").arg(n, 2, 10, QChar('0')), {});
+    const std::vector<uint8_t> k7 = k7_test::k7_recording('M', "MC", 0x6000, k7_test::kPrintsRan);
+    write_bytes(dir.filePath("mc.k7"), k7);
+    QProcess server;
+    TapesSession s(server);
+    ASSERT_TRUE(s.start(dir, {dir.filePath("mc.k7")})) << s.x.error();
+    std::vector<std::string> rows;
+    const QString snapshot = snapshot_showing_ran(s, dir, 40000, rows);
+    ASSERT_FALSE(snapshot.isEmpty());
+
+    const QString shot = pictures + "/tarvik100.png";
+    ASSERT_TRUE(s.key("F12"));
+    ASSERT_TRUE(wait_until([&] { return QFile(shot).size() > 0; }, 10000));
+    EXPECT_FALSE(QFile::exists(pictures + "/tarvik100.bmp"));
+    QFile file(shot);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage image(shot, "PNG");
+    ASSERT_EQ(image.size(), QSize(336, 270));
+    EXPECT_LT(file.size(), 20000); // not the 363 KB bitmap
+
+    // The headless runner's picture of the snapshot after a tenth of a second (the picture
+    // is drawn): the same screen, up to the cursor's blink.
+    const QString ref = dir.filePath("ref.png");
+    ASSERT_TRUE(
+        s.x.run(QStringLiteral(TARVIK_CLI), {"--rom-dir", dir.filePath("roms"), "--load-snapshot",
+                                             snapshot, "--seconds", "0.1", "--screenshot", ref}))
+        << s.x.error();
+    const QImage reference(ref, "PNG");
+    ASSERT_EQ(reference.size(), image.size());
+    int same = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            same += image.pixel(x, y) == reference.pixel(x, y);
+    const double share = double(same) / (image.width() * image.height());
+    EXPECT_GT(share, 0.99) << "screenshot kept in " << dir.path().toStdString();
+    if (share <= 0.99 || ::testing::Test::HasFailure())
+        dir.setAutoRemove(false);
+}
+
+} // namespace
