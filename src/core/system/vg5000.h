@@ -1,8 +1,10 @@
 // The whole computer as one record: the processor, the memory map, the EF9345 and its
 // picture, the keyboard and joysticks, the cassette line and tape unit, the sound output, the
-// scheduler's run state, the typing engine and the debugger's state, held by value, and the
-// program's front end by pointer. Creating the record connects the processor's bus to the
-// record's own memory and ports.
+// scheduler's run state, the printer port, the typing engine and the debugger's state, held by
+// value, and the program's front end by pointer. Creating the record connects the processor's
+// bus to the record's own memory and ports. It is not copied: the sound ring holds a mutex,
+// and the processor's pages point into the record's own memory (vg5000_connect_bus points
+// them again).
 //
 // Functions: vg5000_connect_bus (the processor's system pointer and pages for this record).
 //
