@@ -24,13 +24,13 @@ namespace {
 int refresh_calls;
 int present_calls;
 
-void count_refresh(FrontEndView view)
+void count_refresh(void*, FrontEndView view)
 {
     if (view == FrontEndView::debugger_window)
         ++refresh_calls;
 }
 
-void count_present()
+void count_present(void*)
 {
     ++present_calls;
 }
