@@ -81,10 +81,9 @@ void type(const char* text)
 // (0 none, 1 old, 2 new), the paint done before the next frame as the event loop would.
 double run_way(int way, int seconds)
 {
-    front_end.screen_present = way == 0 ? [](void*) {}
-                               : way == 1
-                                   ? [](void*) { old_view->update(); }
-                                   : [](void*) { new_view->present(ef9345_frame_changes()); };
+    front_end.screen_present = way == 0   ? [] {}
+                               : way == 1 ? [] { old_view->update(); }
+                                          : [] { new_view->present(ef9345_frame_changes()); };
     QElapsedTimer t;
     t.start();
     for (int frame = 0; frame < seconds * 50; ++frame) {
@@ -114,7 +113,7 @@ double measure_fast_forward(const char* what)
     int frames = 0;
     static int* counter;
     counter = &frames;
-    front_end.screen_present = [](void*) {
+    front_end.screen_present = [] {
         ++*counter;
         new_view->present(ef9345_frame_changes());
     };

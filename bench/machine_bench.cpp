@@ -32,7 +32,7 @@ int32_t cycles_per_sample = 0;
 int64_t frames = 0;     // presentations since the last measure
 int64_t rows_drawn = 0; // rows those frames drew
 
-void count_frame(void*)
+void count_frame()
 {
     ++frames;
     for (uint32_t m = ef9345_frame_changes(); m != 0; m &= m - 1)

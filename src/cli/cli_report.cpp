@@ -32,7 +32,7 @@ std::string number(double value, int decimals)
     return text;
 }
 
-void print_warning(void*, Msg message)
+void print_warning(Msg message)
 {
     if (!quiet_run)
         std::fprintf(stderr, "tarvik-cli: %s\n",

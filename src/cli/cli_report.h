@@ -24,4 +24,4 @@ void say(const std::string& line);
 // A number as the reports show it, `decimals` digits after the point.
 std::string number(double value, int decimals);
 // The front end's warning operation: one line, unless the run is quiet.
-void print_warning(void* user, Msg message);
+void print_warning(Msg message);

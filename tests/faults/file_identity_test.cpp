@@ -72,7 +72,7 @@ protected:
         dir_ = name;
         front_end_reset();
         warnings.clear();
-        front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
+        front_end.post_warning = [](Msg message) { warnings.push_back(message); };
     }
     void TearDown() override
     {
@@ -327,7 +327,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);
 
-    front_end.ask_user = [](void*, MsgWith, const char*) { return 0; }; // "No"
+    front_end.ask_user = [](MsgWith, const char*) { return 0; }; // "No"
     EXPECT_FALSE(tape_flush());
     ASSERT_TRUE(settings_save());
 

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     k7 = dir + "/tape.k7";
     start_dir = dir + "/";
     front_end_reset();
-    front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
+    front_end.post_warning = [](Msg message) { warnings.push_back(message); };
     settings_defaults();
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);

@@ -14,13 +14,13 @@ FrontEndCalls front_end_calls;
 void install_counting_front_end()
 {
     front_end_calls = {};
-    front_end.screen_present = [](void*) { ++front_end_calls.present; };
-    front_end.status_update = [](void*) { ++front_end_calls.status; };
-    front_end.post_warning = [](void*, Msg message) {
+    front_end.screen_present = [] { ++front_end_calls.present; };
+    front_end.status_update = [] { ++front_end_calls.status; };
+    front_end.post_warning = [](Msg message) {
         ++front_end_calls.warnings;
         front_end_calls.last_warning = static_cast<int>(message);
     };
-    front_end.refresh = [](void*, FrontEndView view) {
+    front_end.refresh = [](FrontEndView view) {
         if (view == FrontEndView::pause_mark)
             ++front_end_calls.pause_mark;
     };

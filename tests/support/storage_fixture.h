@@ -37,20 +37,20 @@ struct Seen {
 
 inline Seen seen;
 
-inline void record_warning(void*, Msg message)
+inline void record_warning(Msg message)
 {
     seen.warnings.push_back(static_cast<int>(message));
 }
-inline void record_status(void*)
+inline void record_status()
 {
     seen.status_updates++;
 }
-inline void record_refresh(void*, FrontEndView view)
+inline void record_refresh(FrontEndView view)
 {
     if (view == FrontEndView::tape_counter)
         seen.counter_refreshes++;
 }
-inline int record_question(void*, MsgWith message, const char* detail)
+inline int record_question(MsgWith message, const char* detail)
 {
     seen.asked_messages.push_back(static_cast<int>(message));
     seen.asked.emplace_back(detail != nullptr ? detail : "");

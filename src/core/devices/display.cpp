@@ -11,7 +11,7 @@ void screen_redraw()
     for (int row = 0; row <= 24; ++row)
         ef9345_render_row(row, machine.blink_phase);
     ef9345_frame_done();
-    front_end.screen_present(front_end.user);
+    front_end.screen_present();
 }
 
 namespace {

@@ -132,7 +132,7 @@ void give_up()
 {
     screen_redraw();
     finish();
-    front_end.post_warning(front_end.user, kKeySimWarning);
+    front_end.post_warning(kKeySimWarning);
 }
 
 // A step's burst is over with text left: the screen redrawn (unless KeySim.redraw is off),

@@ -6,9 +6,9 @@
 // start-up; tests and the headless runner install theirs (or keep the defaults, which do
 // nothing and answer "no").
 //
-//   front_end.post_warning = [](void*, Msg m) { std::fprintf(stderr, "%s\n", message_text(m)); };
-//   front_end.user = window;    // handed back to every operation
-//   run_cycles(181);            // may call front_end.screen_present(front_end.user)
+//   front_end.post_warning = [](Msg m) { std::fprintf(stderr, "%s\n", message_text(m)); };
+//   run_cycles(181);            // may call front_end.screen_present() after a whole frame
+//   front_end_reset();          // back to the silent defaults
 #pragma once
 
 #include "text/message_id.h"
@@ -27,18 +27,16 @@ enum class FrontEndView {
 struct FrontEnd {
     // A whole emulated frame is in ScreenBuffer.pixels: show it. ef9345_frame_changes() says
     // which display rows changed since the previous call (0: the same picture as then).
-    void (*screen_present)(void* user);
+    void (*screen_present)();
     // The status bar's texts may have changed (tape position, settings).
-    void (*status_update)(void* user);
+    void (*status_update)();
     // Queue warning `message` to be shown from the event loop.
-    void (*post_warning)(void* user, Msg message);
+    void (*post_warning)(Msg message);
     // Bring one menu item or open dialog up to date with the core's records.
-    void (*refresh)(void* user, FrontEndView view);
+    void (*refresh)(FrontEndView view);
     // Ask a yes/no question: the message, its field filled with `detail` (a path).
     // Returns 1 for yes, 0 for no.
-    int (*ask_user)(void* user, MsgWith message, const char* detail);
-    // The program's own pointer (its main window, say), handed to every operation.
-    void* user;
+    int (*ask_user)(MsgWith message, const char* detail);
 };
 
 extern FrontEnd front_end;

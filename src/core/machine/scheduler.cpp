@@ -80,7 +80,7 @@ void run_cycles(int32_t n)
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
             ef9345_frame_done(); // screen_present may ask ef9345_frame_changes()
-            front_end.screen_present(front_end.user);
+            front_end.screen_present();
         }
     }
 
@@ -104,7 +104,7 @@ void set_pause(bool on)
     if (run_state.debugger_open)
         return;
     run_state.paused = on;
-    front_end.refresh(front_end.user, FrontEndView::pause_mark);
+    front_end.refresh(FrontEndView::pause_mark);
 }
 
 int32_t scheduler_line_period(int32_t khz)

@@ -39,9 +39,9 @@ void tape_kind_changed()
 
 void show_tape_views()
 {
-    front_end.refresh(front_end.user, FrontEndView::tape_counter);
-    front_end.refresh(front_end.user, FrontEndView::tape_files);
-    front_end.refresh(front_end.user, FrontEndView::tape_protection);
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.refresh(FrontEndView::tape_files);
+    front_end.refresh(FrontEndView::tape_protection);
 }
 
 // Forgets the bytes and empties the unit's fields (path and write protection excepted).
@@ -124,7 +124,7 @@ Flush flush_tape()
     if (!tape.mounted || !tape.modified)
         return Flush::done;
     if (tape.write_back == kWriteBackAsk)
-        tape.write_back = front_end.ask_user(front_end.user, kMsgConfirmWriteBack, tape.path) == 1
+        tape.write_back = front_end.ask_user(kMsgConfirmWriteBack, tape.path) == 1
                               ? kWriteBackAllowed
                               : kWriteBackRefused;
     if (tape.write_back == kWriteBackRefused)
@@ -134,10 +134,10 @@ Flush flush_tape()
     case FileReplaced::replaced:
         break;
     case FileReplaced::in_place:
-        front_end.post_warning(front_end.user, kMsgWrittenInPlace);
+        front_end.post_warning(kMsgWrittenInPlace);
         break;
     case FileReplaced::read_only:
-        front_end.post_warning(front_end.user, kMsgReadOnly);
+        front_end.post_warning(kMsgReadOnly);
         return Flush::failed;
     case FileReplaced::failed:
         return Flush::failed;
@@ -160,7 +160,7 @@ void tape_load(int interactive)
         // bytes stay in memory, rewound, and the next flush tries again.
         tape.position = 0;
         show_tape_views();
-        front_end.status_update(front_end.user);
+        front_end.status_update();
         return;
     }
     const SoundKind kind = tape.path[0] != '\0' ? sound_file_kind(tape.path) : SoundKind::not_sound;
@@ -175,11 +175,11 @@ void tape_load(int interactive)
             release_data();
             tape.path[0] = '\0';
             if (interactive)
-                front_end.post_warning(front_end.user, static_cast<Msg>(refusal));
+                front_end.post_warning(static_cast<Msg>(refusal));
         }
         show_tape_views();
-        front_end.refresh(front_end.user, FrontEndView::tape_menu);
-        front_end.status_update(front_end.user);
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
         return;
     }
     uint8_t* data = nullptr;
@@ -198,11 +198,11 @@ void tape_load(int interactive)
         tape.path[0] = '\0';
         tape.write_back = kWriteBackAllowed;
         if (interactive)
-            front_end.post_warning(front_end.user, kMsgOpenError);
+            front_end.post_warning(kMsgOpenError);
     }
     show_tape_views();
-    front_end.refresh(front_end.user, FrontEndView::tape_menu);
-    front_end.status_update(front_end.user);
+    front_end.refresh(FrontEndView::tape_menu);
+    front_end.status_update();
 }
 
 namespace {
@@ -236,7 +236,7 @@ bool tape_load_path(const char* path)
         bool recordable = false;
         const int32_t refusal = read_sound(chosen.c_str(), kind, signal, recordable);
         if (refusal != 0) {
-            front_end.post_warning(front_end.user, static_cast<Msg>(refusal));
+            front_end.post_warning(static_cast<Msg>(refusal));
             return true;
         }
         if (!clear_unit())
@@ -247,8 +247,8 @@ bool tape_load_path(const char* path)
                 std::fclose(f);
         mount_sound(chosen.c_str(), std::move(signal), recordable);
         show_tape_views();
-        front_end.refresh(front_end.user, FrontEndView::tape_menu);
-        front_end.status_update(front_end.user);
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
         return true;
     }
 
@@ -279,8 +279,8 @@ bool tape_unload()
     tape.write_back = kWriteBackAllowed;
     tape.path[0] = '\0';
     show_tape_views();
-    front_end.status_update(front_end.user);
-    front_end.refresh(front_end.user, FrontEndView::tape_menu);
+    front_end.status_update();
+    front_end.refresh(FrontEndView::tape_menu);
     return true;
 }
 
@@ -291,8 +291,8 @@ void tape_set_position(int32_t n)
         return;
     }
     tape.position = n < 0 ? 0 : (n > tape.length ? tape.length : n);
-    front_end.refresh(front_end.user, FrontEndView::tape_counter);
-    front_end.status_update(front_end.user);
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.status_update();
 }
 
 bool tape_mount_sound_at(const char* path, int64_t sample)
@@ -307,14 +307,14 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     if (!readable || read_sound(path, kind, signal, recordable) != 0) {
         tape.path[0] = '\0';
         show_tape_views();
-        front_end.refresh(front_end.user, FrontEndView::tape_menu);
-        front_end.status_update(front_end.user);
+        front_end.refresh(FrontEndView::tape_menu);
+        front_end.status_update();
         return false;
     }
     mount_sound(path, std::move(signal), recordable);
     wav_tape_set_sample(sample);
     show_tape_views();
-    front_end.refresh(front_end.user, FrontEndView::tape_menu);
+    front_end.refresh(FrontEndView::tape_menu);
     return true;
 }
 

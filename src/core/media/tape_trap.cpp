@@ -29,8 +29,8 @@ constexpr Msg kMsgTapeFull = Msg::tape_full;
 void show_counter_at_step()
 {
     if (tape.position % kCounterStep == 0) {
-        front_end.refresh(front_end.user, FrontEndView::tape_counter);
-        front_end.status_update(front_end.user);
+        front_end.refresh(FrontEndView::tape_counter);
+        front_end.status_update();
     }
 }
 
@@ -74,11 +74,11 @@ void tape_write_byte()
     // The first byte recorded on an unmodified tape also asks the file: one this user may
     // not write is treated as a protected tape, so nothing is recorded that cannot be kept.
     if (tape.write_protected || (tape.modified == 0 && !file_may_write(tape.path))) {
-        front_end.post_warning(front_end.user, kMsgWriteProtected);
+        front_end.post_warning(kMsgWriteProtected);
         return;
     }
     if (!room_for_byte_at(tape.position)) {
-        front_end.post_warning(front_end.user, kMsgTapeFull);
+        front_end.post_warning(kMsgTapeFull);
         return;
     }
     if (config.tape_audible == 0)
@@ -100,7 +100,7 @@ void tape_read_byte()
         return;
     if (tape.position == tape.length) {
         tape.position = tape.length + 1;
-        front_end.post_warning(front_end.user, kMsgEndOfTape);
+        front_end.post_warning(kMsgEndOfTape);
         return;
     }
     if (tape.position > tape.length)

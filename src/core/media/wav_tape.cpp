@@ -35,8 +35,8 @@ int64_t end_time()
 
 void show_position()
 {
-    front_end.refresh(front_end.user, FrontEndView::tape_counter);
-    front_end.status_update(front_end.user);
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.status_update();
 }
 
 bool level_before(int64_t time)
@@ -112,8 +112,8 @@ void wav_tape_output_changed()
         tape.modified = 1;
     } else if (!w.refused) {
         w.refused = 1;
-        front_end.post_warning(front_end.user, w.recordable ? Msg::tape_write_protected
-                                                            : Msg::sound_not_recordable);
+        front_end.post_warning(w.recordable ? Msg::tape_write_protected
+                                            : Msg::sound_not_recordable);
     }
 }
 

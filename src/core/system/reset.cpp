@@ -58,7 +58,7 @@ void hard_reset()
     std::memset(machine.ram, 0x00, sizeof machine.ram);
     cassette_reset();
     tape_load(0);
-    front_end.status_update(front_end.user);
+    front_end.status_update();
     program_reset();
     set_pause(was_paused);
 }

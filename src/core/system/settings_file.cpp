@@ -209,7 +209,7 @@ bool settings_save()
     const FileReplaced result =
         file_replace_result(config_file(kSettingsFileName).c_str(), content, 1);
     if (result == FileReplaced::read_only)
-        front_end.post_warning(front_end.user, Msg::settings_read_only);
+        front_end.post_warning(Msg::settings_read_only);
     return result == FileReplaced::replaced || result == FileReplaced::in_place;
 }
 bool settings_startup()

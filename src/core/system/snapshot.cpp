@@ -193,7 +193,7 @@ void apply_snapshot(const Restored& r)
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset();
-    front_end.refresh(front_end.user, FrontEndView::window_size);
+    front_end.refresh(FrontEndView::window_size);
 
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
@@ -221,11 +221,11 @@ void apply_snapshot(const Restored& r)
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
         if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
-            front_end.post_warning(front_end.user, kMsgSoundTapeMissing);
+            front_end.post_warning(kMsgSoundTapeMissing);
         tape.write_protected = get_i32(h + kOffWriteProtected);
         std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
-        front_end.refresh(front_end.user, FrontEndView::tape_protection);
-        front_end.status_update(front_end.user);
+        front_end.refresh(FrontEndView::tape_protection);
+        front_end.status_update();
         return;
     }
 
@@ -244,11 +244,11 @@ void apply_snapshot(const Restored& r)
     tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
-    front_end.refresh(front_end.user, FrontEndView::tape_counter);
-    front_end.refresh(front_end.user, FrontEndView::tape_files);
-    front_end.refresh(front_end.user, FrontEndView::tape_protection);
-    front_end.refresh(front_end.user, FrontEndView::tape_menu);
-    front_end.status_update(front_end.user);
+    front_end.refresh(FrontEndView::tape_counter);
+    front_end.refresh(FrontEndView::tape_files);
+    front_end.refresh(FrontEndView::tape_protection);
+    front_end.refresh(FrontEndView::tape_menu);
+    front_end.status_update();
 }
 
 } // namespace

@@ -111,50 +111,45 @@ void install_qt_translation(int language)
     }
 }
 
-// The front-end operations the core calls, routed to the main window (the record's user).
-MainWindow* window_of(void* user)
+// The front-end operations the core calls, routed to the main window.
+void hook_present()
 {
-    return static_cast<MainWindow*>(user);
+    if (main_window)
+        main_window->view()->present(frame_rows_changed());
 }
-void hook_present(void* user)
+void hook_status()
 {
-    if (MainWindow* w = window_of(user))
-        w->view()->present(frame_rows_changed());
+    if (main_window)
+        main_window->status_update();
 }
-void hook_status(void* user)
+void hook_warning(Msg n)
 {
-    if (MainWindow* w = window_of(user))
-        w->status_update();
+    if (main_window)
+        main_window->post_warning(n);
 }
-void hook_warning(void* user, Msg n)
+void hook_refresh(FrontEndView v)
 {
-    if (MainWindow* w = window_of(user))
-        w->post_warning(n);
-}
-void hook_refresh(void* user, FrontEndView v)
-{
-    MainWindow* w = window_of(user);
-    if (!w)
+    if (!main_window)
         return;
     switch (v) {
     case FrontEndView::pause_mark:
-        w->update_pause_mark();
+        main_window->update_pause_mark();
         break;
     case FrontEndView::tape_menu:
-        w->update_tape_menu();
+        main_window->update_tape_menu();
         break;
     case FrontEndView::window_size:
-        w->resize_main_window();
+        main_window->resize_main_window();
         break;
     default:
         ui_refresh_dialog(v);
         break;
     }
 }
-int hook_ask(void* user, MsgWith n, const char* detail)
+int hook_ask(MsgWith n, const char* detail)
 {
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
-    return QMessageBox::question(window_of(user), ui_text(Msg::confirm_caption), question) ==
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) ==
                    QMessageBox::Yes
                ? 1
                : 0;
@@ -212,7 +207,7 @@ MainWindow::MainWindow()
     connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
-    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask, this};
+    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,

@@ -24,13 +24,13 @@ namespace {
 int refresh_calls;
 int present_calls;
 
-void count_refresh(void*, FrontEndView view)
+void count_refresh(FrontEndView view)
 {
     if (view == FrontEndView::debugger_window)
         ++refresh_calls;
 }
 
-void count_present(void*)
+void count_present()
 {
     ++present_calls;
 }

@@ -31,10 +31,8 @@ void install_front_end()
     front_end_reset();
     presents = 0;
     warnings.clear();
-    front_end.screen_present = [](void*) { ++presents; };
-    front_end.post_warning = [](void*, Msg message) {
-        warnings.push_back(static_cast<int>(message));
-    };
+    front_end.screen_present = [] { ++presents; };
+    front_end.post_warning = [](Msg message) { warnings.push_back(static_cast<int>(message)); };
 }
 
 uint8_t& ram_at(uint16_t address)

@@ -1,7 +1,6 @@
 // run_cycles: exact counter advance, strict comparisons, one event of each kind per call;
 // set_pause.
 #include "ef9345/ef9345.h"
-#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/machine_fixture.h"
@@ -87,18 +86,6 @@ TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
         EXPECT_EQ(front_end_calls.present, frame + 1);
     }
     EXPECT_EQ(machine.line_cycles, 62); // one cycle carried per step
-}
-
-TEST_F(Scheduler, TheFrontEndsUserIsHandedToItsOperations)
-{
-    // The program's pointer comes back with the frame it is shown.
-    static int program;
-    static void* presented_to = nullptr;
-    front_end.user = &program;
-    front_end.screen_present = [](void* user) { presented_to = user; };
-    for (int r = 0; r < 31; ++r)
-        run_cycles(machine.line_period + 1);
-    EXPECT_EQ(presented_to, &program);
 }
 
 TEST_F(Scheduler, RowStepIsStrict)

@@ -334,14 +334,14 @@ TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
         seen.texts << box->text();
         if (!posted_second) {
             posted_second = true;
-            front_end.post_warning(front_end.user, Msg::tape_write_protected);
+            front_end.post_warning(Msg::tape_write_protected);
             QTest::qWait(30);
             EXPECT_TRUE(window_->warning_showing());
         }
         box->done(0);
     });
     poster.start(10);
-    front_end.post_warning(front_end.user, Msg::end_of_tape);
+    front_end.post_warning(Msg::end_of_tape);
     QTest::qWait(300);
     poster.stop();
     ASSERT_EQ(seen.texts.size(), 1);

@@ -45,8 +45,8 @@ int present_calls;
 void install_front_end()
 {
     front_end_reset();
-    front_end.screen_present = [](void*) { ++present_calls; };
-    front_end.refresh = [](void*, FrontEndView v) {
+    front_end.screen_present = [] { ++present_calls; };
+    front_end.refresh = [](FrontEndView v) {
         if (v == FrontEndView::debugger_window)
             debugger_window_refresh();
     };

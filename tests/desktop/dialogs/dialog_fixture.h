@@ -42,7 +42,7 @@ protected:
         window_->resize_main_window();
         QTest::qWait(20);
         warnings.clear();
-        front_end.post_warning = [](void*, Msg n) { warnings.push_back(static_cast<int>(n)); };
+        front_end.post_warning = [](Msg n) { warnings.push_back(static_cast<int>(n)); };
         start_machine();
     }
     void TearDown() override
