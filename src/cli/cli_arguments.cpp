@@ -50,6 +50,15 @@ bool is_readable_file(const char* path)
     return true;
 }
 
+// Are `a` and `b` the same existing file (one device and inode, links followed)?
+bool same_file(const char* a, const char* b)
+{
+    struct stat sa {
+    }, sb{};
+    return a != nullptr && b != nullptr && stat(a, &sa) == 0 && stat(b, &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 int language_from_environment()
@@ -149,8 +158,23 @@ Options parse_arguments(int argc, char** argv)
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
                 usage_error(message_fields(Msg::cli_not_a_directory, {"--printer", o.printer_dir}));
-        } else if (name == "--k7-to-wav" || name == "--wav-to-k7") {
-            const char** pair = name == "--k7-to-wav" ? o.k7_to_wav : o.wav_to_k7;
+        } else if (name == "--load-bas") {
+            o.load_bas = take();
+            if (!is_readable_file(o.load_bas))
+                failure(message_fields(Msg::cli_cannot_read, {"--load-bas", o.load_bas}));
+        } else if (name == "--run" || name == "--no-run") {
+            flag();
+            o.run_bas = name == "--run";
+        } else if (name == "--save-bas") {
+            o.save_bas = take();
+        } else if (name == "--name") {
+            o.k7_name = take();
+        } else if (name == "--k7-to-wav" || name == "--wav-to-k7" || name == "--bas-to-k7" ||
+                   name == "--k7-to-bas") {
+            const char** pair = name == "--k7-to-wav"   ? o.k7_to_wav
+                                : name == "--wav-to-k7" ? o.wav_to_k7
+                                : name == "--bas-to-k7" ? o.bas_to_k7
+                                                        : o.k7_to_bas;
             pair[0] = take();
             if (i + 1 >= argc)
                 usage_error(message_fields(Msg::cli_needs_two_files, {name}));
@@ -169,7 +193,9 @@ Options parse_arguments(int argc, char** argv)
             usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
     }
-    if (o.k7_to_wav[0] != nullptr && o.wav_to_k7[0] != nullptr)
+    if ((o.k7_to_wav[0] != nullptr) + (o.wav_to_k7[0] != nullptr) + (o.bas_to_k7[0] != nullptr) +
+            (o.k7_to_bas[0] != nullptr) >
+        1)
         usage_error(message_text(Msg::cli_one_conversion));
     if (o.tape_write && o.tape == nullptr)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
@@ -181,5 +207,25 @@ Options parse_arguments(int argc, char** argv)
     struct stat st {};
     if (o.tape != nullptr && !o.tape_write && stat(o.tape, &st) != 0)
         failure(message_fields(Msg::cli_no_such_tape, {"--tape", o.tape}));
+    refuse_output_onto_input(o, nullptr);
     return o;
+}
+
+void refuse_output_onto_input(const Options& o, const char* tape_file)
+{
+    const struct {
+        const char* option;
+        const char* path;
+    } outputs[] = {{"--save-snapshot", o.save_snapshot},
+                   {"--screenshot", o.screenshot},
+                   {"--k7-to-wav", o.k7_to_wav[1]},
+                   {"--wav-to-k7", o.wav_to_k7[1]}},
+      inputs[] = {
+          {"--tape", o.tape}, {"--tape", tape_file},           {"--load-snapshot", o.load_snapshot},
+          {"--type", o.type}, {"--k7-to-wav", o.k7_to_wav[0]}, {"--wav-to-k7", o.wav_to_k7[0]}};
+    for (const auto& out : outputs)
+        for (const auto& in : inputs)
+            if (same_file(out.path, in.path))
+                usage_error(
+                    message_fields(Msg::cli_output_is_input, {out.option, out.path, in.option}));
 }

@@ -2,7 +2,7 @@
 // language of its messages, read from the environment. A bad argument ends the program with
 // the usage text (status 2); a file that must exist and cannot be read ends it with status 1.
 //
-// Functions: language_from_environment, parse_arguments.
+// Functions: language_from_environment, parse_arguments, refuse_output_onto_input.
 //
 //   text_language = language_from_environment();
 //   const Options o = parse_arguments(argc, argv);   // --help and --version end here
@@ -30,6 +30,12 @@ struct Options {
     const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7
     TapeBaud baud = kBaud1200;
+    const char* load_bas = nullptr;                // listing entered after the reset
+    bool run_bas = true;                           // --run (default) / --no-run after it
+    const char* save_bas = nullptr;                // the program in memory written after the run
+    const char* bas_to_k7[2] = {nullptr, nullptr}; // IN.bas, OUT.k7
+    const char* k7_to_bas[2] = {nullptr, nullptr}; // IN.k7 (or a sound tape), OUT.bas
+    const char* k7_name = nullptr;                 // --name of --bas-to-k7
     bool quiet = false;
 };
 
@@ -38,5 +44,12 @@ struct Options {
 int language_from_environment();
 
 // Reads the arguments (the program's name first). --help and --version print and end the
-// program; a bad argument or combination ends it through usage_error or failure.
+// program; a bad argument or combination ends it through usage_error or failure, an output
+// that is also an input among them (refuse_output_onto_input).
 Options parse_arguments(int argc, char** argv);
+
+// An output that is the same file as an input (one device and inode) would be overwritten by
+// it or overwrite it (the tape's write-back, a snapshot saved over the tape it holds): ends
+// the program through usage_error before anything runs. `tape_file` is the tape in the unit
+// when it did not come from --tape (a snapshot's), or null.
+void refuse_output_onto_input(const Options& o, const char* tape_file);

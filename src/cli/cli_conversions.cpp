@@ -1,6 +1,7 @@
 // tarvik-cli's conversions between K7 tapes and sound tapes.
 #include "cli_conversions.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,7 +20,8 @@ namespace {
 constexpr double kProgressAfter = 3.0; // host seconds before the first progress line
 constexpr double kProgressEvery = 2.0; // host seconds between progress lines
 
-// A line now and then on a long conversion, as on a long run.
+} // namespace
+
 void print_conversion_progress(double seconds, double length)
 {
     using clock = std::chrono::steady_clock;
@@ -32,8 +34,6 @@ void print_conversion_progress(double seconds, double length)
                        {number(seconds, 0), number(length, 0), number(host, 1)}));
     next_progress = host + kProgressEvery;
 }
-
-} // namespace
 
 // --k7-to-wav: the K7's bytes as the ROM writes them.
 int convert_k7_to_wav(const Options& o)
@@ -52,9 +52,14 @@ int convert_k7_to_wav(const Options& o)
         failure(message_fields(Msg::cli_cannot_read, {"--k7-to-wav", o.k7_to_wav[0]}));
     if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
         failure(message_fields(Msg::cli_sound_not_k7, {o.k7_to_wav[0]}));
+    // Nothing to convert writes nothing: an existing file keeps what it holds.
+    if (k7.empty())
+        failure(message_fields(Msg::cli_conversion_found_nothing,
+                               {"--k7-to-wav", o.k7_to_wav[0], o.k7_to_wav[1]}));
     const TapeSignal signal = k7_to_signal(k7, o.baud);
+    errno = 0;
     if (!sound_file_write(o.k7_to_wav[1], signal))
-        failure(message_fields(Msg::cli_cannot_write, {"--k7-to-wav", o.k7_to_wav[1]}));
+        failure(cannot_write("--k7-to-wav", o.k7_to_wav[1]));
     say(message_fields(Msg::cli_k7_written_as_sound,
                        {std::to_string(k7.size()), number(double(signal.length) / signal.rate, 1),
                         o.baud == kBaud2400 ? "2400" : "1200", o.k7_to_wav[1]}));
@@ -69,10 +74,15 @@ int convert_wav_to_k7(const Options& o)
     const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
     if (refusal != 0)
         failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
+    // A recording where the ROM found no program writes nothing: an existing K7 keeps its bytes.
+    if (k7.empty())
+        failure(message_fields(Msg::cli_conversion_found_nothing,
+                               {"--wav-to-k7", o.wav_to_k7[0], o.wav_to_k7[1]}));
     tape_unload();
     const FilePiece piece = {k7.data(), k7.size()};
+    errno = 0;
     if (!file_replace(o.wav_to_k7[1], &piece, 1))
-        failure(message_fields(Msg::cli_cannot_write, {"--wav-to-k7", o.wav_to_k7[1]}));
+        failure(cannot_write("--wav-to-k7", o.wav_to_k7[1]));
     std::string said =
         message_fields(Msg::cli_k7_read_from_sound, {std::to_string(k7.size()), o.wav_to_k7[1]});
     if (resyncs > 0)

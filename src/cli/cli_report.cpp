@@ -1,8 +1,10 @@
 // What tarvik-cli says on its error output.
 #include "cli_report.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/messages.h"
 
@@ -37,4 +39,25 @@ void print_warning(Msg message)
     if (!quiet_run)
         std::fprintf(stderr, "tarvik-cli: %s\n",
                      message_fields(Msg::cli_warning, {message_text(message)}).c_str());
+}
+
+void print_notice(MsgWith message, const char* detail)
+{
+    say(message_with(message, detail != nullptr ? detail : ""));
+}
+
+std::string cannot_write(const char* option, const char* path)
+{
+    const int error = errno;
+    const std::string said = message_fields(Msg::cli_cannot_write, {option, path});
+    return error != 0 ? said + ": " + std::strerror(error) : said;
+}
+
+void check_standard_output()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int error = errno;
+    say(message_fields(Msg::cli_stdout_failed, {std::strerror(error != 0 ? error : EIO)}));
+    std::_Exit(1);
 }

@@ -99,7 +99,21 @@ void mount_tape(const Options& o)
         failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
     if (o.tape_write && !file_may_write(tape.path))
         failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
-    tape.write_protected = o.tape_write ? 0 : 1;
+    // Mounted writable unless another program holds it (said by Msg::tape_in_use); without
+    // --tape-write nothing is recorded.
+    if (!o.tape_write)
+        tape_set_protected(1);
+}
+
+// Samples between two looks at a recording that has ended, to write it back.
+constexpr int64_t kWriteBackCheck = kSoundRate / 10;
+
+bool report_refused_recordings()
+{
+    if (tape_traffic.refused == 0)
+        return false;
+    say(message_fields(Msg::cli_recording_refused, {tape.path}));
+    return true;
 }
 
 // Types the text of --type with the machine running (the ROM's input wait takes each
@@ -151,6 +165,9 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
     TapeTraffic seen = tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
         run_cycles(cycles_per_sample);
+        // A recording that has ended is on disk at once, as on the desktop.
+        if (done % kWriteBackCheck == 0)
+            tape_write_back_when_quiet(machine.cycle_clock);
         if (tape_traffic.bytes_read != seen.bytes_read ||
             tape_traffic.bytes_written != seen.bytes_written) {
             last.sample = done;
@@ -191,6 +208,8 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
         run_cycles(cycles_per_sample);
+        if (done % kWriteBackCheck == 0)
+            tape_write_back_when_quiet(machine.cycle_clock);
         if (tape_bytes_moved() != moved) {
             moved = tape_bytes_moved();
             since = 0;

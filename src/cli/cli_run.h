@@ -32,6 +32,9 @@ void select_rom(const Options& o);
 // Recordings on a tape restored from a snapshot are never written: nobody can agree to
 // writing them to the file the snapshot names. Says so and returns true when there are some.
 bool report_unconfirmed_recordings();
+// Recordings the tape's protection refused are written nowhere: says so once and returns true
+// when there were some.
+bool report_refused_recordings();
 // Mounts the tape of --tape, writable with --tape-write; a tape that cannot be used ends the
 // program.
 void mount_tape(const Options& o);

@@ -1,22 +1,27 @@
 // tarvik-cli: the machine without a window, for scripts, tests and benchmarks. It hard-resets
-// the VG5000, optionally restores a snapshot, mounts a tape and types a text file, runs the
-// machine unthrottled for a number of emulated seconds in the steps the sound output uses,
-// and then writes what was asked: a snapshot, a screenshot, the text on the screen, the speed.
+// the VG5000, optionally restores a snapshot, mounts a tape, loads a BASIC listing and types a
+// text file, runs the machine unthrottled for a number of emulated seconds in the steps the
+// sound output uses, and then writes what was asked: a snapshot, a screenshot, the text on the
+// screen, the BASIC listing, the speed.
 //
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
 //
-// Exit status: 0 done; 1 the ROM or a file could not be used, a recording was cut by the
-// --tape-wait bound, or recordings could not be written (each with its message); 2 bad
-// arguments (with the usage text). Messages are in the locale's language (French for a locale
-// beginning with "fr", English otherwise).
+// Exit status: 0 done; 1 the ROM or a file could not be used, a conversion found nothing, a
+// recording was cut by the --tape-wait bound, recordings or printed text could not be written,
+// or the standard output could not be written (each with its message); 2 bad arguments (with
+// the usage text), an output that is also an input among them. Messages are in the locale's
+// language (French for a locale beginning with "fr", English otherwise).
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli_arguments.h"
 #include "cli_conversions.h"
+#include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
 #include "devices/display.h"
@@ -29,6 +34,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/file_journal.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
@@ -40,6 +46,7 @@
 int main(int argc, char** argv)
 {
     text_language = language_from_environment();
+    std::atexit(check_standard_output);
     const Options o = parse_arguments(argc, argv);
     quiet_run = o.quiet;
 
@@ -48,6 +55,9 @@ int main(int argc, char** argv)
         start_dir += '/';
     front_end_reset();
     front_end.post_warning = print_warning;
+    front_end.post_notice = print_notice;
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
 
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
@@ -63,6 +73,10 @@ int main(int argc, char** argv)
         printer_close();
         return status;
     }
+    if (o.bas_to_k7[0] != nullptr)
+        return convert_bas_to_k7(o);
+    if (o.k7_to_bas[0] != nullptr)
+        return convert_k7_to_bas(o);
 
     if (o.load_snapshot != nullptr) {
         const SnapshotResult result = snapshot_load(o.load_snapshot);
@@ -76,6 +90,9 @@ int main(int argc, char** argv)
                     c = ' ';
             failure("--load-snapshot: " + refusal);
         }
+        // The snapshot's tape is an input as well, unless --tape takes its place.
+        if (tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, tape.path);
     }
     int status = 0;
     if (o.tape != nullptr) {
@@ -83,6 +100,8 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
+    if (o.load_bas != nullptr)
+        load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const bool typed_whole = o.type == nullptr || type_text(o);
 
@@ -100,18 +119,18 @@ int main(int argc, char** argv)
     if (o.type != nullptr &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
+    errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--save-snapshot", o.save_snapshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
+    errno = 0;
     if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
-        const std::string said =
-            message_fields(Msg::cli_cannot_write, {"--screenshot", o.screenshot});
-        std::fprintf(stderr, "tarvik-cli: %s\n", said.c_str());
+        say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
+    if (o.save_bas != nullptr && save_listing(o) != 0)
+        status = 1;
     if (o.screen_text)
         for (const std::string& row : screen_text_utf8_rows())
             std::printf("%s\n", row.c_str());
@@ -134,6 +153,10 @@ int main(int argc, char** argv)
     }
     if (report_unconfirmed_recordings())
         status = 1;
+    if (report_refused_recordings())
+        status = 1;
     printer_close();
+    if (printer_lost()) // said when it happened
+        status = 1;
     return status;
 }

@@ -4,11 +4,15 @@
 // that cannot be kept. Every test removes the folder it made. Each run has its own data
 // folders (XDG_DATA_HOME, XDG_DATA_DIRS) inside the test's folder and the English locale unless
 // a test asks for another.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,12 +73,14 @@ public:
     }
 
 protected:
-    CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8")
+    // `out`: where the standard output goes (read back as CliResult.out when it is cli.out).
+    CliResult run(const std::string& args, const std::string& lang = "en_US.UTF-8",
+                  const std::string& out = "cli.out")
     {
         const std::string command =
             "cd '" + dir_.string() + "' && env -u LC_ALL -u LC_MESSAGES LANG=" + lang +
             " XDG_DATA_HOME='" + (dir_ / "data").string() + "' XDG_DATA_DIRS='" +
-            (dir_ / "system").string() + "' '" + TARVIK_CLI "' " + args + " >cli.out 2>cli.err";
+            (dir_ / "system").string() + "' '" + TARVIK_CLI "' " + args + " >" + out + " 2>cli.err";
         const int raw = std::system(command.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -239,6 +245,21 @@ TEST_F(Cli, WithoutAnyRomImageItSaysWhereItLooked)
     EXPECT_TRUE(contains(r.err, "/share/tarvik/roms, " + dir_.string() + "/roms\n")) << r.err;
     EXPECT_EQ(r.err.find("not found in"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+    // The line that says what was expected ends with what was found instead: nothing.
+    EXPECT_TRUE(contains(r.err, "):\n  vg5k10.bin: no file of this name in any of the places "
+                                "searched\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "):\nPlaces")) << r.err;
+
+    // The same when the BASIC asked for is the one missing.
+    const std::string rom = shared_path("roms/vg5k11.bin");
+    if (shared_file_exists(rom)) {
+        fs::create_directories(dir_ / "only11");
+        fs::copy_file(rom, dir_ / "only11" / "vg5k11.bin");
+        const CliResult basic = run("--rom-dir only11 --basic 1.0 --seconds 0");
+        EXPECT_EQ(basic.status, 1);
+        EXPECT_TRUE(contains(basic.err, "):\n  vg5k10.bin: no file of this name")) << basic.err;
+    }
 
     // The same in French.
     const CliResult fr = run("--rom-dir empty", "fr_FR.UTF-8");
@@ -501,10 +522,319 @@ TEST_F(Cli, RecordingsOnARestoredTapeAreToldNotWritten)
     write("save.txt", "10 REM X\rCSAVE\"P\"\r");
     const CliResult r = run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(
-        contains(r.err, "holds recordings that are not written to " + (dir_ / "named.k7").string()))
+    EXPECT_TRUE(contains(r.err, "a recording was written nowhere: the tape " +
+                                    (dir_ / "named.k7").string() + " is write-protected"))
         << r.err;
     EXPECT_EQ(fs::file_size(dir_ / "named.k7"), 0u);
+}
+
+// A second of silence as an 8-bit mono WAV.
+std::string silent_wav()
+{
+    const uint32_t rate = 44100, samples = 44100;
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            wav += char(v >> (8 * i));
+    };
+    auto u16 = [&](uint32_t v) {
+        wav += char(v);
+        wav += char(v >> 8);
+    };
+    u32(36 + samples);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(samples);
+    wav += std::string(samples, '\x80');
+    return wav;
+}
+
+// A conversion that finds nothing writes nothing: the file it would have replaced stays.
+TEST_F(Cli, AConversionThatFindsNothingWritesNothing)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("silence.wav", silent_wav());
+    write("game.k7", "a tape the user keeps");
+    const CliResult to_k7 = run(roms() + "--wav-to-k7 silence.wav game.k7");
+    EXPECT_EQ(to_k7.status, 1);
+    EXPECT_EQ(to_k7.err, "tarvik-cli: --wav-to-k7: silence.wav holds nothing to convert; "
+                         "game.k7 was not written\n");
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "a tape the user keeps");
+
+    write("empty.k7", "");
+    write("kept.wav", "a recording the user keeps");
+    const CliResult to_wav = run(roms() + "--k7-to-wav empty.k7 kept.wav");
+    EXPECT_EQ(to_wav.status, 1);
+    EXPECT_TRUE(contains(to_wav.err, "empty.k7 holds nothing to convert")) << to_wav.err;
+    EXPECT_EQ(read_text(dir_ / "kept.wav"), "a recording the user keeps");
+}
+
+// An output that is the same file as an input (by any name) is refused before anything runs.
+TEST_F(Cli, AnOutputThatIsAlsoAnInputIsRefused)
+{
+    write("game.k7", "tape bytes");
+    write("prog.txt", "10 REM\r");
+    ASSERT_EQ(::link((dir_ / "game.k7").c_str(), (dir_ / "other name.k7").c_str()), 0);
+    fs::create_symlink("prog.txt", dir_ / "link.txt");
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--tape game.k7 --tape-write --save-snapshot game.k7",
+         "--save-snapshot game.k7: this file is also an input (--tape)"},
+        {"--tape game.k7 --screenshot 'other name.k7'",
+         "--screenshot other name.k7: this file is also an input (--tape)"},
+        {"--type prog.txt --screenshot link.txt",
+         "--screenshot link.txt: this file is also an input (--type)"},
+        {"--k7-to-wav game.k7 'other name.k7'",
+         "--k7-to-wav other name.k7: this file is also an input (--k7-to-wav)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliResult r = run(roms() + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(contains(r.err, c.said)) << r.err;
+        EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
+        EXPECT_EQ(read_text(dir_ / "prog.txt"), "10 REM\r");
+    }
+
+    // The tape a snapshot mounts is an input too.
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    ASSERT_EQ(run(roms() + "--tape game.k7 --seconds 0 --save-snapshot s.mrx").status, 0);
+    const CliResult r = run(roms() + "--load-snapshot s.mrx --screenshot 'other name.k7'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "--screenshot other name.k7: this file is also an input (--tape)"))
+        << r.err;
+    EXPECT_EQ(read_text(dir_ / "game.k7"), "tape bytes");
+}
+
+// A small file system filled to the last byte, mounted for one test where this machine allows
+// it (as root); unmounted at the end, even when the test fails.
+struct FullDisk {
+    fs::path path;
+    bool mounted = false;
+    explicit FullDisk(const fs::path& at) : path(at)
+    {
+        fs::create_directories(path);
+        mounted =
+            std::system(("mount -t tmpfs -o size=256k tmpfs '" + path.string() + "' 2>/dev/null")
+                            .c_str()) == 0;
+        if (mounted)
+            std::system(
+                ("cat /dev/zero > '" + (path / "filler").string() + "' 2>/dev/null").c_str());
+    }
+    ~FullDisk()
+    {
+        if (mounted)
+            std::system(("umount '" + path.string() + "'").c_str());
+    }
+};
+
+// Printed text that cannot be written is said once, with why, and fails the run; a FIFO is
+// not waited on; a full disk is said.
+TEST_F(Cli, PrinterFailuresAreSaidOnce)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("print.txt", "LPRINT 1\rLPRINT 2\r");
+    fs::create_directories(dir_ / "folder" / "tarvik-printer.txt");
+    fs::create_directories(dir_ / "fifo");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo" / "tarvik-printer.txt").c_str(), 0600), 0);
+    FullDisk full(dir_ / "full");
+    struct Case {
+        std::string folder;
+        const char* why;
+    };
+    std::vector<Case> cases = {{"folder", "Is a directory"}, {"fifo", "No such device or address"}};
+    if (full.mounted)
+        cases.push_back({"full", "No space left on device"});
+    else
+        std::printf("[ SKIPPED  ] a full disk: no tmpfs can be mounted here (the write-fault "
+                    "test covers it)\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // A runner waiting on the FIFO is stopped by the bound (status 124).
+        const std::string command =
+            "cd '" + dir_.string() + "' && LANG=C timeout 20 '" TARVIK_CLI "' " + roms() +
+            "--type print.txt --printer " + c.folder + " --seconds 1 2>cli.err";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+        const std::string err = read_text(dir_ / "cli.err");
+        const std::string said = "tarvik-cli: The printer could not write: " + c.folder +
+                                 "/tarvik-printer.txt: " + c.why + "\n";
+        EXPECT_EQ(err, said);
+    }
+}
+
+// "cannot write" says why: a missing folder, a full disk.
+TEST_F(Cli, AWriteFailureSaysWhy)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult r = run(roms() + "--seconds 0 --screenshot no/such/shot.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-cli: --screenshot: cannot write no/such/shot.png: No such file or "
+                     "directory\n");
+    FullDisk full(dir_ / "full");
+    if (!full.mounted)
+        GTEST_SKIP() << "no tmpfs can be mounted here for a full disk";
+    const CliResult on_full = run(roms() + "--seconds 0 --save-snapshot full/s.mrx");
+    EXPECT_EQ(on_full.status, 1);
+    EXPECT_EQ(on_full.err, "tarvik-cli: --save-snapshot: cannot write full/s.mrx: No space left "
+                           "on device\n");
+    EXPECT_FALSE(fs::exists(dir_ / "full" / "s.mrx"));
+}
+
+// Text that cannot reach the standard output fails the run, with a word on the error output.
+TEST_F(Cli, AFullStandardOutputFailsTheRun)
+{
+    for (const char* args : {"--version", "--help"}) {
+        const CliResult r = run(args, "en_US.UTF-8", "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "tarvik-cli: cannot write the standard output: No space left on device\n");
+    }
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult r = run(roms() + "--seconds 1 --screen-text", "en_US.UTF-8", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "cannot write the standard output: No space left on device"))
+        << r.err;
+}
+
+// A folder deeper than a tape's path field: the tape named from inside it is mounted.
+TEST_F(Cli, ATapeInADeepFolderIsMounted)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    fs::path deep = dir_;
+    for (int i = 0; i < 4; i++)
+        deep /= std::string(80, char('a' + i));
+    fs::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 300u);
+    std::ofstream(deep / "game.k7", std::ios::binary) << std::string(10, '\xD3');
+    const std::string command =
+        "cd '" + deep.string() + "' && LANG=C '" TARVIK_CLI "' --rom-dir '" + shared_path("roms") +
+        "' --tape game.k7 --seconds 0 2>'" + (dir_ / "cli.err").string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read_text(dir_ / "cli.err");
+}
+
+// A sound tape named by a snapshot was never chosen by this user: it is mounted protected, a
+// recording on it goes nowhere (not even into the file by a snapshot's save), and the run says
+// so and fails.
+TEST_F(Cli, ASnapshotsSoundTapeIsProtectedAndARecordingWrittenNowhereFailsTheRun)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const CliResult first =
+        run(roms() + "--tape empty.wav --tape-write --seconds 0.5 --save-snapshot s.mrx");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(fs::file_size(dir_ / "empty.wav"), 0u);
+    write("save.txt", "10 REM X\rCSAVE\"P\"\r");
+    const CliResult r =
+        run(roms() + "--load-snapshot s.mrx --type save.txt --seconds 8 --save-snapshot t.mrx");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "a recording was written nowhere: the tape " +
+                                    (dir_ / "empty.wav").string() + " is write-protected"))
+        << r.err;
+    EXPECT_EQ(fs::file_size(dir_ / "empty.wav"), 0u);
+}
+
+// The runner started in the background, in the test's folder: its process id.
+pid_t start_runner(const fs::path& dir, const std::string& args)
+{
+    const std::string command =
+        "cd '" + dir.string() + "' && exec '" TARVIK_CLI "' " + args + " >>bg.out 2>>bg.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Calls `done` every 20 ms until it is true (true) or `ms` have passed (false).
+template <class Done>
+bool wait_for(Done done, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        usleep(20000);
+    }
+    return done();
+}
+
+// True while another process holds the advisory lock on `path`.
+bool locked_elsewhere(const fs::path& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+// A recording is written to its file as soon as the tape has been quiet for a second: a runner
+// killed (-9) long before its end has left it on disk.
+TEST_F(Cli, ARecordingIsOnDiskOnceTheTapeIsQuietEvenIfTheRunIsKilled)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("save.txt", "10 REM KEPT\rCSAVE\"P\"\r");
+    const pid_t runner =
+        start_runner(dir_, roms() + "--type save.txt --tape kept.k7 --tape-write --seconds 600");
+    ASSERT_GT(runner, 0);
+    const bool written = wait_for(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(dir_ / "kept.k7", ec) > 42 && !ec;
+        },
+        60000);
+    kill(runner, SIGKILL);
+    int status = 0;
+    waitpid(runner, &status, 0);
+    ASSERT_TRUE(written) << read_text(dir_ / "bg.err");
+    const std::string tape = read_text(dir_ / "kept.k7");
+    EXPECT_NE(tape.find("KEPT"), std::string::npos);
+}
+
+// Two runners on one tape: the first holds its lock while it runs (also once its recording is
+// written), the second gets the tape protected with a word, its recording is written nowhere
+// (exit 1) and the first's is kept.
+TEST_F(Cli, ASecondRunnerOnATapeInUseGetsItProtected)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("first.txt", "10 REM FIRST\rCSAVE\"A\"\r");
+    write("second.txt", "10 REM SECOND\rCSAVE\"B\"\r");
+    write("shared.k7", "");
+    // The first runs far longer than the test: it is ended once the second has run.
+    const pid_t first = start_runner(
+        dir_, roms() + "--type first.txt --tape shared.k7 --tape-write --seconds 86400");
+    ASSERT_GT(first, 0);
+    const bool held = wait_for(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(dir_ / "shared.k7", ec) > 42 &&
+                   locked_elsewhere(dir_ / "shared.k7");
+        },
+        60000);
+    const CliResult second =
+        held ? run(roms() + "--type second.txt --tape shared.k7 --tape-write --seconds 6")
+             : CliResult{};
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+    ASSERT_TRUE(held) << "the first runner never locked the tape";
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_TRUE(contains(second.err, "in use by another program")) << second.err;
+    EXPECT_TRUE(contains(second.err, "a recording was written nowhere")) << second.err;
+    const std::string tape = read_text(dir_ / "shared.k7");
+    EXPECT_NE(tape.find("FIRST"), std::string::npos);
+    EXPECT_EQ(tape.find("SECOND"), std::string::npos);
+    EXPECT_FALSE(locked_elsewhere(dir_ / "shared.k7")) << "the lock ends with the runner";
 }
 
 // Every test removed its folder: checked once all have run.
@@ -519,5 +849,79 @@ public:
 
 const ::testing::Environment* const kNoFolderLeft =
     ::testing::AddGlobalTestEnvironment(new NoFolderLeft);
+
+} // namespace
+
+namespace {
+
+// BASIC listings: entered and started, saved back, recorded on a K7 and read off one (the
+// sample game's two recordings numbered, a sound tape read through the ROM), and bad
+// listings refused with their line and reason, no file written.
+TEST_F(Cli, BasicListingsInAndOut)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const std::string listing = "20 PRINT \"LISTED\";6*7:GOTO 30\r\n30 END\r\n10 PRINT \"é\"\r\n";
+    const std::string listed = "10 PRINT \"é\"\n20 PRINT \"LISTED\";6*7:GOTO 30\n30 END\n";
+    write("prog.bas", listing);
+    const CliResult go = run(roms() + "--load-bas prog.bas --seconds 1 --screen-text --save-bas "
+                                      "back.bas");
+    ASSERT_EQ(go.status, 0) << go.err;
+    EXPECT_TRUE(contains(go.out, "\n LISTED 42 ")) << go.out;
+    EXPECT_EQ(read_text(dir_ / "back.bas"), listed);
+    EXPECT_TRUE(contains(go.err, "prog.bas: 3 lines loaded.")) << go.err;
+    const CliResult kept = run(roms() + "--load-bas prog.bas --no-run --seconds 1 --screen-text");
+    EXPECT_FALSE(contains(kept.out, "LISTED")) << kept.out;
+
+    const CliResult to_k7 = run(roms() + "--bas-to-k7 prog.bas prog.k7 --name game");
+    ASSERT_EQ(to_k7.status, 0) << to_k7.err;
+    EXPECT_TRUE(contains(to_k7.err, "recorded under the name game")) << to_k7.err;
+    const std::string k7 = read_text(dir_ / "prog.k7");
+    ASSERT_GT(k7.size(), 42u);
+    EXPECT_EQ(k7.compare(11, 5, "game\0", 5), 0);
+    ASSERT_EQ(run(roms() + "--k7-to-bas prog.k7 again.bas").status, 0);
+    EXPECT_EQ(read_text(dir_ / "again.bas"), listed);
+    // The same recording as a sound tape.
+    ASSERT_EQ(run(roms() + "--k7-to-wav prog.k7 prog.wav --baud 2400").status, 0);
+    const CliResult from_sound = run(roms() + "--k7-to-bas prog.wav sound.bas");
+    ASSERT_EQ(from_sound.status, 0) << from_sound.err;
+    EXPECT_EQ(read_text(dir_ / "sound.bas"), listed);
+
+    // Both of the game's recordings, numbered.
+    const std::string game = shared_path("tapes/mabool.k7");
+    TARVIK_REQUIRE_SHARED(game);
+    const CliResult both = run(roms() + "--k7-to-bas '" + game + "' game.bas");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(read_text(dir_ / "game-1.bas").substr(0, 12), "1 CLEAR250\n2");
+    EXPECT_EQ(read_text(dir_ / "game-2.bas").substr(0, 12), "1 CLEAR300:P");
+    EXPECT_FALSE(fs::exists(dir_ / "game.bas"));
+
+    // Refusals: the line and the reason, nothing written, an existing file left alone.
+    write("out.k7", "old");
+    struct Bad {
+        std::string text;
+        const char* said;
+    };
+    const Bad bad[] = {
+        {"10 PRINT\nPRINT 2\n", "prog.bad: Line 2: the line has no number."},
+        {"10 PRINT\n65530 END\n", "prog.bad: Line 2: line number above 65529."},
+        {"10 PRINT \"\xE9\"\n", "prog.bad: Line 1: 0xE9 is not a character of the VG5000."},
+    };
+    for (const Bad& b : bad) {
+        write("prog.bad", b.text);
+        for (const std::string args : {"--bas-to-k7 prog.bad out.k7", "--load-bas prog.bad"}) {
+            const CliResult r = run(roms() + args);
+            EXPECT_EQ(r.status, 1) << args;
+            EXPECT_TRUE(contains(r.err, b.said)) << r.err;
+        }
+        EXPECT_EQ(read_text(dir_ / "out.k7"), "old");
+    }
+    write("code.k7", std::string(10, '\xD3') + "\x01" + "CODE" + std::string(17, '\0') +
+                         std::string(10, '\xD6') + "data");
+    const CliResult not_basic = run(roms() + "--k7-to-bas code.k7 code.bas");
+    EXPECT_EQ(not_basic.status, 1);
+    EXPECT_TRUE(contains(not_basic.err, "Recording 1 (CODE): not a BASIC program."))
+        << not_basic.err;
+    EXPECT_FALSE(fs::exists(dir_ / "code.bas"));
+}
 
 } // namespace

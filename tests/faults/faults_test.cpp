@@ -31,6 +31,7 @@
 
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "devices/printer.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
@@ -590,6 +591,51 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
         ASSERT_LT(n, 64);
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"tarvik01.png"});
+}
+
+// The printer on a full disk: each step of an append made to fail loses that line, whole (the
+// file keeps what it had), says so once, and the next line is written.
+TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
+{
+    static std::vector<std::string> said;
+    said.clear();
+    front_end.post_notice = [](MsgWith m, const char* detail) {
+        said.push_back(message_with(m, detail));
+    };
+    text_language = 1;
+    const std::string target = in_dir(kPrinterFileName);
+    const std::vector<uint8_t> old_content = {'o', 'l', 'd', 0x0D};
+    const std::vector<uint8_t> line = {'H', 'E', 'L', 'L', 'O', 0x0D};
+    for (int n = 1;; n++) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        write_file(target, old_content);
+        said.clear();
+        fault::arm(n);
+        for (uint8_t c : line)
+            printer_write_byte(c);
+        for (uint8_t c : line) // a second line while the disk is still full
+            printer_write_byte(c);
+        fault::disarm();
+        if (!fault::injected) {
+            EXPECT_TRUE(said.empty());
+            break;
+        }
+        const std::string step = fault::steps[size_t(n) - 1];
+        ASSERT_FALSE(said.empty()) << "a failed " << step << " was not said";
+        EXPECT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("The printer could not write: " + target + ": ", 0), 0u) << said[0];
+        const std::vector<uint8_t> now = read_file(target);
+        // Each line is in the file whole or not at all.
+        EXPECT_TRUE(now.size() == 4 || now.size() == 10 || now.size() == 16) << now.size();
+        EXPECT_TRUE(std::equal(old_content.begin(), old_content.end(), now.begin()));
+        for (uint8_t c : line)
+            printer_write_byte(c);
+        std::vector<uint8_t> expected = now;
+        expected.insert(expected.end(), line.begin(), line.end());
+        EXPECT_EQ(read_file(target), expected) << "the next line was not written";
+        ASSERT_LT(n, 64);
+    }
+    EXPECT_TRUE(printer_lost());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
@@ -229,6 +230,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
+        machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds; // a new one
         tape_write_byte();
         chmod(k7.c_str(), 0444);
         check(failures, tape.modified == 1, "no byte recorded on a writable tape");
@@ -256,6 +258,13 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
 TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace)
 {
     const std::string dir = dir_;
+    // The journal of the rewrite goes to the data folder, which this user may write.
+    const std::string data = dir + "/data";
+    fs::create_directories(data);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(data.c_str(), kNobody, kNobody), 0);
+    }
+    start_dir = data + "/";
     as_user([&](std::string& failures) {
         const std::string k7 = dir + "/game.k7";
         write_text(k7, "old tape bytes, a little longer");
@@ -273,7 +282,9 @@ TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace
               "the in-place write was not told");
         check(failures, read_text(k7) == "NEW tape bytes, a little longer",
               "content: " + read_text(k7));
-        check(failures, entries(dir) == std::vector<std::string>{"game.k7"}, "files left");
+        check(failures, entries(dir) == (std::vector<std::string>{"data", "game.k7"}),
+              "files left");
+        check(failures, entries(data).empty(), "journal left");
         // A new file cannot be made there at all.
         check(failures, replace_with(dir + "/other.k7", "x") == FileReplaced::failed,
               "new file made");

@@ -38,6 +38,7 @@ struct Skipped {
     size_t at, size;
 };
 constexpr size_t kPalette = 65605;
+constexpr size_t kWriteProtected = 65805;
 constexpr size_t kTapePath = 65829;
 constexpr size_t kTextPath = 66089;
 constexpr size_t kPathField = 260;
@@ -152,6 +153,13 @@ void check_round_trip(const uint8_t* data, size_t size)
     for (const Skipped& s : kSkipped) {
         std::memset(saved.data() + s.at, 0, s.size);
         std::memset(given.data() + s.at, 0, s.size);
+    }
+    // A mounted tape comes back protected (its file was never chosen by this user): the saved
+    // protection is 1 whatever the file said.
+    if (tape.mounted) {
+        FUZZ_CHECK(saved[kWriteProtected] == 1 && tape.write_protected == 1);
+        std::memset(saved.data() + kWriteProtected, 0, 4);
+        std::memset(given.data() + kWriteProtected, 0, 4);
     }
     for (size_t field : {kTapePath, kTextPath}) {
         const size_t used =

@@ -186,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check_invariants();
     }
     if (tape.write_protected) {
-        FUZZ_CHECK(warnings.size() == size_t(1) + writes);
+        // The recording is refused once, said once.
+        FUZZ_CHECK(warnings.size() == size_t(1) + (writes > 0 ? 1 : 0));
         FUZZ_CHECK(tape.modified == 0);
     }
     FUZZ_CHECK(tape.position == at && tape.length == int32_t(expected.size()));

@@ -2,6 +2,8 @@
 // front end that records what the core asks of it (warnings, refreshes, questions).
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +62,9 @@ inline int record_question(MsgWith message, const char* detail)
 // Forgets the tape without writing anything back.
 inline void drop_tape()
 {
+    tape_drop_sound(); // a sound tape too: the next test starts with an empty unit
+    if (tape.lock_fd >= 0)
+        close(tape.lock_fd);
     std::free(tape.data);
     tape = TapeImage{};
     tape.write_protected = 1;

@@ -4,6 +4,8 @@
 //
 //   XSession x(xcapture::start_xvfb(server, "1024x768x24"));  // or a display of free_display()
 //   x.start("/usr/bin/openbox", {});  QString w = x.wait_for_window("TARVIK", 20000);
+//   QString w = x.start_managed(TARVIK_PROGRAM, dir);  // openbox, then the program's window
+//   TARVIK_REQUIRE_X_TOOLS();                          // at the start of a test
 //   ASSERT_TRUE(xsession::wait_until([&] { return QFile::exists(f); }, 10000));
 #pragma once
 
@@ -17,6 +19,23 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/shared_data.h"
+
+// Skips the test here, fails it in CI, when one of the X tools a session drives is missing.
+#define TARVIK_REQUIRE_X_TOOLS()                                                                   \
+    do {                                                                                           \
+        for (const char* tool :                                                                    \
+             {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xwd"}) {          \
+            if (!QFile::exists(tool)) {                                                            \
+                if (running_in_ci())                                                               \
+                    FAIL() << tool << " missing (scripts/install-deps installs it)";               \
+                GTEST_SKIP() << tool << " missing, test skipped";                                  \
+            }                                                                                      \
+        }                                                                                          \
+    } while (false)
 
 namespace xsession {
 
@@ -88,7 +107,7 @@ public:
 
     // The id of the first window whose name matches `name`, once one is mapped; empty when none
     // is there within `deadline_ms`.
-    QString wait_for_window(const QString& name, int deadline_ms = 20000)
+    QString wait_for_window(const QString& name, int deadline_ms = 40000)
     {
         QString found;
         wait_until(
@@ -101,7 +120,7 @@ public:
         return found.split('\n').value(0).trimmed();
     }
     // A window manager is running: the root window names the one that manages it.
-    bool wait_for_window_manager(int deadline_ms = 10000)
+    bool wait_for_window_manager(int deadline_ms = 40000)
     {
         return wait_until(
             [&] {
@@ -110,6 +129,25 @@ public:
                        out.contains("window id");
             },
             deadline_ms, 100);
+    }
+    // Starts the window manager, then `program` in `dir`, and waits for its window "TARVIK":
+    // its id once it is mapped and active, or empty (error() says why).
+    QString start_managed(const QString& program, const QString& dir)
+    {
+        if (!start("/usr/bin/openbox", {}) || !wait_for_window_manager()) {
+            error_ = "no window manager";
+            return QString();
+        }
+        if (!start(program, {}, dir)) {
+            error_ = program.toStdString() + " did not start";
+            return QString();
+        }
+        const QString window = wait_for_window("TARVIK");
+        if (window.isEmpty()) {
+            error_ = "no TARVIK window within 20 seconds";
+            return QString();
+        }
+        return run("/usr/bin/xdotool", {"windowactivate", "--sync", window}) ? window : QString();
     }
     // The whole screen as an X window dump in `path` (xwd's format, read by read_xwd).
     bool dump_screen(const QString& path)

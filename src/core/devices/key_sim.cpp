@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -275,15 +277,18 @@ KeySimFile key_sim_from_file()
     if (std::FILE* f = std::fopen(key_sim.text_path, "rb")) {
         size_t used = 0;
         result = KeySimFile::read;
-        for (;;) {
+        // A regular file says its size: one too large is refused before a byte is read (a
+        // pipe or a device is read up to the limit).
+        struct stat st {};
+        if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kKeySimMaxFile)
+            result = KeySimFile::too_large;
+        while (result == KeySimFile::read) {
             bytes.resize(used + kChunk);
             const size_t n = std::fread(bytes.data() + used, 1, kChunk, f);
             used += n;
-            if (used > static_cast<size_t>(kKeySimMaxFile)) {
+            if (used > static_cast<size_t>(kKeySimMaxFile))
                 result = KeySimFile::too_large;
-                break;
-            }
-            if (n < kChunk)
+            else if (n < kChunk)
                 break;
         }
         bytes.resize(used);

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "devices/key_queue.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/byte_order.h"
@@ -103,6 +106,14 @@ void keymap_load()
     encode_key_file(kDefaultKeyCodes, bytes);
     if (std::FILE* f = std::fopen(config_file(kKeyFileName).c_str(), "rb")) {
         std::fread(bytes, 1, sizeof bytes, f);
+        // A file of another size is still read, as always, but not without a word: once for
+        // each size seen (every reset reads the file again).
+        struct stat st {};
+        if (fstat(fileno(f), &st) == 0 && st.st_size != kKeyFileSize &&
+            st.st_size != key_map.warned_size) {
+            key_map.warned_size = st.st_size;
+            front_end.post_warning(Msg::key_file_wrong_size);
+        }
         std::fclose(f);
     }
     decode_key_file(bytes, key_map.codes);

@@ -28,6 +28,7 @@ struct KeyMap {
     int32_t codes[kKeyCount]; // PC key code (scan code | extended flag 0x100) per key index; 0 none
     int32_t delta_down;       // 1 between a DELTA press and its release: repeated presses of a
                               // held DELTA raise no further interrupt
+    long long warned_size = -1; // size of a key file of the wrong size last warned about
 };
 
 extern KeyMap& key_map;
@@ -42,7 +43,7 @@ extern const int32_t kDefaultKeyCodes[kKeyCount];
 
 // Releases every key and joystick input (ten bytes to 0xFF), empties the key queue, copies the
 // default map into KeyMap, then reads "tarvik.key" from the configuration folder (config_file)
-// over it, at most 300 bytes.
+// over it, at most 300 bytes; a file of another size is said (warning 378, once per size).
 void keymap_load();
 // Writes KeyMap to "tarvik.key" through a temporary file and a rename, so that a failed write
 // leaves the previous file as it was. Returns 1 when written, 0 on failure.

@@ -1,37 +1,49 @@
 // Printer output appended to the printer file.
 #include "devices/printer.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "machine/front_end.h"
+#include "media/file_append.h"
 #include "media/user_folders.h"
 
 namespace {
 constexpr uint8_t kCarriageReturn = 0x0D;
-} // namespace
 
-void printer_open()
+void append_line()
 {
-    if (printer_port.file != nullptr)
+    if (printer_port.line.empty())
         return;
     const std::string path = data_file(kPrinterFileName);
-    printer_port.file = std::fopen(path.c_str(), "ab");
+    if (file_append(path.c_str(), printer_port.line.data(), printer_port.line.size())) {
+        printer_port.failing = false;
+    } else {
+        printer_port.any_lost = true;
+        if (!printer_port.failing) {
+            const std::string why = path + ": " + std::strerror(errno);
+            front_end.post_notice(MsgWith::printer_failed, why.c_str());
+        }
+        printer_port.failing = true;
+    }
+    printer_port.line.clear();
 }
+} // namespace
 
 void printer_write_byte(uint8_t value)
 {
-    printer_open();
-    if (printer_port.file == nullptr)
-        return;
-    std::fputc(value, printer_port.file);
-    if (value == kCarriageReturn)
-        printer_close();
+    printer_port.line.push_back(static_cast<char>(value));
+    if (value == kCarriageReturn || printer_port.line.size() >= size_t(kPrinterLineMost))
+        append_line();
 }
 
 void printer_close()
 {
-    if (printer_port.file == nullptr)
-        return;
-    std::fclose(printer_port.file);
-    printer_port.file = nullptr;
+    append_line();
+}
+
+bool printer_lost()
+{
+    return printer_port.any_lost;
 }

@@ -1,29 +1,35 @@
 // The printer port: every byte written to port 0x11 is appended to the data folder's
-// "tarvik-printer.txt" exactly as sent; the file stays open between carriage returns and is
-// closed after each one, so every completed line is on disk. Bytes are dropped while the file
-// cannot be opened; each later byte tries again.
+// "tarvik-printer.txt" exactly as sent. The bytes of a line are gathered and appended at its
+// carriage return (or every kPrinterLineMost bytes, and at exit), so every completed line is
+// in the file; each append goes through file_append (media/file_append.h): only a regular
+// file is written, every write is checked. A line that cannot be written is lost, and said
+// once (front_end.post_notice, with the file and the reason) until a line is written again;
+// each later line tries again.
 //
-// Functions: printer_open, printer_write_byte, printer_close.
+// Functions: printer_write_byte, printer_close, printer_lost.
 //
 //   printer_write_byte('A');
-//   printer_write_byte(0x0D);   // closes the file
-//   printer_close();            // at exit
+//   printer_write_byte(0x0D);   // the line "A\r" is appended
+//   printer_close();            // at exit: a line without its carriage return too
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 constexpr char kPrinterFileName[] = "tarvik-printer.txt"; // in the data folder
+constexpr int kPrinterLineMost = 4096; // bytes gathered at most before they are appended
 
 struct PrinterPort {
-    std::FILE* file; // open printer file, null while closed
+    std::string line;      // bytes printed since the last append
+    bool failing = false;  // the last append failed (and was said)
+    bool any_lost = false; // some printed text could not be written
 };
 
 // The printer port of the process's machine (system/vg5000.h).
 extern PrinterPort& printer_port;
 
-// Opens the printer file for appending (created when missing); nothing when it is open already.
-void printer_open();
 void printer_write_byte(uint8_t value);
-// Closes the printer file if it is open (the end of the program).
+// Appends what is gathered (the end of the program).
 void printer_close();
+// True when some printed text could not be written since the program started.
+bool printer_lost();

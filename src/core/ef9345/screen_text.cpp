@@ -78,12 +78,18 @@ std::string utf8_cell(char plain, uint8_t code)
 {
     if (plain != '.')
         return std::string(1, plain);
-    if (code >= kFirstAccented && code <= kLastAccented)
-        return kAccented[code - kFirstAccented];
+    if (const char* accented = screen_text_accented(code))
+        return accented;
     return code < 0x20 ? " " : ".";
 }
 
 } // namespace
+
+const char* screen_text_accented(uint8_t code)
+{
+    return code >= kFirstAccented && code <= kLastAccented ? kAccented[code - kFirstAccented]
+                                                           : nullptr;
+}
 
 std::vector<std::string> screen_text_utf8_rows()
 {

@@ -2,7 +2,7 @@
 // renderer reads them: for each of the 25 display rows (service row first) the characters
 // of the displayed page. Used by the headless runner and by tests.
 //
-// Functions: screen_text_rows, screen_text_utf8_rows, screen_text_char.
+// Functions: screen_text_rows, screen_text_utf8_rows, screen_text_char, screen_text_accented.
 //
 //   std::vector<std::string> rows = screen_text_rows();   // 25 rows of 40 (80) characters
 //   bool ready = rows[2].find("Ok") != std::string::npos;
@@ -20,6 +20,9 @@ constexpr int kTextRows = kEf9345Rows; // service row + 24 rows
 // What a character code of the built-in alphanumeric set shows as text: codes 0x20-0x7A as
 // ASCII, every other code (accented letters, arrows, block and line glyphs) as '.'.
 char screen_text_char(uint8_t code);
+// The UTF-8 text of an accented letter or sign of the built-in set (codes 0x11-0x1D); null for
+// every other code.
+const char* screen_text_accented(uint8_t code);
 // 25 rows; 40 characters each in the 40-column modes, 80 in the 80-column mode. A row that
 // the display blanks (PAT) is all spaces; mosaics, delimiters, quadrichrome and user-defined
 // characters show as '.'.

@@ -9,11 +9,14 @@ int answer_no(MsgWith, const char*)
 {
     return 0;
 }
+void quiet_notice(MsgWith, const char*) {}
 } // namespace
 
-FrontEnd front_end = {quiet_present, quiet_status, quiet_warning, quiet_refresh, answer_no};
+FrontEnd front_end = {quiet_present, quiet_status, quiet_warning,
+                      quiet_refresh, answer_no,    quiet_notice};
 
 void front_end_reset()
 {
-    front_end = {quiet_present, quiet_status, quiet_warning, quiet_refresh, answer_no};
+    front_end = {quiet_present, quiet_status, quiet_warning,
+                 quiet_refresh, answer_no,    quiet_notice};
 }

@@ -37,6 +37,10 @@ struct FrontEnd {
     // Ask a yes/no question: the message, its field filled with `detail` (a path).
     // Returns 1 for yes, 0 for no.
     int (*ask_user)(MsgWith message, const char* detail);
+    // Tell something that needs no answer, without stopping the user: the message, its field
+    // filled with `detail` (the desktop: a notice in the status bar; the runner: a line on the
+    // error output).
+    void (*post_notice)(MsgWith message, const char* detail);
 };
 
 extern FrontEnd front_end;

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "media/file_journal.h"
+
 namespace {
 
 // Attempts at finding an unused temporary name before giving up.
@@ -164,10 +166,11 @@ std::string temp_name(const std::string& target)
     return target + suffix;
 }
 
-// Rewrites the existing file `target` itself (its inode, so every hard link sees it). The old
-// bytes are read first and written back should the new ones fail half way; the room for a
-// longer content is reserved before the first byte changes. pwrite does the restoring: it only
-// goes over blocks the file already had.
+// Rewrites the existing file `target` itself (its inode, so every hard link sees it). The new
+// content goes to a journal first (media/file_journal.h), so that a kill in the middle leaves
+// a file the next reader completes. The old bytes are read too and written back should the new
+// ones fail half way; the room for a longer content is reserved before the first byte changes.
+// pwrite does the restoring: it only goes over blocks the file already had.
 bool write_in_place(const std::string& target, const FilePiece* pieces, int count)
 {
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -175,7 +178,11 @@ bool write_in_place(const std::string& target, const FilePiece* pieces, int coun
         return false;
     struct stat st {};
     std::vector<unsigned char> old;
+    FileJournal journal;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        errno = EINVAL;
+    ok = ok && file_journal_begin(target, st, pieces, count, journal);
     if (ok) {
         old.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -191,13 +198,19 @@ bool write_in_place(const std::string& target, const FilePiece* pieces, int coun
     if (ok && size > old.size()) {
         const int e = posix_fallocate(fd, 0, static_cast<off_t>(size));
         ok = e == 0 || e == EOPNOTSUPP || e == EINVAL;
+        if (!ok)
+            errno = e;
     }
     if (!ok) {
+        const int e = errno;
+        file_journal_end(journal);
         close(fd);
+        errno = e;
         return false;
     }
     bool written = lseek(fd, 0, SEEK_SET) == 0 && write_pieces(fd, pieces, count) &&
                    ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+    int error = written ? 0 : errno;
     if (!written) {
         size_t put = 0;
         while (put < old.size()) {
@@ -211,7 +224,13 @@ bool write_in_place(const std::string& target, const FilePiece* pieces, int coun
         if (ftruncate(fd, static_cast<off_t>(old.size())) == 0)
             fdatasync(fd);
     }
-    written = (close(fd) == 0) && written;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    // Done, or the old bytes are back: the journal has served either way.
+    file_journal_end(journal);
+    errno = error;
     return written;
 }
 
@@ -258,8 +277,10 @@ bool name_temporary(int fd, const std::string& target, std::string& temp)
 
 FileReplaced file_replace_result(const char* path, const FilePiece* pieces, int count)
 {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr || *path == '\0') {
+        errno = ENOENT;
         return FileReplaced::failed;
+    }
     std::string target;
     if (!resolve_target(path, target))
         return FileReplaced::failed;
@@ -267,10 +288,14 @@ FileReplaced file_replace_result(const char* path, const FilePiece* pieces, int 
 
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return FileReplaced::failed;
-    if (exists && !may_write(target, old))
+    }
+    if (exists && !may_write(target, old)) {
+        errno = EACCES;
         return FileReplaced::read_only;
+    }
     remove_stale_temporaries(dir, name_of(target));
 
     // Several names share the file: only writing the file itself keeps them all.
@@ -303,8 +328,10 @@ FileReplaced file_replace_result(const char* path, const FilePiece* pieces, int 
     ok = (close(fd) == 0) && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         if (!temp.empty())
             unlink(temp.c_str());
+        errno = error;
         return FileReplaced::failed;
     }
     // The new name on disk as well.

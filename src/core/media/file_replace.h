@@ -5,8 +5,9 @@
 //
 // What the old file was is kept: its permission bits, its owner and group where this process
 // may give them, its other names (a file with several hard links is rewritten in place, its
-// old bytes kept aside and put back should the new ones fail; only a kill in the middle of
-// that rewrite can leave it part new, the price of keeping every name on the one file) and the
+// old bytes kept aside and put back should the new ones fail; the new content is written to a
+// journal first, media/file_journal.h, so that a kill in the middle of the rewrite leaves a
+// file that its next reader completes; without room for a journal nothing is written) and the
 // symbolic links that lead to it (the link's target is written, also when it does not exist).
 // A target that this user may not write, or that has no write permission bit at all, is
 // refused: nothing is written. The temporary file has no name until it is complete
@@ -14,7 +15,7 @@
 // temporary files a killed process may leave (in that instant, or on a file system without
 // unnamed files) are removed at the next write beside them once a minute old. When the
 // directory takes no new file (no permission) an existing writable file is rewritten in place
-// the same way, synced.
+// the same way, synced, its journal in the data folder. On failure errno says why.
 //
 // Functions: file_replace, file_replace_result, file_may_write.
 //

@@ -11,6 +11,7 @@
 #include <sndfile.h>
 
 #include "media/byte_order.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "text/message_id.h"
 
@@ -76,6 +77,8 @@ bool riff_cut_short(const char* path)
 
 SoundKind sound_file_kind(const char* path)
 {
+    // Every tape is first judged here: a rewrite of it that a kill cut is completed first.
+    file_journal_recover(path);
     struct stat st {};
     if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
         return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;
@@ -189,4 +192,10 @@ bool sound_file_write(const char* path, const TapeSignal& s)
     const std::vector<uint8_t> bytes = sound_file_bytes(s);
     const FilePiece piece = {bytes.data(), bytes.size()};
     return file_replace(path, &piece, 1);
+}
+
+bool sound_file_is_wav(const char* path)
+{
+    const size_t n = std::strlen(path);
+    return n >= 4 && strcasecmp(path + n - 4, ".wav") == 0;
 }

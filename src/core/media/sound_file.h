@@ -5,7 +5,8 @@
 // or empty file counts as a new sound tape when its name ends in .wav or .flac, so that a K7
 // is never taken for a recording nor a recording for a K7.
 //
-// Functions: sound_file_kind, sound_file_read, sound_file_bytes, sound_file_write.
+// Functions: sound_file_kind, sound_file_read, sound_file_bytes, sound_file_write,
+// sound_file_is_wav.
 //
 //   TapeSignal sig;
 //   if (sound_file_kind(path) == SoundKind::sound && sound_file_read(path, sig) == 0) ...
@@ -36,7 +37,8 @@ constexpr int32_t kSoundWriteRate = 44100;
 constexpr uint8_t kSoundHigh = 0xE0;
 constexpr uint8_t kSoundLow = 0x20;
 
-// How `path` is to be mounted.
+// How `path` is to be mounted. A rewrite of the file cut by a kill is completed first
+// (media/file_journal.h), so that the tape is read as it was meant to be written.
 SoundKind sound_file_kind(const char* path);
 // Reads and conditions the whole file (stereo and more: channels mixed). Returns 0, or the
 // message number of the refusal with `out` left empty: 190 unreadable or damaged, 191 rate
@@ -46,3 +48,6 @@ int32_t sound_file_read(const char* path, TapeSignal& out);
 std::vector<uint8_t> sound_file_bytes(const TapeSignal& s);
 // Writes sound_file_bytes(s) to `path` through a temporary file; true when written.
 bool sound_file_write(const char* path, const TapeSignal& s);
+// True when `path` is named .wav (in any case): the kind of file sound_file_write writes, so that
+// a recording on it may be written whole again.
+bool sound_file_is_wav(const char* path);

@@ -9,14 +9,17 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "machine/config.h"
 #include "machine/front_end.h"
+#include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/sound_file.h"
 #include "media/wav_tape.h"
-
-// Unmounted and write-protected until the settings and the first hard reset say otherwise.
 
 namespace {
 
@@ -28,13 +31,15 @@ constexpr Msg kMsgOpenError = Msg::tape_open_error;
 constexpr MsgWith kMsgConfirmWriteBack = MsgWith::tape_write_back_question;
 constexpr Msg kMsgReadOnly = Msg::tape_file_read_only;         // "The K7 file is read-only: ..."
 constexpr Msg kMsgWrittenInPlace = Msg::tape_written_in_place; // "... rewritten in place."
+constexpr Msg kMsgInUse = Msg::tape_in_use;                    // "... in use by another program"
+constexpr Msg kMsgQuietWriteFailed = Msg::tape_quiet_write_failed;
 
 enum class Flush { done, failed, declined };
 
 void tape_kind_changed()
 {
-    if (tape.on_kind_change != nullptr)
-        tape.on_kind_change();
+    if (on_tape_kind_change != nullptr)
+        on_tape_kind_change();
 }
 
 void show_tape_views()
@@ -44,9 +49,59 @@ void show_tape_views()
     front_end.refresh(FrontEndView::tape_protection);
 }
 
+// Takes the advisory lock on the file at tape.path, kept until drop_lock. False when another
+// program holds it; a file that cannot be opened takes no lock (writing it fails by itself).
+bool take_lock()
+{
+    if (tape.lock_fd >= 0)
+        return true;
+    const int fd = open(tape.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held_elsewhere = errno == EWOULDBLOCK;
+        close(fd);
+        return !held_elsewhere;
+    }
+    tape.lock_fd = fd;
+    return true;
+}
+
+void drop_lock()
+{
+    if (tape.lock_fd >= 0)
+        close(tape.lock_fd);
+    tape.lock_fd = -1;
+}
+
+// A file replaced through a new one has a new identity: the lock moves to it.
+void lock_new_file()
+{
+    if (tape.lock_fd < 0)
+        return;
+    drop_lock();
+    take_lock();
+}
+
+// A mounted writable tape takes its lock; held elsewhere, the tape is protected (warning 294).
+void settle_protection()
+{
+    if (!tape.mounted || tape.write_protected) {
+        drop_lock();
+        return;
+    }
+    if (!take_lock()) {
+        tape.write_protected = 1;
+        front_end.post_warning(kMsgInUse);
+    }
+}
+
 // Forgets the bytes and empties the unit's fields (path and write protection excepted).
 void release_data()
 {
+    drop_lock();
+    tape.refusing = 0;
+    tape.quiet_failed = 0;
     std::free(tape.data);
     tape.data = nullptr;
     tape.mounted = 0;
@@ -76,9 +131,12 @@ void mount_sound(const char* path, TapeSignal&& signal, bool recordable)
 // the message number of the refusal; a new tape is empty and recordable.
 int32_t read_sound(const char* path, SoundKind kind, TapeSignal& signal, bool& recordable)
 {
-    recordable = kind == SoundKind::new_sound;
+    // A new tape, or a WAV: recording on it replaces what follows the position, and the file is
+    // written whole again. Other kinds (FLAC, ...) are never written over.
+    recordable =
+        kind == SoundKind::new_sound || (kind == SoundKind::sound && sound_file_is_wav(path));
     signal = TapeSignal{};
-    if (recordable) {
+    if (kind == SoundKind::new_sound) {
         signal.rate = kSoundWriteRate;
         return 0;
     }
@@ -115,23 +173,34 @@ bool read_whole_file(const char* path, uint8_t** data, int32_t* length)
 
 Flush flush_tape()
 {
-    if (wav_tape.mounted) {
+    const bool sound = wav_tape.mounted != 0;
+    if (!tape.mounted || !(sound ? wav_tape.modified : tape.modified))
+        return Flush::done;
+    if (tape.write_back == kWriteBackAsk) {
+        // No answer (a front end that cannot ask now, as at a signal): asked again later.
+        const int answer = front_end.ask_user(kMsgConfirmWriteBack, tape.path);
+        if (answer < 0)
+            return Flush::declined;
+        tape.write_back = answer == 1 ? kWriteBackAllowed : kWriteBackRefused;
+        if (tape.write_back == kWriteBackRefused) {
+            tape.write_protected = 1; // what is not kept is not recorded either
+            drop_lock();
+            front_end.refresh(FrontEndView::tape_protection);
+        }
+    }
+    if (tape.write_back == kWriteBackRefused)
+        return Flush::declined;
+    if (sound) {
         if (!wav_tape_flush(tape.path))
             return Flush::failed;
         tape.modified = 0;
+        lock_new_file();
         return Flush::done;
     }
-    if (!tape.mounted || !tape.modified)
-        return Flush::done;
-    if (tape.write_back == kWriteBackAsk)
-        tape.write_back = front_end.ask_user(kMsgConfirmWriteBack, tape.path) == 1
-                              ? kWriteBackAllowed
-                              : kWriteBackRefused;
-    if (tape.write_back == kWriteBackRefused)
-        return Flush::declined;
     const FilePiece content = {tape.data, static_cast<size_t>(tape.length)};
     switch (file_replace_result(tape.path, &content, 1)) {
     case FileReplaced::replaced:
+        lock_new_file();
         break;
     case FileReplaced::in_place:
         front_end.post_warning(kMsgWrittenInPlace);
@@ -170,7 +239,10 @@ void tape_load(int interactive)
         bool recordable = false;
         const int32_t refusal = read_sound(tape.path, kind, signal, recordable);
         if (refusal == 0) {
+            const int32_t origin = tape.write_back;
             mount_sound(tape.path, std::move(signal), recordable);
+            tape.write_back = origin;
+            settle_protection();
         } else {
             release_data();
             tape.path[0] = '\0';
@@ -192,7 +264,8 @@ void tape_load(int interactive)
         tape.position = 0;
         tape.modified = 0;
         tape.mounted = 1;
-        tape.write_back = kWriteBackAllowed;
+        // The file's origin stays: a file the user never chose is still one after a reset.
+        settle_protection();
     } else {
         release_data();
         tape.path[0] = '\0';
@@ -225,8 +298,13 @@ bool tape_load_path(const char* path)
 {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path != nullptr ? path : "", ec);
-    const std::string chosen =
+    std::string chosen =
         ec ? std::string(path != nullptr ? path : "") : full.lexically_normal().string();
+    // In a folder deeper than the path field holds, the name as given (relative to the
+    // current folder) still names the file.
+    if (chosen.size() >= sizeof tape.path && path != nullptr &&
+        std::strlen(path) < sizeof tape.path)
+        chosen = path;
     // A sound file is read and checked before anything changes: a damaged one is said and
     // leaves the unit as it was.
     const bool named = !chosen.empty() && chosen.size() < sizeof tape.path;
@@ -242,10 +320,12 @@ bool tape_load_path(const char* path)
         if (!clear_unit())
             return false;
         // A new sound tape is an empty file until its recording is written, as a new K7 is.
-        if (recordable)
+        if (kind == SoundKind::new_sound)
             if (std::FILE* f = std::fopen(chosen.c_str(), "wbx"))
                 std::fclose(f);
         mount_sound(chosen.c_str(), std::move(signal), recordable);
+        tape.write_protected = file_may_write(tape.path) ? 0 : 1;
+        settle_protection();
         show_tape_views();
         front_end.refresh(FrontEndView::tape_menu);
         front_end.status_update();
@@ -265,6 +345,8 @@ bool tape_load_path(const char* path)
             if (std::FILE* f = std::fopen(tape.path, "wbx"))
                 std::fclose(f);
         }
+        // Chosen by the user: writable, unless the file is not this user's to write.
+        tape.write_protected = file_may_write(tape.path) ? 0 : 1;
     }
     tape_load(1);
     return true;
@@ -312,6 +394,9 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
         return false;
     }
     mount_sound(path, std::move(signal), recordable);
+    // Named by a snapshot: protected, and written only once the user has agreed.
+    tape.write_protected = 1;
+    tape.write_back = kWriteBackAsk;
     wav_tape_set_sample(sample);
     show_tape_views();
     front_end.refresh(FrontEndView::tape_menu);
@@ -324,4 +409,41 @@ void tape_drop_sound()
         wav_tape_release();
         tape_kind_changed();
     }
+}
+
+bool tape_set_protected(int32_t on)
+{
+    bool ok = true;
+    if (on || !tape.mounted) {
+        tape.write_protected = on ? 1 : 0;
+        drop_lock();
+    } else if (take_lock()) {
+        tape.write_protected = 0;
+    } else {
+        tape.write_protected = 1;
+        front_end.post_warning(kMsgInUse);
+        ok = false;
+    }
+    front_end.refresh(FrontEndView::tape_protection);
+    front_end.status_update();
+    return ok;
+}
+
+bool tape_write_back_when_quiet(int64_t clock)
+{
+    if (!tape.mounted || !tape.modified || tape.quiet_failed ||
+        tape.write_back != kWriteBackAllowed || (wav_tape.mounted && wav_tape.recording))
+        return false;
+    const int64_t quiet = int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
+    if (clock - tape.recorded_clock < quiet)
+        return false;
+    const bool read_only = !file_may_write(tape.path);
+    if (flush_tape() == Flush::done) {
+        front_end.status_update();
+        return true;
+    }
+    tape.quiet_failed = 1;
+    if (!read_only) // a read-only file has said so already
+        front_end.post_warning(kMsgQuietWriteFailed);
+    return false;
 }

@@ -26,6 +26,9 @@ constexpr uint8_t kTapeTypeCode = 'M';   // bytes of memory, machine code (CSAVE
 constexpr uint8_t kTapeTypeScreen = 'S'; // the screen's text (CSAVES)
 // Lead-in and header: the first bytes of a recording that say what it is.
 constexpr int32_t kTapeHeaderEnd = 32;
+// From a recording's first lead-in byte to its data block: lead-in, header, ten sync bytes.
+constexpr int32_t kTapeDataOffset = 42;
+constexpr int32_t kTapeNameMax = 6; // characters of a recording's name
 
 struct TapeRecording {
     int64_t at;           // where it begins: a K7's offset of its first lead-in byte, a sound

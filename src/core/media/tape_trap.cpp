@@ -71,10 +71,23 @@ void tape_write_byte()
 {
     if (!tape.mounted)
         return;
+    // A byte after a quiet spell begins a new recording.
+    const int64_t now = machine.cycle_clock;
+    if (now - tape.recorded_clock >= int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds) {
+        tape.refusing = 0;
+        tape.quiet_failed = 0;
+    }
+    tape.recorded_clock = now;
     // The first byte recorded on an unmodified tape also asks the file: one this user may
     // not write is treated as a protected tape, so nothing is recorded that cannot be kept.
-    if (tape.write_protected || (tape.modified == 0 && !file_may_write(tape.path))) {
-        front_end.post_warning(kMsgWriteProtected);
+    // A recording refused once stays refused to its end, even if writing is allowed meanwhile:
+    // its bytes without its start would be no recording.
+    if (tape.refusing || tape.write_protected ||
+        (tape.modified == 0 && !file_may_write(tape.path))) {
+        tape_traffic.refused++;
+        if (!tape.refusing)
+            front_end.post_warning(kMsgWriteProtected);
+        tape.refusing = 1;
         return;
     }
     if (!room_for_byte_at(tape.position)) {

@@ -116,6 +116,8 @@ bool user_folders_create()
     return ok;
 }
 
+std::vector<std::string> user_folders_taken_over;
+
 int user_folders_migrate(const std::string& old_dir)
 {
     if (user_folders.config.empty() || same_key(old_dir) == same_key(user_folders.config))
@@ -133,8 +135,10 @@ int user_folders_migrate(const std::string& old_dir)
         if (!in.good() && !in.eof())
             continue;
         const FilePiece piece = {bytes.data(), bytes.size()};
-        if (file_replace(to.c_str(), &piece, 1))
+        if (file_replace(to.c_str(), &piece, 1)) {
             ++copied;
+            user_folders_taken_over.push_back(name);
+        }
     }
     return copied;
 }

@@ -45,6 +45,10 @@ bool user_folders_create();
 // The files an older version kept in its start-up folder and their names here.
 constexpr const char* kMigratedFiles[] = {"tarvik.ini", "tarvik.key"};
 
+// The names of kMigratedFiles that user_folders_migrate copied in this run: such a settings
+// file was not written by this user's program, so the tape it names is not trusted.
+extern std::vector<std::string> user_folders_taken_over;
+
 // Copies each of kMigratedFiles found in `old_dir` (with or without its trailing '/') into the
 // configuration folder when it holds no file of that name yet; the old file stays where it
 // was. Returns the number of files copied. Nothing happens when both folders are the same.

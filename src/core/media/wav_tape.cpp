@@ -10,6 +10,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/cassette.h"
+#include "media/file_replace.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 
@@ -87,8 +88,10 @@ void wav_tape_output_changed()
         signal_add_edge(w.signal, w.time, cassette.output != 0);
         signal_mark_peaks(w.signal, last / kSignalSubSteps, w.time / kSignalSubSteps + 1,
                           kRecordedPeak);
-        if (!cassette.motor)
+        if (!cassette.motor) {
             w.recording = 0;
+            tape.recorded_clock = machine.cycle_clock; // the recording ends here
+        }
     }
     if (!cassette.motor) {
         w.refused = 0;
@@ -99,7 +102,7 @@ void wav_tape_output_changed()
     // the scheduler steps instruction by instruction).
     if (w.recording || !cassette.output || cpu.PC < kRomWriteFirst || cpu.PC > kRomWriteLast)
         return;
-    if (w.recordable && !tape.write_protected) {
+    if (w.recordable && !tape.write_protected && (tape.modified || file_may_write(tape.path))) {
         // Recording starts at the first pulse and replaces what followed on the tape.
         signal_truncate(w.signal, w.time);
         if (w.signal.edges.empty() && w.time == 0)
@@ -110,8 +113,10 @@ void wav_tape_output_changed()
         w.recording = 1;
         w.modified = 1;
         tape.modified = 1;
+        tape.quiet_failed = 0;
     } else if (!w.refused) {
         w.refused = 1;
+        tape_traffic.refused++;
         front_end.post_warning(w.recordable ? Msg::tape_write_protected
                                             : Msg::sound_not_recordable);
     }

@@ -1,10 +1,10 @@
 // The sound tape: a recording (WAV, FLAC, ...) in the tape unit, played into the cassette
 // input in emulated time while the motor runs, so that the ROM's own routines read it; and
 // the new sound tape, on which the ROM's own output is recorded while CSAVE runs. The file is
-// read whole when mounted and conditioned to two levels (tape_signal.h); a new tape is written
-// back (8-bit WAV) when the tape is flushed; recording replaces what followed the position. A
-// recording that was not made here is never written over. While a sound tape is mounted the ROM's
-// cassette routines run unpatched.
+// read whole when mounted and conditioned to two levels (tape_signal.h); a recorded tape is
+// written back whole (8-bit WAV) when the tape is flushed; recording replaces what followed the
+// position, as on a cassette. Only a new tape or a WAV is recorded on (a FLAC or AIFF is never
+// written over). While a sound tape is mounted the ROM's cassette routines run unpatched.
 //
 // Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
 // line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
@@ -23,7 +23,7 @@
 
 struct WavTape {
     int32_t mounted;      // 1 while the unit holds a sound tape (TapeImage.path names its file)
-    int32_t recordable;   // 1: a new tape made by this program, which the ROM may record on
+    int32_t recordable;   // 1: a new tape or a WAV, which the ROM may record on
     int32_t modified;     // 1: recorded samples are not yet in the file
     int32_t recording;    // 1 while the ROM's output is recorded (motor on, since its first pulse)
     int32_t refused;      // 1: the refusal to record was said during this run of the motor
@@ -50,7 +50,7 @@ int64_t wav_tape_sample();
 // Moves to sample n, clamped to the tape.
 void wav_tape_set_sample(int64_t n);
 // Mounts `s` at position 0 (the caller has set TapeImage.path and mounted). `recordable`: a new
-// tape made by this program.
+// tape or a WAV.
 void wav_tape_take(TapeSignal&& s, bool recordable);
 // Empties the sound tape (the caller flushes first).
 void wav_tape_release();

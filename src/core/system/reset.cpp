@@ -41,7 +41,7 @@ void hard_reset()
     scheduler_apply_frequency();
 
     palette_build();
-    tape.on_kind_change = rom_patch;
+    on_tape_kind_change = rom_patch;
     rom_patch();
     keymap_load();
 

@@ -223,6 +223,9 @@ RomLoadReport rom_load_images(const char* extra_dir)
                   "\n";
         for (const std::string& p : problems)
             problem += "  " + p + "\n";
+        // No file of that name anywhere: said, so that the line above does not end on nothing.
+        if (problems.empty())
+            problem += "  " + message_with(MsgWith::rom_file_missing, kRomFiles[index]) + "\n";
         report.message += problem;
     }
 

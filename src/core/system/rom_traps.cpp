@@ -1,6 +1,7 @@
 // The ROM patches (the cassette routines' traps, stepping aside while a sound tape is in the
 // unit, the keyboard scan's trap and the screen refresh loop's) and the dispatch of the ED FE
-// traps to their operations.
+// traps to their operations (also those a listing's entry puts on the hooks in RAM and on
+// the relinking loop while it runs).
 #include "system/rom_traps.h"
 
 #include <cstring>
@@ -9,7 +10,9 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/basic_entry.h"
 #include "system/refresh_loop.h"
+#include "system/relink_loop.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -75,7 +78,15 @@ void rom_trap(Z80Cpu& z)
     if (z.PC == kTrapReadByte)
         tape_read_byte();
     if (z.PC == kTrapKeyScan)
+        basic_entry_scan(z);
+    if (z.PC == kTrapKeyScan)
         key_sim_trap(z);
+    if (z.PC == kTrapOutputHook)
+        basic_entry_output(z);
+    if (z.PC == kTrapInputHook)
+        basic_entry_input(z);
+    if (z.PC == kTrapRelink)
+        relink_loop_trap(z);
     if (z.PC == kTrapRefreshPoll)
         refresh_loop_trap(z);
 }

@@ -14,6 +14,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/byte_order.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
@@ -97,6 +98,76 @@ int put_path(uint8_t* out, const char* path)
     return static_cast<int>(n) + 1;
 }
 
+// Reads the settings file at `path` over `f`. False, `f` unchanged, when the file cannot be
+// opened, is shorter than its header or does not begin with the format mark.
+bool read_fields(const std::string& path, SettingsFields& out)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t h[kSettingsHeaderSize];
+    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[kAtMark] != kSettingsFormatMark) {
+        std::fclose(file);
+        return false;
+    }
+
+    SettingsFields f = out;
+    take(f.language, h[kAtLanguage], 0, 1);
+    take(f.rom_version, h[kAtRomVersion], 0, 1);
+    take(f.ram_expansion, h[kAtRamExpansion], 0, 2);
+    take(f.cpu_khz, get_be16(h + kAtCpuKhz), kCpuKhzMin, kCpuKhzMax);
+    f.write_protected = (h[kAtTapeFlags] & kFlagWriteProtected) ? 1 : 0;
+    f.tape_audible = (h[kAtTapeFlags] & kFlagTapeAudible) ? 1 : 0;
+    take(f.zoom_width, get_be16(h + kAtZoomWidth), kZoomMin, kZoomMax);
+    take(f.zoom_height, get_be16(h + kAtZoomHeight), kZoomMin, kZoomMax);
+    take(f.volume, h[kAtVolume], 0, kVolumeMax);
+    f.breakpoint = get_be16(h + kAtBreakpoint);
+    f.dump_address = get_be16(h + kAtDumpAddress);
+    f.load_address = get_be16(h + kAtLoadAddress);
+    f.fill_byte = h[kAtFillByte];
+
+    read_path(file, f.tape_path);
+    read_path(file, f.text_path);
+    std::fclose(file);
+    out = f;
+    return true;
+}
+
+// The fields as the file stores them: the tape's protection set while its write-back has not
+// been agreed to.
+SettingsFields stored_fields()
+{
+    SettingsFields f = settings_gather();
+    // A tape whose file the user has not agreed to write (one restored from a snapshot) is
+    // remembered as protected: the next start must not write to that file without a question.
+    f.write_protected = f.write_protected != 0 || tape.write_back != kWriteBackAllowed ? 1 : 0;
+    return f;
+}
+
+// The fields as this program last read or wrote them, when it has (another program sharing the
+// file may have written it since: only what differs from these is this program's change).
+SettingsFields settings_synced = {};
+bool settings_synced_valid = false;
+
+// `mine` over `theirs`, field by field, where `mine` differs from `before`.
+SettingsFields merge_fields(const SettingsFields& mine, const SettingsFields& before,
+                            SettingsFields theirs)
+{
+    for (int32_t SettingsFields::*field :
+         {&SettingsFields::language, &SettingsFields::rom_version, &SettingsFields::ram_expansion,
+          &SettingsFields::cpu_khz, &SettingsFields::tape_audible, &SettingsFields::zoom_width,
+          &SettingsFields::zoom_height, &SettingsFields::volume, &SettingsFields::write_protected,
+          &SettingsFields::breakpoint, &SettingsFields::dump_address, &SettingsFields::load_address,
+          &SettingsFields::fill_byte})
+        if (mine.*field != before.*field)
+            theirs.*field = mine.*field;
+    for (char(SettingsFields::*path)[kSettingsPathSize] :
+         {&SettingsFields::tape_path, &SettingsFields::text_path})
+        if (std::strncmp(mine.*path, before.*path, kSettingsPathSize) != 0)
+            std::memcpy(theirs.*path, mine.*path, kSettingsPathSize);
+    return theirs;
+}
+
 } // namespace
 
 SettingsFields settings_gather()
@@ -142,45 +213,39 @@ void settings_scatter(const SettingsFields& f)
 void settings_defaults()
 {
     settings_scatter(kSettingsDefaults);
+    settings_synced_valid = false; // a fresh start: the next save writes these values whole
 }
 
 bool settings_load()
 {
-    std::string path = config_file(kSettingsFileName);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    uint8_t h[kSettingsHeaderSize];
-    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[kAtMark] != kSettingsFormatMark) {
-        std::fclose(file);
-        return false;
-    }
-
+    const std::string path = config_file(kSettingsFileName);
+    file_journal_recover(path.c_str());
     SettingsFields f = settings_gather();
-    take(f.language, h[kAtLanguage], 0, 1);
-    take(f.rom_version, h[kAtRomVersion], 0, 1);
-    take(f.ram_expansion, h[kAtRamExpansion], 0, 2);
-    take(f.cpu_khz, get_be16(h + kAtCpuKhz), kCpuKhzMin, kCpuKhzMax);
-    f.write_protected = (h[kAtTapeFlags] & kFlagWriteProtected) ? 1 : 0;
-    f.tape_audible = (h[kAtTapeFlags] & kFlagTapeAudible) ? 1 : 0;
-    take(f.zoom_width, get_be16(h + kAtZoomWidth), kZoomMin, kZoomMax);
-    take(f.zoom_height, get_be16(h + kAtZoomHeight), kZoomMin, kZoomMax);
-    take(f.volume, h[kAtVolume], 0, kVolumeMax);
-    f.breakpoint = get_be16(h + kAtBreakpoint);
-    f.dump_address = get_be16(h + kAtDumpAddress);
-    f.load_address = get_be16(h + kAtLoadAddress);
-    f.fill_byte = h[kAtFillByte];
-
-    read_path(file, f.tape_path);
-    read_path(file, f.text_path);
-    std::fclose(file);
+    if (!read_fields(path, f))
+        return false;
     settings_scatter(f);
+    // A settings file taken over from the start folder may name any file as its tape: it is
+    // mounted protected and written only once the user has agreed, as a snapshot's tape.
+    for (const std::string& name : user_folders_taken_over)
+        if (name == kSettingsFileName && tape.path[0] != '\0') {
+            tape.write_protected = 1;
+            tape.write_back = kWriteBackAsk;
+        }
+    settings_synced = stored_fields();
+    settings_synced_valid = true;
     return true;
 }
 
 bool settings_save()
 {
-    const SettingsFields f = settings_gather();
+    const std::string path = config_file(kSettingsFileName);
+    const SettingsFields mine = stored_fields();
+    // Another program may have written the file since this one read it: its values stay where
+    // this program changed nothing.
+    SettingsFields theirs = settings_synced;
+    const SettingsFields f = settings_synced_valid && read_fields(path, theirs)
+                                 ? merge_fields(mine, settings_synced, theirs)
+                                 : mine;
     uint8_t bytes[kSettingsMaxSize] = {};
     uint8_t* h = bytes;
     h[kAtMark] = kSettingsFormatMark;
@@ -188,10 +253,7 @@ bool settings_save()
     h[kAtRomVersion] = fit8(f.rom_version);
     h[kAtRamExpansion] = fit8(f.ram_expansion);
     put_be16(h + kAtCpuKhz, fit16(f.cpu_khz));
-    // A tape whose file the user has not agreed to write (one restored from a snapshot) is
-    // remembered as protected: the next start must not write to that file without a question.
-    const bool protect = f.write_protected != 0 || tape.write_back != kWriteBackAllowed;
-    h[kAtTapeFlags] = static_cast<uint8_t>((protect ? kFlagWriteProtected : 0) |
+    h[kAtTapeFlags] = static_cast<uint8_t>((f.write_protected ? kFlagWriteProtected : 0) |
                                            (f.tape_audible ? kFlagTapeAudible : 0));
     put_be16(h + kAtZoomWidth, fit16(f.zoom_width));
     put_be16(h + kAtZoomHeight, fit16(f.zoom_height));
@@ -206,11 +268,15 @@ bool settings_save()
     size += put_path(bytes + size, f.tape_path);
     size += put_path(bytes + size, f.text_path);
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
-    const FileReplaced result =
-        file_replace_result(config_file(kSettingsFileName).c_str(), content, 1);
+    const FileReplaced result = file_replace_result(path.c_str(), content, 1);
     if (result == FileReplaced::read_only)
         front_end.post_warning(Msg::settings_read_only);
-    return result == FileReplaced::replaced || result == FileReplaced::in_place;
+    const bool written = result == FileReplaced::replaced || result == FileReplaced::in_place;
+    if (written) {
+        settings_synced = mine;
+        settings_synced_valid = true;
+    }
+    return written;
 }
 bool settings_startup()
 {

@@ -85,15 +85,20 @@ void settings_defaults();
 // fields. Returns false, changing nothing, when the file cannot be opened, is shorter than 32
 // bytes or does not begin with 4; the front end then takes the system's language. A path whose
 // terminator does not come within 260 bytes is refused (that field keeps its value); a path cut by
-// the end of the file is taken as read.
+// the end of the file is taken as read. A file taken over from the start folder in this run
+// (user_folders_taken_over) mounts its tape protected, to be written only once the user has
+// agreed (TapeImage.write_back).
 bool settings_load();
 
 // Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most
 // 259 characters each) with their terminators, through file_replace, so a failed write leaves
 // the old file as it was. The tape's write protection is stored set while its write-back has
-// not been agreed to (TapeImage.write_back). Returns false on any failure; a read-only file is
-// left alone with warning Msg::settings_read_only, other failures give no message. The caller first
-// brings the zoom up to date with zoom_from_window.
+// not been agreed to (TapeImage.write_back). Two programs may share the file: once this one has
+// read or written it, a save re-reads it and writes only the fields this program changed since,
+// over what the file holds (after settings_defaults the values are written whole). Returns
+// false on any failure; a read-only file is left alone with warning Msg::settings_read_only,
+// other failures give no message. The caller first brings the zoom up to date with
+// zoom_from_window.
 bool settings_save();
 
 // Start-up: start_dir = current directory + separator, settings_defaults, settings_load,

@@ -19,6 +19,8 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/byte_order.h"
+#include "media/digest.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/tape.h"
@@ -46,7 +48,7 @@ constexpr int kOffCpu = kOffVram + kVramSize; // 65564
 constexpr int kOffVideoRegs =
     kOffCpu + int(Z80_SNAPSHOT_BYTES);                  // 65591: R0-R7, TGS, MAT, PAT, DOR, ROR
 constexpr int kOffVideoStatus = kOffVideoRegs + 13;     // 65604
-constexpr int kOffPalette = kOffVideoStatus + 1;        // 65605: 16 colours, then 128 unused bytes
+constexpr int kOffPalette = kOffVideoStatus + 1;        // 65605: 16 colours, then 128 spare bytes
 constexpr int kOffFullScreen = kOffPalette + 192;       // 65797
 constexpr int kOffReserved = kOffFullScreen + 4;        // 65801: kSoundTapeMark or 0
 constexpr int kOffWriteProtected = kOffReserved + 4;    // 65805
@@ -59,6 +61,12 @@ constexpr int kOffTapePath = kOffTapeModified + 4;      // 65829
 constexpr int kOffTextPath = kOffTapePath + 260;        // 66089
 constexpr int kPathField = 260;
 static_assert(kOffTextPath + kPathField == kSnapshotHeaderSize);
+// In the spare bytes after the palette, which older versions write as zeros and never read:
+// kDigestMark, then the digest (media/digest.h) of the whole file, counted with these 8
+// bytes as zeros. A file that was cut or torn while being written no longer matches it.
+constexpr int kOffDigestMark = kOffPalette + 64; // 65669
+constexpr int kOffDigest = kOffDigestMark + 4;   // 65673
+constexpr int32_t kDigestMark = 0x314D5553;      // "SUM1"
 
 // In the reserved block: the tape block describes a sound tape — its path, and its position in
 // samples in the position field, with a length of 0 and no bytes after the blocks.
@@ -148,6 +156,8 @@ SnapshotResult check_header(const uint8_t* h, int64_t file_size)
 // Reads the whole file and checks it; on success `out` holds everything to apply.
 SnapshotResult read_snapshot(const char* path, Restored& out)
 {
+    // A rewrite in place cut by a kill is completed before the file is judged.
+    file_journal_recover(path);
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return kSnapshotUnreadable;
@@ -173,6 +183,16 @@ SnapshotResult read_snapshot(const char* path, Restored& out)
             result = SnapshotResult::tape_length;
     }
     std::fclose(f);
+    if (result == kSnapshotLoaded && get_i32(out.header + kOffDigestMark) == kDigestMark) {
+        uint8_t* stored = out.header + kOffDigest;
+        const uint64_t wanted = get_le64(stored);
+        std::memset(stored, 0, 8);
+        const int32_t length = out.tape_data != nullptr ? get_i32(out.header + kOffTapeLength) : 0;
+        const uint64_t digest = digest_bytes(out.tape_data, size_t(length),
+                                             digest_bytes(out.header, kSnapshotHeaderSize));
+        if (digest != wanted)
+            result = SnapshotResult::digest_mismatch;
+    }
     if (result != kSnapshotLoaded) {
         std::free(out.tape_data);
         out.tape_data = nullptr;
@@ -220,9 +240,9 @@ void apply_snapshot(const Restored& r)
     if (get_i32(h + kOffReserved) == kSoundTapeMark) {
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
+        // Mounted protected: the file named in the snapshot was never chosen by this user.
         if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
             front_end.post_warning(kMsgSoundTapeMissing);
-        tape.write_protected = get_i32(h + kOffWriteProtected);
         std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
         front_end.refresh(FrontEndView::tape_protection);
         front_end.status_update();
@@ -242,6 +262,12 @@ void apply_snapshot(const Restored& r)
     // The file named in the snapshot was never chosen by this user: bytes are written there
     // (restored ones or recorded later) only once the user has agreed.
     tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
+    tape.recorded_clock = machine.cycle_clock;
+    tape.refusing = 0;
+    tape.quiet_failed = 0;
+    // Nothing is recorded there either before the user allows it (the lock of the tape the
+    // unit held before goes with it).
+    tape_set_protected(tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
     front_end.refresh(FrontEndView::tape_counter);
@@ -292,7 +318,10 @@ bool snapshot_save(const char* path)
     put_i32(h + kOffTapeModified, sound ? 0 : tape.modified);
     put_path(h + kOffTapePath, tape.path);
     put_path(h + kOffTextPath, key_sim.text_path);
-    const FilePiece pieces[] = {{h, header.size()}, {tape.data, sound ? 0 : size_t(tape.length)}};
+    const size_t tape_bytes = sound ? 0 : size_t(tape.length);
+    put_i32(h + kOffDigestMark, kDigestMark);
+    put_le64(h + kOffDigest, digest_bytes(tape.data, tape_bytes, digest_bytes(h, header.size())));
+    const FilePiece pieces[] = {{h, header.size()}, {tape.data, tape_bytes}};
     return file_replace(path, pieces, 2);
 }
 

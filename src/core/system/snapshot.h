@@ -1,7 +1,9 @@
 // Snapshots (.mrx): the whole emulated computer in one file — the settings that shape the
 // machine, RAM, the EF9345's video memory and registers, the Z80 registers, the palette, the
 // mounted tape and its bytes — as 23 raw little-endian blocks (66,349 bytes) and the tape.
-// A snapshot is outside input: the whole file is read and checked before anything changes.
+// A snapshot is outside input: the whole file is read and checked before anything changes;
+// the spare bytes after the palette carry a digest of the whole file (older files, without
+// one, are read as before; older versions ignore it).
 // A sound tape is saved as its path and position in samples, without its bytes (a mark in the
 // reserved block says so); the restore mounts the file again or says that it is missing.
 //
@@ -33,6 +35,8 @@ enum class SnapshotResult : int32_t {
     out_of_range = static_cast<int32_t>(MsgWith::snapshot_out_of_range),
     no_terminator = static_cast<int32_t>(MsgWith::snapshot_no_terminator),
     tape_length = static_cast<int32_t>(MsgWith::snapshot_tape_length),
+    // The content does not match the digest it carries: cut or damaged while being written.
+    digest_mismatch = static_cast<int32_t>(MsgWith::snapshot_digest_mismatch),
     // Refused because the tape in the unit holds recordings that could not be written to
     // their file (the message names the tape's path); nothing changed.
     tape_unsaved = static_cast<int32_t>(MsgWith::snapshot_tape_unsaved),
@@ -62,7 +66,9 @@ bool snapshot_save(const char* path);
 // Restores the machine from `path`. Returns kSnapshotLoaded, kSnapshotUnreadable, or the
 // message number of the refusal when the file is damaged — 26 shorter than its blocks, 27 a
 // value out of range, 28 a path without its terminator, 29 a tape length that does not match
-// the bytes that follow — or kSnapshotTapeUnsaved, in which case nothing has changed. A
+// the bytes that follow, 372 a content that does not match its digest (files of older versions
+// carry none) — or kSnapshotTapeUnsaved, in which case nothing has changed. A rewrite of the
+// file cut by a kill is completed from its journal first (media/file_journal.h). A
 // restored mounted tape is not written back before the user has confirmed its file
 // (TapeImage::write_back).
 SnapshotResult snapshot_load(const char* path);

@@ -34,6 +34,7 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/basic_entry.h"
 #include "system/rom_traps.h"
 
 struct Vg5000 {
@@ -66,14 +67,16 @@ struct Vg5000 {
     // The cassette line of port 0xAF.
     CassetteLine cassette = {0, 0};
     // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
-    TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, nullptr};
+    TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, 0, 0, 0, -1};
+    // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
+    void (*on_tape_kind_change)() = nullptr;
     // Bytes the traps moved between the ROM and the tape.
-    TapeTraffic tape_traffic = {0, 0};
+    TapeTraffic tape_traffic = {0, 0, 0};
     // A sound tape in the unit.
     WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
     // The ROM's bytes under the tape patches.
     RomOriginals rom_originals{};
-    // The printer port's file.
+    // The printer port's line and its failures.
     PrinterPort printer_port{};
     // The sound ring the audio device plays.
     SoundOut sound_out;
@@ -96,6 +99,8 @@ struct Vg5000 {
     };
     // Path of the last snapshot saved or loaded.
     std::string last_snapshot;
+    // A BASIC listing being entered through the ROM's line editor.
+    BasicEntry basic_entry;
     // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
     int state_slot = 1;
     // The program showing this machine.

@@ -250,6 +250,17 @@ enum class Msg : int32_t {
     screenshot_no_free_name = 268,
 
     // 290-319: tapes: writing, protection, locks
+    tape_protected_question = 290,
+    tape_allow_writing_button = 291,
+    tape_keep_protected_button = 292,
+    tape_foreign_question = 293,
+    tape_in_use = 294,
+    cli_recording_refused = 295,
+    tape_recordings_lost = 296,
+    tape_recordings_kept = 297,
+    save_elsewhere_button = 298,
+    tape_quiet_write_failed = 299,
+    tape_write_failed_question = 300,
 
     // 320-349: desktop: menus, keys, start, texts
     menu_machine = 320,
@@ -295,12 +306,40 @@ enum class Msg : int32_t {
     pad_threshold = 369,
 
     // 370-389: files: journals, printer, outputs
+    file_journal_completed = 370,
+    file_journal_failed = 371,
+    snapshot_digest_mismatch = 372,
+    printer_failed = 373,
+    rom_file_missing = 374,
+    cli_conversion_found_nothing = 375,
+    cli_output_is_input = 376,
+    cli_stdout_failed = 377,
+    key_file_wrong_size = 378,
 
     // 390-399: cli and habits
 
     // 400-409: machine instance and time
 
     // 410-439: BASIC listings
+    basic_no_number = 410,
+    basic_number_too_high = 411,
+    basic_line_too_long = 412,
+    basic_bad_character = 413,
+    basic_rom_refused = 414,
+    basic_no_prompt = 415,
+    basic_rom_unknown = 416,
+    basic_not_basic = 417,
+    basic_no_recording = 418,
+    basic_bad_name = 419,
+    menu_save_basic = 420,
+    basic_saved = 421,
+    basic_not_saved = 422,
+    basic_loaded = 423,
+    basic_k7_written = 424,
+    basic_listing_written = 425,
+    basic_not_loaded = 426,
+    basic_recording_cut = 427,
+    basic_file_too_large = 428,
 
     // 440-479: scripting
 };
@@ -333,6 +372,10 @@ enum class MsgWith : int32_t {
     screenshot_no_free_name = 268,
 
     // 290-319
+    tape_protected_question = 290,
+    tape_foreign_question = 293,
+    cli_recording_refused = 295,
+    tape_write_failed_question = 300,
 
     // 320-349
     start_tip = 330,
@@ -346,12 +389,21 @@ enum class MsgWith : int32_t {
     slot_chosen = 358,
 
     // 370-389
+    file_journal_completed = 370,
+    file_journal_failed = 371,
+    snapshot_digest_mismatch = 372,
+    printer_failed = 373,
+    rom_file_missing = 374,
 
     // 390-399
 
     // 400-409
 
     // 410-439
+    basic_saved = 421,
+    basic_not_saved = 422,
+    basic_not_loaded = 426,
+    basic_file_too_large = 428,
 
     // 440-479
 };

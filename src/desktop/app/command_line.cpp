@@ -16,9 +16,10 @@ CommandLine command_line_parse(const QStringList& arguments)
         QStringLiteral("TARVIK, an emulator of the Philips/Radiola/Schneider VG5000µ."));
     const QCommandLineOption help_option({"h", "help"}, "Show this help and exit.");
     const QCommandLineOption version_option({"v", "version"}, "Show the version and exit.");
-    const QCommandLineOption run_option("run",
-                                        "Load and start the tape given as FILE (the default).");
-    const QCommandLineOption no_run_option("no-run", "Only mount the tape given as FILE.");
+    const QCommandLineOption run_option(
+        "run", "Load and start the tape or BASIC listing given as FILE (the default).");
+    const QCommandLineOption no_run_option(
+        "no-run", "Only mount the tape, or only load the listing, given as FILE.");
     const QCommandLineOption basic_option("basic", "BASIC version: 1.0 or 1.1.", "version");
     const QCommandLineOption ram_option("ram", "RAM in kilobytes: 16, 32 or 48.", "kilobytes");
     const QCommandLineOption full_option("fullscreen", "Start in full screen.");
@@ -28,8 +29,9 @@ CommandLine command_line_parse(const QStringList& arguments)
                        ram_option, full_option, language_option});
     parser.addPositionalArgument(
         "FILE",
-        "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) to restore or a text file "
-        "to type.",
+        "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) to restore, a BASIC listing "
+        "(.bas) to put into memory and run, or a text file to type (or to load, when it is a "
+        "listing).",
         "[FILE]");
 
     // The help names the program "tarvik", however it was started and whether or not an

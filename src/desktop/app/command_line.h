@@ -1,7 +1,8 @@
 // The desktop program's command line: `tarvik [options] [FILE]`. FILE is a K7 tape (mounted,
-// and with --run loaded and started), a snapshot (restored) or a text file (typed); --run is
-// on for a file given here unless --no-run is given. --basic, --ram and --language override
-// the settings for this run; --fullscreen starts in full screen.
+// and with --run loaded and started), a snapshot (restored), a BASIC listing (loaded, and with
+// --run started) or a text file (typed); --run is on for a file given here unless --no-run is
+// given. --basic, --ram and --language override the settings for this run; --fullscreen
+// starts in full screen.
 //
 // Functions: command_line_parse.
 //

@@ -14,17 +14,20 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/commands.h"
 #include "app/open_file.h"
 #include "app/preferences.h"
 #include "app/run_loop.h"
+#include "app/save_listing.h"
 #include "app/state_slot_menu.h"
 #include "app/tape_recovery.h"
 #include "app/ui_actions.h"
@@ -36,6 +39,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/box_fit.h"
 #include "dialogs/dialog_events.h"
+#include "dialogs/file_dialog.h"
 #include "dialogs/help_window.h"
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
@@ -43,6 +47,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
+#include "media/file_replace.h"
 #include "media/tape.h"
 #include "platform/host_key_names.h"
 #include "platform/joystick_sdl.h"
@@ -146,11 +151,24 @@ void hook_refresh(FrontEndView v)
         break;
     }
 }
+void hook_notice(MsgWith n, const char* detail)
+{
+    const QString text = QString::fromStdString(message_with(n, detail ? detail : ""));
+    if (main_window)
+        QMetaObject::invokeMethod(
+            main_window, [text] { main_window->show_notice(text); }, Qt::QueuedConnection);
+}
 int hook_ask(MsgWith n, const char* detail)
 {
+    // Closing for a signal asks nothing: no answer, the caller keeps what it would have asked
+    // about (a recording goes to its recovery file).
+    if (main_window && main_window->asks_nothing())
+        return -1;
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
-    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question) ==
-                   QMessageBox::Yes
+    // No is the default: a key pressed by chance writes nothing.
+    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes
                ? 1
                : 0;
 }
@@ -207,7 +225,7 @@ MainWindow::MainWindow()
     connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
-    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask};
+    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask, hook_notice};
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,
@@ -270,6 +288,7 @@ void MainWindow::build_menu()
             file_menu->addMenu(slots_);
         }
     }
+    add_save_listing_entry(popups_[menu_file], action(Command::save_screenshot), *this);
     for (Command id : {Command::pause, Command::init_program, Command::hard_reset})
         add_command(popups_[menu_machine], id);
     QMenu* view = popups_[menu_view];
@@ -609,6 +628,12 @@ void MainWindow::show_warning(Msg n)
     if (warning_showing_ || shut_down_)
         return; // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
+    if (n == Msg::tape_write_protected && tape.mounted) {
+        ask_tape_protection();
+        status_update();
+        warning_showing_ = false;
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                     ui_text(static_cast<int>(n)) + "\n\n" + ui_text(Msg::repeated_warning_hint),
                     QMessageBox::Ok);
@@ -617,6 +642,44 @@ void MainWindow::show_warning(Msg n)
     box.exec(); // the timer keeps running the emulation behind the box
     status_update();
     warning_showing_ = false;
+}
+
+void MainWindow::ask_tape_protection()
+{
+    // A recording was refused: say which setting protects the tape and offer to allow writing
+    // on this tape (a file the user never chose is named, and allowing it is the agreement to
+    // write there). The answer is remembered for this tape.
+    const bool foreign = tape.write_back == kWriteBackAsk;
+    const std::string path = tape.path;
+    QMessageBox box(
+        QMessageBox::Question, ui_text(Msg::confirm_caption),
+        QString::fromStdString(message_with(
+            foreign ? MsgWith::tape_foreign_question : MsgWith::tape_protected_question, path)));
+    QPushButton* allow =
+        box.addButton(ui_text(Msg::tape_allow_writing_button), QMessageBox::AcceptRole);
+    QPushButton* keep =
+        box.addButton(ui_text(Msg::tape_keep_protected_button), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec(); // the emulation runs on behind the box; the recording goes on refused
+    if (!tape.mounted || path != tape.path)
+        return; // the tape changed meanwhile
+    if (box.clickedButton() == allow) {
+        if (!file_may_write(tape.path)) {
+            show_warning_text(ui_text(Msg::tape_file_read_only));
+            return;
+        }
+        if (tape_set_protected(0) && foreign)
+            tape.write_back = kWriteBackAllowed;
+    }
+    preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
+    preferences_save();
+}
+
+void MainWindow::show_warning_text(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption), text, QMessageBox::Ok);
+    box.exec();
 }
 
 void MainWindow::resize_main_window()
@@ -916,6 +979,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::keep_recordings_in_recovery_file()
+{
+    // Nobody is asked at a signal: the standard error says where the recordings went, or that
+    // even the recovery file could not take them.
+    errno = 0;
+    const QString kept = tape_recovery_save();
+    const std::string why = errno != 0 ? std::strerror(errno) : "";
+    const std::string said =
+        kept.isEmpty() ? message_fields(Msg::tape_recordings_lost, {tape.path, why})
+                       : message_fields(Msg::tape_recordings_kept, {tape.path, kept.toStdString()});
+    std::fprintf(stderr, "tarvik: %s\n", said.c_str());
+}
+
+bool MainWindow::save_recordings_elsewhere()
+{
+    std::string name = tape.path;
+    if (file_dialog(FileKind::tape, name) != 0)
+        return false;
+    if (tape_recovery_save_to(QString::fromStdString(name)))
+        return true;
+    show_warning_text(QString::fromStdString(message_with(MsgWith::file_write_error, name)));
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!shut_down_) {
@@ -923,13 +1010,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
         if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
-            tape_recovery_save();
+            keep_recordings_in_recovery_file();
         while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
-            QMessageBox box(
-                QMessageBox::Warning, ui_text(Msg::warning_caption),
-                QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)),
-                QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
+            QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
+                            QString::fromStdString(
+                                message_with(MsgWith::tape_write_failed_question, tape.path)),
+                            QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
+            QPushButton* elsewhere =
+                box.addButton(ui_text(Msg::save_elsewhere_button), QMessageBox::ActionRole);
+            box.setDefaultButton(QMessageBox::Retry);
             const int answer = box.exec();
+            if (box.clickedButton() == elsewhere) {
+                if (save_recordings_elsewhere())
+                    break;
+                continue;
+            }
             if (answer == QMessageBox::Ignore)
                 break;
             if (answer == QMessageBox::Cancel) {

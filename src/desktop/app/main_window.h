@@ -97,6 +97,8 @@ public:
     // Closes the window through the normal shut-down without any question (the quit signals):
     // recordings that cannot be written back go to a recovery file.
     void quit_without_questions();
+    // True while the window closes for a signal: no question is asked.
+    bool asks_nothing() const { return no_questions_; }
     // The entries of File > Recent from the preferences.
     void update_recent_menu() override;
 
@@ -125,6 +127,14 @@ protected:
 private:
     void toggle_option(Command id);
     void show_warning(Msg n);
+    void show_warning_text(const QString& text);
+    // A recording on the protected tape was refused: the question that allows writing on it.
+    void ask_tape_protection();
+    // Closing for a signal with recordings that could not be written: the recovery file, and
+    // a line on the standard error.
+    void keep_recordings_in_recovery_file();
+    // The user's choice of another file for the recordings; true once they are written there.
+    bool save_recordings_elsewhere();
     void build_menu();
     void add_command(QMenu* menu, Command id);
     // Ctrl+Shift with a letter or a digit: the program's own commands. True when it was one.

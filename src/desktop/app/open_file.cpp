@@ -1,6 +1,7 @@
 // Opening a file by its kind.
 #include "app/open_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -9,9 +10,12 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "machine/scheduler.h"
+#include "media/basic_listing.h"
 #include "media/file_box.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "system/basic_entry.h"
+#include "system/reset.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
 
@@ -36,6 +40,46 @@ void type_text(const std::string& text)
 int32_t autorun_total = -1;
 int32_t autorun_first_line = 0;
 
+// Larger files are no listing (and are typed, or refused as a .bas).
+constexpr qint64 kListingMost = 4 << 20;
+
+// The listing in the file; false with `refusal` set when the file is none.
+bool read_listing(const QString& path, BasicListing& listing, BasicRefusal& refusal)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kListingMost) {
+        refusal.message = static_cast<int32_t>(Msg::basic_file_too_large);
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    refusal = basic_listing_parse(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size()), listing);
+    return refusal.message == 0;
+}
+
+QString refusal_text(const BasicRefusal& r)
+{
+    if (r.message == static_cast<int32_t>(Msg::basic_file_too_large))
+        return QString::fromStdString(
+            message_with(MsgWith::basic_file_too_large, std::to_string(kListingMost)));
+    return QString::fromStdString(basic_refusal_text(r));
+}
+
+// Enters the listing at BASIC's prompt; a machine busy elsewhere (a program running) is given
+// a warm start first, its memory kept, as "Init program" does.
+bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
+{
+    BasicRefusal r = basic_load(listing, run);
+    if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
+        program_reset();
+        r = basic_load(listing, run);
+    }
+    if (r.message == 0)
+        return true;
+    error = format(MsgWith::basic_not_loaded, path + ": " + refusal_text(r));
+    return false;
+}
+
 } // namespace
 
 bool autorun_started_by_itself()
@@ -53,7 +97,9 @@ OpenKind open_file_kind(const QString& path)
         return OpenKind::tape;
     if (suffix == "mrx")
         return OpenKind::snapshot;
-    if (suffix == "txt" || suffix == "bas" || suffix == "lst")
+    if (suffix == "bas")
+        return OpenKind::listing;
+    if (suffix == "txt" || suffix == "lst")
         return OpenKind::text;
     return OpenKind::unknown;
 }
@@ -77,6 +123,9 @@ bool open_file(const QString& path, bool run, QString& error)
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
+        // A tape the user chose to keep protected stays so.
+        if (preferences_protected(QString::fromUtf8(tape.path)))
+            tape_set_protected(1);
         if (run) {
             const std::string lines = tape_autorun_text();
             type_text(lines);
@@ -97,7 +146,26 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         break;
     }
-    case OpenKind::text:
+    case OpenKind::listing: {
+        BasicListing listing;
+        BasicRefusal refusal;
+        if (!read_listing(absolute, listing, refusal)) {
+            error = format(MsgWith::basic_not_loaded, absolute + ": " + refusal_text(refusal));
+            return false;
+        }
+        if (!load_listing(absolute, listing, run, error))
+            return false;
+        break;
+    }
+    case OpenKind::text: {
+        // A text that is a whole listing goes in as one; any other text is typed.
+        BasicListing listing;
+        BasicRefusal refusal;
+        if (read_listing(absolute, listing, refusal) && !listing.lines.empty()) {
+            if (!load_listing(absolute, listing, run, error))
+                return false;
+            break;
+        }
         if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
             error = format(MsgWith::file_not_found, absolute);
             return false;
@@ -106,6 +174,7 @@ bool open_file(const QString& path, bool run, QString& error)
         key_sim.burst = kTypeBurst;
         key_sim_from_file();
         break;
+    }
     case OpenKind::unknown:
         error = format(MsgWith::open_unknown_kind, absolute);
         return false;

@@ -1,6 +1,7 @@
 // Opening a file given on the command line, dropped on the window or picked from File > Recent:
 // by its name, a tape is mounted (and with `run`, a K7 is loaded and started: the lines of
-// tape_autorun_text are typed), a snapshot restored, a text file typed.
+// tape_autorun_text are typed), a snapshot restored, a BASIC listing entered by the ROM's line
+// editor (and with `run` started), a text file entered as a listing when it is one, else typed.
 //
 // Functions: open_file_kind, open_file, autorun_started_by_itself.
 //
@@ -10,18 +11,19 @@
 
 #include <QString>
 
-enum class OpenKind { tape, snapshot, text, unknown };
+enum class OpenKind { tape, snapshot, listing, text, unknown };
 
 // Whether the typing that just stopped (warning Msg::typing_stopped) was a tape's start-up lines
 // stopped after the load: a recording that starts by itself once loaded never lets "RUN" be typed,
 // which is no fault and is not shown. Asked once per warning.
 bool autorun_started_by_itself();
 
-// The kind by the name's suffix, in any case: .k7, .wav and .flac tape, .mrx snapshot, .txt,
-// .bas and .lst text.
+// The kind by the name's suffix, in any case: .k7, .wav and .flac tape, .mrx snapshot, .bas
+// listing, .txt and .lst text.
 OpenKind open_file_kind(const QString& path);
 
 // Opens `path` as its kind says. True when done, the file then first in the recent files;
 // false with `error` set (in the current language) when the file is missing, of no known kind,
-// or refused (a damaged snapshot, a tape that could not be written back before).
+// or refused (a damaged snapshot, a tape that could not be written back before, a listing with
+// a bad line: its number and why, the memory left as it was).
 bool open_file(const QString& path, bool run, QString& error);

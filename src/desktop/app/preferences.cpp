@@ -15,6 +15,25 @@ namespace {
 constexpr char kKeyboardMode[] = "keyboard/mode"; // "characters" or "positions"
 constexpr char kCharacters[] = "characters";
 constexpr char kPositions[] = "positions";
+constexpr char kRecentKey[] = "recent/files";
+constexpr char kProtectedKey[] = "tapes/protected";
+
+// The preferences as this program last read or wrote them: what differs now is its own change.
+DesktopPrefs synced;
+
+// `own` merged into `theirs` (the file's list now): own entries first, in their order, then the
+// file's entries that this program has not removed since `before`; at most `most`.
+QStringList merged(const QStringList& own, const QStringList& before, const QStringList& theirs,
+                   int most)
+{
+    QStringList out = own;
+    for (const QString& entry : theirs)
+        if (!out.contains(entry) && !(before.contains(entry) && !own.contains(entry)))
+            out.append(entry);
+    while (out.size() > most)
+        out.removeLast();
+    return out;
+}
 
 } // namespace
 
@@ -56,31 +75,54 @@ void preferences_load()
     for (const QString& kind : file.childKeys())
         folders[kind] = file.value(kind).toString();
     file.endGroup();
+    for (const QString& path : file.value(kProtectedKey).toStringList())
+        if (!path.isEmpty() && prefs.protected_tapes.size() < kProtectedTapesMax)
+            prefs.protected_tapes.append(path);
+    synced = prefs;
 }
 
 bool preferences_save()
 {
     QSettings file(preferences_path(), QSettings::IniFormat);
-    file.setValue("format", prefs.format);
-    file.setValue("integer_scaling", prefs.integer_scaling);
-    file.setValue("smooth_picture", prefs.smooth_picture);
-    file.setValue("fast_forward_typing", prefs.fast_forward_typing);
-    file.setValue("fast_forward_tape", prefs.fast_forward_tape);
-    file.setValue(kKeyboardMode,
-                  prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters);
-    file.setValue("recent/files", prefs.recent);
-    if (prefs.has_window_position) {
+    file.sync(); // what another program wrote meanwhile
+    // Only what this program changed is written: QSettings keeps the other keys as the file has
+    // them.
+    const auto changed = [&](const char* key, auto mine, auto before) {
+        if (mine != before || !file.contains(key))
+            file.setValue(key, mine);
+    };
+    changed("format", prefs.format, synced.format);
+    changed("integer_scaling", prefs.integer_scaling, synced.integer_scaling);
+    changed("smooth_picture", prefs.smooth_picture, synced.smooth_picture);
+    changed("fast_forward_typing", prefs.fast_forward_typing, synced.fast_forward_typing);
+    changed("fast_forward_tape", prefs.fast_forward_tape, synced.fast_forward_tape);
+    changed(kKeyboardMode,
+            QString(prefs.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters),
+            QString(synced.keyboard_mode == KeyboardMode::positions ? kPositions : kCharacters));
+    prefs.recent =
+        merged(prefs.recent, synced.recent, file.value(kRecentKey).toStringList(), kRecentMax);
+    file.setValue(kRecentKey, prefs.recent);
+    prefs.protected_tapes = merged(prefs.protected_tapes, synced.protected_tapes,
+                                   file.value(kProtectedKey).toStringList(), kProtectedTapesMax);
+    file.setValue(kProtectedKey, prefs.protected_tapes);
+    if (prefs.has_window_position &&
+        (prefs.window_position != synced.window_position || !synced.has_window_position))
         file.setValue("window/position", prefs.window_position);
-        file.setValue("window/frame_offset", prefs.window_frame_offset);
-    }
-    file.setValue("slots/current", prefs.state_slot);
-    file.remove("gamepads");
+    if (prefs.has_window_position)
+        changed("window/frame_offset", prefs.window_frame_offset, synced.window_frame_offset);
+    changed("slots/current", prefs.state_slot, synced.state_slot);
+    // The controllers this program set up or forgot; the others as the file has them.
     for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)
-        file.setValue("gamepads/" + it.key(), it.value());
+        if (synced.pad_maps.value(it.key()) != it.value() || !synced.pad_maps.contains(it.key()))
+            file.setValue("gamepads/" + it.key(), it.value());
+    for (auto it = synced.pad_maps.cbegin(); it != synced.pad_maps.cend(); ++it)
+        if (!prefs.pad_maps.contains(it.key()))
+            file.remove("gamepads/" + it.key());
     file.remove("folders");
     for (const auto& [kind, dir] : file_dialog_last_folders())
         file.setValue("folders/" + kind, dir);
     file.sync();
+    synced = prefs;
     return file.status() == QSettings::NoError;
 }
 
@@ -91,4 +133,20 @@ void preferences_add_recent(QStringList& recent, const QString& path)
     recent.prepend(absolute);
     while (recent.size() > kRecentMax)
         recent.removeLast();
+}
+
+void preferences_remember_protection(const QString& path, bool is_protected)
+{
+    if (path.isEmpty())
+        return;
+    prefs.protected_tapes.removeAll(path);
+    if (is_protected)
+        prefs.protected_tapes.prepend(path);
+    while (prefs.protected_tapes.size() > kProtectedTapesMax)
+        prefs.protected_tapes.removeLast();
+}
+
+bool preferences_protected(const QString& path)
+{
+    return prefs.protected_tapes.contains(path);
 }

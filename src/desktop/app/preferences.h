@@ -5,7 +5,11 @@
 // (system/settings_file.h). The file also keeps the folder each file chooser last used
 // (file_dialog_last_folders) and the mapping of each game controller set up, by its GUID.
 //
-// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent.
+// Two programs may share the file: a save re-reads it and writes only what this program changed
+// since it last read or wrote it (the recent list and the protected tapes are merged).
+//
+// Functions: preferences_path, preferences_load, preferences_save, preferences_add_recent,
+// preferences_remember_protection, preferences_protected.
 //
 //   preferences_load();                              // at start-up, after settings_startup
 //   prefs.keyboard_mode = KeyboardMode::positions;   // the dialogs read and change the fields
@@ -38,9 +42,12 @@ struct DesktopPrefs {
     QPoint window_frame_offset;       // the picture's window within its frame (title bar,
                                       // border) at the last exit: where the client goes
     bool has_window_position = false; // false before the first exit
+    QStringList protected_tapes;      // tapes the user chose to keep write-protected
     int state_slot = 1;               // the current state slot (1-9): the last one used
     QMap<QString, QString> pad_maps;  // game controller GUID -> its mapping (pad_map_text)
 };
+
+constexpr int kProtectedTapesMax = 100; // entries of DesktopPrefs.protected_tapes
 
 extern DesktopPrefs prefs;
 
@@ -49,8 +56,15 @@ QString preferences_path();
 // Reads the file over the defaults; a missing file or key, or a value it does not know, keeps
 // the default.
 void preferences_load();
-// Writes every field; returns false when the file could not be written.
+// Writes the fields changed since the file was last read or written, over what the file holds
+// now (another program's changes are kept; the lists are merged and taken back into prefs);
+// returns false when the file could not be written.
 bool preferences_save();
+// The user's choice of protection for the tape at `path` (absolute), remembered for the next
+// time it is opened.
+void preferences_remember_protection(const QString& path, bool is_protected);
+// True when the user chose to keep the tape at `path` write-protected.
+bool preferences_protected(const QString& path);
 // Puts `path` (made absolute) first in `recent`, removing an older entry of it and any entry
 // past kRecentMax.
 void preferences_add_recent(QStringList& recent, const QString& path);

@@ -8,7 +8,9 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "machine/config.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "media/tape.h"
 #include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
@@ -122,6 +124,9 @@ void RunLoop::tick()
         key_sim_end();
     // Key steps nothing has read are played on emulated time.
     key_queue_update();
+    // A recording that has ended goes to its file at once, not only at the unload or the exit.
+    if (tape_write_back_when_quiet(machine.cycle_clock))
+        emit status_changed();
 
     if (fast_) {
         if (present_clock_.elapsed() >= kFastPresentMs) {

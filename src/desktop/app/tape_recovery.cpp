@@ -3,19 +3,37 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "media/file_replace.h"
+#include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
+#include "media/wav_tape.h"
 
 namespace {
 constexpr const char* kRecoverySuffix = ".recovery.k7";
+constexpr const char* kSoundRecoverySuffix = ".recovery.wav";
+
+// Writes the recordings to `path`; errno says why when false.
+bool write_recordings(const QString& path)
+{
+    const QByteArray name = path.toUtf8();
+    errno = 0;
+    if (wav_tape.mounted)
+        return sound_file_write(name.constData(), wav_tape.signal);
+    const FilePiece piece = {tape.data, static_cast<size_t>(tape.length)};
+    return file_replace(name.constData(), &piece, 1);
+}
+
 } // namespace
 
-QString tape_recovery_path(const QString& tape_path, bool in_data_folder)
+QString tape_recovery_path(const QString& tape_path, bool in_data_folder, bool sound)
 {
+    const char* suffix = sound ? kSoundRecoverySuffix : kRecoverySuffix;
     if (!in_data_folder)
-        return tape_path + kRecoverySuffix;
-    const QString name = QFileInfo(tape_path).fileName() + kRecoverySuffix;
+        return tape_path + suffix;
+    const QString name = QFileInfo(tape_path).fileName() + suffix;
     return QString::fromStdString(data_file(name.toUtf8().constData()));
 }
 
@@ -23,23 +41,37 @@ QString tape_recovery_save()
 {
     if (!tape.mounted || tape.path[0] == 0)
         return QString();
-    const FilePiece piece = {tape.data, static_cast<size_t>(tape.length)};
+    int why = 0;
     for (bool in_data : {false, true}) {
-        const QString path = tape_recovery_path(QString::fromUtf8(tape.path), in_data);
-        if (file_replace(path.toUtf8().constData(), &piece, 1))
+        const QString path =
+            tape_recovery_path(QString::fromUtf8(tape.path), in_data, wav_tape.mounted != 0);
+        if (write_recordings(path))
             return path;
+        if (errno != 0)
+            why = errno;
     }
+    errno = why;
     return QString();
+}
+
+bool tape_recovery_save_to(const QString& path)
+{
+    if (!tape.mounted || !write_recordings(path))
+        return false;
+    tape.modified = 0;
+    wav_tape.modified = 0;
+    return true;
 }
 
 QString tape_recovery_find(const QString& tape_path)
 {
     if (tape_path.isEmpty())
         return QString();
-    for (bool in_data : {false, true}) {
-        const QString path = tape_recovery_path(tape_path, in_data);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
+    for (bool sound : {false, true})
+        for (bool in_data : {false, true}) {
+            const QString path = tape_recovery_path(tape_path, in_data, sound);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
     return QString();
 }

@@ -34,6 +34,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/file_box.h"
+#include "media/file_journal.h"
 #include "media/file_replace.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
@@ -52,12 +53,15 @@
 
 namespace {
 
-// The box a file command ends with: no owner, its title and text, an OK button.
+// The box a file command ends with: no owner, its title and text, an OK button; the warning
+// icon when the command failed.
 void show_file_box(const FileBox& box)
 {
     if (!box.show)
         return;
-    QMessageBox message(QMessageBox::Information, QString::fromStdString(file_box_title(box)),
+    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error;
+    QMessageBox message(failed ? QMessageBox::Warning : QMessageBox::Information,
+                        QString::fromStdString(file_box_title(box)),
                         QString::fromStdString(file_box_text(box)), QMessageBox::Ok);
     box_fit_text(message);
     message.exec();
@@ -142,6 +146,8 @@ bool ui_startup(CommandWindow& window)
 
 bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
+    // Rewrites in place that a kill cut are completed before any file is read.
+    file_journal_recover_all();
     const bool settings_read = settings_startup();
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
@@ -218,8 +224,12 @@ void ui_load_tape()
     // Writes the tape in the unit back and unmounts it first.
     if (!tape_load_path(name.c_str()))
         report_tape_write_failure();
-    else if (tape.mounted)
+    else if (tape.mounted) {
+        // A tape the user chose to keep protected stays so.
+        if (preferences_protected(QString::fromUtf8(tape.path)))
+            tape_set_protected(1);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
+    }
 }
 
 void ui_unload_tape()

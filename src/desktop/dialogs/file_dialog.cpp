@@ -38,6 +38,8 @@ constexpr FileKindInfo kFileKinds[] = {
     {"binary", Msg::choose_binary, "Binary files (*.bin);;All files (*)", "bin", false, false,
      Folder::home},
     {"snapshot", Msg::choose_snapshot_open, kSnapshotFilter, "mrx", false, false, Folder::data},
+    {"listing", Msg::menu_save_basic, "BASIC listings (*.bas *.txt *.lst);;All files (*)", "bas",
+     true, false, Folder::home},
 };
 // clang-format on
 

@@ -500,7 +500,15 @@ void SettingsDialog::apply()
     emit dialog_events().zoom_changed();
 
     config.tape_audible = audible_->isChecked() ? 1 : 0;
-    tape.write_protected = write_enabled_->isChecked() ? 0 : 1;
+    const int32_t protect = write_enabled_->isChecked() ? 0 : 1;
+    if (protect != tape.write_protected) {
+        // The user's choice for this tape, remembered for it.
+        tape_set_protected(protect);
+        if (tape.mounted) {
+            preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
+            preferences_save();
+        }
+    }
     sound_out.volume = volume_;
 
     const KeyboardMode mode =

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "app/preferences.h"
 #include "dialogs/dialog_events.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
@@ -227,7 +228,13 @@ void TapeDialog::command(int id)
             report_write_failure();
         break;
     case id_tape_write_enable:
-        tape.write_protected = write_enable_->isChecked() ? 0 : 1;
+        // The user's choice for this tape, remembered for it (another program holding the
+        // tape keeps it protected, with a word).
+        tape_set_protected(write_enable_->isChecked() ? 0 : 1);
+        if (tape.mounted) {
+            preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
+            preferences_save();
+        }
         break;
     default:
         return;

@@ -2,6 +2,8 @@
 // bound; first against a small program standing in for the ROM, then with the BASIC ROM.
 #include "devices/key_sim.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -303,6 +305,38 @@ TEST(KeySimFile, OverTheLimitIsRefusedAndTypesNothing)
     EXPECT_EQ(key_sim_from_file(), KeySimFile::read);
     EXPECT_EQ(key_sim_total(), 16);
     key_sim_stop();
+}
+
+// The bytes this process has read so far (the kernel's count).
+long long bytes_read_so_far()
+{
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr)
+        return -1;
+    long long rchar = -1;
+    if (std::fscanf(f, "rchar: %lld", &rchar) != 1)
+        rchar = -1;
+    std::fclose(f);
+    return rchar;
+}
+
+// A regular file says its size: a 4 GB text is refused without reading it.
+TEST(KeySimFile, AHugeFileIsRefusedBeforeItIsRead)
+{
+    ScratchDir dir;
+    {
+        std::FILE* f = std::fopen("huge.txt", "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), 4LL << 30), 0); // sparse: no room taken
+        std::fclose(f);
+    }
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "huge.txt");
+    const long long before = bytes_read_so_far();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+    EXPECT_EQ(key_sim_from_file(), KeySimFile::too_large);
+    EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
+    EXPECT_TRUE(key_sim.text.empty());
 }
 
 // ---- With the BASIC ROM --------------------------------------------------------------------

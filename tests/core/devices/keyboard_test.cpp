@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
 
@@ -172,11 +173,18 @@ TEST_F(Keyboard, KeyFileOverDefaults)
         {"empty file", {}, {}, 0},
     };
     // clang-format on
+    static std::vector<Msg> warnings;
+    front_end.post_warning = [](Msg m) { warnings.push_back(m); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("tarvik.key", c.file);
         machine.ports[0x81] = 0x00;
+        warnings.clear();
         keymap_load();
+        // A file of the wrong size is said, once: the next reset reads it without a word.
+        EXPECT_EQ(warnings, std::vector<Msg>{Msg::key_file_wrong_size});
+        keymap_load();
+        EXPECT_EQ(warnings.size(), 1u);
         EXPECT_EQ(machine.ports[0x81], 0xFF);
         for (int i = 0; i < kKeyCount; ++i)
             EXPECT_EQ(key_map.codes[i],
@@ -184,8 +192,14 @@ TEST_F(Keyboard, KeyFileOverDefaults)
                 << "index " << i;
     }
     std::remove("tarvik.key");
+    warnings.clear();
     keymap_load();
     EXPECT_EQ(keymap_is_default(), 1);
+    // No file, or one of the right size, says nothing.
+    ASSERT_EQ(keymap_save(), 1);
+    keymap_load();
+    EXPECT_TRUE(warnings.empty());
+    front_end_reset();
 }
 
 TEST_F(Keyboard, KeyFileWriteAndDelete)

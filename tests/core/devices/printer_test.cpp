@@ -1,5 +1,5 @@
-// Printer output: bytes appended unchanged, the file closed after each carriage return and
-// opened again by the next byte, bytes dropped while it cannot be opened.
+// Printer output: bytes appended unchanged, each line at its carriage return; lines dropped
+// while the file cannot be written, which is said once; only a regular file is written.
 #include "devices/printer.h"
 
 #include <filesystem>
@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
 #include "system/ports.h"
 #include "system/settings_file.h"
+#include "text/messages.h"
 
 namespace {
+
+std::vector<std::string> notices; // what the printer said, with the field filled
 
 class Printer : public ::testing::Test {
 protected:
@@ -23,11 +27,19 @@ protected:
     {
         start_dir = dir.path + "/";
         file = start_dir + "tarvik-printer.txt";
+        front_end_reset();
+        printer_port = PrinterPort{}; // no failure said yet, whatever ran before
+        text_language = 1;
+        notices.clear();
+        front_end.post_notice = [](MsgWith m, const char* detail) {
+            notices.push_back(message_with(m, detail));
+        };
     }
     void TearDown() override
     {
         printer_close();
         start_dir.clear();
+        front_end_reset();
     }
 };
 
@@ -57,6 +69,32 @@ TEST_F(Printer, BytesAreDroppedWhileTheFileCannotBeOpened)
     printer_write_byte(0x0D);
     EXPECT_EQ(read_file(dir.path + "/missing/tarvik-printer.txt"),
               (std::vector<uint8_t>{'Y', 0x0D}));
+    EXPECT_EQ(notices, std::vector<std::string>{"The printer could not write: " + dir.path +
+                                                "/missing/tarvik-printer.txt: No such file or "
+                                                "directory"});
+}
+
+// A folder of the printer file's name is not written; the failure is said once for the lines
+// lost one after the other, and again after a line was written in between.
+TEST_F(Printer, OnlyARegularFileIsWrittenAndAFailureIsSaidOnce)
+{
+    std::filesystem::create_directory(file);
+    for (uint8_t c : std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D})
+        printer_write_byte(c);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The printer could not write: " + file + ": Is a directory");
+    EXPECT_TRUE(printer_lost());
+    EXPECT_TRUE(std::filesystem::is_empty(file));
+
+    std::filesystem::remove(file);
+    printer_write_byte('C');
+    printer_write_byte(0x0D);
+    EXPECT_EQ(read_file(file), (std::vector<uint8_t>{'C', 0x0D}));
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    printer_write_byte('D');
+    printer_close();
+    EXPECT_EQ(notices.size(), 2u);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     // The reset writes the recording to its file and mounts it again, now a recording to read.
     boot_basic();
     EXPECT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(wav_tape.recordable, 0);
+    EXPECT_EQ(wav_tape.recordable, 1); // a WAV may be recorded on again
     EXPECT_EQ(wav_tape.time, 0);
     EXPECT_GT(read_file(file("new.wav")).size(), size_t(44100 * 3));
     type("CLOAD\"SONG\"\r", 0);
@@ -61,13 +61,20 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     EXPECT_TRUE(on_screen(" 42Y")) << screen();
     EXPECT_TRUE(seen.warnings.empty());
 
-    // A recording not made here is never written over.
-    const std::vector<uint8_t> before = read_file(file("new.wav"));
+    // Recorded on again, as a cassette: from the position to the end, the file written whole.
+    const size_t before = read_file(file("new.wav")).size();
+    wav_tape_set_seconds(wav_tape_length_seconds());
     tape.write_protected = 0;
-    type("CSAVE\"OTHER\"\r", 3000);
-    EXPECT_EQ(seen.warnings, std::vector<int>{194});
+    type("CSAVE\"OTHER\"\r", 0);
+    ASSERT_TRUE(run_until([] { return cassette.motor != 0; }, 5)) << screen();
+    ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
+    EXPECT_TRUE(seen.warnings.empty());
     EXPECT_TRUE(tape_flush());
-    EXPECT_EQ(read_file(file("new.wav")), before);
+    EXPECT_GT(read_file(file("new.wav")).size(), before + 44100 * 3);
+    boot_basic();
+    type("CLOAD\"OTHER\"\r", 0);
+    EXPECT_TRUE(run_until([] { return on_screen("OTHER") && !cassette.motor; }, 40)) << screen();
+    EXPECT_TRUE(seen.warnings.empty());
 }
 
 // Files that are not readable recordings: said once, and the K7 in the unit stays.

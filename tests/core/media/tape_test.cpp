@@ -161,27 +161,41 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
     }
 }
 
-TEST_F(TapeTest, WriteProtectionWarnsForEveryByte)
+// A refused recording is said once, and stays refused to its end even when writing is
+// allowed meanwhile; the next recording, after a quiet second, is written.
+TEST_F(TapeTest, WriteProtectionWarnsOncePerRecordingAndRefusesItWhole)
 {
     mount("protected.k7", {5, 6});
     tape.write_protected = 1;
     for (int i = 0; i < 3; i++)
         trap_write(0x77);
-    EXPECT_EQ(seen.warnings, (std::vector<int>{24, 24, 24}));
+    EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
+    tape.write_protected = 0;
+    trap_write(0x78);
+    EXPECT_EQ(tape.length, 2);
+    machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
+    trap_write(0x79);
+    EXPECT_EQ(tape.position, 1);
+    EXPECT_EQ(tape.data[0], 0x79);
+    EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
+    tape.write_protected = 1;
+    machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
+    trap_write(0x77);
+    EXPECT_EQ(seen.warnings, (std::vector<int>{24, 24}));
     EXPECT_EQ(tape.length, 2);
     EXPECT_TRUE(tape_flush());
-    EXPECT_EQ(read_file(file("protected.k7")), (std::vector<uint8_t>{5, 6}));
+    EXPECT_EQ(read_file(file("protected.k7")), (std::vector<uint8_t>{0x79, 6}));
 }
 
-TEST_F(TapeTest, NewFileIsAnEmptyProtectedTapeThatGrows)
+// A tape the user creates is writable at once.
+TEST_F(TapeTest, NewFileIsAnEmptyWritableTapeThatGrows)
 {
     ASSERT_TRUE(tape_load_path(file("new.k7").c_str()));
     EXPECT_TRUE(std::filesystem::exists(file("new.k7")));
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape.length, 0);
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(tape.write_protected, 0);
     EXPECT_EQ(tape.path, file("new.k7"));
-    tape.write_protected = 0;
     // Far beyond the spare room allocated at mounting.
     for (int i = 0; i < 20000; i++)
         trap_write(static_cast<uint8_t>(i));

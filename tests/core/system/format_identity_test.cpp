@@ -1,6 +1,7 @@
 // The settings file, the key file and a snapshot are written byte for byte as the first
 // release wrote them: fixtures/ holds the three files that release wrote from the state set
-// here, and the current writers must give the same bytes.
+// here, and the current writers must give the same bytes — but for the snapshot's digest,
+// which lies in spare bytes the first release wrote as zeros and never read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The digest's mark and value, in the spare bytes after the palette.
+constexpr size_t kSpareDigest = 65605 + 64;
 
 // The state the fixtures were written from.
 void set_state()
@@ -107,7 +111,16 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
         SCOPED_TRACE(name);
         const std::vector<uint8_t> want = read_file(fixtures / name);
         ASSERT_FALSE(want.empty());
-        EXPECT_TRUE(read_file(fs::path(start_dir) / name) == want);
+        std::vector<uint8_t> got = read_file(fs::path(start_dir) / name);
+        if (std::strcmp(name, "machine.mrx") == 0 && got.size() == want.size()) {
+            EXPECT_EQ(std::string(got.begin() + kSpareDigest, got.begin() + kSpareDigest + 4),
+                      "SUM1");
+            EXPECT_EQ(
+                std::vector<uint8_t>(want.begin() + kSpareDigest, want.begin() + kSpareDigest + 12),
+                std::vector<uint8_t>(12, 0));
+            std::fill(got.begin() + kSpareDigest, got.begin() + kSpareDigest + 12, 0);
+        }
+        EXPECT_TRUE(got == want);
     }
 
     // Read back, the files give the same state: saved again, the same bytes.

@@ -21,6 +21,7 @@
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"
+#include "media/user_folders.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
@@ -382,6 +383,69 @@ TEST_F(SettingsFile, StartupReadsTheFileInTheCurrentDirectory)
     expect_settings(kCustomSettings);
     EXPECT_EQ(machine.line_period, 8000 * 20 / 31);
     fs::current_path(before);
+}
+
+} // namespace
+
+namespace {
+
+// A settings file found in the start folder is taken over once; the tape it names (here a file
+// of the user's that is no tape) comes protected, and nothing recorded reaches that file.
+TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
+{
+    const std::string victim = dir + "/notes.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    Bytes b = custom_file(); // write enabled
+    b.resize(kSettingsHeaderSize);
+    for (char c : victim)
+        b.push_back(static_cast<uint8_t>(c));
+    b.push_back(0);
+    b.push_back(0);
+    write_file(ini, b);
+    const UserFolders saved = user_folders;
+    user_folders = {dir + "/config/", dir + "/data/", dir + "/pictures/"};
+    ASSERT_TRUE(user_folders_create());
+    ASSERT_EQ(user_folders_migrate(start_dir), 1);
+    ASSERT_TRUE(settings_load());
+    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    tape_load(0);
+    ASSERT_EQ(tape.mounted, 1);
+    const Vg5000Cpu saved_cpu = cpu;
+    cpu.A = 0x55;
+    tape_write_byte();
+    cpu = saved_cpu;
+    EXPECT_EQ(tape.modified, 0);
+    EXPECT_TRUE(tape_unload());
+    EXPECT_EQ(read_text(victim), "precious");
+    user_folders_taken_over.clear();
+    user_folders = saved;
+}
+
+} // namespace
+
+namespace {
+
+// Another program wrote the file after this one read it: a save keeps its values and writes
+// only what this program changed.
+TEST_F(SettingsFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile)
+{
+    write_file(ini, kDefaultFile);
+    ASSERT_TRUE(settings_load());
+    Bytes other = kDefaultFile;
+    other[11] = 0x07; // the other program's volume
+    other[1] = 0x01;  // and language
+    write_file(ini, other);
+    display.zoom_width = 300; // this program's change
+    ASSERT_TRUE(settings_save());
+    Bytes expected = other;
+    expected[7] = 0x01;
+    expected[8] = 0x2C;
+    EXPECT_EQ(read_file(ini), expected);
+    EXPECT_EQ(sound_out.volume, kVolumeDefault); // this program's records keep their values
+    // The next save does not take back the other program's values either.
+    ASSERT_TRUE(settings_save());
+    EXPECT_EQ(read_file(ini), expected);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
+#include "media/tape_signal.h"
+#include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -189,7 +191,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
         {65564, cpu.F}, {65565, cpu.A}, {65564 + 12, uint8_t(cpu.PC)}, {65564 + 13, uint8_t(cpu.PC >> 8)},
         {65564 + 24, cpu.iff}, {65564 + 25, cpu.I}, {65564 + 26, cpu.R},
         {65591, ef9345.reg[0]}, {65598, ef9345.reg[7]}, {65599, ef9345.tgs}, {65603, ef9345.ror},
-        {65604, ef9345.status}, {65605 + 4, uint8_t(screen.palette[1])}, {65605 + 64, 0},
+        {65604, ef9345.status}, {65605 + 4, uint8_t(screen.palette[1])}, {65605 + 64, 'S'}, {65605 + 76, 0},
         {66349 + 990, 0xEE}, {66349 + 999, uint8_t(999 * 3)},
     };
     // clang-format on
@@ -215,6 +217,9 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
+    // The tape comes back protected: its file was never chosen by this user.
+    EXPECT_EQ(tape.write_protected, 1);
+    tape.write_protected = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
@@ -292,6 +297,13 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
         f.push_back(0);
         cases.push_back({"a byte after the tape", f, SnapshotResult::tape_length});
     }
+    // Bytes of another content, as a rewrite cut by a kill leaves them: the digest tells.
+    for (size_t at : {size_t(28 + 1000), size_t(65605 + 60), size_t(66349 + 500)}) {
+        std::vector<uint8_t> f = good;
+        f[at] ^= 0x5A;
+        cases.push_back(
+            {"a byte changed at " + std::to_string(at), f, SnapshotResult::digest_mismatch});
+    }
 
     drop_tape();
     set_pattern(4);
@@ -317,9 +329,17 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     const FileBox box = snapshot_open_path(file("bad.mrx").c_str());
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_error);
-    EXPECT_EQ(box.text, Msg::snapshot_tape_length);
+    EXPECT_EQ(box.text, Msg::snapshot_digest_mismatch);
     EXPECT_EQ(box.detail, file("bad.mrx"));
     EXPECT_EQ(snapshot_load(file("good.mrx").c_str()), kSnapshotLoaded);
+
+    // A file as older versions write it, without a digest, is read as before.
+    std::vector<uint8_t> older = good;
+    std::fill(older.begin() + 65605 + 64, older.begin() + 65605 + 76, 0);
+    older[28 + 1000] ^= 0x5A;
+    write_file(file("older.mrx"), older);
+    EXPECT_EQ(snapshot_load(file("older.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_EQ(machine.ram[1000], uint8_t(good[28 + 1000] ^ 0x5A));
 }
 
 TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
@@ -343,7 +363,10 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
         EXPECT_EQ(tape.modified, answer == 1 ? 0 : 1);
-        // Asked once: later flushes of the same restored tape do not ask again.
+        // Asked once: later flushes of the same restored tape do not ask again. (Recording
+        // on it is allowed by the user first: a snapshot's tape comes protected.)
+        EXPECT_EQ(tape.write_protected, 1);
+        tape_set_protected(0);
         cpu_write_tape(0x99);
         EXPECT_EQ(tape_flush(), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
@@ -485,6 +508,36 @@ TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)
     write_file(file("old.mrx"), {1, 2, 3});
     EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, Msg::snapshot_saved);
     EXPECT_EQ(read_file(file("old.mrx")).size(), 66349u);
+}
+
+} // namespace
+
+namespace {
+
+// A sound tape named by a snapshot gets what a K7 from a snapshot gets: it comes protected, and
+// its recordings reach its file only once the user has agreed (here: declined).
+TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
+{
+    drop_tape();
+    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
+    ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
+    drop_tape();
+    ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(wav_tape.mounted, 1);
+    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    // Something recorded on it all the same (writing allowed in the tape unit): asked first.
+    signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
+    wav_tape.modified = 1;
+    tape.modified = 1;
+    seen.asked.clear();
+    seen.answer = 0;
+    EXPECT_FALSE(tape_flush());
+    EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
+    EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
+    drop_tape();
 }
 
 } // namespace

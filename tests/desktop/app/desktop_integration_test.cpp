@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
+#include "machine/config.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/screenshot.h"
@@ -47,6 +49,7 @@
 #include "support/desktop_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
+#include "system/basic_entry.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -116,7 +119,8 @@ TEST(OpenFile, KindsBySuffixInAnyCase)
     EXPECT_EQ(open_file_kind("game.k7"), OpenKind::tape);
     EXPECT_EQ(open_file_kind("state.MRX"), OpenKind::snapshot);
     EXPECT_EQ(open_file_kind("list.txt"), OpenKind::text);
-    EXPECT_EQ(open_file_kind("list.bas"), OpenKind::text);
+    EXPECT_EQ(open_file_kind("list.bas"), OpenKind::listing);
+    EXPECT_EQ(open_file_kind("list.lst"), OpenKind::text);
     EXPECT_EQ(open_file_kind("image.png"), OpenKind::unknown);
     EXPECT_EQ(open_file_kind("k7"), OpenKind::unknown);
 }
@@ -233,6 +237,72 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     QString error;
     EXPECT_FALSE(open_file(dir_.filePath("gone.mrx"), false, error));
     EXPECT_TRUE(error.endsWith("gone.mrx"));
+}
+
+// A dropped listing goes into memory at once and runs; a bad one is refused in a box naming
+// its line, the program left as it was; File > Save BASIC listing writes the program back.
+TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
+    config.rom_version = 1;
+    hard_reset();
+    text_language = 1;
+    window_->apply_language();
+    const QByteArray listing = "20 GOTO 20\r\n10 PRINT \"é\";6*7\r\n";
+    const QByteArray listed = "10 PRINT \"é\";6*7\n20 GOTO 20\n";
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir_.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    ASSERT_TRUE(drop(write("prog.bas", listing)));
+    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none); // nothing typed
+    EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
+    // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
+    for (int i = 0; i < 20000; ++i)
+        run_cycles(200);
+    ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
+    EXPECT_EQ(basic_listing_from_memory(), "10 PRINT 1\n");
+    ASSERT_TRUE(drop(dir_.filePath("prog.bas")));
+    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+
+    QStringList boxes;
+    QString saved_as = dir_.filePath("back.bas");
+    QTimer poller;
+    poller.setInterval(5);
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            if (!chooser->isVisible())
+                return;
+            EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+            chooser->findChild<QLineEdit*>("fileNameEdit")->setText(saved_as);
+            QTimer::singleShot(0, chooser, [chooser] { static_cast<QDialog*>(chooser)->accept(); });
+        }
+    });
+    poller.start();
+    EXPECT_FALSE(window_->open_path(write("bad.bas", "10 PRINT\n20 PRINT \"ë\"\n"), true));
+    QAction* save = window_->findChild<QAction*>("save_listing");
+    ASSERT_NE(save, nullptr);
+    QMenu* file_menu = window_->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file_menu, nullptr);
+    emit file_menu->aboutToShow(); // the label follows the language when the menu opens
+    EXPECT_EQ(save->text(), "Save BASIC listing…");
+    save->trigger();
+    poller.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Line 2:")) << boxes[0].toStdString();
+    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    QFile back(saved_as);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), listed);
+    EXPECT_TRUE(window_->notice().endsWith(saved_as)) << window_->notice().toStdString();
 }
 
 // A save dialog: its title and the confirmation before replacing a file; No goes back to the

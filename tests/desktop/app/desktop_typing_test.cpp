@@ -139,12 +139,8 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     ASSERT_FALSE(x_display.isEmpty()) << server.readAllStandardError().toStdString();
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
-    ASSERT_TRUE(x.wait_for_window_manager());
-    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {}, dir.path()));
-    const QString window = x.wait_for_window("TARVIK");
-    ASSERT_FALSE(window.isEmpty()) << "no TARVIK window within 20 seconds";
-    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window})) << x.error();
+    const QString window = x.start_managed(QStringLiteral(TARVIK_PROGRAM), dir.path());
+    ASSERT_FALSE(window.isEmpty()) << x.error();
     // BASIC has booted when it shows its prompt.
     QString screen;
     ASSERT_TRUE(wait_for_rows(x, dir.path(), {"Ok!"}, 30000, &screen)) << screen.toStdString();

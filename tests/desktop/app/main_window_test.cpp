@@ -44,6 +44,7 @@
 #include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/snapshot.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -87,14 +88,15 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
             EXPECT_EQ(english, c.language == 1);
         }
     }
-    // File, Machine and View menu order, separators, File > Recent and File > State slots
-    // included, and Unload greyed without a tape.
-    constexpr int separator = -1, recent = -2, state_slots = -3;
+    // File, Machine and View menu order, separators, File > Recent, File > State slots and
+    // File > Save BASIC listing included, and Unload greyed without a tape.
+    constexpr int separator = -1, recent = -2, state_slots = -3, save_listing = -4;
     auto id = [](Command c) { return static_cast<int>(c); };
     const auto ids = [&](int menu) {
         QList<int> list;
         for (QAction* a : window_->popup(menu)->actions())
-            list << (a->isSeparator() ? separator
+            list << (a->isSeparator()                    ? separator
+                     : a->objectName() == "save_listing" ? save_listing
                      : a->menu() ? (a->menu()->objectName() == "stateslots" ? state_slots : recent)
                                  : a->data().toInt());
         return list;
@@ -102,7 +104,7 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
     EXPECT_EQ(ids(menu_file),
               (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
                           id(Command::simulate_keyboard), id(Command::paste), separator,
-                          id(Command::save_screenshot), id(Command::save_snapshot),
+                          save_listing, id(Command::save_screenshot), id(Command::save_snapshot),
                           id(Command::restore_snapshot), recent, state_slots, separator,
                           id(Command::exit)}));
     EXPECT_EQ(ids(menu_machine),
@@ -250,6 +252,33 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     EXPECT_TRUE(window_->action(Command::init_program)->text().endsWith("\tCtrl+Shift+R"));
 }
 
+// A refused snapshot is an error: its box has the warning icon. A notice of the core (a printer
+// failure) goes to the status bar without a box.
+TEST_F(MainWindowTest, FileBoxesShowTheirKindAndNoticesGoToTheStatusBar)
+{
+    text_language = 1;
+    const QString bad = dir_.filePath("bad.mrx");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("too short");
+    f.close();
+    last_snapshot = bad.toStdString();
+    std::vector<QMessageBox::Icon> icons;
+    const auto icon_of = [&](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d))
+            icons.push_back(box->icon());
+        d->done(0);
+    };
+    Modals boxes = answering_modals(icon_of, [&] { QTest::keyClick(window_, Qt::Key_F8); });
+    ASSERT_EQ(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(Msg::snapshot_error)));
+    EXPECT_EQ(icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
+
+    front_end.post_notice(MsgWith::printer_failed, "/tmp/x: No space left on device");
+    QTest::qWait(20);
+    EXPECT_EQ(window_->notice(), "The printer could not write: /tmp/x: No space left on device");
+}
+
 TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
 {
     text_language = 1;
@@ -291,7 +320,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 209); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 216); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 

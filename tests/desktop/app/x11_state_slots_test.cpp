@@ -128,14 +128,7 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
-    for (const char* tool :
-         {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
-        if (!QFile::exists(tool)) {
-            if (running_in_ci())
-                FAIL() << tool << " missing (scripts/install-deps installs it)";
-            GTEST_SKIP() << tool << " missing, test skipped";
-        }
-    }
+    TARVIK_REQUIRE_X_TOOLS();
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")));
     start_dir = dir_.path().toStdString() + "/";
     settings_defaults(); // a settings file: no box at the start

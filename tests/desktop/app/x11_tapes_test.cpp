@@ -28,9 +28,6 @@ namespace {
 using xsession::wait_until;
 using xsession::XSession;
 
-const QStringList kTools = {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
-                            "/usr/bin/xwd"};
-
 // A folder of the program's own (ROMs linked in, a settings file so that no About box opens),
 // an X server, a window manager and the program started with `args`.
 class TapesSession {
@@ -99,26 +96,6 @@ QString snapshot_showing_ran(TapesSession& s, const QTemporaryDir& dir, int dead
         deadline_ms, 500);
     return found;
 }
-
-bool tools_missing(std::string& which)
-{
-    for (const QString& tool : kTools)
-        if (!QFile::exists(tool)) {
-            which = tool.toStdString();
-            return true;
-        }
-    return false;
-}
-
-#define TARVIK_REQUIRE_X_TOOLS()                                                                   \
-    do {                                                                                           \
-        std::string missing;                                                                       \
-        if (tools_missing(missing)) {                                                              \
-            if (running_in_ci())                                                                   \
-                FAIL() << missing << " missing (scripts/install-deps installs it)";                \
-            GTEST_SKIP() << missing << " missing, test skipped";                                   \
-        }                                                                                          \
-    } while (0)
 
 // A folder for one run of the program.
 void prepare(QTemporaryDir& dir)

@@ -116,6 +116,8 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 {
     write_file("blank.k7", QByteArray());
     ASSERT_TRUE(tape_load_path(path("blank.k7").toUtf8().constData()));
+    EXPECT_EQ(tape.write_protected, 0); // a tape the user opens is writable
+    tape_set_protected(1);
     QWidget* d = open();
     ASSERT_EQ(tape.write_protected, 1);
     EXPECT_FALSE(control(d, 852)->isChecked());
