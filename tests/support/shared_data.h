@@ -31,6 +31,14 @@ inline bool running_in_ci()
            std::strcmp(ci, "false") != 0;
 }
 
+// A failed test keeps its folder (captures, files) only when TARVIK_KEEP_TEST_DIRS is set, so
+// that a run leaves nothing behind in the temporary directory unless someone asked to look.
+inline bool keep_failed_test_dirs()
+{
+    const char* keep = std::getenv("TARVIK_KEEP_TEST_DIRS");
+    return keep != nullptr && *keep != '\0' && std::strcmp(keep, "0") != 0;
+}
+
 #define TARVIK_REQUIRE_SHARED(path)                                                                \
     do {                                                                                           \
         if (!shared_file_exists(path)) {                                                           \

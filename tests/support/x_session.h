@@ -27,8 +27,8 @@
 // Skips the test here, fails it in CI, when one of the X tools a session drives is missing.
 #define TARVIK_REQUIRE_X_TOOLS()                                                                   \
     do {                                                                                           \
-        for (const char* tool :                                                                    \
-             {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xwd"}) {          \
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",          \
+                                 "/usr/bin/xwd", "/usr/bin/xprop", "/usr/bin/setxkbmap"}) {        \
             if (!QFile::exists(tool)) {                                                            \
                 if (running_in_ci())                                                               \
                     FAIL() << tool << " missing (scripts/install-deps installs it)";               \

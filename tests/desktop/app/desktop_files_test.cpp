@@ -79,7 +79,7 @@ TEST(DesktopFiles, F8OnACutSnapshotShowsTheWarningBox)
         EXPECT_FALSE(x.wait_for_window("TARVIK").isEmpty());
     }
     if (HasFailure()) {
-        dir.setAutoRemove(false);
+        dir.setAutoRemove(!keep_failed_test_dirs());
         ADD_FAILURE() << "the box's picture is kept in " << dir.path().toStdString();
     }
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-using xcapture::free_display;
 using xsession::wait_until;
 using xsession::XSession;
 
@@ -27,14 +26,7 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
-    for (const QString tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
-                               "/usr/bin/xprop", "/usr/bin/xwd"}) {
-        if (!QFile::exists(tool)) {
-            if (running_in_ci())
-                FAIL() << tool.toStdString() << " missing (scripts/install-deps installs it)";
-            GTEST_SKIP() << tool.toStdString() << " missing, test skipped";
-        }
-    }
+    TARVIK_REQUIRE_X_TOOLS();
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
@@ -45,13 +37,12 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
     listing.write("20 PRINT \"LISTING RAN\";6*7\n30 GOTO 30\n10 PRINT \"é\"\n");
     listing.close();
 
-    const QString x_display = free_display();
+    // The server chooses its own display: no race with other servers starting meanwhile.
+    QProcess server;
+    const QString x_display = xcapture::start_xvfb(server, "1024x768x24");
     ASSERT_FALSE(x_display.isEmpty());
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(
-        x.start("/usr/bin/Xvfb", {x_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-    ASSERT_TRUE(wait_until([&] { return x.run("/usr/bin/xdotool", {"getmouselocation"}); }, 10000));
     ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
     ASSERT_TRUE(x.wait_for_window_manager());
     ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {dir.filePath("prog.bas")}, dir.path()));
@@ -92,7 +83,7 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
                     picture.setPixel(x_at, y, p.at(x_at, y));
             picture.save(dir.filePath("listing.png"));
         }
-        dir.setAutoRemove(false);
+        dir.setAutoRemove(!keep_failed_test_dirs());
         FAIL() << "screen:\n"
                << screen.toStdString() << "X screen kept in " << dir.path().toStdString();
     }

@@ -118,15 +118,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
 {
     const std::string rom = shared_path("roms/vg5k11.bin");
     TARVIK_REQUIRE_SHARED(rom);
-    const QStringList tools = {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool",
-                               "/usr/bin/setxkbmap"};
-    for (const QString& tool : tools) {
-        if (!QFile::exists(tool)) {
-            if (running_in_ci())
-                FAIL() << tool.toStdString() << " missing (scripts/install-deps installs it)";
-            GTEST_SKIP() << tool.toStdString() << " missing, test skipped";
-        }
-    }
+    TARVIK_REQUIRE_X_TOOLS();
 
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));

@@ -68,7 +68,7 @@ protected:
         server_.kill();
         server_.waitForFinished(5000);
         if (HasFailure()) {
-            dir_.setAutoRemove(false);
+            dir_.setAutoRemove(!keep_failed_test_dirs());
             std::fprintf(stderr, "captures kept in %s\n", dir_.path().toUtf8().constData());
         }
     }

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         // The pictures taken, kept to be looked at when asked.
         if (qEnvironmentVariableIsSet("TARVIK_KEEP_TEST_FILES"))
-            dir_.setAutoRemove(false);
+            dir_.setAutoRemove(!keep_failed_test_dirs());
         ASSERT_TRUE(
             QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")));
         start_dir = dir_.path().toStdString() + "/";
@@ -160,7 +160,7 @@ TEST_F(TapeWriteX, ATapeCreatedInTheProgramTakesACsaveThatIsOnDiskWithoutQuittin
         30000, 10);
     look("chooser");
     if (chooser.isEmpty())
-        dir_.setAutoRemove(false);
+        dir_.setAutoRemove(!keep_failed_test_dirs());
     ASSERT_FALSE(chooser.isEmpty()) << "no file chooser; picture in " << dir_.path().toStdString();
     const QString tape = dir_.filePath("mysave.k7");
     x_->run("/usr/bin/xdotool", {"windowactivate", "--sync", chooser});

@@ -147,7 +147,7 @@ TEST(DesktopTapes, MachineCodeTapeOpenedByNameRunsItsCode)
         EXPECT_FALSE(has_row(rows, "CLOADM")) << screen;
         if (snapshot.isEmpty()) {
             s.x.dump_screen(dir.filePath("failed.xwd"));
-            dir.setAutoRemove(false);
+            dir.setAutoRemove(!keep_failed_test_dirs());
             ADD_FAILURE() << "capture kept in " << dir.path().toStdString();
         }
     }
@@ -201,7 +201,7 @@ TEST(DesktopTapes, F12WritesAPngPastNumber99)
     const double share = double(same) / (image.width() * image.height());
     EXPECT_GT(share, 0.99) << "screenshot kept in " << dir.path().toStdString();
     if (share <= 0.99 || ::testing::Test::HasFailure())
-        dir.setAutoRemove(false);
+        dir.setAutoRemove(!keep_failed_test_dirs());
 }
 
 } // namespace
