@@ -181,6 +181,11 @@ Options parse_arguments(int argc, char** argv)
             pair[1] = argv[++i];
             if (!is_readable_file(pair[0]))
                 usage_error(message_fields(Msg::cli_cannot_read, {name, pair[0]}));
+        } else if (name == "--script") {
+            // The script takes every argument after its name as its own.
+            o.script = take();
+            for (++i; i < argc; ++i)
+                o.script_args.emplace_back(argv[i]);
         } else if (name == "--baud") {
             const std::string v = take();
             if (v == "1200")
@@ -189,6 +194,10 @@ Options parse_arguments(int argc, char** argv)
                 o.baud = kBaud2400;
             else
                 usage_error(message_fields(Msg::cli_bad_baud, {v}));
+        } else if (name[0] != '-' && o.open == nullptr && open_kind(argv[i]) != OpenKind::unknown) {
+            o.open = argv[i];
+            if (!is_readable_file(o.open))
+                failure(message_fields(Msg::cli_cannot_read, {"FILE", o.open}));
         } else {
             usage_error(message_fields(Msg::cli_unknown_argument, {argv[i]}));
         }
@@ -201,6 +210,8 @@ Options parse_arguments(int argc, char** argv)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
     if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--type"}));
+    if (o.open != nullptr && std::strlen(o.open) >= sizeof key_sim.text_path)
+        usage_error(message_fields(Msg::cli_path_too_long, {"FILE"}));
     if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--tape"}));
     // Only a tape the machine may write on is created: a mistyped name is not a new tape.

@@ -9,6 +9,10 @@
 //   if (o.tape != nullptr) mount it ...
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "media/open_kind.h"
 #include "media/tape_convert.h"
 #include "system/machine_options.h"
 
@@ -37,6 +41,9 @@ struct Options {
     const char* k7_to_bas[2] = {nullptr, nullptr}; // IN.k7 (or a sound tape), OUT.bas
     const char* k7_name = nullptr;                 // --name of --bas-to-k7
     bool quiet = false;
+    const char* open = nullptr;           // FILE: a tape, snapshot or listing loaded and started
+    const char* script = nullptr;         // --script FILE.lua: the run is the script's
+    std::vector<std::string> script_args; // the arguments after the script's name
 };
 
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set

@@ -17,10 +17,12 @@
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
+#include "media/tape_autorun.h"
 #include "system/rom_images.h"
 #include "text/messages.h"
 
@@ -116,20 +118,18 @@ bool report_refused_recordings()
     return true;
 }
 
-// Types the text of --type with the machine running (the ROM's input wait takes each
-// character through its trap), with a progress line every few host seconds. Nothing listens
-// to the sound while text is typed, so the machine runs one row step per run_cycles call, the
-// longest step the scheduler allows, rather than one audio sample, and draws no picture: the
-// rows are all drawn again in the first whole frame after the typing.
+namespace {
+
+// Runs the machine while the typing engine has text (the ROM's input wait takes each character
+// through its trap), with a progress line every few host seconds. Nothing listens to the sound
+// while text is typed, so the machine runs one row step per run_cycles call, the longest step
+// the scheduler allows, rather than one audio sample, and draws no picture: the rows are all
+// drawn again in the first whole frame after the typing.
 // The typing ends with the text, or when the ROM stops asking for characters (warning
-// Msg::typing_stopped, after at most a minute of emulated time per character). Returns false when
-// the text was not typed whole, having said so.
-bool type_text(const Options& o)
+// Msg::typing_stopped, after at most a minute of emulated time per character).
+void run_typing()
 {
     using clock = std::chrono::steady_clock;
-    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", o.type);
-    if (key_sim_from_file() == KeySimFile::too_large)
-        failure(std::string("--type: ") + o.type + ": " + message_text(Msg::typing_file_too_large));
     const auto start = clock::now();
     double next_progress = kProgressAfter;
     ef9345_set_drawing(false);
@@ -148,11 +148,51 @@ bool type_text(const Options& o)
         }
     }
     ef9345_set_drawing(true);
+}
+
+void report_incomplete(const char* what)
+{
+    std::fprintf(
+        stderr, "tarvik-cli: %s: %s\n", what,
+        message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+}
+
+void silent_warning(Msg) {}
+
+} // namespace
+
+// Types the text of the file at `path` (--type, or a listing given as FILE). Returns false when
+// the text was not typed whole, having said so.
+bool type_file(const char* path, const char* what)
+{
+    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
+    if (key_sim_from_file() == KeySimFile::too_large)
+        failure(std::string(what) + ": " + path + ": " + message_text(Msg::typing_file_too_large));
+    run_typing();
     if (key_sim_typed() >= key_sim_total())
         return true;
-    std::fprintf(
-        stderr, "tarvik-cli: --type: %s\n",
-        message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+    report_incomplete(what);
+    return false;
+}
+
+// Types what starts the mounted tape's first recording. A recording that starts itself once
+// loaded stops the typing after its load command: that is no fault and is not reported.
+bool type_tape_start(const char* what)
+{
+    const std::string lines = tape_autorun_text();
+    if (lines.empty())
+        return true; // nothing found on the tape to start: mounted only
+    const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(lines.data()),
+                      static_cast<int32_t>(lines.size()));
+    void (*warning)(Msg) = front_end.post_warning;
+    front_end.post_warning = silent_warning;
+    run_typing();
+    front_end.post_warning = warning;
+    if (key_sim_typed() >= key_sim_total() || key_sim_typed() >= first_line)
+        return true;
+    front_end.post_warning(Msg::typing_stopped);
+    report_incomplete(what);
     return false;
 }
 

@@ -2,8 +2,8 @@
 // typed through the ROM's input wait, the machine run unthrottled in the steps the sound output
 // uses, and a recording in progress at the end of the run followed to its end.
 //
-// Functions: current_dir, select_rom, report_unconfirmed_recordings, mount_tape, type_text,
-// run_samples, finish_recording.
+// Functions: current_dir, select_rom, report_unconfirmed_recordings, mount_tape, type_file,
+// type_tape_start, run_samples, finish_recording.
 //
 //   select_rom(o); hard_reset(); mount_tape(o);
 //   LastTraffic last; run_samples(samples, cycles_per_sample, last);
@@ -38,8 +38,12 @@ bool report_refused_recordings();
 // Mounts the tape of --tape, writable with --tape-write; a tape that cannot be used ends the
 // program.
 void mount_tape(const Options& o);
-// Types the text of --type; false when it was not typed whole, having said so.
-bool type_text(const Options& o);
+// Types the text of the file at `path` (--type, or FILE); false when it was not typed whole,
+// having said so (`what` names the option).
+bool type_file(const char* path, const char* what);
+// Types what loads and starts the mounted tape's first recording, as the desktop program does
+// for a tape it is asked to run; false when the load command itself was not typed.
+bool type_tape_start(const char* what);
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
 double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last);
 // Follows a recording in progress at the end of the run; false when the bound `wait` was hit.

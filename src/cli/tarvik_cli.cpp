@@ -7,6 +7,9 @@
 // A run that reaches its end while the ROM is still writing or reading a recording goes on
 // until the recording ends (at most --tape-wait more emulated seconds, with progress lines).
 //
+// With --script the run is the Lua script's instead (script/script_run.h), after the same
+// set-up: the machine reset, a snapshot restored and a tape mounted when asked for.
+//
 // Exit status: 0 done; 1 the ROM or a file could not be used, a conversion found nothing, a
 // recording was cut by the --tape-wait bound, recordings or printed text could not be written,
 // or the standard output could not be written (each with its message); 2 bad arguments (with
@@ -38,10 +41,64 @@
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
+#include "script/script_run.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
+
+namespace {
+
+// Restores the snapshot at `path`; a file that cannot be used ends the program.
+void load_snapshot(const char* path, const char* what)
+{
+    const SnapshotResult result = snapshot_load(path);
+    if (result == kSnapshotUnreadable)
+        failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
+    if (result != kSnapshotLoaded) {
+        // The refusal names the file on its second line: one line here.
+        std::string refusal = message_with(snapshot_refusal_message(result), path);
+        for (char& c : refusal)
+            if (c == '\n')
+                c = ' ';
+        failure(std::string(what) + ": " + refusal);
+    }
+}
+
+// FILE: loads and starts it as the desktop program does: a tape mounted and its first
+// recording loaded and started, a snapshot restored, a BASIC listing entered and started (unless
+// --no-run), a text typed. False when the typing
+// did not reach its end (having said so).
+bool open_file(const Options& o)
+{
+    switch (open_kind(o.open)) {
+    case OpenKind::tape: {
+        Options mount = o;
+        mount.tape = o.open;
+        mount.tape_write = false;
+        if (report_unconfirmed_recordings())
+            return false;
+        mount_tape(mount);
+        return type_tape_start(o.open);
+    }
+    case OpenKind::snapshot:
+        load_snapshot(o.open, o.open);
+        return true;
+    case OpenKind::listing: {
+        Options listing = o;
+        listing.load_bas = o.open;
+        load_listing(listing); // a refusal ends the program
+        return true;
+    }
+    case OpenKind::text:
+        return type_file(o.open, o.open);
+    case OpenKind::unknown:
+        break;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -79,17 +136,7 @@ int main(int argc, char** argv)
         return convert_k7_to_bas(o);
 
     if (o.load_snapshot != nullptr) {
-        const SnapshotResult result = snapshot_load(o.load_snapshot);
-        if (result == kSnapshotUnreadable)
-            failure(message_fields(Msg::cli_cannot_open_snapshot, {o.load_snapshot}));
-        if (result != kSnapshotLoaded) {
-            // The refusal names the file on its second line: one line here.
-            std::string refusal = message_with(snapshot_refusal_message(result), o.load_snapshot);
-            for (char& c : refusal)
-                if (c == '\n')
-                    c = ' ';
-            failure("--load-snapshot: " + refusal);
-        }
+        load_snapshot(o.load_snapshot, "--load-snapshot");
         // The snapshot's tape is an input as well, unless --tape takes its place.
         if (tape.mounted && o.tape == nullptr)
             refuse_output_onto_input(o, tape.path);
@@ -100,10 +147,20 @@ int main(int argc, char** argv)
             status = 1;
         mount_tape(o);
     }
+    if (o.script != nullptr) {
+        const ScriptResult result = script_run(o.script, o.script_args);
+        std::fflush(stdout);
+        if (!result.message.empty())
+            std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
+        printer_close();
+        return result.status;
+    }
     if (o.load_bas != nullptr)
         load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
-    const bool typed_whole = o.type == nullptr || type_text(o);
+    bool typed_whole = o.open == nullptr || open_file(o);
+    if (o.type != nullptr && !type_file(o.type, "--type"))
+        typed_whole = false;
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
@@ -116,7 +173,7 @@ int main(int argc, char** argv)
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
-    if (o.type != nullptr &&
+    if ((o.type != nullptr || o.open != nullptr) &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     errno = 0;

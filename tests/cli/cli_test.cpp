@@ -924,4 +924,35 @@ TEST_F(Cli, BasicListingsInAndOut)
     EXPECT_FALSE(fs::exists(dir_ / "code.bas"));
 }
 
+// A file named on the command line is loaded and started as the desktop program does: a tape
+// that starts itself once loaded (no "RUN" typed after it, no warning), a BASIC listing
+// entered and started, a snapshot restored, a text typed; a name of no known kind stays an unknown
+// argument.
+TEST_F(Cli, OpensATapeAListingAndASnapshotAsTheDesktopDoes)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const std::string k7 = shared_path("tapes/mabool.k7");
+    TARVIK_REQUIRE_SHARED(k7);
+    const CliResult game = run(roms() + "'" + k7 + "' --seconds 20 --screen-text");
+    EXPECT_EQ(game.status, 0) << game.err;
+    EXPECT_EQ(game.err, "");
+    EXPECT_FALSE(contains(game.out, "Ok!")) << game.out; // the game's title, not BASIC's prompt
+
+    write("prog.BAS", "10 PRINT \"HI\";\"THERE\"\n");
+    const CliResult listing = run(roms() + "prog.BAS --seconds 1 --save-snapshot s.mrx");
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    const CliResult restored = run(roms() + "s.mrx --seconds 0.1 --screen-text");
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_TRUE(contains(restored.out, "\n HITHERE ")) << restored.out;
+    write("keys.txt", "PRINT 6*7\r");
+    const CliResult typed = run(roms() + "keys.txt --seconds 1 --screen-text");
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_TRUE(contains(typed.out, "\n  42 ")) << typed.out;
+
+    write("notes.doc", "");
+    const CliResult unknown = run(roms() + "notes.doc");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(contains(unknown.err, "unknown argument \"notes.doc\"")) << unknown.err;
+}
+
 } // namespace

@@ -34,13 +34,13 @@ void scheduler_video_catch_up()
     position.video = elapsed;
 }
 
-void run_cycles(int32_t n)
+int32_t run_cycles(int32_t n)
 {
     if (n <= 0)
-        return;
+        return 0;
     RunCall& position = run_state.call;
     position = {true, n, 0, n, 0};
-    if (machine.instruction_steps) {
+    if (machine.instruction_steps || instruction_watch != nullptr) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
         // by counting loops).
         for (int32_t left = n; left > 0;) {
@@ -51,6 +51,13 @@ void run_cycles(int32_t n)
             const int32_t step = used > 0 ? used : 1;
             machine.cycle_clock += step;
             left -= step;
+            if (instruction_watch != nullptr && instruction_watch()) {
+                if (left > 0) {
+                    n -= left; // the time run so far, the last instruction whole
+                    position.length = n;
+                }
+                break;
+            }
         }
     } else {
         machine.cycle_clock += n - z80_execute(cpu, n);
@@ -89,6 +96,7 @@ void run_cycles(int32_t n)
         machine.blink_cycles -= machine.blink_period;
         machine.blink_phase = 1 - machine.blink_phase;
     }
+    return n;
 }
 
 void scheduler_request_nmi()

@@ -46,13 +46,21 @@ struct RunState {
 
 extern RunState& run_state;
 
+// Asked after every instruction while it is set (run_cycles then runs one instruction at a
+// time, as for a sound tape): true ends the run_cycles call after that instruction, the
+// counters advancing by the cycles run so far. A script's breakpoints and watches stop the
+// machine exactly where they hit through it. Null: none. Vg5000.instruction_watch of the
+// process's machine.
+extern bool (*&instruction_watch)();
+
 // Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
 // Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
 // Machine.instruction_steps is 1.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
-// let the counters run ahead of their events.
-void run_cycles(int32_t n);
+// let the counters run ahead of their events. Returns the cycles the counters advanced by: n,
+// or fewer when instruction_watch ended the call early.
+int32_t run_cycles(int32_t n);
 // The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
 // from a port read in the middle of an instruction) once the processor has stopped, since the
 // processor works on a copy of its registers while it runs.

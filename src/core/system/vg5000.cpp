@@ -42,6 +42,7 @@ Machine& machine = vg5000.machine;
 Vg5000Cpu& cpu = vg5000.cpu;
 MachineConfig& config = vg5000.config;
 RunState& run_state = vg5000.run_state;
+bool (*&instruction_watch)() = vg5000.instruction_watch;
 Ef9345& ef9345 = vg5000.ef9345;
 Ef9345Charsets& ef9345_charsets = vg5000.charsets;
 const uint8_t (&chargen)[kChargenSize] = vg5000.charsets.image;

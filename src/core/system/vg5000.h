@@ -50,6 +50,8 @@ struct Vg5000 {
     MachineConfig config = kMachineConfigDefaults;
     // Paused, typing, debugger open, the run_cycles call in progress.
     RunState run_state{};
+    // Asked after every instruction while set (a script's breakpoints and watches).
+    bool (*instruction_watch)() = nullptr;
     // The video chip: registers and video memory.
     Ef9345 ef9345{};
     // The glyphs it draws with.

@@ -342,6 +342,25 @@ enum class Msg : int32_t {
     basic_file_too_large = 428,
 
     // 440-479: scripting
+    script_cannot_read = 440,
+    script_unknown_key = 441,
+    script_bad_count = 442,
+    script_time_limit = 443,
+    script_cannot_write = 444,
+    script_instruction_limit = 445,
+    script_expect_failed = 446,
+    script_unknown_register = 447,
+    script_basic_unusable = 448,
+    script_cannot_mount = 449,
+    script_cannot_load_snapshot = 450,
+    script_bad_value = 451,
+    script_nested_run = 452,
+    script_unknown_joystick = 453,
+    script_error = 454,
+    script_typing_stopped = 455,
+    script_menu = 456,
+    choose_script = 457,
+    script_ended = 458,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -406,6 +425,18 @@ enum class MsgWith : int32_t {
     basic_file_too_large = 428,
 
     // 440-479
+    script_cannot_read = 440,
+    script_unknown_key = 441,
+    script_cannot_write = 444,
+    script_instruction_limit = 445,
+    script_expect_failed = 446,
+    script_unknown_register = 447,
+    script_basic_unusable = 448,
+    script_cannot_mount = 449,
+    script_cannot_load_snapshot = 450,
+    script_unknown_joystick = 453,
+    script_error = 454,
+    script_ended = 458,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

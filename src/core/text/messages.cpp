@@ -509,9 +509,16 @@ const MessageTable message_table = {{
               "  --name NOM             nom de l'enregistrement de --bas-to-k7 (six caractères au plus)\n"
               "  --k7-to-bas K7 BAS     écrire chaque enregistrement BASIC de la K7 (ou d'un son) en\n"
               "                         listing : BAS, ou BAS numéroté -1, -2... s'il y en a plusieurs\n"
+              "  --script FICHIER [ARG...]  exécuter le script Lua FICHIER à la place du temps de marche,\n"
+              "                         les arguments suivants étant les siens (voir man tarvik-cli) ;\n"
+              "                         code 1 si une attente du script échoue, 2 si le script est faux\n"
               "  --quiet                ni avertissements ni lignes de progression\n"
               "  --version              afficher la version\n"
-              "  --help                 ce texte\n",
+              "  --help                 ce texte\n"
+              "  FICHIER                charger et lancer une cassette (.k7, .wav, .flac) ou un listing\n"
+              "                         BASIC (.bas), restaurer une sauvegarde d'état (.mrx) ou taper\n"
+              "                         un texte (.txt, .lst), comme le programme de bureau, avant les\n"
+              "                         S secondes\n",
               "usage: tarvik-cli [options]\n"
               "  --rom-dir DIR          look for vg5k10.bin and vg5k11.bin in DIR first\n"
               "  --basic 1.0|1.1        BASIC version (default 1.1)\n"
@@ -544,9 +551,15 @@ const MessageTable message_table = {{
               "  --name NAME            the recording's name for --bas-to-k7 (at most six characters)\n"
               "  --k7-to-bas IN OUT     write each BASIC recording of the K7 (or sound tape) IN as a\n"
               "                         listing: OUT, or OUT numbered -1, -2... when there are several\n"
+              "  --script FILE [ARG...] run the Lua script FILE in place of the timed run, the arguments\n"
+              "                         after it being its own (see man tarvik-cli); exit 1 when one of\n"
+              "                         its expectations fails, 2 when the script is wrong\n"
               "  --quiet                no warnings and no progress lines\n"
               "  --version              print the version\n"
-              "  --help                 this text\n",
+              "  --help                 this text\n"
+              "  FILE                   load and start a tape (.k7, .wav, .flac) or a BASIC listing\n"
+              "                         (.bas), restore a snapshot (.mrx) or type a text (.txt, .lst),\n"
+              "                         as the desktop program does, before the S seconds\n",
     /* 225 */ "l'option %s demande une valeur",
               "option %s needs a value",
     /* 226 */ "l'option %s ne prend pas de valeur",
@@ -976,44 +989,44 @@ const MessageTable message_table = {{
               "?",
     /* 439 */ "?",
               "?",
-    /* 440 */ "?",
-              "?",
-    /* 441 */ "?",
-              "?",
-    /* 442 */ "?",
-              "?",
-    /* 443 */ "?",
-              "?",
-    /* 444 */ "?",
-              "?",
-    /* 445 */ "?",
-              "?",
-    /* 446 */ "?",
-              "?",
-    /* 447 */ "?",
-              "?",
-    /* 448 */ "?",
-              "?",
-    /* 449 */ "?",
-              "?",
-    /* 450 */ "?",
-              "?",
-    /* 451 */ "?",
-              "?",
-    /* 452 */ "?",
-              "?",
-    /* 453 */ "?",
-              "?",
-    /* 454 */ "?",
-              "?",
-    /* 455 */ "?",
-              "?",
-    /* 456 */ "?",
-              "?",
-    /* 457 */ "?",
-              "?",
-    /* 458 */ "?",
-              "?",
+    /* 440 */ "%s : le script ne peut pas être lu",
+              "%s: the script cannot be read",
+    /* 441 */ "touche inconnue « %s » (attendu : une touche du VG5000, comme RETURN, SPACE, CTRL, A, 1)",
+              "unknown key \"%s\" (expected a VG5000 key, such as RETURN, SPACE, CTRL, A, 1)",
+    /* 442 */ "%s : %s n'est pas un nombre entier de 0 à %s",
+              "%s: %s is not a whole number from 0 to %s",
+    /* 443 */ "limite de temps atteinte : %s images émulées sans %s",
+              "time limit reached: %s emulated frames without %s",
+    /* 444 */ "%s ne peut pas être écrit",
+              "%s cannot be written",
+    /* 445 */ "le script a dépassé %s instructions Lua (boucle sans fin ?)",
+              "the script went past %s Lua instructions (an endless loop?)",
+    /* 446 */ "attente non remplie : %s",
+              "expectation failed: %s",
+    /* 447 */ "registre inconnu « %s » (attendu : A, F, B, C, D, E, H, L, AF, BC, DE, HL, IX, IY, SP, PC, I, R)",
+              "unknown register \"%s\" (expected A, F, B, C, D, E, H, L, AF, BC, DE, HL, IX, IY, SP, PC, I, R)",
+    /* 448 */ "le BASIC %s n'est pas disponible (image de ROM absente ou inutilisable)",
+              "BASIC %s is not available (its ROM image is missing or unusable)",
+    /* 449 */ "la cassette %s ne peut pas être montée",
+              "the tape %s cannot be mounted",
+    /* 450 */ "la sauvegarde d'état %s ne peut pas être restaurée",
+              "the snapshot %s cannot be restored",
+    /* 451 */ "%s : attendu %s",
+              "%s: expected %s",
+    /* 452 */ "un point d'arrêt ou une condition ne peut pas faire tourner la machine",
+              "a breakpoint or a condition cannot run the machine",
+    /* 453 */ "entrée de manette inconnue « %s » (attendu : up, down, left, right, fire, fire2)",
+              "unknown joystick input \"%s\" (expected up, down, left, right, fire, fire2)",
+    /* 454 */ "erreur du script : %s",
+              "script error: %s",
+    /* 455 */ "la frappe s'est arrêtée : %s caractères tapés sur %s",
+              "typing stopped: %s of %s characters typed",
+    /* 456 */ "Exécuter un script Lua...",
+              "Run Lua script...",
+    /* 457 */ "Choisir un script Lua",
+              "Choose a Lua script",
+    /* 458 */ "Script terminé, code %s",
+              "Script ended, status %s",
     /* 459 */ "?",
               "?",
     /* 460 */ "?",

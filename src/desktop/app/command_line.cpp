@@ -25,8 +25,13 @@ CommandLine command_line_parse(const QStringList& arguments)
     const QCommandLineOption full_option("fullscreen", "Start in full screen.");
     const QCommandLineOption language_option("language", "Language of the program: fr or en.",
                                              "language");
+    const QCommandLineOption script_option(
+        "script",
+        "Run the Lua script once the window shows; the arguments after it are the script's "
+        "(see man tarvik-cli and docs/scripting.md).",
+        "FILE.lua");
     parser.addOptions({help_option, version_option, run_option, no_run_option, basic_option,
-                       ram_option, full_option, language_option});
+                       ram_option, full_option, language_option, script_option});
     parser.addPositionalArgument(
         "FILE",
         "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) to restore, a BASIC listing "
@@ -57,11 +62,14 @@ CommandLine command_line_parse(const QStringList& arguments)
         return c;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
+    if (parser.isSet(script_option)) {
+        c.script = parser.value(script_option);
+        c.script_args = files;
+    } else if (files.size() > 1)
         return error(QStringLiteral("one FILE at most"));
     if (parser.isSet(run_option) && parser.isSet(no_run_option))
         return error(QStringLiteral("--run and --no-run exclude each other"));
-    if (!files.isEmpty())
+    if (!files.isEmpty() && c.script.isEmpty())
         c.file = files.first();
     c.run = !c.file.isEmpty() && !parser.isSet(no_run_option);
     // The machine options are read as tarvik-cli reads them; the texts are English, as the

@@ -2,7 +2,8 @@
 // and with --run loaded and started), a snapshot (restored), a BASIC listing (loaded, and with
 // --run started) or a text file (typed); --run is on for a file given here unless --no-run is
 // given. --basic, --ram and --language override the settings for this run; --fullscreen
-// starts in full screen.
+// starts in full screen; --script runs a Lua script once the window shows (the arguments
+// after it are the script's, there is no FILE then).
 //
 // Functions: command_line_parse.
 //
@@ -21,8 +22,10 @@ struct CommandLine {
     int ram_expansion = -1; // --ram: 0 (16 KB), 1 (32 KB), 2 (48 KB); -1 not given
     int language = -1;      // --language: 0 French, 1 English; -1 not given
     bool full_screen = false;
-    int exit_code = -1; // >= 0: end at once with this status after printing `output`
-    QString output;     // the help or version text (status 0) or the error (status 2)
+    QString script;          // --script FILE.lua: run once the window shows; empty: none
+    QStringList script_args; // with --script, the arguments after it (the script's own)
+    int exit_code = -1;      // >= 0: end at once with this status after printing `output`
+    QString output;          // the help or version text (status 0) or the error (status 2)
 };
 
 // Parses the arguments (the program's name first) with QCommandLineParser.

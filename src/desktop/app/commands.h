@@ -30,6 +30,7 @@ enum class Command {
     graphic_keyboard,
     tape_unit,
     debugger,
+    run_script,  // Tools > Run Lua script: on the machine as it stands
     full_screen, // Alt+Enter (Escape leaves it)
     zoom_1,      // the picture at 100 %, 200 %, 300 %: Ctrl+Shift+1, 2, 3
     zoom_2,

@@ -315,6 +315,7 @@ void MainWindow::build_menu()
     add_command(popups_[menu_tools], Command::graphic_keyboard);
     add_command(popups_[menu_tools], Command::tape_unit);
     add_command(popups_[menu_tools], Command::debugger);
+    add_command(popups_[menu_tools], Command::run_script);
     add_command(popups_[menu_help], Command::help);
     add_command(popups_[menu_help], Command::about);
     actions_[Command::pause]->setCheckable(true);
@@ -386,6 +387,7 @@ void MainWindow::apply_language()
         {Command::graphic_keyboard, Msg::menu_graphic_keyboard},
         {Command::tape_unit, Msg::menu_tape_unit},
         {Command::debugger, Msg::menu_debugger},
+        {Command::run_script, Msg::script_menu},
         {Command::help, Msg::menu_help_contents},
         {Command::about, Msg::menu_about},
     };
@@ -788,6 +790,9 @@ void MainWindow::run_command(Command id)
         break;
     case Command::open:
         ui_open(*this);
+        break;
+    case Command::run_script:
+        ui_run_script_file(*this);
         break;
     case Command::paste:
         ui_paste();

@@ -92,16 +92,7 @@ bool autorun_started_by_itself()
 
 OpenKind open_file_kind(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "k7" || suffix == "wav" || suffix == "flac")
-        return OpenKind::tape;
-    if (suffix == "mrx")
-        return OpenKind::snapshot;
-    if (suffix == "bas")
-        return OpenKind::listing;
-    if (suffix == "txt" || suffix == "lst")
-        return OpenKind::text;
-    return OpenKind::unknown;
+    return open_kind(path.toStdString());
 }
 
 bool open_file(const QString& path, bool run, QString& error)

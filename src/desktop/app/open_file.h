@@ -11,7 +11,7 @@
 
 #include <QString>
 
-enum class OpenKind { tape, snapshot, listing, text, unknown };
+#include "media/open_kind.h"
 
 // Whether the typing that just stopped (warning Msg::typing_stopped) was a tape's start-up lines
 // stopped after the load: a recording that starts by itself once loaded never lets "RUN" be typed,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTimer>
 
 #include <SDL.h>
 
@@ -14,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/quit_signals.h"
 #include "app/ui_actions.h"
+#include "system/reset.h"
 #include "text/version.h"
 
 int main(int argc, char** argv)
@@ -43,5 +45,16 @@ int main(int argc, char** argv)
     quit_signals_install(&window, [&window] { window.quit_without_questions(); });
     if (!ui_startup(window, command))
         return 1;
+    // A script runs once the window shows, from the event loop, on a machine just reset as
+    // tarvik-cli's is, so that it gives the same result in both; vg.exit ends the program.
+    if (!command.script.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &command] {
+            hard_reset();
+            const ScriptResult result = ui_run_script(window, command.script, command.script_args);
+            if (result.exit_asked) {
+                window.quit_without_questions();
+                QCoreApplication::exit(result.status);
+            }
+        });
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -213,6 +214,34 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     else
         offer_tape_recovery(window);
     return true;
+}
+
+ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QStringList& args)
+{
+    std::vector<std::string> arguments;
+    for (const QString& a : args)
+        arguments.push_back(a.toStdString());
+    const ScriptResult result = script_run(path.toStdString(), arguments);
+    std::fflush(stdout);
+    window.status_update();
+    if (!result.message.empty()) {
+        std::fprintf(stderr, "tarvik: %s\n", result.message.c_str());
+        if (!result.exit_asked)
+            QMessageBox::warning(window.widget(), ui_text(Msg::warning_caption),
+                                 QString::fromStdString(result.message));
+    }
+    return result;
+}
+
+void ui_run_script_file(CommandWindow& window)
+{
+    std::string name;
+    if (file_dialog(FileKind::script, name) != 0)
+        return;
+    const ScriptResult result = ui_run_script(window, QString::fromStdString(name), {});
+    if (result.message.empty() || result.exit_asked)
+        window.show_notice(QString::fromStdString(
+            message_with(MsgWith::script_ended, std::to_string(result.status))));
 }
 
 void ui_load_tape()

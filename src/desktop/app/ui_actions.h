@@ -7,10 +7,14 @@
 //   ui_release_devices();                         // at exit
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <string>
 
 #include "machine/front_end.h"
 #include "media/file_box.h"
+#include "script/script_run.h"
 
 enum class Command;
 class QString;
@@ -55,6 +59,13 @@ protected:
 // command line's file or the offer of a tape's recovery file. No box opens when all is well.
 // False when the program must end.
 bool ui_startup(CommandWindow& window, const CommandLine& command);
+// Runs a Lua script on the machine as it stands (script/script_run.h), the picture brought up
+// to date after it; an error or a failed expectation is said on the standard error and in a
+// box. Returns the script's result (the caller ends the program when the script asked to).
+ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QStringList& args);
+// Tools > Run Lua script: the file chooser, then the script on the machine as it stands; its
+// end and status in the status bar (vg.exit only ends the script here).
+void ui_run_script_file(CommandWindow& window);
 bool ui_startup(CommandWindow& window);
 
 // Load tape: the file chooser, then the chosen tape in place of the one in the unit, which a

@@ -40,6 +40,8 @@ constexpr FileKindInfo kFileKinds[] = {
     {"snapshot", Msg::choose_snapshot_open, kSnapshotFilter, "mrx", false, false, Folder::data},
     {"listing", Msg::menu_save_basic, "BASIC listings (*.bas *.txt *.lst);;All files (*)", "bas",
      true, false, Folder::home},
+    {"script", Msg::choose_script, "Lua scripts (*.lua);;All files (*)", "lua", false, true,
+     Folder::home},
 };
 // clang-format on
 

@@ -16,7 +16,7 @@
 
 class QFileDialog;
 
-enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open, listing };
+enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open, listing, script };
 
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be
 // a bare file name (the first choice offered) or a full path.

@@ -1,7 +1,8 @@
 // The real program under Xvfb with a window manager, driven through the X keyboard: a
 // machine-code tape opened by name (a K7, and a WAV whose RIFF size is 8 bytes too large) is
 // loaded and its code runs, which a snapshot (F11) read back by the headless runner shows; F12
-// then writes a PNG under the first free number past 99, the picture the window shows.
+// then writes a PNG under the first free number past 99, the picture the window shows. And
+// `tarvik --script`: the script's picture is the one tarvik-cli's run of it gives.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -202,6 +203,83 @@ TEST(DesktopTapes, F12WritesAPngPastNumber99)
     EXPECT_GT(share, 0.99) << "screenshot kept in " << dir.path().toStdString();
     if (share <= 0.99 || ::testing::Test::HasFailure())
         dir.setAutoRemove(!keep_failed_test_dirs());
+}
+
+// The whole file at `path`; empty when it cannot be read.
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// `tarvik --script FILE.lua DIR` runs the script once the window shows, on a machine just
+// reset: the picture and digest it writes are those of tarvik-cli's run of the same script, and
+// the window then shows the machine where the script left it.
+TEST(DesktopTapes, ScriptRunsOnTheWindowsMachineAsInTheRunner)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    TARVIK_REQUIRE_X_TOOLS();
+    QTemporaryDir dir;
+    prepare(dir);
+    const QString script = dir.filePath("answer.lua");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("local out = arg[1]\n"
+                "vg.wait_text('Ok')\n"
+                "vg.type('PRINT 6*7\\r')\n"
+                "vg.wait_text('^%s*42')\n"
+                "vg.frames(5)\n"
+                "vg.picture(out .. '/shot.png')\n"
+                "local f = assert(io.open(out .. '/digest.tmp', 'w'))\n"
+                "f:write(vg.digest()) f:close()\n"
+                "os.rename(out .. '/digest.tmp', out .. '/digest.txt')\n");
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("desktop"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("runner"));
+    QProcess server;
+    TapesSession s(server);
+    ASSERT_TRUE(s.start(dir, {"--script", script, dir.filePath("desktop")})) << s.x.error();
+    const QString digest = dir.filePath("desktop/digest.txt");
+    const bool done = wait_until([&] { return QFile::exists(digest); }, 30000);
+    s.x.dump_screen(dir.filePath("window.xwd"));
+    ASSERT_TRUE(done) << "no digest written";
+    ASSERT_TRUE(s.x.run(QStringLiteral(TARVIK_CLI), {"--rom-dir", dir.filePath("roms"), "--script",
+                                                     script, dir.filePath("runner")}))
+        << s.x.error();
+    EXPECT_EQ(file_bytes(digest).size(), 64);
+    EXPECT_EQ(file_bytes(digest), file_bytes(dir.filePath("runner/digest.txt")));
+    EXPECT_FALSE(file_bytes(dir.filePath("desktop/shot.png")).isEmpty());
+    EXPECT_EQ(file_bytes(dir.filePath("desktop/shot.png")),
+              file_bytes(dir.filePath("runner/shot.png")));
+}
+
+// `tarvik --script examples/mabool.lua mabool.k7`: the game loaded, its first stage reached
+// with the fire button and the player moved with the joystick, in the window as in the runner:
+// the same picture at the end.
+TEST(DesktopTapes, MaboolScriptReachesTheSameStageAsInTheRunner)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const QString k7 = QString::fromStdString(shared_path("tapes/mabool.k7"));
+    TARVIK_REQUIRE_SHARED(k7.toStdString());
+    TARVIK_REQUIRE_X_TOOLS();
+    QTemporaryDir dir;
+    prepare(dir);
+    const QString script = QStringLiteral(TARVIK_SOURCE_DIR "/examples/mabool.lua");
+    QProcess server;
+    TapesSession s(server);
+    ASSERT_TRUE(s.start(dir, {"--script", script, k7})) << s.x.error();
+    const QString picture = dir.filePath("mabool-stage1.png");
+    const bool done = wait_until([&] { return QFile::exists(picture); }, 30000);
+    s.x.dump_screen(dir.filePath("window.xwd"));
+    ASSERT_TRUE(done) << "the script wrote no picture";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("runner"));
+    ASSERT_TRUE(s.x.run("/bin/sh", {"-c", "cd '" + dir.filePath("runner") + "' && exec '" +
+                                              TARVIK_CLI + "' --rom-dir '" + dir.filePath("roms") +
+                                              "' --script '" + script + "' '" + k7 + "'"}))
+        << s.x.error();
+    EXPECT_FALSE(file_bytes(picture).isEmpty());
+    EXPECT_EQ(file_bytes(picture), file_bytes(dir.filePath("runner/mabool-stage1.png")));
 }
 
 } // namespace

@@ -1,0 +1,513 @@
+// What a script does to the machine, in emulated time.
+#include "script_machine.h"
+
+#include <sha2.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "devices/key_sim.h"
+#include "devices/keyboard.h"
+#include "devices/printer.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
+#include "ef9345/screen_text.h"
+#include "machine/config.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/screenshot_png.h"
+#include "media/tape.h"
+#include "media/user_folders.h"
+#include "media/wav_tape.h"
+#include "system/basic_entry.h"
+#include "system/reset.h"
+#include "system/snapshot.h"
+#include "text/messages.h"
+
+namespace {
+
+// English names beside the keyboard mapping dialog's own ones.
+struct KeyAlias {
+    const char* name;
+    int index;
+};
+// clang-format off
+constexpr KeyAlias kKeyAliases[] = {
+    {"RETURN", 55}, {"ENTER", 55}, {"SPACE", 59}, {"SHIFT", kShiftKey}, {"LSHIFT", kShiftKey},
+    {"RSHIFT", 60}, {"UP", 56}, {"DOWN", 57}, {"LEFT", 61}, {"RIGHT", 62}, {"DELETE", 46},
+    {"INSERT", 47}, {"CAPS", 54}, {"PRINT", 18}, {"TIMES", 32}, {"DIVIDE", 33}, {".", 15},
+};
+// clang-format on
+
+// Joystick inputs in the order of their port bits.
+constexpr const char* kJoystickInputs[] = {"up", "right", "down", "left", "fire", "fire2"};
+
+// A key name as the dialog shows it, in UTF-8 (the two signs are Windows-1252 there).
+std::string key_name_utf8(int index)
+{
+    std::string out;
+    for (const char* p = kKeyNames[index]; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The watches of the run in progress, asked by the scheduler after every instruction.
+const SmWatches* active = nullptr;
+SmStop hit;
+
+bool watch_hits()
+{
+    const uint16_t pc = cpu.PC;
+    if (active->pc >= 0 && pc == active->pc) {
+        hit = {SmStop::pc, pc, 0};
+        return true;
+    }
+    if (std::find(active->breakpoints.begin(), active->breakpoints.end(), pc) !=
+        active->breakpoints.end()) {
+        hit = {SmStop::breakpoint, pc, 0};
+        return true;
+    }
+    if (active->memory >= 0 &&
+        mem_read(static_cast<uint16_t>(active->memory)) != active->memory_was) {
+        hit = {SmStop::memory, static_cast<uint16_t>(active->memory), 0};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int64_t sm_frame_cycles()
+{
+    return int64_t(kRowSteps) * machine.line_period;
+}
+
+int64_t sm_cycle_clock()
+{
+    return machine.cycle_clock;
+}
+
+SmStop sm_run(int64_t cycles, const SmWatches& watches)
+{
+    const bool watching = !watches.breakpoints.empty() || watches.pc >= 0 || watches.memory >= 0;
+    hit = {};
+    active = &watches;
+    instruction_watch = watching ? watch_hits : nullptr;
+    int64_t done = 0;
+    while (done < cycles) {
+        const auto step =
+            static_cast<int32_t>(std::min<int64_t>(machine.line_period, cycles - done));
+        const int32_t ran = run_cycles(step);
+        done += ran;
+        if (hit.kind != SmStop::time_up)
+            break;
+    }
+    instruction_watch = nullptr;
+    active = nullptr;
+    SmStop result = hit;
+    result.cycles = done;
+    return result;
+}
+
+int sm_key_index(const std::string& name)
+{
+    const std::string wanted = upper(name);
+    for (int i = 0; i < kMatrixKeyCount; ++i)
+        if (upper(key_name_utf8(i)) == wanted || upper(kKeyNames[i]) == wanted)
+            return i;
+    for (const KeyAlias& a : kKeyAliases)
+        if (wanted == a.name)
+            return a.index;
+    return -1;
+}
+
+std::vector<std::string> sm_key_names()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kMatrixKeyCount; ++i)
+        names.push_back(key_name_utf8(i));
+    for (const KeyAlias& a : kKeyAliases)
+        names.emplace_back(a.name);
+    return names;
+}
+
+void sm_key(int index, bool down)
+{
+    key_event(index, down ? 0 : 1);
+}
+
+int sm_joystick_input(const std::string& name)
+{
+    for (int i = 0; i < 6; ++i)
+        if (name == kJoystickInputs[i])
+            return i;
+    return -1;
+}
+
+void sm_joystick(int n, unsigned inputs)
+{
+    for (int i = 0; i < 6; ++i)
+        key_event(kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
+}
+
+int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
+{
+    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+                      static_cast<int32_t>(text.size()));
+    frames = 0;
+    while (run_state.key_sim_state == KeySimState::text_left) {
+        key_sim_begin();
+        for (int i = 0; i < kRowSteps; ++i)
+            run_cycles(machine.line_period);
+        key_sim_end();
+        ++frames;
+    }
+    total = key_sim_total();
+    return key_sim_typed();
+}
+
+bool sm_reset(int basic, int ram_expansion, int khz)
+{
+    if (basic >= 0 && !machine.rom_usable[basic])
+        return false;
+    if (basic >= 0)
+        config.rom_version = basic;
+    if (ram_expansion >= 0) {
+        config.ram_expansion = ram_expansion;
+        machine_select_ram();
+    }
+    if (khz > 0) {
+        config.cpu_khz = khz;
+        scheduler_apply_frequency();
+    }
+    hard_reset();
+    return true;
+}
+
+int sm_khz()
+{
+    return config.cpu_khz;
+}
+
+int sm_basic()
+{
+    return config.rom_version;
+}
+
+int sm_ram_kb()
+{
+    return 16 + 16 * config.ram_expansion;
+}
+
+namespace {
+
+// clang-format off
+constexpr const char* kRegisterNames[] = {
+    "A", "F", "B", "C", "D", "E", "H", "L", "AF", "BC", "DE", "HL", "IX", "IY", "SP", "PC",
+    "I", "R", "AF'", "BC'", "DE'", "HL'",
+};
+// clang-format on
+
+} // namespace
+
+int sm_register_index(const std::string& name)
+{
+    const std::string wanted = upper(name);
+    for (int i = 0; i < static_cast<int>(std::size(kRegisterNames)); ++i)
+        if (wanted == kRegisterNames[i])
+            return i;
+    return -1;
+}
+
+int sm_register(int index)
+{
+    switch (index) {
+    case 0:
+        return cpu.A;
+    case 1:
+        return cpu.F;
+    case 2:
+        return cpu.B;
+    case 3:
+        return cpu.C;
+    case 4:
+        return cpu.D;
+    case 5:
+        return cpu.E;
+    case 6:
+        return cpu.H;
+    case 7:
+        return cpu.L;
+    case 8:
+        return cpu.AF;
+    case 9:
+        return cpu.BC;
+    case 10:
+        return cpu.DE;
+    case 11:
+        return cpu.HL;
+    case 12:
+        return cpu.IX;
+    case 13:
+        return cpu.IY;
+    case 14:
+        return cpu.SP;
+    case 15:
+        return cpu.PC;
+    case 16:
+        return cpu.I;
+    case 17:
+        return cpu.R;
+    case 18:
+        return cpu.AF_alt;
+    case 19:
+        return cpu.BC_alt;
+    case 20:
+        return cpu.DE_alt;
+    case 21:
+        return cpu.HL_alt;
+    default:
+        return 0;
+    }
+}
+
+void sm_set_register(int index, int value)
+{
+    const auto b = static_cast<uint8_t>(value);
+    const auto w = static_cast<uint16_t>(value);
+    switch (index) {
+    case 0:
+        cpu.A = b;
+        break;
+    case 1:
+        cpu.F = b;
+        break;
+    case 2:
+        cpu.B = b;
+        break;
+    case 3:
+        cpu.C = b;
+        break;
+    case 4:
+        cpu.D = b;
+        break;
+    case 5:
+        cpu.E = b;
+        break;
+    case 6:
+        cpu.H = b;
+        break;
+    case 7:
+        cpu.L = b;
+        break;
+    case 8:
+        cpu.AF = w;
+        break;
+    case 9:
+        cpu.BC = w;
+        break;
+    case 10:
+        cpu.DE = w;
+        break;
+    case 11:
+        cpu.HL = w;
+        break;
+    case 12:
+        cpu.IX = w;
+        break;
+    case 13:
+        cpu.IY = w;
+        break;
+    case 14:
+        cpu.SP = w;
+        break;
+    case 15:
+        cpu.PC = w;
+        break;
+    case 16:
+        cpu.I = b;
+        break;
+    case 17:
+        cpu.R = b;
+        break;
+    case 18:
+        cpu.AF_alt = w;
+        break;
+    case 19:
+        cpu.BC_alt = w;
+        break;
+    case 20:
+        cpu.DE_alt = w;
+        break;
+    case 21:
+        cpu.HL_alt = w;
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t sm_peek(uint16_t address)
+{
+    return mem_read(address);
+}
+
+void sm_poke(uint16_t address, uint8_t value)
+{
+    mem_write(address, value);
+}
+
+uint8_t sm_port(uint8_t port)
+{
+    return machine.ports[port];
+}
+
+std::vector<std::string> sm_screen_rows()
+{
+    return screen_text_utf8_rows();
+}
+
+int sm_picture_width()
+{
+    return kScreenWidth / ef9345.pixel_repeat;
+}
+
+int sm_picture_height()
+{
+    return kScreenHeight;
+}
+
+uint32_t sm_pixel(int x, int y)
+{
+    return screen.pixels[y * kScreenWidth + x * ef9345.pixel_repeat] & 0xFFFFFF;
+}
+
+std::string sm_picture_digest()
+{
+    const int w = sm_picture_width();
+    std::vector<uint8_t> rgb;
+    rgb.reserve(static_cast<size_t>(w) * kScreenHeight * 3);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = sm_pixel(x, y);
+            rgb.push_back(static_cast<uint8_t>(p >> 16));
+            rgb.push_back(static_cast<uint8_t>(p >> 8));
+            rgb.push_back(static_cast<uint8_t>(p));
+        }
+    char digest[SHA256_DIGEST_STRING_LENGTH];
+    SHA256Data(rgb.data(), rgb.size(), digest);
+    return digest;
+}
+
+bool sm_write_picture(const std::string& path)
+{
+    return screenshot_write_by_name(path.c_str());
+}
+
+bool sm_tape_mount(const std::string& path)
+{
+    // Mounting creates a missing file; a script only reads tapes that exist.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (path.size() >= sizeof tape.path || !tape_load_path(path.c_str()) || !tape.mounted)
+        return false;
+    tape.write_protected = 1;
+    return true;
+}
+
+int64_t sm_tape_position()
+{
+    if (!tape.mounted)
+        return -1;
+    return wav_tape.mounted ? wav_tape.time / kSignalSubSteps : tape.position;
+}
+
+int64_t sm_tape_length()
+{
+    if (!tape.mounted)
+        return -1;
+    return wav_tape.mounted ? static_cast<int64_t>(wav_tape.signal.length) : tape.length;
+}
+
+std::string sm_snapshot_load(const std::string& path)
+{
+    const SnapshotResult result = snapshot_load(path.c_str());
+    if (result == kSnapshotLoaded)
+        return {};
+    if (result == kSnapshotUnreadable)
+        return message_with(MsgWith::script_cannot_load_snapshot, path);
+    std::string refusal = message_with(snapshot_refusal_message(result), path);
+    std::replace(refusal.begin(), refusal.end(), '\n', ' ');
+    return refusal;
+}
+
+bool sm_snapshot_save(const std::string& path)
+{
+    return snapshot_save(path.c_str());
+}
+
+std::string sm_basic_load(const char* text, size_t size, bool run)
+{
+    BasicListing listing;
+    BasicRefusal r = basic_listing_parse(reinterpret_cast<const uint8_t*>(text), size, listing);
+    if (r.message == 0) {
+        r = basic_load(listing, run);
+        if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
+            program_reset();
+            r = basic_load(listing, run);
+        }
+    }
+    return r.message == 0 ? std::string() : basic_refusal_text(r);
+}
+
+std::string sm_basic_listing(bool& known)
+{
+    known = basic_entry_rom_known();
+    return known ? basic_listing_from_memory() : std::string(message_text(Msg::basic_rom_unknown));
+}
+
+int64_t sm_printer_mark()
+{
+    printer_close(); // the bytes written so far on disk
+    std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long length = std::ftell(f);
+    std::fclose(f);
+    return length < 0 ? 0 : length;
+}
+
+std::string sm_printer_output(int64_t mark)
+{
+    printer_close();
+    std::string out;
+    std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
+    if (f == nullptr)
+        return out;
+    if (std::fseek(f, static_cast<long>(mark), SEEK_SET) == 0) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            out.append(buffer, n);
+    }
+    std::fclose(f);
+    return out;
+}
