@@ -12,7 +12,7 @@ FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps check-layers check-format build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz coverage install clean
+.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz coverage install clean
 
 all: build
 
@@ -68,11 +68,15 @@ test-fuzz: build-fuzz
 check-layers:
 	@sh scripts/check-layers
 
+# The core's mutable state is the machine's, or named per process.
+check-globals:
+	@sh scripts/check-globals
+
 # Every tracked source keeps the declared style (.clang-format).
 check-format:
 	@sh scripts/check-format
 
-test: check-layers check-format test-asan test-fuzz test-release
+test: check-layers check-globals check-format test-asan test-fuzz test-release
 
 # The fuzz targets for longer: each until FUZZ_RUNS inputs (at most FUZZ_TIME seconds),
 # FUZZ_JOBS at once, corpora kept.

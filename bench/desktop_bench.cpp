@@ -73,7 +73,7 @@ void type(const char* text)
 {
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text),
                       static_cast<int32_t>(std::string(text).size()));
-    while (run_state.key_sim_state == 1)
+    while (run_state.key_sim_state == KeySimState::text_left)
         key_sim_step();
 }
 

@@ -53,7 +53,7 @@ double type_listing(const std::string& text)
                       static_cast<int32_t>(text.size()));
     const auto start = Clock::now();
     ef9345_set_drawing(false);
-    while (run_state.key_sim_state == 1) {
+    while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(machine.line_period);

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         }
     }
     const std::string path = std::string(argv[1]) + "/z80-tests/zexdoc.com";
-    static Z80Cpu z{};
+    static CpmCpu z{};
     std::string error;
     if (!cpm_load(z, path.c_str(), error)) {
         std::fprintf(stderr, "bench_z80: %s\n", error.c_str());

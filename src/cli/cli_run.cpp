@@ -133,7 +133,7 @@ void run_typing()
     const auto start = clock::now();
     double next_progress = kProgressAfter;
     ef9345_set_drawing(false);
-    while (run_state.key_sim_state == 1) {
+    while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
             run_cycles(machine.line_period);

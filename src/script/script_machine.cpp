@@ -171,7 +171,7 @@ int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     frames = 0;
-    while (run_state.key_sim_state == 1) {
+    while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(machine.line_period);

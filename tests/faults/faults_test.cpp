@@ -353,6 +353,7 @@ void prepare_machine()
     config.cpu_khz = 8000;
     text_language = 1;
     machine.ram_top = kRamTopStandard;
+    machine_map_memory(machine, cpu);
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i);
     cpu.PC = 0x4321;

@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     machine.rom = (how & 2) ? stepped_rom : trapped_rom;
     machine.ram_top = kRamTopStandard;
+    machine_map_memory(machine, cpu);
     // The stand-in reads nothing of RAM but 0x47FE (set below) and what it stores itself.
     std::memset(&ram_at(kKeys), 0, 1024);
     machine.irq_period = kIrqPeriod;
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         key_sim_from_text(text, static_cast<int32_t>(length));
     }
-    FUZZ_CHECK(run_state.key_sim_state == 1);
+    FUZZ_CHECK(run_state.key_sim_state == KeySimState::text_left);
     Model model;
     for (size_t i = 0; i < length; i++) {
         uint8_t c = key_sim_convert(text[i]);
@@ -149,11 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const int stop_after = how >> 3;
-    for (int step = 0; run_state.key_sim_state == 1; step++) {
+    for (int step = 0; run_state.key_sim_state == KeySimState::text_left; step++) {
         FUZZ_CHECK(step < kMaxSteps);
         if (stop_after != 0 && step == stop_after) {
             key_sim_stop();
-            FUZZ_CHECK(run_state.key_sim_state == 0 && key_sim.text.empty());
+            FUZZ_CHECK(run_state.key_sim_state == KeySimState::none && key_sim.text.empty());
             break;
         }
         key_sim.burst = step < 16 && ((bursts >> (step % 8)) & 1) ? 1 : 256;
@@ -165,8 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t stored = cpu.HL - kKeys;
         FUZZ_CHECK(stored == expected.size());
         FUZZ_CHECK(fuzz_same_bytes(&ram_at(kKeys), expected.data(), stored));
-        FUZZ_CHECK(run_state.key_sim_state == 0 || run_state.key_sim_state == 1);
-        if (run_state.key_sim_state == 0) {
+        FUZZ_CHECK(run_state.key_sim_state == KeySimState::none ||
+                   run_state.key_sim_state == KeySimState::text_left);
+        if (run_state.key_sim_state == KeySimState::none) {
             FUZZ_CHECK(key_sim.text.empty());
             FUZZ_CHECK(model.done || expected.empty());
         }
@@ -176,6 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stop_after == 0) {
         FUZZ_CHECK(model.step(1 << 30).empty());
     }
-    FUZZ_CHECK(key_sim.text.empty() && run_state.key_sim_state == 0);
+    FUZZ_CHECK(key_sim.text.empty() && run_state.key_sim_state == KeySimState::none);
     return 0;
 }

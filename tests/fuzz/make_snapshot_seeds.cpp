@@ -32,6 +32,7 @@ void base_machine()
     display.zoom_height = 150;
     config.tape_audible = 1;
     machine.ram_top = 0xBFFF;
+    machine_map_memory(machine, cpu);
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i * 7);
     for (int i = 0; i < kVramSize; i++)
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     ef9345.ror = 0xFF;
     cpu.iff = HALTED | IM2;
     machine.ram_top = 0xFFFF;
+    machine_map_memory(machine, cpu);
     ok = save(dir, "col80.mrx") && ok;
     tape.data = nullptr;
     return ok ? 0 : 1;

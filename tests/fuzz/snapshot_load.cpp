@@ -66,7 +66,7 @@ void capture(State& s)
 {
     s.settings = settings_gather();
     std::memcpy(&s.machine, &machine, sizeof machine);
-    std::memcpy(&s.cpu, &cpu, sizeof cpu);
+    s.cpu = cpu;
     std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
     std::memcpy(s.palette, screen.palette, sizeof s.palette);
     std::memcpy(&s.tape, &tape, sizeof tape);
@@ -80,7 +80,7 @@ void restore(const State& s)
     std::free(tape.data);
     settings_scatter(s.settings);
     std::memcpy(&machine, &s.machine, sizeof machine);
-    std::memcpy(&cpu, &s.cpu, sizeof cpu);
+    static_cast<Z80Cpu&>(cpu) = s.cpu;
     std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
     std::memcpy(screen.palette, s.palette, sizeof s.palette);
     std::memcpy(&tape, &s.tape, sizeof tape);
@@ -95,7 +95,7 @@ void check_unchanged()
     const SettingsFields now = settings_gather();
     FUZZ_CHECK(std::memcmp(&now, &baseline.settings, sizeof now) == 0);
     FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
-    FUZZ_CHECK(std::memcmp(&cpu, &baseline.cpu, sizeof cpu) == 0);
+    FUZZ_CHECK(std::memcmp(static_cast<Z80Cpu*>(&cpu), &baseline.cpu, sizeof(Z80Cpu)) == 0);
     FUZZ_CHECK(std::memcmp(&ef9345, &baseline.ef9345, sizeof ef9345) == 0);
     FUZZ_CHECK(std::memcmp(screen.palette, baseline.palette, sizeof screen.palette) == 0);
     TapeImage t = tape;

@@ -1,7 +1,7 @@
 // Fuzz target: the Z80 on arbitrary memory, registers and a random schedule of calls and
 // interrupt requests.
 //
-// The processor is linked alone, with this file's five callbacks over a 64 KB array. The last
+// The processor is compiled alone for this file's bus: five functions over a 64 KB array. The last
 // 16 bytes of the array are NOPs that ignore writes (as a ROM would), so that the program
 // counter running round memory always meets code it cannot change.
 //
@@ -20,9 +20,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/fuzz_support.h"
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
-
-Z80Cpu cpu; // declared by the processor's header; unused here, the target has its own
 
 namespace {
 
@@ -34,7 +33,7 @@ constexpr int kMaxCalls = 4;        // calls per input: short inputs run many mo
 constexpr int32_t kMaxStepCost = 31;
 
 uint8_t memory[kMemorySize];
-Z80Cpu z;
+FunctionBusCpu z;
 
 // What the callbacks have seen in the current run.
 struct Trace {
@@ -84,17 +83,17 @@ void check_state_after_call(int32_t result)
 // One call of the schedule, checked as described at the head of the file.
 void checked_call(int32_t budget)
 {
-    const Z80Cpu before = z;
+    const FunctionBusCpu before = z;
     undo.clear();
     begin_run();
     const int32_t result = z80_execute(z, budget);
     const Trace seen = trace;
-    const Z80Cpu after = z;
+    const FunctionBusCpu after = z;
     check_state_after_call(result);
     if (budget <= 0) {
         FUZZ_CHECK(result == budget);
         FUZZ_CHECK(seen.events == 0);
-        Z80Cpu expected = before;
+        FunctionBusCpu expected = before;
         expected.cycles = budget;
         FUZZ_CHECK(same_cpu(z, expected));
         return;

@@ -62,6 +62,7 @@ inline int record_question(MsgWith message, const char* detail)
 // Forgets the tape without writing anything back.
 inline void drop_tape()
 {
+    tape_drop_sound(); // a sound tape too: the next test starts with an empty unit
     if (tape.lock_fd >= 0)
         close(tape.lock_fd);
     std::free(tape.data);

@@ -29,19 +29,6 @@ const char* const debugger_ef9345_labels[DEBUGGER_EF9345_FIELDS] = {
     "TGS", "MAT", "PAT", "DOR", "ROR", "Status", "Index",
 };
 
-Debugger debugger = {
-    .mode = DEBUGGER_NEXT_STEP,
-    .breakpoint = 0,
-    .stop_address = 0,
-    .next_line = -1,
-    .dump_address = 0,
-    .load_address = kDebuggerDefaultLoadAddress,
-    .fill_byte = kDebuggerDefaultFillByte,
-    .saved_pause = 0,
-    .timer_running = 0,
-    .view = {},
-};
-
 namespace {
 
 // First port of each of the three port lines.
@@ -173,7 +160,7 @@ int32_t debugger_open()
     debugger_show_code();
     debugger_show_breakpoint();
     debugger_show_dump();
-    run_state.debugger_open = 1;
+    run_state.debugger_open = true;
     notify_window();
     return 1;
 }
@@ -187,7 +174,7 @@ void debugger_close(const char* dump_address_text, const char* load_address_text
     debugger.load_address = debugger_read_address(load_address_text);
     debugger.fill_byte = debugger_read_byte(fill_byte_text);
     debugger.timer_running = 0;
-    run_state.debugger_open = 0;
+    run_state.debugger_open = false;
     set_pause(debugger.saved_pause);
 }
 

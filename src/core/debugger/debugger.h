@@ -92,12 +92,12 @@ struct Debugger {
     int32_t dump_address;  // start of the lower disassembly and dump; saved
     int32_t load_address;  // start of the two loading commands; saved
     int32_t fill_byte;     // byte written by Load 4Kbytes; saved
-    int32_t saved_pause;   // RunState.paused when the debugger opened
+    bool saved_pause;      // RunState.paused when the debugger opened
     int32_t timer_running; // 1 while the window's run timer is to call debugger_timer_tick
     DebuggerView view;     // texts and lines for the window
 };
 
-extern Debugger debugger;
+extern Debugger& debugger;
 
 // Opens the debugger: saves and sets the pause, selects Next step, shows everything and sets
 // run_state.debugger_open. Returns 0 (and does nothing) when it is already open, else 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/machine.h"
 #include "z80/disassemble.h"
 #include "z80/z80.h"
 

@@ -6,8 +6,6 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
-DisplayState display;
-
 void screen_redraw()
 {
     for (int row = 0; row <= 24; ++row)

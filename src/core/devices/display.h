@@ -28,7 +28,7 @@ constexpr int32_t kZoomDefault = 200;
 constexpr int kZoomBaseWidth = 336;
 constexpr int kZoomBaseHeight = 270;
 
-extern DisplayState display;
+extern DisplayState& display;
 
 // Draws display rows 0-24 from the chip's current state and presents the picture: used where
 // the picture must follow a change made between row steps (debugger, snapshot, typing).

@@ -1,14 +1,10 @@
 // The key queue: steps of matrix changes, each held until the machine has read it.
 #include "devices/key_queue.h"
 
-#include <deque>
-
 #include "devices/keyboard.h"
 #include "machine/machine.h"
 
 namespace {
-
-using KeySet = uint64_t; // one bit per key index 0-62
 
 constexpr KeySet bit(int index)
 {
@@ -21,33 +17,7 @@ constexpr int kNoKey = -1;
 // routine looks at CTRL afterwards. Its step stays for this many interrupts, however often the
 // keyboard is scanned, so that the keys let go with it (CTRL) are still down then.
 constexpr int kDeltaHoldInterrupts = 5;
-constexpr int kInterruptsOnly = -2; // Step.row of a step held for interrupts alone
-
-// One change of the matrix, made at once.
-struct Step {
-    KeySet up;                 // keys released
-    KeySet down;               // keys pressed (after the releases)
-    int hold;                  // scans or interrupts it stays before the next step (0: none)
-    int row;                   // the row its key is read in, -1 when only row 0 counts
-    int lifted = -1;           // a character's key lifted by this step (characters), else -1
-    KeySet kept = 0;           // the modifiers down while it is lifted
-    bool modifiers_up = false; // the step that lifts a character's modifiers after its key
-};
-
-struct KeyQueue {
-    std::deque<Step> waiting; // steps not yet on the matrix, oldest first
-    Step current{};           // the step last put on the matrix
-    bool playing = false;     // current is on the matrix and may still be waiting to be read
-    int row0_reads = 0;       // reads of row 0 since current was put on the matrix
-    int own_reads = 0;        // reads of current's own row since then
-    uint32_t irq_at = 0;      // Machine.irq_count when it was put there
-    bool row0_read = false;   // row 0 has been read at all...
-    uint32_t row0_at = 0;     // ...and last at this Machine.irq_count
-    KeySet down = 0;          // keys down once every waiting step is played
-    KeyCombination typed{kNoKey, false, false}; // the character down (characters), key -1: none
-};
-
-KeyQueue q;
+constexpr int kInterruptsOnly = -2; // KeyStep.row of a step held for interrupts alone
 
 int row_of(int index)
 {
@@ -65,7 +35,7 @@ int press_row(int index)
     return index == kDeltaKey ? kInterruptsOnly : row_of(index);
 }
 
-void apply(const Step& s)
+void apply(const KeyStep& s)
 {
     for (int i = 0; i < kMatrixKeyCount; ++i)
         if (s.up & bit(i))
@@ -73,11 +43,11 @@ void apply(const Step& s)
     for (int i = 0; i < kMatrixKeyCount; ++i)
         if (s.down & bit(i))
             key_event(i, 0);
-    q.current = s;
-    q.playing = true;
-    q.row0_reads = 0;
-    q.own_reads = 0;
-    q.irq_at = machine.irq_count;
+    key_queue.current = s;
+    key_queue.playing = true;
+    key_queue.row0_reads = 0;
+    key_queue.own_reads = 0;
+    key_queue.irq_at = machine.irq_count;
 }
 
 // The ROM reads row 0 at the end of every scan, and reads row 1 on its own for the break key
@@ -85,51 +55,53 @@ void apply(const Step& s)
 // itself, without row 0, is counted by the step's own row.
 bool row0_scanned_lately()
 {
-    return q.row0_read && machine.irq_count - q.row0_at <= static_cast<uint32_t>(kKeyQueueGiveUp);
+    return key_queue.row0_read &&
+           machine.irq_count - key_queue.row0_at <= static_cast<uint32_t>(kKeyQueueGiveUp);
 }
 
 // The step on the matrix has been seen long enough (or waited in vain) for the next to come.
 bool current_done()
 {
-    if (!q.playing || q.current.hold == 0)
+    if (!key_queue.playing || key_queue.current.hold == 0)
         return true;
-    const uint32_t interrupts = machine.irq_count - q.irq_at;
+    const uint32_t interrupts = machine.irq_count - key_queue.irq_at;
     if (interrupts >= static_cast<uint32_t>(kKeyQueueGiveUp))
         return true;
-    if (q.current.row == kInterruptsOnly)
-        return interrupts >= static_cast<uint32_t>(q.current.hold);
+    if (key_queue.current.row == kInterruptsOnly)
+        return interrupts >= static_cast<uint32_t>(key_queue.current.hold);
     // Read at least once after an interrupt, then read again or held through `hold` interrupts.
-    const int hold = q.current.hold;
-    const int reads = row0_scanned_lately() ? q.row0_reads : q.own_reads;
+    const int hold = key_queue.current.hold;
+    const int reads = row0_scanned_lately() ? key_queue.row0_reads : key_queue.own_reads;
     return reads >= 1 && interrupts >= 1 &&
            (reads >= hold || interrupts >= static_cast<uint32_t>(hold));
 }
 
 void advance()
 {
-    while (!q.waiting.empty() && current_done()) {
-        const Step s = q.waiting.front();
-        q.waiting.pop_front();
+    while (!key_queue.waiting.empty() && current_done()) {
+        const KeyStep s = key_queue.waiting.front();
+        key_queue.waiting.pop_front();
         apply(s);
     }
 }
 
-void push(const Step& s)
+void push(const KeyStep& s)
 {
-    q.down = (q.down & ~s.up) | s.down;
-    q.waiting.push_back(s);
+    key_queue.down = (key_queue.down & ~s.up) | s.down;
+    key_queue.waiting.push_back(s);
 }
 
 // The character down is lifted: its key first, SHIFT and CTRL one scan later.
 void lift_typed()
 {
-    if (q.typed.key == kNoKey)
+    if (key_queue.typed.key == kNoKey)
         return;
-    const KeySet modifiers = q.down & kModifiers;
-    push({bit(q.typed.key), 0, kReleaseScans, row_of(q.typed.key), q.typed.key, modifiers});
+    const KeySet modifiers = key_queue.down & kModifiers;
+    push({bit(key_queue.typed.key), 0, kReleaseScans, row_of(key_queue.typed.key),
+          key_queue.typed.key, modifiers});
     if (modifiers)
         push({modifiers, 0, 0, -1, -1, 0, true});
-    q.typed.key = kNoKey;
+    key_queue.typed.key = kNoKey;
 }
 
 // When the previous character's key waits to be lifted with the same modifiers as `c` needs,
@@ -138,20 +110,20 @@ void lift_typed()
 // key, which never swap).
 bool swap_with_lifted(const KeyCombination& c, KeySet with)
 {
-    size_t at = q.waiting.size();
-    if (at > 0 && q.waiting[at - 1].modifiers_up)
+    size_t at = key_queue.waiting.size();
+    if (at > 0 && key_queue.waiting[at - 1].modifiers_up)
         --at;
     if (at == 0)
         return false;
-    Step& lift = q.waiting[at - 1];
+    KeyStep& lift = key_queue.waiting[at - 1];
     if (lift.lifted < 0 || lift.lifted == c.key || lift.kept != with)
         return false;
     lift.down = bit(c.key);
     lift.hold = press_hold(c.key);
     lift.row = press_row(c.key);
     lift.lifted = -1;
-    q.waiting.resize(at);
-    q.down = (q.down & ~kModifiers) | with | bit(c.key);
+    key_queue.waiting.resize(at);
+    key_queue.down = (key_queue.down & ~kModifiers) | with | bit(c.key);
     return true;
 }
 
@@ -161,19 +133,20 @@ bool swap_with_lifted(const KeyCombination& c, KeySet with)
 // read yet.
 bool join_release(int index)
 {
-    if (!q.waiting.empty()) {
-        Step& last = q.waiting.back();
+    if (!key_queue.waiting.empty()) {
+        KeyStep& last = key_queue.waiting.back();
         if (last.down != 0 || last.lifted >= 0 || last.modifiers_up)
             return false;
         last.up |= bit(index);
-        q.down &= ~bit(index);
+        key_queue.down &= ~bit(index);
         return true;
     }
-    if (!q.playing || q.current.down != 0 || q.current.lifted >= 0 || q.current.modifiers_up ||
-        q.current.hold == 0 || machine.irq_count != q.irq_at)
+    if (!key_queue.playing || key_queue.current.down != 0 || key_queue.current.lifted >= 0 ||
+        key_queue.current.modifiers_up || key_queue.current.hold == 0 ||
+        machine.irq_count != key_queue.irq_at)
         return false;
-    q.current.up |= bit(index);
-    q.down &= ~bit(index);
+    key_queue.current.up |= bit(index);
+    key_queue.down &= ~bit(index);
     key_event(index, 1);
     return true;
 }
@@ -182,7 +155,7 @@ bool join_release(int index)
 
 void key_queue_clear()
 {
-    q = KeyQueue{};
+    key_queue = KeyQueue{};
 }
 
 void key_queue_key(int index, int released)
@@ -194,9 +167,9 @@ void key_queue_key(int index, int released)
     if (index < 0 || index >= kMatrixKeyCount)
         return;
     const bool pressed = released == 0;
-    if (pressed == ((q.down & bit(index)) != 0))
+    if (pressed == ((key_queue.down & bit(index)) != 0))
         return;
-    if (pressed && static_cast<int>(q.waiting.size()) >= kKeyQueueLimit)
+    if (pressed && static_cast<int>(key_queue.waiting.size()) >= kKeyQueueLimit)
         return;
     if (pressed)
         push({0, bit(index), press_hold(index), press_row(index)});
@@ -210,10 +183,11 @@ void key_queue_combination(const KeyCombination& c, int released)
     if (c.key < 0 || c.key >= kMatrixKeyCount)
         return;
     if (released != 0) {
-        if (q.typed.key == c.key && q.typed.shift == c.shift && q.typed.ctrl == c.ctrl)
+        if (key_queue.typed.key == c.key && key_queue.typed.shift == c.shift &&
+            key_queue.typed.ctrl == c.ctrl)
             lift_typed();
     } else {
-        if (static_cast<int>(q.waiting.size()) >= kKeyQueueLimit)
+        if (static_cast<int>(key_queue.waiting.size()) >= kKeyQueueLimit)
             return;
         lift_typed();
         const KeySet shift = bit(kShiftKey), ctrl = bit(kCtrlKey);
@@ -221,17 +195,17 @@ void key_queue_combination(const KeyCombination& c, int released)
         const KeySet without = (c.shift ? 0 : shift) | (c.ctrl ? 0 : ctrl);
         if (!swap_with_lifted(c, with))
             push({without, with | bit(c.key), press_hold(c.key), press_row(c.key)});
-        q.typed = c;
+        key_queue.typed = c;
     }
     advance();
 }
 
 void key_queue_release_all()
 {
-    q.typed.key = kNoKey;
-    if (const KeySet keys = q.down & ~kModifiers)
+    key_queue.typed.key = kNoKey;
+    if (const KeySet keys = key_queue.down & ~kModifiers)
         push({keys, 0, kReleaseScans, -1});
-    if (const KeySet modifiers = q.down & kModifiers)
+    if (const KeySet modifiers = key_queue.down & kModifiers)
         push({modifiers, 0, 0, -1});
     for (int i = kJoystickFirst; i < kKeyCount; ++i)
         key_event(i, 1);
@@ -241,17 +215,17 @@ void key_queue_release_all()
 void key_queue_row_read(int row)
 {
     if (row == 0) {
-        q.row0_read = true;
-        q.row0_at = machine.irq_count;
+        key_queue.row0_read = true;
+        key_queue.row0_at = machine.irq_count;
     }
     // Reads before the first interrupt may end a scan that began before the step: not counted.
-    if (!q.playing || machine.irq_count == q.irq_at)
+    if (!key_queue.playing || machine.irq_count == key_queue.irq_at)
         return;
     if (row == 0)
-        ++q.row0_reads;
-    if (row == q.current.row)
-        ++q.own_reads;
-    if (!q.waiting.empty())
+        ++key_queue.row0_reads;
+    if (row == key_queue.current.row)
+        ++key_queue.own_reads;
+    if (!key_queue.waiting.empty())
         advance();
 }
 
@@ -262,14 +236,14 @@ void key_queue_update()
 
 void key_queue_flush()
 {
-    while (!q.waiting.empty()) {
-        const Step s = q.waiting.front();
-        q.waiting.pop_front();
+    while (!key_queue.waiting.empty()) {
+        const KeyStep s = key_queue.waiting.front();
+        key_queue.waiting.pop_front();
         apply(s);
     }
 }
 
 int key_queue_length()
 {
-    return static_cast<int>(q.waiting.size());
+    return static_cast<int>(key_queue.waiting.size());
 }

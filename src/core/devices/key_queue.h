@@ -26,12 +26,45 @@
 //   key_queue_row_read(0);         // port_in on every keyboard row read
 #pragma once
 
+#include <cstdint>
+#include <deque>
+
 #include "devices/key_chars.h"
 
 constexpr int kKeyQueueLimit = 256; // steps kept waiting; presses beyond it are dropped
 constexpr int kKeyQueueGiveUp = 25; // interrupts (half a second) a step waits to be read
 constexpr int kPressScans = 2;      // scans or interrupts a press stays down
 constexpr int kReleaseScans = 1;    // scans a release stays before the next step
+
+using KeySet = uint64_t; // one bit per key index 0-62
+
+// One change of the matrix, made at once.
+struct KeyStep {
+    KeySet up;                 // keys released
+    KeySet down;               // keys pressed (after the releases)
+    int hold;                  // scans or interrupts it stays before the next step (0: none)
+    int row;                   // the row its key is read in, -1 when only row 0 counts
+    int lifted = -1;           // a character's key lifted by this step (characters), else -1
+    KeySet kept = 0;           // the modifiers down while it is lifted
+    bool modifiers_up = false; // the step that lifts a character's modifiers after its key
+};
+
+// Steps waiting and the one on the matrix, with what the machine has read of it.
+struct KeyQueue {
+    std::deque<KeyStep> waiting; // steps not yet on the matrix, oldest first
+    KeyStep current{};           // the step last put on the matrix
+    bool playing = false;        // current is on the matrix and may still be waiting to be read
+    int row0_reads = 0;          // reads of row 0 since current was put on the matrix
+    int own_reads = 0;           // reads of current's own row since then
+    uint32_t irq_at = 0;         // Machine.irq_count when it was put there
+    bool row0_read = false;      // row 0 has been read at all...
+    uint32_t row0_at = 0;        // ...and last at this Machine.irq_count
+    KeySet down = 0;             // keys down once every waiting step is played
+    KeyCombination typed{-1, false, false}; // the character down (characters), key -1: none
+};
+
+// The queue of the process's machine (system/vg5000.h).
+extern KeyQueue& key_queue;
 
 // Drops every waiting step and forgets every key (the matrix itself is left to keymap_load).
 void key_queue_clear();

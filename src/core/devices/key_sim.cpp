@@ -13,8 +13,6 @@
 #include "media/wav_tape.h"
 #include "z80/z80.h"
 
-KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
-
 namespace {
 
 // Windows-1252 bytes that have a VG5000 character code of their own.
@@ -104,7 +102,7 @@ void finish()
     key_sim.next = 0;
     key_sim.quota = 0;
     give_back_saved_byte();
-    run_state.key_sim_state = 0;
+    run_state.key_sim_state = KeySimState::none;
 }
 
 bool scan_trapped()
@@ -146,7 +144,7 @@ void end_burst()
     if (key_sim.redraw)
         screen_redraw();
     give_back_saved_byte();
-    run_state.key_sim_state = 1;
+    run_state.key_sim_state = KeySimState::text_left;
 }
 
 // Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
@@ -160,8 +158,8 @@ void open_window(int32_t quota, bool stop_at_return, bool eager)
         clear_saved_byte();
     key_sim.quota = quota;
     key_sim.stop_at_return = stop_at_return;
-    run_state.key_sim_state = 2;
-    typing_clock = key_sim_count;
+    run_state.key_sim_state = KeySimState::window_open;
+    run_state.typing_clock = key_sim_count;
 }
 
 // Closes it: the typing ends when the wait bound was passed (warning Msg::typing_stopped) or the
@@ -178,7 +176,7 @@ void close_window()
     }
     key_sim.quota = 0;
     give_back_saved_byte();
-    run_state.key_sim_state = 1;
+    run_state.key_sim_state = KeySimState::text_left;
 }
 
 // ---- Images without the trap: one instruction at a time -------------------------------------
@@ -254,7 +252,7 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
     key_sim.typed_mark = key_sim.clock;
     key_sim.typed = 0;
     key_sim.total = 0;
-    run_state.key_sim_state = 1;
+    run_state.key_sim_state = KeySimState::text_left;
     if (bytes == nullptr || length <= 0)
         return;
     key_sim.text.resize(static_cast<size_t>(length) + 1);
@@ -307,7 +305,7 @@ KeySimFile key_sim_from_file()
 void key_sim_step()
 {
     if (key_sim.text.empty()) {
-        run_state.key_sim_state = 0;
+        run_state.key_sim_state = KeySimState::none;
         return;
     }
     if (!scan_trapped()) {
@@ -334,10 +332,10 @@ void key_sim_step()
 
 void key_sim_begin()
 {
-    if (run_state.key_sim_state != 1)
+    if (run_state.key_sim_state != KeySimState::text_left)
         return;
     if (key_sim.text.empty()) {
-        run_state.key_sim_state = 0;
+        run_state.key_sim_state = KeySimState::none;
         return;
     }
     if (!scan_trapped()) {
@@ -354,19 +352,19 @@ void key_sim_begin()
 
 void key_sim_end()
 {
-    if (run_state.key_sim_state == 2)
+    if (run_state.key_sim_state == KeySimState::window_open)
         close_window();
 }
 
 void key_sim_stop()
 {
-    if (run_state.key_sim_state == 2)
+    if (run_state.key_sim_state == KeySimState::window_open)
         give_back_saved_byte();
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
     key_sim.quota = 0;
-    run_state.key_sim_state = 0;
+    run_state.key_sim_state = KeySimState::none;
 }
 
 bool key_sim_patch(uint8_t* image)
@@ -383,7 +381,7 @@ bool key_sim_patch(uint8_t* image)
 void key_sim_trap(Z80Cpu& z)
 {
 
-    if (run_state.key_sim_state == 2) {
+    if (run_state.key_sim_state == KeySimState::window_open) {
         key_sim.scan_mark = key_sim.clock; // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
             const uint8_t c = peek_code();

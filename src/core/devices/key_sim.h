@@ -15,9 +15,9 @@
 // key_sim_total.
 //
 //   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   while (run_state.key_sim_state == 1) key_sim_step();       // headless: the step runs the
-//   machine key_sim_begin(); sound_tick(); key_sim_end();              // desktop: the tick runs
-//   the machine
+//   while (run_state.key_sim_state == KeySimState::text_left) key_sim_step();       // headless:
+//   the step runs the machine key_sim_begin(); sound_tick(); key_sim_end();              //
+//   desktop: the tick runs the machine
 #pragma once
 
 #include <cstdint>
@@ -38,14 +38,14 @@ struct KeySim {
     bool redraw;         // key_sim_step redraws the whole screen after its burst
     uint8_t kept;        // the byte at 0x47FE before the window cleared it
     bool byte_cleared;   // the window has cleared 0x47FE (and gives it back at its end)
-    int64_t clock;       // cycles run in typing windows (told by the scheduler's typing_clock)
+    int64_t clock;       // cycles run in typing windows (told by RunState.typing_clock)
     int64_t scan_mark;   // clock when the scan was last called
     int64_t typed_mark;  // clock when a character was last typed
     int32_t typed;       // characters typed of the current text
     int32_t total;       // characters the current text types in all
 };
 
-extern KeySim key_sim;
+extern KeySim& key_sim;
 
 constexpr uint16_t kKeyScanEntry = 0x02A7;  // entry of the ROM's keyboard scan routine
 constexpr uint16_t kKeyScanReturn = 0x02EE; // the RET that ends it
@@ -102,7 +102,7 @@ bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
 void key_sim_trap(Z80Cpu& z);
-// Cycles run while a window is open (the scheduler's typing_clock, set while one is). While a
+// Cycles run while a window is open (RunState.typing_clock, set while one is). While a
 // sound tape moves (wav_tape_moving) the ROM reads or writes the tape for as long as it lasts,
 // not the keyboard: that time does not count towards the typing's waits.
 void key_sim_count(int32_t cycles);

@@ -14,8 +14,6 @@
 #include "media/file_replace.h"
 #include "media/user_folders.h"
 
-KeyMap key_map;
-
 namespace {
 
 constexpr char kKeyFileName[] = "tarvik.key";
@@ -110,10 +108,10 @@ void keymap_load()
         std::fread(bytes, 1, sizeof bytes, f);
         // A file of another size is still read, as always, but not without a word: once for
         // each size seen (every reset reads the file again).
-        static long long warned_size = -1;
         struct stat st {};
-        if (fstat(fileno(f), &st) == 0 && st.st_size != kKeyFileSize && st.st_size != warned_size) {
-            warned_size = st.st_size;
+        if (fstat(fileno(f), &st) == 0 && st.st_size != kKeyFileSize &&
+            st.st_size != key_map.warned_size) {
+            key_map.warned_size = st.st_size;
             front_end.post_warning(Msg::key_file_wrong_size);
         }
         std::fclose(f);

@@ -28,9 +28,10 @@ struct KeyMap {
     int32_t codes[kKeyCount]; // PC key code (scan code | extended flag 0x100) per key index; 0 none
     int32_t delta_down;       // 1 between a DELTA press and its release: repeated presses of a
                               // held DELTA raise no further interrupt
+    long long warned_size = -1; // size of a key file of the wrong size last warned about
 };
 
-extern KeyMap key_map;
+extern KeyMap& key_map;
 
 // The name shown for each key index, Windows-1252 ("\xD7" is the times sign, "\xF7" divide).
 extern const char* const kKeyNames[kKeyCount];

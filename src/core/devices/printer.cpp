@@ -10,34 +10,31 @@
 #include "media/user_folders.h"
 
 namespace {
-std::string printer_line;      // bytes printed since the last append
-bool printer_failing = false;  // the last append failed (and was said)
-bool printer_any_lost = false; // some printed text could not be written
 constexpr uint8_t kCarriageReturn = 0x0D;
 
 void append_line()
 {
-    if (printer_line.empty())
+    if (printer_port.line.empty())
         return;
     const std::string path = data_file(kPrinterFileName);
-    if (file_append(path.c_str(), printer_line.data(), printer_line.size())) {
-        printer_failing = false;
+    if (file_append(path.c_str(), printer_port.line.data(), printer_port.line.size())) {
+        printer_port.failing = false;
     } else {
-        printer_any_lost = true;
-        if (!printer_failing) {
+        printer_port.any_lost = true;
+        if (!printer_port.failing) {
             const std::string why = path + ": " + std::strerror(errno);
             front_end.post_notice(MsgWith::printer_failed, why.c_str());
         }
-        printer_failing = true;
+        printer_port.failing = true;
     }
-    printer_line.clear();
+    printer_port.line.clear();
 }
 } // namespace
 
 void printer_write_byte(uint8_t value)
 {
-    printer_line.push_back(static_cast<char>(value));
-    if (value == kCarriageReturn || printer_line.size() >= size_t(kPrinterLineMost))
+    printer_port.line.push_back(static_cast<char>(value));
+    if (value == kCarriageReturn || printer_port.line.size() >= size_t(kPrinterLineMost))
         append_line();
 }
 
@@ -48,5 +45,5 @@ void printer_close()
 
 bool printer_lost()
 {
-    return printer_any_lost;
+    return printer_port.any_lost;
 }

@@ -14,9 +14,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr char kPrinterFileName[] = "tarvik-printer.txt"; // in the data folder
 constexpr int kPrinterLineMost = 4096; // bytes gathered at most before they are appended
+
+struct PrinterPort {
+    std::string line;      // bytes printed since the last append
+    bool failing = false;  // the last append failed (and was said)
+    bool any_lost = false; // some printed text could not be written
+};
+
+// The printer port of the process's machine (system/vg5000.h).
+extern PrinterPort& printer_port;
 
 void printer_write_byte(uint8_t value);
 // Appends what is gathered (the end of the program).

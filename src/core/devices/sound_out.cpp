@@ -8,8 +8,6 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
-SoundOut sound_out;
-
 namespace {
 
 int64_t now_ns()
@@ -75,7 +73,7 @@ void sound_tick()
     const int32_t b = sound_out.next;
     uint8_t* buffer = sound_out.buffers[b];
 
-    if (run_state.paused == 1) {
+    if (run_state.paused) {
         std::memset(buffer, kSoundSilence, kSoundBufferSize);
         if (--sound_out.paused_countdown < 0) {
             front_end.screen_present();

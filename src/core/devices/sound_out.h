@@ -40,7 +40,7 @@ struct SoundOut {
     std::mutex lock;                 // guards free_count
 };
 
-extern SoundOut sound_out;
+extern SoundOut& sound_out;
 
 // Resets the ring (all buffers free). `device_open` says whether a device will consume them.
 void sound_init(bool device_open);

@@ -324,19 +324,6 @@ constexpr ChargenImage build_chargen_image()
 
 constexpr ChargenImage kChargenImage = build_chargen_image();
 
-// The image in use: the built-in one until ef9345_set_chargen is given the chip's ROM.
-constinit ChargenImage active_image = kChargenImage;
-ChargenSource active_source = ChargenSource::built_in;
-
-} // namespace
-
-const uint8_t (&chargen)[kChargenSize] = active_image.bytes;
-
-// The accented sets, rebuilt at every chip initialisation.
-uint8_t accent_sets[kAccentSetsSize];
-
-namespace {
-
 constexpr int kQuarterCodes = 32;                        // codes in one quarter of a set
 constexpr int kQuarterSize = kGlyphSetSize / 4;          // bytes in one quarter
 constexpr int kLowerCaseQuarter = glyph_offset(0x60, 0); // block 0 offset of codes 0x60-0x7F
@@ -366,14 +353,22 @@ const uint8_t* ef9345_builtin_chargen()
     return kChargenImage.bytes;
 }
 
+Ef9345Charsets ef9345_initial_charsets()
+{
+    Ef9345Charsets c{};
+    std::memcpy(c.image, kChargenImage.bytes, kChargenSize);
+    c.source = ChargenSource::built_in;
+    return c;
+}
+
 void ef9345_set_chargen(const uint8_t* image)
 {
     if (image != nullptr) {
-        std::memcpy(active_image.bytes, image, kChargenSize);
-        active_source = ChargenSource::rom;
+        std::memcpy(ef9345_charsets.image, image, kChargenSize);
+        ef9345_charsets.source = ChargenSource::rom;
     } else {
-        active_image = kChargenImage;
-        active_source = ChargenSource::built_in;
+        std::memcpy(ef9345_charsets.image, kChargenImage.bytes, kChargenSize);
+        ef9345_charsets.source = ChargenSource::built_in;
     }
     ef9345_build_charsets();
     ef9345_invalidate();
@@ -381,7 +376,7 @@ void ef9345_set_chargen(const uint8_t* image)
 
 ChargenSource ef9345_chargen_source()
 {
-    return active_source;
+    return ef9345_charsets.source;
 }
 
 void ef9345_build_charsets()

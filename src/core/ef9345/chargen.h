@@ -43,10 +43,24 @@ enum class ChargenSource {
     rom,      // the chip's ROM image given to ef9345_set_chargen
 };
 
-// The character generator image in use; the reference reads like the array itself
-// (chargen[i], chargen + n, sizeof chargen).
+// The glyphs a machine's chip draws with.
+struct Ef9345Charsets {
+    uint8_t image[kChargenSize];          // the character generator image in use: the
+                                          // built-in one until ef9345_set_chargen is given
+                                          // the chip's ROM
+    ChargenSource source;                 // where image comes from
+    uint8_t accent_sets[kAccentSetsSize]; // A0, A1, B0, B1, rebuilt at every chip
+                                          // initialisation (ef9345_build_charsets)
+};
+
+// The charsets of the process's machine (system/vg5000.h), and its image and accented sets;
+// the references read like the arrays themselves (chargen[i], chargen + n, sizeof chargen).
+extern Ef9345Charsets& ef9345_charsets;
 extern const uint8_t (&chargen)[kChargenSize];
-extern uint8_t accent_sets[kAccentSetsSize]; // A0, A1, B0, B1, filled by ef9345_build_charsets
+extern uint8_t (&accent_sets)[kAccentSetsSize];
+
+// What a machine starts with: the built-in image, the accented sets not yet built.
+Ef9345Charsets ef9345_initial_charsets();
 
 // Fills accent_sets from the lower-case quarter of block 0 and sets Ef9345.sets entries 0-7
 // (blocks 0-3 of chargen, then A0, A1, B0, B1).

@@ -5,8 +5,6 @@
 
 #include "ef9345/chargen.h"
 
-Ef9345 ef9345;
-
 namespace {
 
 // The port latch selects the chip only when its high nibble is 2 (0x20-0x2F); bit 3 asks for

@@ -3,6 +3,7 @@
 // double-size tracking and enlargement, and the drawing of one 40-column cell with its
 // attributes and the cursor.
 #include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
 
 #include <array>
 #include <cstring>
@@ -10,8 +11,6 @@
 
 #include "ef9345/chargen.h"
 #include "ef9345/screen_buffer.h"
-
-Ef9345RowReads ef9345_row_reads;
 
 namespace {
 
@@ -41,51 +40,6 @@ int cursor_offset()
         y = ef9345.reg[6] & 1;
     return x + 64 * y;
 }
-
-// Everything a display row's pixels follow from, apart from glyphs read from video memory.
-struct RowKey {
-    int column_state[kEf9345Columns + 1]; // double-size state the row starts from
-    uint8_t cells[3][kEf9345Columns];     // planes 0-2 of the row's 40 slots in video memory
-    uint8_t tgs, pat, dor, ror;
-    uint8_t mat;  // MAT as row_mat keeps it for the row
-    uint8_t mode; // Ef9345Mode: kept when TGS/PAT name no renderer
-    uint8_t mono_view;
-    uint8_t cursor_column; // column of the cursor in this row, 0xFF if none
-    uint8_t blink;         // 1 in the "off" phase, 0 in the other, 0xFF when
-                           // the row did not read the phase
-};
-
-// What a row was last drawn from and what drawing it left in the chip's rendering state.
-struct RowRecord {
-    bool valid;       // the row's pixels in ScreenBuffer follow from key
-    bool reads_blink; // the last drawing read the blink phase
-    bool set_columns; // the drawing set column_state (long and short codes)
-    bool set_glyph;   // ... quadrant and glyph (a cell of either)
-    bool set_serial;  // ... the serial attributes (short codes)
-    RowKey key;
-    int vram_glyphs; // glyphs read from video memory, and their lines
-    uint16_t vram_glyph_at[kEf9345Columns];
-    uint8_t vram_glyph_lines[kEf9345Columns][kGlyphLines];
-    // Rendering state after the row, for the parts that the drawing sets: the others pass
-    // through a row unchanged, whatever it shows.
-    int column_state[kEf9345Columns + 1];
-    int quadrant;
-    int serial_bg;
-    bool serial_conceal, serial_insert, serial_underline;
-    const uint8_t* glyph;
-};
-
-struct ChangeTracking {
-    bool on = true;             // off: every row step draws its row
-    bool drawing = true;        // off: row steps draw nothing (nobody looks)
-    bool wait_for_row0 = false; // drawing back on: rows wait for the next frame's
-                                // first row, so that the frame is drawn in order
-    RowRecord rows[kEf9345Rows];
-    uint32_t drawn;     // rows drawn since the last ef9345_frame_done
-    uint32_t presented; // `drawn` as ef9345_frame_done last found it
-};
-
-ChangeTracking tracking;
 
 // Column of the cursor within display row `row`, 0xFF when no cell of it shows the cursor.
 uint8_t cursor_column(int row)
@@ -250,18 +204,18 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     if (row < 0 || row >= kEf9345Rows)
         return; // 25-30: the frame's blank period
     e.busy = kBusyDuringRow;
-    if (tracking.wait_for_row0 && row == 0)
-        tracking.wait_for_row0 = false;
-    if (!tracking.drawing || tracking.wait_for_row0)
+    if (render_tracking.wait_for_row0 && row == 0)
+        render_tracking.wait_for_row0 = false;
+    if (!render_tracking.drawing || render_tracking.wait_for_row0)
         return;
 
-    RowRecord& record = tracking.rows[row];
-    if (tracking.on && record.valid && inputs_unchanged(record, row, blink_phase) &&
+    RowRecord& record = render_tracking.rows[row];
+    if (render_tracking.on && record.valid && inputs_unchanged(record, row, blink_phase) &&
         vram_glyphs_unchanged(record)) {
         restore_state_after(record);
         return;
     }
-    static RowKey key;
+    RowKey key;
     make_key(key, row);
 
     Ef9345RowReads& reads = ef9345_row_reads;
@@ -272,40 +226,40 @@ void ef9345_render_row(int32_t row, int32_t blink_phase)
     reads.vram_glyphs = 0;
     draw_row(row);
     keep_record(record, row, key, blink_phase);
-    tracking.drawn |= 1u << row;
+    render_tracking.drawn |= 1u << row;
 }
 
 void ef9345_invalidate()
 {
-    for (RowRecord& r : tracking.rows)
+    for (RowRecord& r : render_tracking.rows)
         r.valid = false;
 }
 
 void ef9345_set_drawing(bool on)
 {
-    if (on && !tracking.drawing) {
+    if (on && !render_tracking.drawing) {
         ef9345_invalidate();
         // Rows draw from the state the rows above them leave (double size): the first frame
         // drawn again starts at its first row.
-        tracking.wait_for_row0 = true;
+        render_tracking.wait_for_row0 = true;
     }
-    tracking.drawing = on;
+    render_tracking.drawing = on;
 }
 
 void ef9345_set_change_tracking(bool on)
 {
-    tracking.on = on; // the records are kept either way
+    render_tracking.on = on; // the records are kept either way
 }
 
 void ef9345_frame_done()
 {
-    tracking.presented = tracking.drawn;
-    tracking.drawn = 0;
+    render_tracking.presented = render_tracking.drawn;
+    render_tracking.drawn = 0;
 }
 
 uint32_t ef9345_frame_changes()
 {
-    return tracking.presented;
+    return render_tracking.presented;
 }
 
 int ef9345_memory_row(int32_t row)

@@ -46,7 +46,7 @@ struct Ef9345RowReads {
     uint16_t vram_glyph_at[kEf9345Columns]; // their line 0 offsets in video memory (lines
                                             // 0-9 at + 4 * i)
 };
-extern Ef9345RowReads ef9345_row_reads;
+extern Ef9345RowReads& ef9345_row_reads;
 
 // Notes a glyph read from video memory (offset of its line 0); one per cell at most.
 inline void ef9345_note_vram_glyph(int offset)

@@ -5,8 +5,6 @@
 
 #include "ef9345/ef9345.h"
 
-ScreenBuffer screen;
-
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000;

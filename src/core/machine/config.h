@@ -25,4 +25,4 @@ constexpr int32_t kCpuKhzMax = 40000;
 
 inline constexpr MachineConfig kMachineConfigDefaults = {1, 0, 4000, 1};
 
-extern MachineConfig config;
+extern MachineConfig& config;

@@ -1,26 +1,41 @@
-// The machine's global records and its memory map.
+// The memory map: the processor's four 16 KB pages.
 #include "machine/machine.h"
 
 #include "machine/config.h"
 
-// Zero at process start, except that rom already points at image 0 and ram_top is the
-// standard 16 KB: the memory map is safe before the first hard reset.
-Machine machine;
-Z80Cpu cpu;
+namespace {
+
+// What a page with nothing behind it reads: the bus's 0x00.
+constexpr int kPageSize = Vg5000Cpu::kPageMask + 1;
+constexpr uint8_t kEmptyPage[kPageSize] = {};
+
+} // namespace
+
+void machine_map_memory(Machine& m, Vg5000Cpu& z)
+{
+    z.read_page[0] = m.rom;
+    z.write_page[0] = nullptr; // ROM: writes are dropped
+    for (int page = 1; page < 4; ++page) {
+        const int32_t start = page * kPageSize;
+        if (start + kPageSize - 1 <= m.ram_top) {
+            uint8_t* ram = m.ram + (start - kRamBase);
+            z.read_page[page] = ram;
+            z.write_page[page] = ram;
+        } else {
+            z.read_page[page] = kEmptyPage;
+            z.write_page[page] = nullptr;
+        }
+    }
+}
 
 uint8_t mem_read(uint16_t address)
 {
-    if (address < kRamBase)
-        return machine.rom[address];
-    if (address <= machine.ram_top)
-        return machine.ram[address - kRamBase];
-    return 0x00;
+    return z80_read(cpu, address);
 }
 
 void mem_write(uint16_t address, uint8_t value)
 {
-    if (address >= kRamBase && address <= machine.ram_top)
-        machine.ram[address - kRamBase] = value;
+    z80_write(cpu, address, value);
 }
 
 void machine_select_ram()
@@ -29,4 +44,5 @@ void machine_select_ram()
     if (expansion < 0 || expansion > 2)
         expansion = 0;
     machine.ram_top = kRamTopStandard + kRamTopStep * expansion;
+    machine_map_memory(machine, cpu);
 }

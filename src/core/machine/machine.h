@@ -1,10 +1,12 @@
 // The VG5000 outside its two chips: the BASIC ROM, up to 48 KB of RAM, the 256 I/O port
-// latches, the one-bit sound output and the scheduler's counters, with the memory map the
-// processor reaches through mem_read and mem_write and the port map behind port_in/port_out.
+// latches, the one-bit sound output and the scheduler's counters, and the memory map: four
+// 16 KB pages of the processor's bus (ROM, RAM or nothing), rebuilt whenever the ROM in use
+// or the RAM size changes. The port map behind them is system/ports.cpp.
 //
-// Functions: mem_read, mem_write, port_in, port_out (the processor's callbacks, declared in
-// z80/z80.h; memory map in machine.cpp, port map in ports.cpp), machine_select_ram (ram_top
-// from MachineConfig.ram_expansion).
+// Types and functions: Vg5000Cpu (the processor as the VG5000 wires it: its bus),
+// machine_map_memory (the processor's pages from rom and ram_top),
+// machine_select_ram (ram_top from MachineConfig.ram_expansion, then the pages), mem_read and
+// mem_write (the bus as the debugger and the traps see it: through the same pages).
 //
 //   machine_select_ram();            // after config.ram_expansion has been read or changed
 //   mem_write(0x4000, 0x12);         // RAM answers from 0x4000 up to ram_top
@@ -55,8 +57,42 @@ struct Machine {
                                // exact at each (a sound tape plays or records)
 };
 
-extern Machine machine;
-extern Z80Cpu cpu;
+struct Vg5000;
 
-// ram_top = 0x7FFF + 0x4000 * MachineConfig.ram_expansion; a setting outside 0-2 counts as 0.
+// The processor as the VG5000 wires it: memory through four 16 KB pages, read and written in
+// line; the ports and the trap opcode through the machine it belongs to (system/vg5000.cpp).
+struct Vg5000Cpu : Z80Cpu {
+    static constexpr int kPageShift = 14;         // address >> 14: the page
+    static constexpr uint16_t kPageMask = 0x3FFF; // address & 0x3FFF: offset within it
+    const uint8_t* read_page[4] = {};             // ROM, RAM or bytes reading 0x00
+    uint8_t* write_page[4] = {};                  // RAM, or null: the write is dropped
+    Vg5000* system = nullptr;                     // the machine, for ports and traps
+
+    static uint8_t read(const Vg5000Cpu& z, uint16_t address)
+    {
+        return z.read_page[address >> kPageShift][address & kPageMask];
+    }
+    static void write(Vg5000Cpu& z, uint16_t address, uint8_t value)
+    {
+        uint8_t* page = z.write_page[address >> kPageShift];
+        if (page != nullptr)
+            page[address & kPageMask] = value;
+    }
+    static uint8_t in(Vg5000Cpu& z, uint16_t port);
+    static void out(Vg5000Cpu& z, uint16_t port, uint8_t value);
+    static void trap(Vg5000Cpu& z);
+};
+
+// The parts of the process's machine (system/vg5000.h).
+extern Machine& machine;
+extern Vg5000Cpu& cpu;
+
+// Points the processor's four pages at m.rom (0x0000-0x3FFF), m.ram up to m.ram_top and, above
+// it, bytes that read 0x00 and take no write. Called after rom or ram_top changed.
+void machine_map_memory(Machine& m, Vg5000Cpu& z);
+// ram_top = 0x7FFF + 0x4000 * MachineConfig.ram_expansion (a setting outside 0-2 counts as
+// 0), then the pages.
 void machine_select_ram();
+// A read or write of the processor's address space, as an instruction would do it.
+uint8_t mem_read(uint16_t address);
+void mem_write(uint16_t address, uint8_t value);

@@ -8,29 +8,12 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
-RunState run_state;
-void (*typing_clock)(int32_t cycles) = nullptr;
-bool (*instruction_watch)() = nullptr;
-
 namespace {
-
-// Where the processor stands within the current run_cycles call.
-struct CallPosition {
-    bool running;   // a z80_execute call of run_cycles is running
-    int32_t length; // cycles of the run_cycles call
-    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
-    int32_t budget; // budget of the z80_execute call running now
-    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
-};
-
-CallPosition position;
-bool nmi_requested = false; // DELTA pressed during the current call: raised once it returns
-
 void raise_requested_nmi()
 {
-    if (!nmi_requested)
+    if (!run_state.nmi_requested)
         return;
-    nmi_requested = false;
+    run_state.nmi_requested = false;
     z80_interrupt(cpu, Z80_NMI);
 }
 
@@ -38,6 +21,7 @@ void raise_requested_nmi()
 
 void scheduler_video_catch_up()
 {
+    RunCall& position = run_state.call;
     if (!position.running)
         return;
     // The last instruction of a call can end past its length; the countdown stops there.
@@ -54,6 +38,7 @@ int32_t run_cycles(int32_t n)
 {
     if (n <= 0)
         return 0;
+    RunCall& position = run_state.call;
     position = {true, n, 0, n, 0};
     if (machine.instruction_steps || instruction_watch != nullptr) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
@@ -79,8 +64,8 @@ int32_t run_cycles(int32_t n)
     }
     position.running = false;
     raise_requested_nmi();
-    if (run_state.key_sim_state == 2 && typing_clock != nullptr)
-        typing_clock(n);
+    if (run_state.key_sim_state == KeySimState::window_open && run_state.typing_clock != nullptr)
+        run_state.typing_clock(n);
 
     // The rest of the call's time (the chip's accesses during the call took off their part).
     if (ef9345.busy > 0)
@@ -116,17 +101,17 @@ int32_t run_cycles(int32_t n)
 
 void scheduler_request_nmi()
 {
-    if (position.running)
-        nmi_requested = true;
+    if (run_state.call.running)
+        run_state.nmi_requested = true;
     else
         z80_interrupt(cpu, Z80_NMI);
 }
 
-void set_pause(int32_t on)
+void set_pause(bool on)
 {
     if (run_state.debugger_open)
         return;
-    run_state.paused = on == 1 ? 1 : 0;
+    run_state.paused = on;
     front_end.refresh(FrontEndView::pause_mark);
 }
 

@@ -6,7 +6,7 @@
 // scheduler_line_period, scheduler_apply_frequency.
 //
 //   run_cycles(181);     // one audio sample's worth at 4000 kHz
-//   set_pause(1);        // no effect while the debugger is open
+//   set_pause(true);     // no effect while the debugger is open
 //   if (!run_state.paused) ...
 #pragma once
 
@@ -17,23 +17,41 @@ constexpr int32_t kBlinkPeriod = 2000000; // cycles between toggles of the blink
 constexpr int32_t kRowSteps = 31;         // row steps per frame: rows 0-24, then 25-30 blank
 constexpr int32_t kIrqVector = 0xFF;      // data byte of the periodic interrupt
 
-struct RunState {
-    int32_t paused;        // 1 while the machine is paused; only set_pause writes it
-    int32_t key_sim_state; // keyboard simulation: 0 none, 1 text remains, 2 a typing window is open
-    int32_t debugger_open; // 1 while the debugger window is open (set_pause changes nothing then)
+// Where the processor stands within the current run_cycles call.
+struct RunCall {
+    bool running;   // a z80_execute call of run_cycles is running
+    int32_t length; // cycles of the run_cycles call
+    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
+    int32_t budget; // budget of the z80_execute call running now
+    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
 };
 
-extern RunState run_state;
+// Where the typing engine stands.
+enum class KeySimState : int32_t {
+    none,        // nothing is being typed
+    text_left,   // text remains to be typed
+    window_open, // a typing window is open: the machine runs while text is typed
+};
 
-// Told the cycles of every run_cycles call while a typing step runs (RunState.key_sim_state 2):
-// the typing engine measures its waits in emulated time. Null while nothing is typed.
-extern void (*typing_clock)(int32_t cycles);
+struct RunState {
+    bool paused;               // the machine is paused; only set_pause writes it
+    KeySimState key_sim_state; // the typing engine's state
+    bool debugger_open;        // the debugger window is open (set_pause changes nothing then)
+    RunCall call;              // the run_cycles call in progress, if any
+    bool nmi_requested;        // DELTA pressed during the call: raised once it returns
+    // Told the cycles of every run_cycles call while a typing step runs (window_open):
+    // the typing engine measures its waits in emulated time. Null while nothing is typed.
+    void (*typing_clock)(int32_t cycles);
+};
+
+extern RunState& run_state;
 
 // Asked after every instruction while it is set (run_cycles then runs one instruction at a
 // time, as for a sound tape): true ends the run_cycles call after that instruction, the
 // counters advancing by the cycles run so far. A script's breakpoints and watches stop the
-// machine exactly where they hit through it. Null: none.
-extern bool (*instruction_watch)();
+// machine exactly where they hit through it. Null: none. Vg5000.instruction_watch of the
+// process's machine.
+extern bool (*&instruction_watch)();
 
 // Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
@@ -53,8 +71,8 @@ void scheduler_request_nmi();
 // does nothing. A call takes at most n cycles off the countdown in all, and none once it is
 // at or below 0.
 void scheduler_video_catch_up();
-// on == 1 pauses, anything else runs; ignored while the debugger is open.
-void set_pause(int32_t on);
+// Pauses (on) or runs the machine; ignored while the debugger is open.
+void set_pause(bool on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
 // (kCpuKhzMin-kCpuKhzMax) first.
 int32_t scheduler_line_period(int32_t khz);

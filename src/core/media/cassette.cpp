@@ -4,8 +4,6 @@
 #include "machine/machine.h"
 #include "media/wav_tape.h"
 
-CassetteLine cassette = {0, 0};
-
 void cassette_out(uint8_t value)
 {
     const int32_t motor = (value & kCassetteMotor) != 0 ? 1 : 0;

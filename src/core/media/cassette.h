@@ -23,7 +23,7 @@ struct CassetteLine {
     int32_t output; // the data line, port 0xAF bit 0
 };
 
-extern CassetteLine cassette;
+extern CassetteLine& cassette;
 
 // The processor wrote `value` on port 0xAF.
 void cassette_out(uint8_t value);

@@ -1,5 +1,6 @@
 #include "media/file_replace.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -157,7 +158,8 @@ void remove_stale_temporaries(const std::string& dir, const std::string& target_
 
 std::string temp_name(const std::string& target)
 {
-    static unsigned serial = 0;
+    // Per process: the names of two machines' temporary files must differ too.
+    static std::atomic<unsigned> serial = 0;
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, "%s%ld-%u%s", kTempMark, static_cast<long>(getpid()),
                   serial++, kTempEnd);

@@ -21,10 +21,6 @@
 #include "media/sound_file.h"
 #include "media/wav_tape.h"
 
-// Unmounted and write-protected until the settings and the first hard reset say otherwise.
-TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, 0, 0, 0, -1};
-void (*on_tape_kind_change)() = nullptr;
-
 namespace {
 
 // Spare bytes allocated after a mounted file's content, room for the first recordings.

@@ -58,10 +58,11 @@ struct TapeImage {
 // this many seconds of emulated time; the tape is then written back to its file.
 constexpr int32_t kTapeQuietSeconds = 1;
 
-extern TapeImage tape;
+extern TapeImage& tape;
 // Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
-// follow (the system layer installs it; null: nothing is called).
-extern void (*on_tape_kind_change)();
+// follow (the system layer installs it; null: nothing is called). Vg5000.on_tape_kind_change
+// of the process's machine, apart from the tape's record, which is emptied whole.
+extern void (*&on_tape_kind_change)();
 
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
@@ -71,7 +72,7 @@ struct TapeTraffic {
     uint64_t refused;       // bytes (a sound tape: recordings) refused by the protection
 };
 
-extern TapeTraffic tape_traffic;
+extern TapeTraffic& tape_traffic;
 
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync();

@@ -60,8 +60,6 @@ bool room_for_byte_at(int32_t position)
 
 } // namespace
 
-TapeTraffic tape_traffic = {0, 0, 0};
-
 void tape_find_sync()
 {
     cpu.A = 0x00;

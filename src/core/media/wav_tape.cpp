@@ -14,8 +14,6 @@
 #include "media/sound_file.h"
 #include "media/tape.h"
 
-WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
-
 namespace {
 
 // Peak shown for recorded samples (the written WAV's amplitude).

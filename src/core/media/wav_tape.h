@@ -34,7 +34,7 @@ struct WavTape {
     SignalCursor cursor;  // where playing is in signal.edges
 };
 
-extern WavTape wav_tape;
+extern WavTape& wav_tape;
 
 // Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
 // holds at the processor's clock (recording the data line meanwhile when recording).

@@ -13,6 +13,7 @@
 #include "media/wav_tape.h"
 #include "system/relink_loop.h"
 #include "system/reset.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr uint16_t kPromptText = 0x2214;      // "Ok!", which the main loop prin
 // The system variables after the buffer that tokens spilling out of it would reach first
 // (the string space's top among them); the first few bytes after it are the tokeniser's own.
 constexpr uint16_t kAfterBuffer = 0x491D;
-constexpr int32_t kAfterBufferSize = 6;
 // A line longer than the buffer is given from free memory this far below the stack.
 constexpr int32_t kLongLineGap = 256;
 constexpr uint16_t kStorageEnd = 0x49DC; // pointer past the variables and arrays
@@ -63,28 +63,6 @@ constexpr int64_t kEntrySeconds = 120;
 constexpr int32_t kChunkCycles = 20000;
 constexpr size_t kSaidMost = 40; // characters kept of what BASIC printed for a refused line
 
-enum class Phase { idle, waiting, feeding, done, failed };
-
-// The entry in progress.
-struct BasicEntry {
-    Phase phase = Phase::idle;
-    std::vector<std::vector<uint8_t>> steps; // the texts given to the main loop, in order
-    std::vector<int32_t> step_lines;         // each one's line in the file; 0: a command
-    size_t next = 0;                         // the next step
-    bool run_last = false;    // the last step starts the program: the hook goes back before it
-    bool output_seen = false; // BASIC printed something since the last step was given
-    std::string said;         // what it printed (for the refusal)
-    bool said_ended = false;  // its first line is over
-    bool long_line = false;   // the step given is longer than the buffer
-    uint8_t after_buffer[kAfterBufferSize] = {}; // the bytes after the buffer before it
-    bool too_long = false;       // the line failed because its tokens overran the buffer
-    uint8_t output_kept[2] = {}; // the output hook's bytes under its trap
-    uint8_t input_kept[2] = {};  // the input hook's bytes under its trap
-    int32_t failed_line = 0;     // the line BASIC refused
-};
-
-BasicEntry entry;
-
 uint16_t read16(uint16_t a)
 {
     return static_cast<uint16_t>(mem_read(a) | (mem_read(static_cast<uint16_t>(a + 1)) << 8));
@@ -95,34 +73,34 @@ std::vector<uint8_t> text_of(const char* s)
     return std::vector<uint8_t>(s, s + std::strlen(s));
 }
 
-// Gives the main loop step `entry.next` as if its line had just been read: the text in the
-// input buffer, HL before it, the stack as the main loop had it before its input call.
+// Gives the main loop step `vg5000.basic_entry.next` as if its line had just been read: the text in
+// the input buffer, HL before it, the stack as the main loop had it before its input call.
 void give_step(Z80Cpu& z, uint16_t main_loop_sp)
 {
-    const std::vector<uint8_t>& text = entry.steps[entry.next];
+    const std::vector<uint8_t>& text = vg5000.basic_entry.steps[vg5000.basic_entry.next];
     // A line the buffer holds is given there, as typed; a longer one (a listed line) from free
     // memory, the tokeniser writing its tokens into the buffer all the same.
     uint16_t at = kInputBuffer;
-    entry.long_line = text.size() > size_t(kBasicLineMax);
-    if (entry.long_line) {
+    vg5000.basic_entry.long_line = text.size() > size_t(kBasicLineMax);
+    if (vg5000.basic_entry.long_line) {
         at = static_cast<uint16_t>(main_loop_sp - kLongLineGap - text.size() - 1);
         if (at < read16(kStorageEnd) + kLongLineGap || at > main_loop_sp) {
-            entry.failed_line = entry.step_lines[entry.next];
-            entry.said = "memory";
-            entry.phase = Phase::failed;
+            vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[vg5000.basic_entry.next];
+            vg5000.basic_entry.said = "memory";
+            vg5000.basic_entry.phase = BasicEntryPhase::failed;
             z.PC = kInputHook;
             return;
         }
-        for (int i = 0; i < kAfterBufferSize; ++i)
-            entry.after_buffer[i] = mem_read(static_cast<uint16_t>(kAfterBuffer + i));
+        for (int i = 0; i < kBasicEntryAfterBuffer; ++i)
+            vg5000.basic_entry.after_buffer[i] = mem_read(static_cast<uint16_t>(kAfterBuffer + i));
     }
     for (size_t i = 0; i < text.size(); ++i)
         mem_write(static_cast<uint16_t>(at + i), text[i]);
     mem_write(static_cast<uint16_t>(at + text.size()), 0);
-    ++entry.next;
-    entry.output_seen = false;
-    entry.said.clear();
-    entry.said_ended = false;
+    ++vg5000.basic_entry.next;
+    vg5000.basic_entry.output_seen = false;
+    vg5000.basic_entry.said.clear();
+    vg5000.basic_entry.said_ended = false;
     z.HL = static_cast<uint16_t>(at - 1);
     z.SP = main_loop_sp;
     z.PC = kLineEntry;
@@ -139,10 +117,10 @@ void set_trap(uint16_t hook, uint8_t kept[2])
 
 void give_hooks_back()
 {
-    mem_write(kOutputHook, entry.output_kept[0]);
-    mem_write(kOutputHook + 1, entry.output_kept[1]);
-    mem_write(kInputHook, entry.input_kept[0]);
-    mem_write(kInputHook + 1, entry.input_kept[1]);
+    mem_write(kOutputHook, vg5000.basic_entry.output_kept[0]);
+    mem_write(kOutputHook + 1, vg5000.basic_entry.output_kept[1]);
+    mem_write(kInputHook, vg5000.basic_entry.input_kept[0]);
+    mem_write(kInputHook + 1, vg5000.basic_entry.input_kept[1]);
 }
 
 // Runs the entry set up in `entry` to its end. Returns the refusal; on one, the RAM and the
@@ -155,39 +133,41 @@ BasicRefusal run_entry()
         return r;
     }
     std::vector<uint8_t> ram_kept(machine.ram, machine.ram + kRamSize);
-    const Z80Cpu cpu_kept = cpu;
+    const Vg5000Cpu cpu_kept = cpu;
     // The relinking after each line, run natively while the listing goes in.
     uint8_t* image = machine.rom_images[machine.rom == machine.rom_images[1] ? 1 : 0];
     const bool relink_native = relink_loop_patch(image);
-    entry.phase = Phase::waiting;
-    entry.next = 0;
-    entry.failed_line = 0;
-    entry.too_long = false;
+    vg5000.basic_entry.phase = BasicEntryPhase::waiting;
+    vg5000.basic_entry.next = 0;
+    vg5000.basic_entry.failed_line = 0;
+    vg5000.basic_entry.too_long = false;
     const int64_t cycles_per_second = int64_t(config.cpu_khz) * 1000;
     const int64_t prompt_chunks = kPromptSeconds * cycles_per_second / kChunkCycles;
     const int64_t entry_chunks = kEntrySeconds * cycles_per_second / kChunkCycles;
-    for (int64_t chunk = 0; entry.phase == Phase::waiting || entry.phase == Phase::feeding;
+    for (int64_t chunk = 0; vg5000.basic_entry.phase == BasicEntryPhase::waiting ||
+                            vg5000.basic_entry.phase == BasicEntryPhase::feeding;
          ++chunk) {
-        if ((entry.phase == Phase::waiting && chunk > prompt_chunks) || chunk > entry_chunks)
+        if ((vg5000.basic_entry.phase == BasicEntryPhase::waiting && chunk > prompt_chunks) ||
+            chunk > entry_chunks)
             break;
         run_cycles(kChunkCycles);
     }
-    const Phase ended = entry.phase;
-    entry.phase = Phase::idle;
+    const BasicEntryPhase ended = vg5000.basic_entry.phase;
+    vg5000.basic_entry.phase = BasicEntryPhase::idle;
     if (relink_native)
         relink_loop_unpatch(image);
-    if (ended == Phase::done)
+    if (ended == BasicEntryPhase::done)
         return r;
     std::memcpy(machine.ram, ram_kept.data(), kRamSize);
     cpu = cpu_kept;
-    if (ended == Phase::failed && entry.too_long) {
+    if (ended == BasicEntryPhase::failed && vg5000.basic_entry.too_long) {
         r.message = static_cast<int32_t>(Msg::basic_line_too_long);
-        r.line = entry.failed_line;
+        r.line = vg5000.basic_entry.failed_line;
         r.detail = std::to_string(kBasicLineMax);
-    } else if (ended == Phase::failed) {
+    } else if (ended == BasicEntryPhase::failed) {
         r.message = static_cast<int32_t>(Msg::basic_rom_refused);
-        r.line = entry.failed_line;
-        r.detail = entry.said;
+        r.line = vg5000.basic_entry.failed_line;
+        r.detail = vg5000.basic_entry.said;
         // The prompt BASIC prints after its error message is no part of it.
         std::string prompt;
         for (uint16_t a = kPromptText; machine.rom[a] >= 0x20 && machine.rom[a] < 0x7F; ++a)
@@ -203,15 +183,15 @@ BasicRefusal run_entry()
 
 void set_steps(const BasicListing& listing)
 {
-    entry.steps.clear();
-    entry.step_lines.clear();
-    entry.steps.push_back(text_of("NEW"));
-    entry.step_lines.push_back(0);
+    vg5000.basic_entry.steps.clear();
+    vg5000.basic_entry.step_lines.clear();
+    vg5000.basic_entry.steps.push_back(text_of("NEW"));
+    vg5000.basic_entry.step_lines.push_back(0);
     for (const BasicLine& line : listing.lines) {
-        entry.steps.push_back(line.text);
-        entry.step_lines.push_back(line.source_line);
+        vg5000.basic_entry.steps.push_back(line.text);
+        vg5000.basic_entry.step_lines.push_back(line.source_line);
     }
-    entry.run_last = false;
+    vg5000.basic_entry.run_last = false;
 }
 
 } // namespace
@@ -226,74 +206,75 @@ bool basic_entry_rom_known()
 
 void basic_entry_scan(Z80Cpu& z)
 {
-    if (entry.phase != Phase::waiting || read16(z.SP) != kKeyReadReturn)
+    if (vg5000.basic_entry.phase != BasicEntryPhase::waiting || read16(z.SP) != kKeyReadReturn)
         return;
     // The prompt: the line editor waits for a key. The main loop gets the first step instead.
-    set_trap(kOutputHook, entry.output_kept);
-    set_trap(kInputHook, entry.input_kept);
-    entry.phase = Phase::feeding;
+    set_trap(kOutputHook, vg5000.basic_entry.output_kept);
+    set_trap(kInputHook, vg5000.basic_entry.input_kept);
+    vg5000.basic_entry.phase = BasicEntryPhase::feeding;
     give_step(z, read16(kStackTopPointer));
 }
 
 void basic_entry_input(Z80Cpu& z)
 {
-    if (entry.phase != Phase::feeding || read16(z.SP) != kInputReturn ||
+    if (vg5000.basic_entry.phase != BasicEntryPhase::feeding || read16(z.SP) != kInputReturn ||
         read16(static_cast<uint16_t>(z.SP + 2)) != kMainLoopInput) {
         // Refused (or a line asked for by anything but the main loop, which nothing given
         // does): the processor waits here until the memory is put back.
-        if (entry.phase == Phase::feeding)
-            entry.phase = Phase::failed;
+        if (vg5000.basic_entry.phase == BasicEntryPhase::feeding)
+            vg5000.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
     // The main loop is back for its next line.
-    const size_t done = entry.next - 1;
-    if (entry.step_lines[done] != 0 && entry.output_seen) {
-        entry.failed_line = entry.step_lines[done];
-        entry.phase = Phase::failed;
+    const size_t done = vg5000.basic_entry.next - 1;
+    if (vg5000.basic_entry.step_lines[done] != 0 && vg5000.basic_entry.output_seen) {
+        vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[done];
+        vg5000.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
     bool spilled = false;
-    for (int i = 0; entry.long_line && i < kAfterBufferSize; ++i)
-        spilled =
-            spilled || mem_read(static_cast<uint16_t>(kAfterBuffer + i)) != entry.after_buffer[i];
+    for (int i = 0; vg5000.basic_entry.long_line && i < kBasicEntryAfterBuffer; ++i)
+        spilled = spilled || mem_read(static_cast<uint16_t>(kAfterBuffer + i)) !=
+                                 vg5000.basic_entry.after_buffer[i];
     if (spilled) { // its tokens did not fit the buffer: it could never have been typed
-        entry.failed_line = entry.step_lines[done];
-        entry.too_long = true;
-        entry.phase = Phase::failed;
+        vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[done];
+        vg5000.basic_entry.too_long = true;
+        vg5000.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
-    if (entry.next == entry.steps.size()) {
+    if (vg5000.basic_entry.next == vg5000.basic_entry.steps.size()) {
         give_hooks_back();
-        entry.phase = Phase::done;
+        vg5000.basic_entry.phase = BasicEntryPhase::done;
         z.PC = kInputHook; // the hook as BASIC has it, then the line input as after typing
         return;
     }
-    if (entry.run_last && entry.next + 1 == entry.steps.size()) {
+    if (vg5000.basic_entry.run_last &&
+        vg5000.basic_entry.next + 1 == vg5000.basic_entry.steps.size()) {
         give_hooks_back();
-        entry.phase = Phase::done;
+        vg5000.basic_entry.phase = BasicEntryPhase::done;
     }
     give_step(z, static_cast<uint16_t>(z.SP + 4));
 }
 
 void basic_entry_output(Z80Cpu& z)
 {
-    if (entry.phase != Phase::feeding) {
+    if (vg5000.basic_entry.phase != BasicEntryPhase::feeding) {
         z.PC = kOutputHook; // refused: the processor waits here until the memory is put back
         return;
     }
     // What BASIC prints while the listing goes in is kept from the screen.
     // The first line of it is kept for the refusal (BASIC's error message, accents as UTF-8).
-    if (!entry.said_ended && entry.said.size() < kSaidMost) {
+    if (!vg5000.basic_entry.said_ended && vg5000.basic_entry.said.size() < kSaidMost) {
         const bool character = (z.A >= 0x20 && z.A < 0x7F) || screen_text_accented(z.A) != nullptr;
         if (character)
-            entry.said += basic_code_text(z.A);
-        else if (entry.output_seen)
-            entry.said_ended = true;
+            vg5000.basic_entry.said += basic_code_text(z.A);
+        else if (vg5000.basic_entry.output_seen)
+            vg5000.basic_entry.said_ended = true;
     }
-    entry.output_seen = true;
+    vg5000.basic_entry.output_seen = true;
     z.PC = read16(static_cast<uint16_t>(z.SP + 2));
     z.SP = static_cast<uint16_t>(z.SP + 4);
 }
@@ -302,9 +283,9 @@ BasicRefusal basic_load(const BasicListing& listing, bool run)
 {
     set_steps(listing);
     if (run) {
-        entry.steps.push_back(text_of("RUN"));
-        entry.step_lines.push_back(0);
-        entry.run_last = true;
+        vg5000.basic_entry.steps.push_back(text_of("RUN"));
+        vg5000.basic_entry.step_lines.push_back(0);
+        vg5000.basic_entry.run_last = true;
     }
     return run_entry();
 }
@@ -323,8 +304,8 @@ BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
     }
     hard_reset();
     set_steps(listing);
-    entry.steps.push_back(text_of(("CSAVE\"" + name + "\"").c_str()));
-    entry.step_lines.push_back(0);
+    vg5000.basic_entry.steps.push_back(text_of(("CSAVE\"" + name + "\"").c_str()));
+    vg5000.basic_entry.step_lines.push_back(0);
     // CSAVE writes to a tape held here, through the tape traps, as fast as they go.
     const TapeImage tape_kept = tape;
     const int32_t audible_kept = config.tape_audible;

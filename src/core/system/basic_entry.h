@@ -24,6 +24,30 @@
 
 #include "media/basic_listing.h"
 
+// Bytes after the ROM's input buffer that a step longer than the buffer overwrites.
+constexpr int32_t kBasicEntryAfterBuffer = 6;
+
+// Where a listing's entry stands.
+enum class BasicEntryPhase { idle, waiting, feeding, done, failed };
+
+// The entry in progress.
+struct BasicEntry {
+    BasicEntryPhase phase = BasicEntryPhase::idle;
+    std::vector<std::vector<uint8_t>> steps; // the texts given to the main loop, in order
+    std::vector<int32_t> step_lines;         // each one's line in the file; 0: a command
+    size_t next = 0;                         // the next step
+    bool run_last = false;    // the last step starts the program: the hook goes back before it
+    bool output_seen = false; // BASIC printed something since the last step was given
+    std::string said;         // what it printed (for the refusal)
+    bool said_ended = false;  // its first line is over
+    bool long_line = false;   // the step given is longer than the buffer
+    uint8_t after_buffer[kBasicEntryAfterBuffer] = {}; // the bytes after the buffer before it
+    bool too_long = false;       // the line failed because its tokens overran the buffer
+    uint8_t output_kept[2] = {}; // the output hook's bytes under its trap
+    uint8_t input_kept[2] = {};  // the input hook's bytes under its trap
+    int32_t failed_line = 0;     // the line BASIC refused
+};
+
 struct Z80Cpu;
 
 constexpr uint16_t kTrapOutputHook = 0x47E4; // PC at the trap put on the output hook at 0x47E2

@@ -1,7 +1,6 @@
-// The I/O port map: only the low byte of the port address is decoded. Every output is kept in
-// its latch; the printer, the EF9345 and the sound output act on theirs. Inputs read the
-// keyboard rows, the joysticks, the EF9345 and the cassette input (0xAF bit 7); every other
-// port reads 0x00.
+// The I/O port map.
+#include "system/ports.h"
+
 #include "devices/key_queue.h"
 #include "devices/printer.h"
 #include "ef9345/ef9345.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "ef9345/ef9345.h"
+#include "machine/machine.h"
+#include "system/ports.h"
 
 #include "z80/tables.h"
 #include "z80/z80.h"

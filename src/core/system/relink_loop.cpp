@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "machine/machine.h"
 #include "z80/tables.h"
 #include "z80/z80.h"
 

@@ -29,7 +29,7 @@ void program_reset()
 
 void hard_reset()
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
 
     z80_reset(cpu);
@@ -53,6 +53,7 @@ void hard_reset()
         config.rom_version = version;
     }
     machine.rom = machine.rom_images[version];
+    machine_map_memory(machine, cpu);
 
     std::memset(machine.ram, 0x00, sizeof machine.ram);
     cassette_reset();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ef9345/chargen.h"
 #include "machine/machine.h"
@@ -102,7 +103,8 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
     if (f == nullptr)
         return message_fields(Msg::rom_cannot_open, {path, std::strerror(errno)});
     // One byte more than expected, to notice a file that grew since stat.
-    static uint8_t buffer[kRomSize + 1];
+    std::vector<uint8_t> bytes(kRomSize + 1);
+    uint8_t* buffer = bytes.data();
     static_assert(kChargenSize <= kRomSize);
     const size_t got = std::fread(buffer, 1, static_cast<size_t>(size) + 1, f);
     std::fclose(f);
@@ -120,7 +122,8 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
 // image; files that fail are named in the result (empty when none failed).
 std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
 {
-    static uint8_t image[kChargenSize];
+    std::vector<uint8_t> bytes(kChargenSize);
+    uint8_t* image = bytes.data();
     std::string problems;
     loaded = false;
     for (const std::string& dir : dirs) {

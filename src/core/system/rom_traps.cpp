@@ -13,6 +13,7 @@
 #include "system/basic_entry.h"
 #include "system/refresh_loop.h"
 #include "system/relink_loop.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -34,16 +35,13 @@ constexpr RomPatch kRomPatches[] = {
 // clang-format on
 
 constexpr int kPatchCount = int(sizeof kRomPatches / sizeof kRomPatches[0]);
-
-// The ROM's own bytes under each patch, per image, taken from the image whenever it does not
-// hold the patch (a freshly loaded image), so that a sound tape can have them back.
-uint8_t rom_originals[2][kPatchCount][2];
-bool rom_originals_known[2];
+static_assert(kPatchCount == kRomPatchCount);
 
 } // namespace
 
 void rom_patch()
 {
+    RomOriginals& originals = vg5000.rom_originals;
     for (int v = 0; v < 2; ++v) {
         uint8_t* image = machine.rom_images[v];
         bool patched = true;
@@ -51,15 +49,15 @@ void rom_patch()
             patched = patched && std::memcmp(image + patch.address, patch.bytes, patch.length) == 0;
         if (!patched) {
             for (int p = 0; p < kPatchCount; ++p)
-                std::memcpy(rom_originals[v][p], image + kRomPatches[p].address,
+                std::memcpy(originals.bytes[v][p], image + kRomPatches[p].address,
                             kRomPatches[p].length);
-            rom_originals_known[v] = true;
+            originals.known[v] = true;
         }
         // A sound tape is read and written by the ROM's own routines, a K7 through the traps.
-        const bool unpatch = wav_tape.mounted && rom_originals_known[v];
+        const bool unpatch = wav_tape.mounted && originals.known[v];
         for (int p = 0; p < kPatchCount; ++p)
             std::memcpy(image + kRomPatches[p].address,
-                        unpatch ? rom_originals[v][p] : kRomPatches[p].bytes,
+                        unpatch ? originals.bytes[v][p] : kRomPatches[p].bytes,
                         kRomPatches[p].length);
     }
     // The keyboard scan's trap and the screen refresh loop's, in images that have them where

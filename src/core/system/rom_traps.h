@@ -4,7 +4,7 @@
 // image has it where BASIC 1.1 does (the typing engine), and on the poll of the screen refresh
 // loop likewise (refresh_loop.h). rom_trap sends each trap to its operation.
 //
-// Functions: rom_patch, rom_trap (declared in z80/z80.h).
+// Functions: rom_patch, rom_trap (the processor's trap callback, through vg5000.cpp).
 //
 //   rom_patch();         // after loading the images, and when the tape's kind changes
 //   rom_trap(cpu);       // called by the processor for ED FE
@@ -12,10 +12,26 @@
 
 #include <cstdint>
 
+#include "z80/z80.h"
+
 constexpr uint16_t kTrapWriteByte = 0x3AAB; // PC at the trap of the tape write-byte routine
 constexpr uint16_t kTrapFindSync = 0x3AF5;  // PC at the trap of the leader/sync search
 constexpr uint16_t kTrapReadByte = 0x3B4A;  // PC at the trap of the tape read-byte routine
 
+// The cassette routines' patches (tape traps and the two bytes that skip the recording's
+// start-up).
+constexpr int kRomPatchCount = 5;
+
+// The ROM's own bytes under each patch, per image, taken from the image whenever it does not
+// hold the patch (a freshly loaded image), so that a sound tape can have them back.
+struct RomOriginals {
+    uint8_t bytes[2][kRomPatchCount][2]; // per image, per patch: the ROM's bytes
+    bool known[2];                       // bytes[v] was taken from image v
+};
+
 // Writes the five cassette patches into both ROM images, and the keyboard scan's and the
 // refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
 void rom_patch();
+// Sends the ED FE trap at z.PC - 2 to its operation (tape, typing, refresh loop); the others
+// do nothing.
+void rom_trap(Z80Cpu& z);

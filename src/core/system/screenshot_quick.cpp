@@ -8,7 +8,7 @@
 
 FileBox screenshot_quick_save()
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     const std::string name = numbered_name(".png", kScreenshotNumberMax);
     FileBox result;

@@ -20,7 +20,6 @@
 #include "media/user_folders.h"
 #include "text/messages.h"
 
-MachineConfig config = kMachineConfigDefaults;
 std::string start_dir;
 
 namespace {
@@ -147,8 +146,8 @@ SettingsFields stored_fields()
 
 // The fields as this program last read or wrote them, when it has (another program sharing the
 // file may have written it since: only what differs from these is this program's change).
-SettingsFields synced = {};
-bool synced_valid = false;
+SettingsFields settings_synced = {};
+bool settings_synced_valid = false;
 
 // `mine` over `theirs`, field by field, where `mine` differs from `before`.
 SettingsFields merge_fields(const SettingsFields& mine, const SettingsFields& before,
@@ -214,7 +213,7 @@ void settings_scatter(const SettingsFields& f)
 void settings_defaults()
 {
     settings_scatter(kSettingsDefaults);
-    synced_valid = false; // a fresh start: the next save writes these values whole
+    settings_synced_valid = false; // a fresh start: the next save writes these values whole
 }
 
 bool settings_load()
@@ -232,8 +231,8 @@ bool settings_load()
             tape.write_protected = 1;
             tape.write_back = kWriteBackAsk;
         }
-    synced = stored_fields();
-    synced_valid = true;
+    settings_synced = stored_fields();
+    settings_synced_valid = true;
     return true;
 }
 
@@ -243,9 +242,10 @@ bool settings_save()
     const SettingsFields mine = stored_fields();
     // Another program may have written the file since this one read it: its values stay where
     // this program changed nothing.
-    SettingsFields theirs = synced;
-    const SettingsFields f =
-        synced_valid && read_fields(path, theirs) ? merge_fields(mine, synced, theirs) : mine;
+    SettingsFields theirs = settings_synced;
+    const SettingsFields f = settings_synced_valid && read_fields(path, theirs)
+                                 ? merge_fields(mine, settings_synced, theirs)
+                                 : mine;
     uint8_t bytes[kSettingsMaxSize] = {};
     uint8_t* h = bytes;
     h[kAtMark] = kSettingsFormatMark;
@@ -273,8 +273,8 @@ bool settings_save()
         front_end.post_warning(Msg::settings_read_only);
     const bool written = result == FileReplaced::replaced || result == FileReplaced::in_place;
     if (written) {
-        synced = mine;
-        synced_valid = true;
+        settings_synced = mine;
+        settings_synced_valid = true;
     }
     return written;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -215,7 +217,7 @@ void apply_snapshot(const Restored& r)
 
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
-    std::memcpy(&cpu, h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    std::memcpy(static_cast<Z80Cpu*>(&cpu), h + kOffCpu, Z80_SNAPSHOT_BYTES);
     cpu.WZ = 0; // the processor's latches outside the block start afresh
     cpu.Q = 0;
     std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
@@ -279,8 +281,8 @@ void apply_snapshot(const Restored& r)
 
 bool snapshot_save(const char* path)
 {
-    static uint8_t h[kSnapshotHeaderSize]; // 65 KB: kept off the stack
-    std::memset(h, 0, sizeof h);
+    std::vector<uint8_t> header(kSnapshotHeaderSize); // 65 KB: kept off the stack
+    uint8_t* h = header.data();
     put_i32(h + kOffStamp, kSnapshotStamp);
     put_i32(h + kOffLanguage, text_language);
     put_i32(h + kOffRomVersion, config.rom_version);
@@ -318,14 +320,15 @@ bool snapshot_save(const char* path)
     put_path(h + kOffTextPath, key_sim.text_path);
     const size_t tape_bytes = sound ? 0 : size_t(tape.length);
     put_i32(h + kOffDigestMark, kDigestMark);
-    put_le64(h + kOffDigest, digest_bytes(tape.data, tape_bytes, digest_bytes(h, sizeof h)));
-    const FilePiece pieces[] = {{h, sizeof h}, {tape.data, tape_bytes}};
+    put_le64(h + kOffDigest, digest_bytes(tape.data, tape_bytes, digest_bytes(h, header.size())));
+    const FilePiece pieces[] = {{h, header.size()}, {tape.data, tape_bytes}};
     return file_replace(path, pieces, 2);
 }
 
 SnapshotResult snapshot_load(const char* path)
 {
-    static Restored restored; // 65 KB: kept off the stack
+    const auto kept = std::make_unique<Restored>(); // 65 KB: kept off the stack
+    Restored& restored = *kept;
     const SnapshotResult result = read_snapshot(path, restored);
     if (result != kSnapshotLoaded)
         return result;

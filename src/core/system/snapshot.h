@@ -58,7 +58,7 @@ constexpr MsgWith snapshot_refusal_message(SnapshotResult r)
 
 // The snapshot F8 restores: the last one F11 saved, else the highest-numbered one found at
 // start-up; empty when there is none.
-extern std::string last_snapshot;
+extern std::string& last_snapshot;
 
 // Writes the snapshot of the current machine to `path`, through a temporary file renamed over
 // it, so that a failure leaves an existing file intact. Returns true when written.

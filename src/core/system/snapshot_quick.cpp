@@ -9,8 +9,6 @@
 #include "media/tape.h"
 #include "system/snapshot.h"
 
-std::string last_snapshot;
-
 namespace {
 
 constexpr const char* kSnapshotExtension = ".mrx";
@@ -46,7 +44,7 @@ void snapshot_find_last()
 
 FileBox snapshot_quick_save()
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
@@ -68,7 +66,7 @@ FileBox snapshot_quick_load()
 {
     if (last_snapshot.empty())
         return FileBox{};
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     const SnapshotResult result = snapshot_load(last_snapshot.c_str());
     set_pause(was_paused);

@@ -42,7 +42,7 @@ void snapshot_slots_startup(int current)
 
 SlotResult snapshot_slot_save(int n)
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     SlotResult result;
     result.done = state_slot_save(n, kSnapshotSlotContent);
@@ -57,7 +57,7 @@ SlotResult snapshot_slot_save(int n)
 
 SlotResult snapshot_slot_load(int n)
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     SlotResult result;
     result.done = state_slot_load(n, kSnapshotSlotContent, &result.box);

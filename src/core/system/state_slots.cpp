@@ -9,8 +9,6 @@
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
 
-int state_slot_current = 1;
-
 namespace {
 
 constexpr char kSlotFolder[] = "slots";

@@ -32,12 +32,13 @@ inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
 // apart so that the compiler can keep them in registers (memory writes cannot alias them). An
 // Exec never leaves the function that made it; every call out (prefixed page, trap,
 // interrupt) first copies them back into the record.
+template <class C>
 struct Exec {
-    Z80Cpu& z;     // the processor; PC, cycles and fetches in it are stale while an Exec is live
+    C& z;          // the processor; PC, cycles and fetches in it are stale while an Exec is live
     uint16_t pc;   // current program counter
     int64_t clock; // clock_of(fetches, cycles)
 
-    explicit Exec(Z80Cpu& record)
+    explicit Exec(C& record)
         : z(record), pc(record.PC), clock(clock_of(record.fetches, record.cycles))
     {
     }
@@ -51,45 +52,52 @@ struct Exec {
 // The budget value that no instruction leaves: ld_air_mark when no LD A,I / LD A,R counts.
 inline constexpr int32_t NO_MARK = INT32_MIN;
 
-inline uint8_t fetch8(Exec& x)
+template <class C>
+inline uint8_t fetch8(Exec<C>& x)
 {
-    return mem_read(x.pc++);
+    return z80_read(x.z, x.pc++);
 }
 
-inline uint16_t fetch16(Exec& x)
+template <class C>
+inline uint16_t fetch16(Exec<C>& x)
 {
     const uint8_t lo = fetch8(x);
     return uint16_t(lo | fetch8(x) << 8);
 }
 
-inline void store_state(Exec& x)
+template <class C>
+inline void store_state(Exec<C>& x)
 {
     x.z.PC = x.pc;
     x.z.cycles = x.cycles();
     x.z.fetches = x.fetches();
 }
 
-inline void load_state(Exec& x)
+template <class C>
+inline void load_state(Exec<C>& x)
 {
     x.pc = x.z.PC;
     x.clock = clock_of(x.z.fetches, x.z.cycles);
 }
 
 // Runs one prefixed page with the record up to date.
-inline void run_page(Exec& x, void (*page)(Z80Cpu&))
+template <class C>
+inline void run_page(Exec<C>& x, void (*page)(C&))
 {
     store_state(x);
     page(x.z);
     load_state(x);
 }
 
-inline void jump_relative(Exec& x, uint8_t displacement)
+template <class C>
+inline void jump_relative(Exec<C>& x, uint8_t displacement)
 {
     x.pc = uint16_t(x.pc + int8_t(displacement));
     x.z.WZ = x.pc;
 }
 
-inline void call(Exec& x, uint16_t target)
+template <class C>
+inline void call(Exec<C>& x, uint16_t target)
 {
     push16(x.z, x.pc);
     x.pc = target;
@@ -99,7 +107,8 @@ inline void call(Exec& x, uint16_t target)
 // HALT: PC stays on the 0x76 byte until an interrupt request, and the chip runs NOPs there,
 // one opcode fetch (R + 1) every 4 cycles; those of the rest of the budget are counted here
 // at once.
-inline void halt(Exec& x)
+template <class C>
+inline void halt(Exec<C>& x)
 {
     x.pc = uint16_t(x.pc - 1);
     x.z.iff |= HALTED;
@@ -109,9 +118,10 @@ inline void halt(Exec& x)
     }
 }
 
-inline void enable_interrupts(Exec& x)
+template <class C>
+inline void enable_interrupts(Exec<C>& x)
 {
-    Z80Cpu& z = x.z;
+    C& z = x.z;
     z.ld_air_mark = NO_MARK; // the budget may go up again when the delay ends
     // An EI during the delay of another ends it like any instruction: on the chip a run of
     // EIs holds interrupts off to its end, but here it must not hold the call.
@@ -125,9 +135,10 @@ inline void enable_interrupts(Exec& x)
     x.set_cycles(1);
 }
 
-inline void disable_interrupts(Exec& x)
+template <class C>
+inline void disable_interrupts(Exec<C>& x)
 {
-    Z80Cpu& z = x.z;
+    C& z = x.z;
     if (z.iff & EI_PENDING) {
         x.spend(1 - z.ei_saved_cycles);
         z.ld_air_mark = NO_MARK;
@@ -139,10 +150,10 @@ inline void disable_interrupts(Exec& x)
 // from the new A, for SCF and CCF from A or'ed with the flags unless the previous instruction
 // set them (Q = F then). Fetches = the opcode fetches of the instruction (2 after a prefix),
 // which is also its length.
-template <int Y, int Fetches>
-inline void accumulator_op(Exec& x)
+template <int Y, int Fetches, class C>
+inline void accumulator_op(Exec<C>& x)
 {
-    Z80Cpu& z = x.z;
+    C& z = x.z;
     uint8_t q = 0;
     if constexpr (Y >= 6)
         q = z.flags_pc < NO_FLAGS_PC && uint16_t(z.flags_pc + Fetches) == x.pc ? z.F : 0;
@@ -187,11 +198,11 @@ constexpr bool base_sets_flags(unsigned op)
 }
 
 // Fetches: the opcode fetches of the instruction, 1, or 2 when it runs after an index prefix.
-template <unsigned Op, int Fetches = 1>
-inline void base_op(Exec& x)
+template <unsigned Op, int Fetches = 1, class C>
+inline void base_op(Exec<C>& x)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, Z = Op & 7, P = Y >> 1, Q = Y & 1;
-    Z80Cpu& z = x.z;
+    C& z = x.z;
 
     if constexpr (X == 0) {
         if constexpr (Z == 0) {
@@ -222,27 +233,27 @@ inline void base_op(Exec& x)
         } else if constexpr (Z == 2) {
             if constexpr (Op == 0x02 || Op == 0x12) { // LD (BC),A; LD (DE),A
                 const uint16_t address = pair_sp<P>(z);
-                mem_write(address, z.A);
+                z80_write(z, address, z.A);
                 z.WZ = uint16_t(z.A << 8 | ((address + 1) & 0xFF));
             } else if constexpr (Op == 0x0A || Op == 0x1A) { // LD A,(BC); LD A,(DE)
                 const uint16_t address = pair_sp<P>(z);
-                z.A = mem_read(address);
+                z.A = z80_read(z, address);
                 z.WZ = uint16_t(address + 1);
             } else if constexpr (Op == 0x22) {
                 const uint16_t address = fetch16(x);
-                write16(address, z.HL);
+                write16(z, address, z.HL);
                 z.WZ = uint16_t(address + 1);
             } else if constexpr (Op == 0x2A) {
                 const uint16_t address = fetch16(x);
-                z.HL = read16(address);
+                z.HL = read16(z, address);
                 z.WZ = uint16_t(address + 1);
             } else if constexpr (Op == 0x32) {
                 const uint16_t address = fetch16(x);
-                mem_write(address, z.A);
+                z80_write(z, address, z.A);
                 z.WZ = uint16_t(z.A << 8 | ((address + 1) & 0xFF));
             } else {
                 const uint16_t address = fetch16(x);
-                z.A = mem_read(address);
+                z.A = z80_read(z, address);
                 z.WZ = uint16_t(address + 1);
             }
         } else if constexpr (Z == 3) {
@@ -295,23 +306,23 @@ inline void base_op(Exec& x)
                 x.pc = fetch16(x);
                 z.WZ = x.pc;
             } else if constexpr (Y == 1) {
-                run_page(x, z80_step_cb);
+                run_page(x, z80_step_cb<C>);
             } else if constexpr (Y == 2) { // OUT (n),A
                 const uint8_t n = fetch8(x);
                 z.cycles = x.cycles(); // the port sees how far the call has got
-                port_out(uint16_t(z.A << 8 | n), z.A);
+                z80_out(z, uint16_t(z.A << 8 | n), z.A);
                 z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
             } else if constexpr (Y == 3) { // IN A,(n)
                 const uint16_t port = uint16_t(z.A << 8 | fetch8(x));
                 z.cycles = x.cycles();
-                z.A = port_in(port);
+                z.A = z80_in(z, port);
                 z.WZ = uint16_t(port + 1);
             } else if constexpr (Y == 4) { // EX (SP),HL
-                const uint8_t lo = mem_read(z.SP);
-                mem_write(z.SP, z.L);
+                const uint8_t lo = z80_read(z, z.SP);
+                z80_write(z, z.SP, z.L);
                 const uint16_t high_address = uint16_t(z.SP + 1);
-                const uint8_t hi = mem_read(high_address);
-                mem_write(high_address, z.H);
+                const uint8_t hi = z80_read(z, high_address);
+                z80_write(z, high_address, z.H);
                 z.HL = uint16_t(hi << 8 | lo);
                 z.WZ = z.HL;
             } else if constexpr (Y == 5) {
@@ -334,11 +345,11 @@ inline void base_op(Exec& x)
             else if constexpr (P == 0)
                 call(x, fetch16(x));
             else if constexpr (P == 1)
-                run_page(x, z80_step_dd);
+                run_page(x, z80_step_dd<C>);
             else if constexpr (P == 2)
-                run_page(x, z80_step_ed);
+                run_page(x, z80_step_ed<C>);
             else
-                run_page(x, z80_step_fd);
+                run_page(x, z80_step_fd<C>);
         } else if constexpr (Z == 6) {
             alu_op<Y>(z, fetch8(x));
         } else { // RST

@@ -35,8 +35,8 @@ inline constexpr uint8_t KEEP_SZP = FS | FZ | FPV;
 inline constexpr uint8_t F53 = F5 | F3;
 
 // Register r of the opcode encoding: B, C, D, E, H, L, (HL), A for codes 0-7.
-template <int R>
-inline uint8_t get_r(Z80Cpu& z)
+template <int R, class C>
+inline uint8_t get_r(C& z)
 {
     if constexpr (R == 0)
         return z.B;
@@ -51,13 +51,13 @@ inline uint8_t get_r(Z80Cpu& z)
     else if constexpr (R == 5)
         return z.L;
     else if constexpr (R == 6)
-        return mem_read(z.HL);
+        return z80_read(z, z.HL);
     else
         return z.A;
 }
 
-template <int R>
-inline void set_r(Z80Cpu& z, uint8_t v)
+template <int R, class C>
+inline void set_r(C& z, uint8_t v)
 {
     if constexpr (R == 0)
         z.B = v;
@@ -72,7 +72,7 @@ inline void set_r(Z80Cpu& z, uint8_t v)
     else if constexpr (R == 5)
         z.L = v;
     else if constexpr (R == 6)
-        mem_write(z.HL, v);
+        z80_write(z, z.HL, v);
     else
         z.A = v;
 }
@@ -100,31 +100,35 @@ inline uint16_t& pair_af(Z80Cpu& z)
         return pair_sp<P>(z);
 }
 
-inline uint16_t read16(uint16_t address)
+template <class C>
+inline uint16_t read16(const C& z, uint16_t address)
 {
-    const uint8_t lo = mem_read(address);
-    return uint16_t(lo | mem_read(uint16_t(address + 1)) << 8);
+    const uint8_t lo = z80_read(z, address);
+    return uint16_t(lo | z80_read(z, uint16_t(address + 1)) << 8);
 }
 
-inline void write16(uint16_t address, uint16_t value)
+template <class C>
+inline void write16(C& z, uint16_t address, uint16_t value)
 {
-    mem_write(address, uint8_t(value));
-    mem_write(uint16_t(address + 1), uint8_t(value >> 8));
+    z80_write(z, address, uint8_t(value));
+    z80_write(z, uint16_t(address + 1), uint8_t(value >> 8));
 }
 
-inline void push16(Z80Cpu& z, uint16_t value)
+template <class C>
+inline void push16(C& z, uint16_t value)
 {
     z.SP = uint16_t(z.SP - 1);
-    mem_write(z.SP, uint8_t(value >> 8));
+    z80_write(z, z.SP, uint8_t(value >> 8));
     z.SP = uint16_t(z.SP - 1);
-    mem_write(z.SP, uint8_t(value));
+    z80_write(z, z.SP, uint8_t(value));
 }
 
-inline uint16_t pop16(Z80Cpu& z)
+template <class C>
+inline uint16_t pop16(C& z)
 {
-    const uint8_t lo = mem_read(z.SP);
+    const uint8_t lo = z80_read(z, z.SP);
     z.SP = uint16_t(z.SP + 1);
-    const uint8_t hi = mem_read(z.SP);
+    const uint8_t hi = z80_read(z, z.SP);
     z.SP = uint16_t(z.SP + 1);
     return uint16_t(hi << 8 | lo);
 }
@@ -369,11 +373,15 @@ inline void leave_execution(Z80Cpu& z)
     z.Q = z.flags_pc == z.PC ? z.F : 0;
 }
 
-} // namespace z80_ops
-
 // The prefixed pages. Each is entered with PC on the byte after its prefix and with
 // Z80Cpu::cycles holding the current budget; it leaves both up to date.
-void z80_step_cb(Z80Cpu& z);
-void z80_step_ed(Z80Cpu& z);
-void z80_step_dd(Z80Cpu& z);
-void z80_step_fd(Z80Cpu& z);
+template <class C>
+void z80_step_cb(C& z);
+template <class C>
+void z80_step_ed(C& z);
+template <class C>
+void z80_step_dd(C& z);
+template <class C>
+void z80_step_fd(C& z);
+
+} // namespace z80_ops

@@ -3,13 +3,23 @@
 // non-maskable one), HALT, the refresh register and the trap opcode ED FE. Every opcode runs
 // as the chip runs it, the undocumented ones and flag bits 5 and 3 included.
 //
-// Functions: z80_reset, z80_execute, z80_budget_left, z80_interrupt. The processor reaches the
-// machine only through five callbacks that the program linking this library defines:
-// mem_read, mem_write, port_in, port_out and rom_trap.
+// Functions: z80_reset, z80_execute, z80_budget_left, z80_interrupt, and the bus accesses
+// z80_read, z80_write, z80_in, z80_out, z80_trap.
 //
-//   z80_reset(cpu);                 // PC = 0, SP = 0xF000, interrupts off, mode 0
-//   z80_execute(cpu, 181);          // whole instructions until 181 cycles are used up
-//   z80_interrupt(cpu, 0xFF);       // maskable request, data byte 0xFF on the bus
+// The processor is a template over its bus. A system derives its processor record from
+// Z80Cpu, adding what its bus needs (memory pages, a pointer to the system), and gives the
+// derived type five static functions, which the processor calls in line:
+//   static uint8_t read(const C& z, uint16_t address);      // every opcode, operand, data read
+//   static void write(C& z, uint16_t address, uint8_t value);  // every data and stack write
+//   static uint8_t in(C& z, uint16_t port);                  // IN (BC, or A * 256 + n)
+//   static void out(C& z, uint16_t port, uint8_t value);     // OUT (port formed as for IN)
+//   static void trap(C& z);                                  // ED FE; PC after the two bytes
+// z80_execute<C> and z80_interrupt<C> are compiled where z80/processor.h is included: the
+// system's one file that instantiates them for its record (the others see this header).
+//
+//   struct FlatCpu : Z80Cpu { static uint8_t read(const FlatCpu&, uint16_t a); ... };
+//   z80_reset(z);                   // PC = 0, SP = 0xF000, interrupts off, mode 0
+//   z80_execute(z, 181);            // whole instructions until 181 cycles are used up
 #pragma once
 
 #include <cstddef>
@@ -124,20 +134,19 @@ static_assert(offsetof(Z80Cpu, DE_alt) == 20 && offsetof(Z80Cpu, HL_alt) == 22);
 static_assert(offsetof(Z80Cpu, iff) == 24 && offsetof(Z80Cpu, I) == 25);
 static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, WZ) >= Z80_SNAPSHOT_BYTES);
 
-// The program's one processor (defined by the machine).
-extern Z80Cpu cpu;
-
-// Puts the registers in their power-on state, with no budget left; auto_clear keeps its value.
+// Puts the registers in their power-on state, with no budget left; auto_clear keeps its value
+// (and a derived record's bus fields theirs).
 void z80_reset(Z80Cpu& z);
 
 // Runs whole instructions until the budget is used up (cycles <= 0) and returns what is left,
 // which is <= 0 and above minus the cost of the last instruction. A budget <= 0 runs nothing.
 // The instruction after EI always runs in the same call; a HALT runs the chip's NOPs (4
 // cycles and one R count each) to the end of the budget.
-int32_t z80_execute(Z80Cpu& z, int32_t budget);
+template <class C>
+int32_t z80_execute(C& z, int32_t budget);
 
 // The budget left in the current z80_execute call, a parked EI delay's budget counted: how far
-// the call has got. Up to date whenever the processor calls port_in or port_out (after the
+// the call has got. Up to date whenever the processor calls the bus's in or out (after the
 // cost of the instruction doing the access), and when a trap runs.
 inline int32_t z80_budget_left(const Z80Cpu& z)
 {
@@ -146,11 +155,36 @@ inline int32_t z80_budget_left(const Z80Cpu& z)
 
 // Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one
 // whose low byte is the byte the device puts on the data bus. Releases a HALT in any case.
-void z80_interrupt(Z80Cpu& z, uint16_t vector);
+template <class C>
+void z80_interrupt(C& z, uint16_t vector);
 
-// Callbacks, defined by the program that links the processor.
-uint8_t mem_read(uint16_t address);              // every opcode, operand, data and stack read
-void mem_write(uint16_t address, uint8_t value); // every data and stack write
-uint8_t port_in(uint16_t port);                  // IN instructions (BC, or A * 256 + n)
-void port_out(uint16_t port, uint8_t value);     // OUT instructions (port formed as for IN)
-void rom_trap(Z80Cpu& z);                        // ED FE; PC points after the two bytes
+// The bus as the processor sees it: C's own functions.
+template <class C>
+inline uint8_t z80_read(const C& z, uint16_t address)
+{
+    return C::read(z, address);
+}
+
+template <class C>
+inline void z80_write(C& z, uint16_t address, uint8_t value)
+{
+    C::write(z, address, value);
+}
+
+template <class C>
+inline uint8_t z80_in(C& z, uint16_t port)
+{
+    return C::in(z, port);
+}
+
+template <class C>
+inline void z80_out(C& z, uint16_t port, uint8_t value)
+{
+    C::out(z, port, value);
+}
+
+template <class C>
+inline void z80_trap(C& z)
+{
+    C::trap(z);
+}

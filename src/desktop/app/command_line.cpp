@@ -42,7 +42,7 @@ CommandLine command_line_parse(const QStringList& arguments)
     // The help names the program "tarvik", however it was started and whether or not an
     // application object exists yet (Qt puts its first argument or a placeholder there).
     const QString help =
-        parser.helpText().replace(QRegularExpression("^(\\S+: )\\S+"), "\\1tarvik");
+        parser.helpText().replace(QRegularExpression("^(\\S+ ?: )\\S+"), "\\1tarvik");
     CommandLine c;
     auto error = [&](const QString& problem) {
         c.exit_code = 2;

@@ -422,7 +422,7 @@ void MainWindow::update_tape_menu()
 
 void MainWindow::update_pause_mark()
 {
-    const bool paused = run_state.paused == 1;
+    const bool paused = run_state.paused;
     actions_[Command::pause]->setChecked(paused);
     // The sign stays over the picture while paused; the status bar says it for a few seconds.
     if (paused && pause_sign_->isHidden()) {
@@ -777,7 +777,7 @@ void MainWindow::run_command(Command id)
         ui_restore_snapshot(*this);
         break;
     case Command::pause:
-        set_pause(1 - run_state.paused);
+        set_pause(!run_state.paused);
         break;
     case Command::init_program:
         program_reset();

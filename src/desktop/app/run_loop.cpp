@@ -69,9 +69,10 @@ void RunLoop::set_toggled(bool on)
 
 bool RunLoop::fast_wanted() const
 {
-    if (run_state.paused == 1)
+    if (run_state.paused)
         return false; // nothing to run
-    return key_held_ || toggled_ || (run_state.key_sim_state != 0 && prefs.fast_forward_typing) ||
+    return key_held_ || toggled_ ||
+           (run_state.key_sim_state != KeySimState::none && prefs.fast_forward_typing) ||
            (prefs.fast_forward_tape && tape_wants_turbo());
 }
 
@@ -110,7 +111,7 @@ void RunLoop::tick()
     }
     set_fast(fast_wanted());
 
-    const bool typing = run_state.key_sim_state == 1;
+    const bool typing = run_state.key_sim_state == KeySimState::text_left;
     if (typing)
         key_sim_begin();
     if (fast_) {
@@ -163,7 +164,7 @@ QString RunLoop::status_text() const
     if (fast_ && speed_ > 0)
         s = QString::fromStdString(message_with(MsgWith::fast_forward_speed,
                                                 std::to_string(static_cast<int>(speed_ + 0.5))));
-    if (run_state.key_sim_state != 0 && key_sim_total() > 0) {
+    if (run_state.key_sim_state != KeySimState::none && key_sim_total() > 0) {
         if (!s.isEmpty())
             s += QStringLiteral("   ");
         s += QString::fromStdString(

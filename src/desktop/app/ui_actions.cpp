@@ -341,7 +341,7 @@ void ui_notice(CommandWindow& window, const FileBox& box)
 // F8, F11 and F12: their result in the status bar, a failure in a box.
 void ui_quick(CommandWindow& window, FileBox (*operation)())
 {
-    const int32_t paused = run_state.paused;
+    const bool paused = run_state.paused;
     set_pause(1);
     FileBox box = operation();
     // In full screen the core asks for no box; the result is said over the picture instead,

@@ -10,7 +10,7 @@
 
 int confirm_box(QWidget* parent, int message)
 {
-    const int32_t was_paused = run_state.paused;
+    const bool was_paused = run_state.paused;
     set_pause(1);
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::confirm_caption), ui_text(message),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);

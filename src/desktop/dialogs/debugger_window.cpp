@@ -564,7 +564,7 @@ void DebuggerWindow::refresh()
         vram_->set_lines(v.vram);
     }
 
-    const bool running = debugger.timer_running != 0 && run_state.debugger_open != 0;
+    const bool running = debugger.timer_running != 0 && run_state.debugger_open;
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {

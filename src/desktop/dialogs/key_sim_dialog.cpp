@@ -260,12 +260,12 @@ void KeySimDialog::simulate_file()
 {
     set_text_path(path_->text().toStdString());
     if (key_sim_from_file() == KeySimFile::too_large) {
-        run_state.key_sim_state = 0;
+        run_state.key_sim_state = KeySimState::none;
         QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
                              QString::fromUtf8(message_text(Msg::typing_file_too_large)));
         return;
     }
-    run_state.key_sim_state = 1;
+    run_state.key_sim_state = KeySimState::text_left;
 }
 
 void KeySimDialog::simulate_clipboard()
@@ -320,5 +320,5 @@ void key_sim_type_clipboard()
     const std::vector<uint8_t> bytes =
         key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
     key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
-    run_state.key_sim_state = 1;
+    run_state.key_sim_state = KeySimState::text_left;
 }

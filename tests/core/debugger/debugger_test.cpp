@@ -52,10 +52,11 @@ protected:
             machine.rom_images[1][i] = static_cast<uint8_t>(i * 7);
         machine.rom = machine.rom_images[1];
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         machine.irq_period = 80000;
         machine.line_period = 2580;
         machine.blink_period = 2000000;
-        std::memset(&cpu, 0, sizeof cpu);
+        std::memset(static_cast<Z80Cpu*>(&cpu), 0, sizeof(Z80Cpu)); // the bus stays connected
         cpu.SP = 0xF000;
         cpu.pending_vector = Z80_NO_VECTOR;
         run_state = {};
@@ -190,12 +191,12 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         debugger.load_address = 0x4000;
         debugger.fill_byte = 0xFF;
         open_at(0x5000);
-        EXPECT_EQ(run_state.paused, 1);
-        EXPECT_EQ(run_state.debugger_open, 1);
+        EXPECT_TRUE(run_state.paused);
+        EXPECT_TRUE(run_state.debugger_open);
         EXPECT_EQ(debugger.mode, DEBUGGER_NEXT_STEP);
         EXPECT_EQ(debugger_open(), 0) << "a second opening is refused";
         set_pause(0);
-        EXPECT_EQ(run_state.paused, 1) << "the pause cannot be lifted while open";
+        EXPECT_TRUE(run_state.paused) << "the pause cannot be lifted while open";
 
         const DebuggerView& v = debugger.view;
         EXPECT_EQ(v.registers[0], "5000");
@@ -213,7 +214,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_GE(refresh_calls, 1);
 
         debugger_close("c000", "-1", "1ab");
-        EXPECT_EQ(run_state.debugger_open, 0);
+        EXPECT_FALSE(run_state.debugger_open);
         EXPECT_EQ(run_state.paused, paused);
         EXPECT_EQ(debugger.dump_address, 0xC000);
         EXPECT_EQ(debugger.load_address, 0xFFFF);
@@ -358,6 +359,7 @@ TEST_F(DebuggerTest, ModifyWritesThroughTheMemoryMap)
 {
     const uint8_t rom_byte = mem_read(0x0100);
     machine.ram_top = 0x7FFF;
+    machine_map_memory(machine, cpu);
     open_at(0x5000);
     debugger_modify("0100", "55");
     EXPECT_EQ(mem_read(0x0100), rom_byte);

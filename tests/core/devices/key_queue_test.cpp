@@ -331,7 +331,7 @@ TEST_F(KeyQueueBasicTest, AQuickCtrlDeltaStopsARunningProgram)
 // Runs the ROM's keyboard scan once with `keys` down and returns the character it reports.
 uint8_t scan_with(std::initializer_list<int> keys)
 {
-    const Z80Cpu saved = cpu;
+    const Vg5000Cpu saved = cpu;
     for (int k : keys)
         key_event(k, 0);
     constexpr uint16_t kBack = 0x0000; // return address: the scan is over when PC gets there

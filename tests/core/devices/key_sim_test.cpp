@@ -85,6 +85,7 @@ protected:
         fake_rom[0x02EE] = 0xC9; // RET
         machine.rom = fake_rom;
         machine.ram_top = kRamTopStandard;
+        machine_map_memory(machine, cpu);
         std::memset(machine.ram, 0, sizeof machine.ram);
         machine.irq_period = 80000;
         machine.line_period = 2580;
@@ -100,6 +101,7 @@ protected:
     {
         key_sim_stop();
         machine.rom = machine.rom_images[0];
+        machine_map_memory(machine, cpu);
         front_end_reset();
     }
 
@@ -109,7 +111,7 @@ protected:
     }
 
     // One step, checking the state it leaves and that 0x47FE got its value back.
-    void step(int expected_state)
+    void step(KeySimState expected_state)
     {
         key_sim_step();
         EXPECT_EQ(run_state.key_sim_state, expected_state);
@@ -141,23 +143,23 @@ protected:
 TEST_P(KeySimLoop, LinesEndBurstsAndLineFeedsAreSkipped)
 {
     type({'A', 'B', 0x0D, 0x0A, 'C', 0x0D, 0x0A});
-    EXPECT_EQ(run_state.key_sim_state, 1);
-    step(1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
+    step(KeySimState::text_left);
     EXPECT_EQ(presents, 1);
-    step(1);
+    step(KeySimState::text_left);
     EXPECT_EQ(presents, 2);
-    step(0); // finds the end: no redraw
+    step(KeySimState::none); // finds the end: no redraw
     EXPECT_EQ(presents, 2);
     EXPECT_TRUE(key_sim.text.empty());
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'B', 0x0D, 'C', 0x0D}));
-    step(0); // nothing left: nothing runs
+    step(KeySimState::none); // nothing left: nothing runs
     EXPECT_TRUE(warnings.empty());
 }
 
 TEST_P(KeySimLoop, LineFeedAloneEndsALine)
 {
     type({'A', 0x0A, 'B', 0x0A, 0x0A}); // Unix line ends, one empty line
-    while (run_state.key_sim_state == 1)
+    while (run_state.key_sim_state == KeySimState::text_left)
         key_sim_step();
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
 }
@@ -167,10 +169,10 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerStep)
     key_sim.burst = 1;
     type({'1', 0x09, '2', 0x0D});
     for (int i = 1; i <= 3; ++i) {
-        step(1);
+        step(KeySimState::text_left);
         EXPECT_EQ(presents, i);
     }
-    step(0);
+    step(KeySimState::none);
     EXPECT_EQ(received(), (std::vector<uint8_t>{'1', '2', 0x0D}));
 }
 
@@ -180,7 +182,7 @@ TEST_P(KeySimLoop, ConvertedSkippedAndZeroBytes)
     // bytes without a code; the text has no final carriage return, so no RETURN is typed.
     type({0xA3, 0xBD, 0xE0, 0xE2, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEE, 0xEF, 0xF4,
           0xF6, 0xF9, 0xFB, 0x00, 0x01, 0x10, 0x80, 0xC9, 0xFF, 0x11, 'z',  0x7F});
-    step(0);
+    step(KeySimState::none);
     EXPECT_EQ(received(),
               (std::vector<uint8_t>{0x1C, 0x1D, 0x17, 0x18, 0x15, 0x19, 0x12, 0x1B, 0x65, 0x11,
                                     0x14, 0x1A, 0x5F, 0x13, 0x16, ' ', 0x11, 'z', 0x7F}));
@@ -190,13 +192,13 @@ TEST_P(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
 {
     key_sim.burst = 1;
     type({'A', 'B', 'C'});
-    step(1);
+    step(KeySimState::text_left);
     type({'X', 'Y'}); // replaces what is left; starts at its beginning
-    step(1);
+    step(KeySimState::text_left);
     key_sim_stop();
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_TRUE(key_sim.text.empty());
-    step(0);
+    step(KeySimState::none);
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 'X'}));
 }
 
@@ -206,9 +208,9 @@ TEST_P(KeySimLoop, TextFile)
     write_file("listing.txt", {'1', '0', 0x00, 'P', 0x0D, 0x0A});
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "listing.txt");
     key_sim_from_file();
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     EXPECT_EQ(key_sim.text, (std::vector<uint8_t>{'1', '0', ' ', 'P', 0x0D, 0x0A, 0x00}));
-    step(1);
+    step(KeySimState::text_left);
     EXPECT_EQ(received(), (std::vector<uint8_t>{'1', '0', ' ', 'P', 0x0D}));
 
     // Unreadable: missing, a directory, empty. No text; the next step ends the typing.
@@ -219,8 +221,8 @@ TEST_P(KeySimLoop, TextFile)
         std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
         key_sim_from_file();
         EXPECT_TRUE(key_sim.text.empty());
-        EXPECT_EQ(run_state.key_sim_state, 1);
-        step(0);
+        EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
+        step(KeySimState::none);
     }
     EXPECT_TRUE(warnings.empty());
 }
@@ -230,7 +232,7 @@ TEST_P(KeySimLoop, WaitIsBoundedWhenTheScanIsNeverCalled)
     fake_rom[0] = 0x18; // JR $: the program never reaches the keyboard scan
     fake_rom[1] = 0xFE;
     type({'A', 'B', 0x0D});
-    step(0);
+    step(KeySimState::none);
     EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_TRUE(key_sim.text.empty());
     EXPECT_EQ(cpu.PC, 0x0000);
@@ -242,7 +244,7 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
     // image is typed by a whole step inside key_sim_begin instead.
     type({'A', 'B', 0x0D, 0x0A, 'C'});
     int windows = 0;
-    while (run_state.key_sim_state == 1 && windows < 100) {
+    while (run_state.key_sim_state == KeySimState::text_left && windows < 100) {
         key_sim_begin();
         for (int i = 0; i < 50; ++i)
             run_cycles(181);
@@ -250,7 +252,7 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
         ++windows;
     }
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
               (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
     EXPECT_EQ(key_sim_typed(), 4);
@@ -271,7 +273,7 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
         EXPECT_EQ(key_sim_typed(), n);
     }
     key_sim_begin(); // finds the end
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
               (std::vector<uint8_t>{'X', 'Y', 'Z'}));
 }
@@ -366,12 +368,13 @@ protected:
     {
         key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
-        for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; ++steps) {
+        for (int steps = 0; run_state.key_sim_state == KeySimState::text_left && steps < 1000;
+             ++steps) {
             const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
             key_sim_step();
             ASSERT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
         }
-        ASSERT_EQ(run_state.key_sim_state, 0);
+        ASSERT_EQ(run_state.key_sim_state, KeySimState::none);
         run_seconds(seconds_after);
     }
 
@@ -437,7 +440,7 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
     const char text[] = "PRINT 1\r";
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text), 8);
     key_sim_step();
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
     EXPECT_EQ(cpu.PC, loop + 1);

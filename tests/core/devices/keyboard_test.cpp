@@ -112,6 +112,7 @@ TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
     EXPECT_EQ(machine.ports[0x81], 0xFF);
 
     machine.ram_top = 0x7FFF;
+    machine_map_memory(machine, cpu);
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     for (int i = 0; i < 3; ++i)

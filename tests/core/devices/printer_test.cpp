@@ -11,6 +11,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
+#include "system/ports.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
 
@@ -27,6 +28,7 @@ protected:
         start_dir = dir.path + "/";
         file = start_dir + "tarvik-printer.txt";
         front_end_reset();
+        printer_port = PrinterPort{}; // no failure said yet, whatever ran before
         text_language = 1;
         notices.clear();
         front_end.post_notice = [](MsgWith m, const char* detail) {

@@ -131,15 +131,15 @@ TEST(SchedulerFrequency, LinePeriodKeepsFiftyFrames)
 }
 
 struct PauseCase {
-    int32_t on;
-    int32_t paused;
+    bool on;
+    bool paused;
 };
 
 class SetPause : public MachineTest, public ::testing::WithParamInterface<PauseCase> {};
 
-TEST_P(SetPause, OnlyOneMeansPaused)
+TEST_P(SetPause, SetsTheStateAndTheMark)
 {
-    run_state.paused = 1 - GetParam().paused;
+    run_state.paused = !GetParam().paused;
     set_pause(GetParam().on);
     EXPECT_EQ(run_state.paused, GetParam().paused);
     EXPECT_EQ(front_end_calls.pause_mark, 1);
@@ -147,15 +147,14 @@ TEST_P(SetPause, OnlyOneMeansPaused)
 
 TEST_P(SetPause, ChangesNothingWhileTheDebuggerIsOpen)
 {
-    run_state.debugger_open = 1;
-    run_state.paused = 1 - GetParam().paused;
+    run_state.debugger_open = true;
+    run_state.paused = !GetParam().paused;
     set_pause(GetParam().on);
-    EXPECT_EQ(run_state.paused, 1 - GetParam().paused);
+    EXPECT_EQ(run_state.paused, !GetParam().paused);
     EXPECT_EQ(front_end_calls.pause_mark, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SetPause,
-                         ::testing::Values(PauseCase{1, 1}, PauseCase{0, 0}, PauseCase{-1, 0},
-                                           PauseCase{2, 0}));
+                         ::testing::Values(PauseCase{true, true}, PauseCase{false, false}));
 
 } // namespace

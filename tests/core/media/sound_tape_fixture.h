@@ -143,9 +143,10 @@ protected:
     {
         key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
-        for (int steps = 0; run_state.key_sim_state == 1 && steps < 1000; steps++)
+        for (int steps = 0; run_state.key_sim_state == KeySimState::text_left && steps < 1000;
+             steps++)
             key_sim_step();
-        ASSERT_EQ(run_state.key_sim_state, 0);
+        ASSERT_EQ(run_state.key_sim_state, KeySimState::none);
         run_emulated_ms(ms_after);
     }
 

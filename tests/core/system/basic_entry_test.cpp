@@ -48,7 +48,7 @@ void type_codes(const std::vector<uint8_t>& text)
 {
     key_sim.burst = 256;
     key_sim_from_text(text.data(), static_cast<int32_t>(text.size()));
-    while (run_state.key_sim_state == 1) {
+    while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(machine.line_period);
@@ -136,6 +136,8 @@ class BasicEntryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        config.ram_expansion = 0; // the standard 16 KB, whatever ran before
+        machine_select_ram();
         TARVIK_BOOT_BASIC();
         front_end_reset();
     }

@@ -52,7 +52,7 @@ void set_state()
     machine.sound_level = 1;
     // The fields set below over a cleared processor block and status: a test run before this
     // one leaves its own values in the others.
-    std::memset(&cpu, 0, Z80_SNAPSHOT_BYTES);
+    std::memset(static_cast<Z80Cpu*>(&cpu), 0, Z80_SNAPSHOT_BYTES);
     ef9345.status = 0;
     cpu.PC = 0x1234;
     cpu.SP = 0x7FF0;
@@ -83,6 +83,7 @@ void set_state()
 
     text_language = 1;
     config = {0, 2, 8000, 0};
+    display.full_screen = 0;
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;

@@ -13,6 +13,7 @@
 #include "machine/scheduler.h"
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
+#include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 

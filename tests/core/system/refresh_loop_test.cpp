@@ -68,7 +68,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
     const int64_t start = machine.cycle_clock; // hard resets leave the count running
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
-    for (int guard = 0; run_state.key_sim_state != 0 && guard < 200000; ++guard) {
+    for (int guard = 0; run_state.key_sim_state != KeySimState::none && guard < 200000; ++guard) {
         key_sim_begin();
         for (int i = 0; i < window; ++i)
             run_cycles(step);

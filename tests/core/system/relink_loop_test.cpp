@@ -34,6 +34,7 @@ State run_loop(bool trapped, int32_t budget)
     std::memcpy(image + kRelinkLoop, kRelinkLoopBytes, sizeof kRelinkLoopBytes);
     image[kEnd] = 0x76; // HALT where the loop ends
     machine.rom = image;
+    machine_map_memory(machine, cpu);
     if (trapped) {
         EXPECT_TRUE(relink_loop_patch(image));
     }

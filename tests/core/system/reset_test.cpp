@@ -7,6 +7,7 @@
 #include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/machine_fixture.h"
+#include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 
@@ -162,7 +163,7 @@ TEST_F(MachineTest, TrapOutsideTheRomRoutinesIsATwoByteNoOp)
     cpu.PC = 0x5000;
     cpu.AF = 0x1234;
     cpu.iff = 0;
-    const Z80Cpu before = cpu;
+    const Vg5000Cpu before = cpu;
     z80_execute(cpu, 9); // the trap (8 cycles, the chip's ED FE), then LD A,7
     EXPECT_EQ(cpu.PC, 0x5004);
     EXPECT_EQ(cpu.A, 0x07);

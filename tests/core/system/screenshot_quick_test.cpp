@@ -20,7 +20,7 @@ protected:
     {
         StorageTest::SetUp();
         display.full_screen = 0;
-        run_state.paused = 0;
+        run_state.paused = false;
     }
 };
 
@@ -30,7 +30,7 @@ TEST_F(ScreenshotQuickTest, WritesAPngUnderTheFirstFreeNumber)
     write_file(numbered_path(2, ".png"), {});
     write_file(numbered_path(3, ".bmp"), {}); // another kind: its number is free
     FileBox box = screenshot_quick_save();
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::screenshot_saved);
     EXPECT_TRUE(box.detail_alone);

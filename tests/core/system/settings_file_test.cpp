@@ -411,7 +411,7 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     EXPECT_EQ(tape.write_back, kWriteBackAsk);
     tape_load(0);
     ASSERT_EQ(tape.mounted, 1);
-    const Z80Cpu saved_cpu = cpu;
+    const Vg5000Cpu saved_cpu = cpu;
     cpu.A = 0x55;
     tape_write_byte();
     cpu = saved_cpu;

@@ -77,6 +77,7 @@ void set_pattern(int seed)
     for (int i = 0; i < kVramSize; i++)
         ef9345.vram[i] = uint8_t(i * 13 + seed);
     machine.ram_top = seed % 2 ? 0xBFFF : 0xFFFF;
+    machine_map_memory(machine, cpu);
     config.ram_expansion = seed % 2 ? 1 : 2;
     cpu.AF = uint16_t(0x1234 + seed);
     cpu.BC = 0x2345;
@@ -131,7 +132,7 @@ protected:
         StorageTest::SetUp();
         display.full_screen = 0;
         last_snapshot.clear();
-        run_state.paused = 0;
+        run_state.paused = false;
         key_sim.text_path[0] = '\0';
         // No image counts as loaded, so that a reset keeps the ROM version a snapshot holds
         // (with only one image loaded, the machine switches to it).
@@ -436,9 +437,9 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     snapshot_find_last();
     EXPECT_EQ(last_snapshot, numbered_path(3, ".mrx"));
     set_pattern(1);
-    run_state.paused = 0;
+    run_state.paused = false;
     FileBox box = snapshot_quick_save();
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_saved);
     EXPECT_TRUE(box.detail_alone);

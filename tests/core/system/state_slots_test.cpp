@@ -66,7 +66,7 @@ protected:
         user_folders = UserFolders{};
         state_slot_current = 1;
         last_snapshot.clear();
-        run_state.paused = 0;
+        run_state.paused = false;
         machine.rom_usable[0] = machine.rom_usable[1] = 0;
     }
 };
@@ -128,7 +128,7 @@ TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
     cpu.PC = 0x4321;
     SlotResult r = snapshot_slot_save(2);
     ASSERT_TRUE(r.done);
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(last_snapshot, dir + "/slots/slot2.mrx");
     EXPECT_EQ(state_slot_current, 2);
     EXPECT_EQ(read_file(last_snapshot).size(), size_t(kSnapshotHeaderSize));

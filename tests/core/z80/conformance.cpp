@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
 
 namespace {
@@ -265,7 +266,7 @@ std::string run_case(const Case& c, const char*& skipped)
 {
     for (const auto& [address, value] : c.memory_before)
         memory[address] = value;
-    Z80Cpu z;
+    FunctionBusCpu z;
     load_state(z, c.before);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "z80/processor.h"
+
 CpmShim cpm;
 
 namespace {
@@ -39,24 +41,7 @@ void bdos(Z80Cpu& z)
 
 } // namespace
 
-uint8_t mem_read(uint16_t address)
-{
-    return cpm.memory[address];
-}
-
-void mem_write(uint16_t address, uint8_t value)
-{
-    cpm.memory[address] = value;
-}
-
-uint8_t port_in(uint16_t)
-{
-    return 0xFF;
-}
-
-void port_out(uint16_t, uint8_t) {}
-
-void rom_trap(Z80Cpu& z)
+void CpmCpu::trap(CpmCpu& z)
 {
     if (z.PC == kBdosTrap) {
         bdos(z);
@@ -65,7 +50,7 @@ void rom_trap(Z80Cpu& z)
     }
 }
 
-bool cpm_load(Z80Cpu& z, const char* path, std::string& error)
+bool cpm_load(CpmCpu& z, const char* path, std::string& error)
 {
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr) {
@@ -106,7 +91,7 @@ bool cpm_load(Z80Cpu& z, const char* path, std::string& error)
     return true;
 }
 
-uint64_t cpm_run(Z80Cpu& z, uint64_t max_cycles)
+uint64_t cpm_run(CpmCpu& z, uint64_t max_cycles)
 {
     uint64_t total = 0;
     while (!cpm.finished && total < max_cycles) {

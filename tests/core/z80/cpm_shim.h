@@ -3,7 +3,7 @@
 // end when the program jumps to 0x0000. The BDOS and the end are trap instructions (ED FE),
 // so the processor loop runs with no per-instruction test.
 //
-// Functions: cpm_load, cpm_run; it also defines the processor's five callbacks.
+// Types and functions: CpmCpu (the processor on the shim's bus), cpm_load, cpm_run.
 //
 //   std::string error;
 //   if (!cpm_load(z, "zexdoc.com", error)) { puts(error.c_str()); return 1; }
@@ -24,9 +24,18 @@ struct CpmShim {
 
 extern CpmShim cpm;
 
+// The processor on the shim's bus: memory read and written in line, ports reading 0xFF.
+struct CpmCpu : Z80Cpu {
+    static uint8_t read(const CpmCpu&, uint16_t address) { return cpm.memory[address]; }
+    static void write(CpmCpu&, uint16_t address, uint8_t value) { cpm.memory[address] = value; }
+    static uint8_t in(CpmCpu&, uint16_t) { return 0xFF; }
+    static void out(CpmCpu&, uint16_t, uint8_t) {}
+    static void trap(CpmCpu& z); // the BDOS and the end
+};
+
 // Reads a .com file to 0x0100, lays out the page zero and the BDOS, resets the processor
 // and points it at 0x0100. On failure leaves a message in error and returns false.
-bool cpm_load(Z80Cpu& z, const char* path, std::string& error);
+bool cpm_load(CpmCpu& z, const char* path, std::string& error);
 
 // Runs until the program ends or about max_cycles have run; returns the cycles run.
-uint64_t cpm_run(Z80Cpu& z, uint64_t max_cycles);
+uint64_t cpm_run(CpmCpu& z, uint64_t max_cycles);

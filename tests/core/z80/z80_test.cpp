@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/function_bus_cpu.h"
 #include "z80/z80.h"
 
 namespace {
@@ -57,7 +58,7 @@ namespace {
 
 class Z80Test : public ::testing::Test {
 protected:
-    Z80Cpu z{};
+    FunctionBusCpu z{};
 
     void SetUp() override
     {

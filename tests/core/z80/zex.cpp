@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return 77;
     }
 
-    static Z80Cpu z{};
+    static CpmCpu z{};
     std::string error;
     if (!cpm_load(z, path, error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

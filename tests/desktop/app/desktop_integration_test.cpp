@@ -208,7 +208,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     EXPECT_EQ(tape.mounted, 1);
     EXPECT_STREQ(tape.path, copy.toUtf8().constData());
     // CLOAD is being typed: the game was saved with a line to RUN, and starts itself.
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     const std::string typed(key_sim.text.begin(), key_sim.text.end());
     EXPECT_EQ(typed.substr(0, 6), std::string("CLOAD\r"));
     EXPECT_EQ(typed.find("RUN"), std::string::npos);
@@ -259,7 +259,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     };
     ASSERT_TRUE(drop(write("prog.bas", listing)));
     EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
-    EXPECT_EQ(run_state.key_sim_state, 0); // nothing typed
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none); // nothing typed
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
     // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
     for (int i = 0; i < 20000; ++i)

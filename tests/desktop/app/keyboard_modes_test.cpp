@@ -166,7 +166,7 @@ TEST_F(KeyboardModesTest, CtrlDeltaStopsAProgramInBothModes)
         const std::string text = "10 GOTO 10\rRUN\r";
         key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
-        while (run_state.key_sim_state == 1)
+        while (run_state.key_sim_state == KeySimState::text_left)
             key_sim_step();
         run_emulated_ms(500);
         ASSERT_TRUE(shown(".RUN "));

@@ -128,12 +128,12 @@ TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
     set_pause(1);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window_, &repeat);
-    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(run_state.paused);
     EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
     QTest::keyClick(window_, Qt::Key_PageDown);
-    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(run_state.paused);
     QTest::keyPress(window_, Qt::Key_Z);
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     QTest::keyRelease(window_, Qt::Key_Z);
 }
 
@@ -141,12 +141,12 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
 {
     // Pause toggles, with the menu's check mark and the sign over the picture.
     QTest::keyClick(window_, Qt::Key_Pause);
-    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(run_state.paused);
     EXPECT_TRUE(window_->action(Command::pause)->isChecked());
     EXPECT_TRUE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString::fromUtf8(message_text(Msg::pause_sign)));
     QTest::keyClick(window_, Qt::Key_Pause);
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_FALSE(window_->action(Command::pause)->isChecked());
     EXPECT_FALSE(window_->pause_sign_shown());
     EXPECT_EQ(window_->notice(), QString());
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     machine.ram[0x100] = 0x00;
     closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F8); });
     EXPECT_EQ(machine.ram[0x100], 0x5A);
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
 
     // In full screen F11 still saves a snapshot and says so over the picture, where there is
     // no status bar; in English without a space before the colon.
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     QTest::keyRelease(window_, Qt::Key_V, Qt::ControlModifier);
     QApplication::clipboard()->setText(QStringLiteral("PRINT 1\n"));
     QTest::keyClick(window_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     EXPECT_EQ(key_sim_total(), 8);
     EXPECT_FALSE(key_sim_dialog_is_open());
     EXPECT_FALSE(down(kV));

@@ -90,8 +90,8 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     EXPECT_EQ(loop().status_text(), QStringLiteral("Frappe : 0 caractères sur 14"));
     loop().tick();
     EXPECT_TRUE(loop().fast());
-    tick_until([] { return run_state.key_sim_state == 0; }, 2000);
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    tick_until([] { return run_state.key_sim_state == KeySimState::none; }, 2000);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(key_sim_typed(), key_sim_total());
     tick_until([] { return false; }, 20);
     loop().tick();
@@ -121,8 +121,8 @@ TEST_F(RunLoopTest, TypingOverWithinOneTickLeavesNoProgressInTheStatusBar)
                       static_cast<int32_t>(text.size()));
     window_->status_update();
     EXPECT_EQ(window_->status_text(3), QStringLiteral("Frappe : 0 caractères sur 9"));
-    tick_until([] { return run_state.key_sim_state == 0; }, 2000);
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    tick_until([] { return run_state.key_sim_state == KeySimState::none; }, 2000);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     loop().tick();
     EXPECT_FALSE(window_->status_text(3).startsWith(QStringLiteral("Frappe")))
         << window_->status_text(3).toStdString();

@@ -71,7 +71,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
         machine.ram[0x100] = 0;
         key(Qt::Key_F8);
         EXPECT_EQ(machine.ram[0x100], 0x5A);
-        EXPECT_EQ(run_state.paused, 0);
+        EXPECT_FALSE(run_state.paused);
     });
     EXPECT_EQ(boxes.texts.size(), 0);
 

@@ -68,11 +68,13 @@ protected:
         text_language = 1;
         config.ram_expansion = 2;
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         std::memset(machine.rom_images, 0, sizeof machine.rom_images);
         machine.rom_usable[0] = machine.rom_usable[1] = 0;
         install_front_end();
         hard_reset();
         machine.ram_top = 0xFFFF;
+        machine_map_memory(machine, cpu);
         set_pause(0);
         debugger.breakpoint = 0;
         debugger.dump_address = 0x4000;
@@ -143,11 +145,11 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
     for (const Case& c : cases) {
         text_language = c.language;
         debugger.dump_address = 0x4000;
-        ASSERT_EQ(run_state.paused, 0);
+        ASSERT_FALSE(run_state.paused);
         open_at(0x5000);
         QWidget* window = debugger_window_widget();
-        EXPECT_EQ(run_state.paused, 1);
-        EXPECT_EQ(run_state.debugger_open, 1);
+        EXPECT_TRUE(run_state.paused);
+        EXPECT_TRUE(run_state.debugger_open);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(control<QGroupBox>(910)->title(), QString::fromUtf8(c.registers));
         EXPECT_EQ(control<QAbstractButton>(933)->text(), QString::fromUtf8(c.exec));
@@ -188,8 +190,8 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
         set_field(953, "1ab");
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_FALSE(debugger_window_is_open());
-        EXPECT_EQ(run_state.debugger_open, 0);
-        EXPECT_EQ(run_state.paused, 0);
+        EXPECT_FALSE(run_state.debugger_open);
+        EXPECT_FALSE(run_state.paused);
         EXPECT_EQ(debugger.dump_address, 0xC000);
         EXPECT_EQ(debugger.load_address, 0xFFFF);
         EXPECT_EQ(debugger.fill_byte, 0x1A);
@@ -214,7 +216,7 @@ TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
     set_field(932, "6000");
     EXPECT_EQ(std::memcmp(rows, &machine.ports[0x80], sizeof rows), 0);
     QTest::keyClick(main, Qt::Key_Pause);
-    EXPECT_EQ(run_state.paused, 1);
+    EXPECT_TRUE(run_state.paused);
 
     // Exec in Next step: one instruction, the typed register ignored, picture redrawn.
     press(933);
@@ -242,8 +244,8 @@ TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
     // The main window goes, and the window with it: the debugger closes, the pause lifts.
     delete main;
     EXPECT_FALSE(debugger_window_is_open());
-    EXPECT_EQ(run_state.debugger_open, 0);
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.debugger_open);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(debugger.dump_address, 0x5005);
 }
 
@@ -295,7 +297,7 @@ TEST_F(DebuggerWindowTest, RunsToABreakpointInBasic)
 
     // Closing lets BASIC run on.
     debugger_window_close();
-    EXPECT_EQ(run_state.paused, 0);
+    EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(debugger.breakpoint, 0x02A7);
 }
 

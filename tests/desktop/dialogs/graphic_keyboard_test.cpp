@@ -7,6 +7,7 @@
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
 #include "devices/key_sim.h"
 #include "ef9345/screen_text.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "text/messages.h"
@@ -105,6 +106,7 @@ TEST_F(GraphicKeyboardTest, TheShiftStaysDownWhileEitherShiftKeyIsHeld)
 TEST_F(GraphicKeyboardTest, DeltaRaisesOneInterruptPerPress)
 {
     machine.ram_top = 0x7FFF;
+    machine_map_memory(machine, cpu);
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     // Pressed, held outside, pressed again while held: one interrupt; its release none.
@@ -126,7 +128,7 @@ TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
     const auto type = [](const std::string& text) {
         key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
-        while (run_state.key_sim_state == 1)
+        while (run_state.key_sim_state == KeySimState::text_left)
             key_sim_step();
         run_emulated_ms(500);
     };

@@ -40,6 +40,7 @@ protected:
         fake_rom[kKeyScanEntry + 1] = 0xFE;
         fake_rom[kKeyScanReturn] = 0xC9; // RET
         machine.rom = fake_rom;
+        machine_map_memory(machine, cpu);
         z80_reset(cpu);
         cpu.SP = 0x7000;
         std::memset(machine.ram, 0, sizeof machine.ram);
@@ -47,6 +48,7 @@ protected:
     void TearDown() override
     {
         machine.rom = machine.rom_images[1];
+        machine_map_memory(machine, cpu);
         DialogTest::TearDown();
     }
     QWidget* open()
@@ -85,7 +87,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     // Line feeds alone end the lines of a copied text; the é arrives as 0x12.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("10 PRINT\"é\"\n20 GOTO 10\n"));
     control(d, 4)->click();
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     key_sim_step();
     EXPECT_EQ(typed(), QByteArray("10 PRINT\"\x12\"\r"));
     control(d, 754)->click();
@@ -98,7 +100,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     control(d, 2)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(key_sim_dialog_is_open());
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_TRUE(key_sim.text.empty());
     key_sim_step();
     EXPECT_EQ(typed(), QByteArray("10 PRINT\"\x12\"\r20"));
@@ -142,18 +144,18 @@ TEST_F(KeySimDialogTest, TextFileChosenWithBrowseIsTyped)
     EXPECT_EQ(control<QLineEdit>(d, 752)->text(), path("listing.txt"));
 
     control(d, 1)->click();
-    EXPECT_EQ(run_state.key_sim_state, 1);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     key_sim_step();
     EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r")); // tab left out, NUL typed as a space
     key_sim_step();
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
 
     // A path typed into the field is the one used; a file that is not there types nothing.
     control<QLineEdit>(d, 752)->setText(path("missing.txt"));
     control(d, 1)->click();
     EXPECT_EQ(QString::fromUtf8(key_sim.text_path), path("missing.txt"));
     key_sim_step();
-    EXPECT_EQ(run_state.key_sim_state, 0);
+    EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r"));
 
     // Escape closes as Quit does.

@@ -174,7 +174,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(boxes.texts[0], QString::fromUtf8(message_text(15)));
         EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(12)));
         EXPECT_EQ(boxes.paused, std::vector<int>{1}); // paused while asking, running after
-        EXPECT_EQ(run_state.paused, 0);
+        EXPECT_FALSE(run_state.paused);
         EXPECT_EQ(config.ram_expansion, c.ram);
         EXPECT_EQ(machine.ram_top, c.ram_top);
         EXPECT_EQ(machine.ram[0x10], c.ram_byte);

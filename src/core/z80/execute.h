@@ -1,13 +1,19 @@
 // Z80 execution loop: runs whole instructions against the cycle budget, counts the opcode
-// fetches in R, ends the one-instruction delay of EI, and puts the processor in its power-on
-// state.
+// fetches in R and ends the one-instruction delay of EI (z80_execute<C>; included through
+// z80/processor.h).
+//
+// Functions: z80_execute<C>.
+//
+//   int32_t left = z80_execute(z, 181);   // whole instructions until 181 cycles are spent
+//   // left <= 0: the last instruction's overrun
+//   // z80_execute(z, 0) runs nothing
+#pragma once
+
 #include "z80/base_ops.h"
 #include "z80/dispatch.h"
 #include "z80/z80.h"
 
-using namespace z80_ops;
-
-namespace {
+namespace z80_ops {
 
 // What one pass of the loop adds to the clock: one fetch, less the opcode's cycles.
 constexpr std::array<int64_t, 256> make_fetch_step()
@@ -18,39 +24,15 @@ constexpr std::array<int64_t, 256> make_fetch_step()
     return t;
 }
 
-constexpr std::array<int64_t, 256> fetch_step = make_fetch_step();
-
-} // namespace
-
-void z80_reset(Z80Cpu& z)
-{
-    z.AF = z.BC = z.DE = z.HL = 0;
-    z.AF_alt = z.BC_alt = z.DE_alt = z.HL_alt = 0;
-    z.IX = z.IY = 0;
-    z.PC = 0x0000;
-    z.SP = 0xF000;
-    z.I = 0;
-    z.R = 0;
-    z.iff = 0;
-    z.WZ = 0;
-    z.Q = 0;
-    z.r_base = 0;
-    z.fetches = 0;
-    z.flags_pc = 0;
-    z.cycles = 0;
-    z.ei_saved_cycles = 0;
-    z.ld_air_mark = NO_MARK;
-    z.pending_vector = Z80_NO_VECTOR;
-}
-
-namespace {
+inline constexpr std::array<int64_t, 256> fetch_step = make_fetch_step();
 
 // The loop proper: whole instructions until the budget is spent, PC, cycles and fetches
 // taken from the record and put back. Kept out of line so that the compiler gives its
 // registers to the dispatch alone, not to the rarer work around it.
-[[gnu::noinline]] void run_instructions(Z80Cpu& z)
+template <class C>
+[[gnu::noinline]] void run_instructions(C& z)
 {
-    Exec x{z};
+    Exec<C> x{z};
     while (x.cycles() > 0) {
         const uint8_t op = fetch8(x);
         x.clock += fetch_step[op];
@@ -66,10 +48,12 @@ namespace {
     store_state(x);
 }
 
-} // namespace
+} // namespace z80_ops
 
-int32_t z80_execute(Z80Cpu& z, int32_t budget)
+template <class C>
+int32_t z80_execute(C& z, int32_t budget)
 {
+    using namespace z80_ops;
     z.cycles = budget;
     if (budget <= 0)
         return budget;

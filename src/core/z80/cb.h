@@ -1,15 +1,21 @@
 // Z80 CB page: rotates and shifts (SLL included), BIT, RES and SET on the eight register
 // operands. Every one of the 256 codes is an instruction. BIT n,(HL) takes flag bits 5 and 3
 // from the high byte of WZ.
+//
+// Functions: z80_step_cb<C> (the page, entered after the CB prefix).
+//
+//   case 0xCB: run_page(x, z80_step_cb<C>);   // from the unprefixed page
+//   z80_step_cb(z);                           // PC on the byte after CB
+//   // z.cycles has the instruction's cost taken off
+#pragma once
+
 #include "z80/dispatch.h"
 #include "z80/ops.h"
 
-using namespace z80_ops;
+namespace z80_ops {
 
-namespace {
-
-template <unsigned Op>
-inline void cb_op(Z80Cpu& z)
+template <unsigned Op, class C>
+inline void cb_op(C& z)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7;
     const uint8_t v = get_r<R>(z);
@@ -26,11 +32,10 @@ inline void cb_op(Z80Cpu& z)
     }
 }
 
-} // namespace
-
-void z80_step_cb(Z80Cpu& z)
+template <class C>
+void z80_step_cb(C& z)
 {
-    const uint8_t op = mem_read(z.PC);
+    const uint8_t op = z80_read(z, z.PC);
     z.PC = uint16_t(z.PC + 1);
     count_fetch(z);
     z.cycles -= timing_cb[op];
@@ -43,3 +48,5 @@ void z80_step_cb(Z80Cpu& z)
 #undef Z80_CB_CASE
     }
 }
+
+} // namespace z80_ops

@@ -2,13 +2,21 @@
 // modes 0, 1 and 2. Accepting a request counts one opcode fetch in R, sets WZ to the entry
 // address and costs no cycles. A maskable request accepted right after LD A,I or LD A,R
 // clears the P/V flag that instruction had just set (the NMOS chip's behaviour).
+//
+// Functions: z80_interrupt<C>.
+//
+//   z80_interrupt(z, 0xFF);         // maskable request, data byte 0xFF (RST 38h in mode 0)
+//   z80_interrupt(z, Z80_NMI);      // the non-maskable one
+//   // a HALT is released in either case
+#pragma once
+
 #include "z80/base_ops.h"
 #include "z80/z80.h"
 
-using namespace z80_ops;
-
-void z80_interrupt(Z80Cpu& z, uint16_t vector)
+template <class C>
+void z80_interrupt(C& z, uint16_t vector)
 {
+    using namespace z80_ops;
     if (z.iff & HALTED) {
         // Any request, accepted or not, ends the HALT: PC moves past the 0x76 byte.
         z.PC = uint16_t(z.PC + 1);
@@ -33,7 +41,7 @@ void z80_interrupt(Z80Cpu& z, uint16_t vector)
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
     if (z.iff & IM2) {
         const uint16_t table = uint16_t(z.I << 8 | (vector & 0xFF));
-        z.PC = read16(table);
+        z.PC = read16(z, table);
     } else if (z.iff & IM1) {
         z.PC = 0x0038;
     } else {

@@ -3,18 +3,25 @@
 // instructions (single and repeating) with their undocumented flags, the trap ED FE, and
 // the duplicates and empty codes as the chip runs them: NEG, RETN and IM repeat in their
 // rows, every other code (ED ED included) is an 8-cycle no-op.
+//
+// Functions: z80_step_ed<C> (the page, entered after the ED prefix).
+//
+//   case 0xED: run_page(x, z80_step_ed<C>);   // from the unprefixed page
+//   z80_step_ed(z);                           // PC on the byte after ED
+//   // ED FE calls C::trap with PC after the two bytes
+#pragma once
+
 #include "z80/dispatch.h"
 #include "z80/ops.h"
 
-using namespace z80_ops;
-
-namespace {
+namespace z80_ops {
 
 enum class Block { load, compare, input, output };
 
 // Flags of INI, IND, OUTI and OUTD: v = the byte moved, k = v plus C + 1 or C - 1 (input) or
 // plus L after the step (output); B already decremented.
-inline void block_io_flags(Z80Cpu& z, uint8_t v, unsigned k)
+template <class C>
+inline void block_io_flags(C& z, uint8_t v, unsigned k)
 {
     z.F = uint8_t(flags_sz53[z.B] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? FH | FC : 0) |
                   (flags_szp[(k & 7) ^ z.B] & FPV));
@@ -23,12 +30,12 @@ inline void block_io_flags(Z80Cpu& z, uint8_t v, unsigned k)
 // One step of LDI/LDD, CPI/CPD, INI/IND or OUTI/OUTD (Dir +1 or -1), with its flags; v
 // receives the byte moved or compared. Returns true when the repeating form of the
 // instruction stops after this step.
-template <Block Kind, int Dir>
-inline bool block_step(Z80Cpu& z, uint8_t& v)
+template <Block Kind, int Dir, class C>
+inline bool block_step(C& z, uint8_t& v)
 {
     if constexpr (Kind == Block::load) {
-        v = mem_read(z.HL);
-        mem_write(z.DE, v);
+        v = z80_read(z, z.HL);
+        z80_write(z, z.DE, v);
         z.HL = uint16_t(z.HL + Dir);
         z.DE = uint16_t(z.DE + Dir);
         z.BC = uint16_t(z.BC - 1);
@@ -36,7 +43,7 @@ inline bool block_step(Z80Cpu& z, uint8_t& v)
         z.F = uint8_t((z.F & (FS | FZ | FC)) | (z.BC != 0 ? FPV : 0) | (n & F3) | ((n << 4) & F5));
         return z.BC == 0;
     } else if constexpr (Kind == Block::compare) {
-        v = mem_read(z.HL);
+        v = z80_read(z, z.HL);
         z.HL = uint16_t(z.HL + Dir);
         z.BC = uint16_t(z.BC - 1);
         z.WZ = uint16_t(z.WZ + Dir);
@@ -47,18 +54,18 @@ inline bool block_step(Z80Cpu& z, uint8_t& v)
                       (n & F3) | ((n << 4) & F5));
         return z.BC == 0 || (r & 0xFF) == 0;
     } else if constexpr (Kind == Block::input) {
-        v = port_in(z.BC);
+        v = z80_in(z, z.BC);
         z.WZ = uint16_t(z.BC + Dir);
-        mem_write(z.HL, v);
+        z80_write(z, z.HL, v);
         z.HL = uint16_t(z.HL + Dir);
         z.B = uint8_t(z.B - 1);
         block_io_flags(z, v, v + unsigned(uint8_t(z.C + Dir)));
         return z.B == 0;
     } else {
         z.B = uint8_t(z.B - 1);
-        v = mem_read(z.HL);
+        v = z80_read(z, z.HL);
         z.HL = uint16_t(z.HL + Dir);
-        port_out(z.BC, v);
+        z80_out(z, z.BC, v);
         z.WZ = uint16_t(z.BC + Dir);
         block_io_flags(z, v, v + unsigned(z.L));
         return z.B == 0;
@@ -68,8 +75,8 @@ inline bool block_step(Z80Cpu& z, uint8_t& v)
 // Flags of a repeating block instruction stopped before its last step (PC on its ED byte):
 // bits 5 and 3 come from the high byte of PC, and the I/O forms adjust P/V and H by what the
 // chip's next step would have computed. WZ is PC + 1.
-template <Block Kind>
-inline void block_interrupted(Z80Cpu& z, uint8_t v)
+template <Block Kind, class C>
+inline void block_interrupted(C& z, uint8_t v)
 {
     z.F = uint8_t((z.F & ~F53) | ((z.PC >> 8) & F53));
     z.WZ = uint16_t(z.PC + 1);
@@ -96,8 +103,8 @@ inline void block_interrupted(Z80Cpu& z, uint8_t v)
 // LDIR, LDDR, CPIR, CPDR, INIR, INDR, OTIR, OTDR: 21 cycles per step, 16 for the last one.
 // Each step is the chip's fetch of the instruction again (two opcode fetches in R). When the
 // budget runs out first, PC goes back to the ED byte and the next call resumes there.
-template <Block Kind, int Dir>
-inline void block_repeat(Z80Cpu& z)
+template <Block Kind, int Dir, class C>
+inline void block_repeat(C& z)
 {
     for (;;) {
         uint8_t v;
@@ -115,21 +122,21 @@ inline void block_repeat(Z80Cpu& z)
     }
 }
 
-template <unsigned Op>
-inline void ed_op(Z80Cpu& z)
+template <unsigned Op, class C>
+inline void ed_op(C& z)
 {
     constexpr int X = Op >> 6, Y = (Op >> 3) & 7, R = Op & 7, P = Y >> 1, Q = Y & 1;
     bool sets_flags = false;
 
     if constexpr (X == 1 && R == 0) { // IN r,(C); IN F,(C) (ED 70) sets the flags only
-        const uint8_t v = port_in(z.BC);
+        const uint8_t v = z80_in(z, z.BC);
         z.WZ = uint16_t(z.BC + 1);
         z.F = uint8_t((z.F & FC) | flags_sz53p[v]);
         if constexpr (Y != 6)
             set_r<Y>(z, v);
         sets_flags = true;
     } else if constexpr (X == 1 && R == 1) { // OUT (C),r; OUT (C),0 (ED 71)
-        port_out(z.BC, Y == 6 ? 0 : get_r<Y>(z));
+        z80_out(z, z.BC, Y == 6 ? 0 : get_r<Y>(z));
         z.WZ = uint16_t(z.BC + 1);
     } else if constexpr (X == 1 && R == 2) {
         if constexpr (Q == 0)
@@ -138,12 +145,12 @@ inline void ed_op(Z80Cpu& z)
             z.HL = adc16(z, z.HL, pair_sp<P>(z));
         sets_flags = true;
     } else if constexpr (X == 1 && R == 3) {
-        const uint16_t address = read16(z.PC);
+        const uint16_t address = read16(z, z.PC);
         z.PC = uint16_t(z.PC + 2);
         if constexpr (Q == 0)
-            write16(address, pair_sp<P>(z));
+            write16(z, address, pair_sp<P>(z));
         else
-            pair_sp<P>(z) = read16(address);
+            pair_sp<P>(z) = read16(z, address);
         z.WZ = uint16_t(address + 1);
     } else if constexpr (X == 1 && R == 4) { // NEG and its duplicates
         const uint8_t a = z.A;
@@ -170,12 +177,12 @@ inline void ed_op(Z80Cpu& z)
         z.ld_air_mark = z.cycles;
         sets_flags = true;
     } else if constexpr (Op == 0x67 || Op == 0x6F) { // RRD, RLD
-        const uint8_t v = mem_read(z.HL);
+        const uint8_t v = z80_read(z, z.HL);
         if constexpr (Op == 0x67) {
-            mem_write(z.HL, uint8_t(z.A << 4 | v >> 4));
+            z80_write(z, z.HL, uint8_t(z.A << 4 | v >> 4));
             z.A = uint8_t((z.A & 0xF0) | (v & 0x0F));
         } else {
-            mem_write(z.HL, uint8_t(v << 4 | (z.A & 0x0F)));
+            z80_write(z, z.HL, uint8_t(v << 4 | (z.A & 0x0F)));
             z.A = uint8_t((z.A & 0xF0) | v >> 4);
         }
         z.WZ = uint16_t(z.HL + 1);
@@ -195,18 +202,17 @@ inline void ed_op(Z80Cpu& z)
         }
         sets_flags = true;
     } else if constexpr (Op == 0xFE) {
-        rom_trap(z);
+        z80_trap(z);
     }
     // Every other code: a no-op of two opcode fetches.
     if (sets_flags)
         flags_written(z);
 }
 
-} // namespace
-
-void z80_step_ed(Z80Cpu& z)
+template <class C>
+void z80_step_ed(C& z)
 {
-    const uint8_t op = mem_read(z.PC);
+    const uint8_t op = z80_read(z, z.PC);
     z.PC = uint16_t(z.PC + 1);
     count_fetch(z);
     z.cycles -= timing_ed[op];
@@ -219,3 +225,5 @@ void z80_step_ed(Z80Cpu& z)
 #undef Z80_ED_CASE
     }
 }
+
+} // namespace z80_ops

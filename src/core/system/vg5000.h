@@ -1,0 +1,117 @@
+// The whole computer as one record: the processor, the memory map, the EF9345 and its
+// picture, the keyboard and joysticks, the cassette line and tape unit, the sound output, the
+// scheduler's run state, the printer port, the typing engine and the debugger's state, held by
+// value, and the program's front end by pointer. Creating the record connects the processor's
+// bus to the record's own memory and ports. It is not copied: the sound ring holds a mutex,
+// and the processor's pages point into the record's own memory (vg5000_connect_bus points
+// them again).
+//
+// Functions: vg5000_connect_bus (the processor's system pointer and pages for this record).
+//
+//   Vg5000& m = vg5000;              // the process's machine
+//   hard_reset();                    // the BASIC ROM starts
+//   run_cycles(181);                 // one audio sample's worth
+#pragma once
+
+#include <string>
+
+#include "debugger/debugger.h"
+#include "devices/display.h"
+#include "devices/key_queue.h"
+#include "devices/key_sim.h"
+#include "devices/keyboard.h"
+#include "devices/printer.h"
+#include "devices/sound_out.h"
+#include "ef9345/chargen.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
+#include "ef9345/screen_buffer.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "media/cassette.h"
+#include "media/tape.h"
+#include "media/wav_tape.h"
+#include "system/basic_entry.h"
+#include "system/rom_traps.h"
+
+struct Vg5000 {
+    Vg5000();
+    Vg5000(const Vg5000&) = delete;
+    Vg5000& operator=(const Vg5000&) = delete;
+
+    // The processor; its bus reaches this record.
+    Vg5000Cpu cpu{};
+    // ROM images, RAM, port latches (keyboard rows, joysticks), the scheduler's counters.
+    Machine machine{};
+    // ROM, RAM, clock, tape sound.
+    MachineConfig config = kMachineConfigDefaults;
+    // Paused, typing, debugger open, the run_cycles call in progress.
+    RunState run_state{};
+    // Asked after every instruction while set (a script's breakpoints and watches).
+    bool (*instruction_watch)() = nullptr;
+    // The video chip: registers and video memory.
+    Ef9345 ef9345{};
+    // The glyphs it draws with.
+    Ef9345Charsets charsets = ef9345_initial_charsets();
+    // What the row being drawn reads besides its cells.
+    Ef9345RowReads row_reads{};
+    // What each row was last drawn from.
+    RenderTracking render_tracking{};
+    // The picture the chip draws.
+    ScreenBuffer screen{};
+    // PC key codes of each VG5000 key.
+    KeyMap key_map{};
+    // Host key events waiting to go onto the keyboard matrix.
+    KeyQueue key_queue;
+    // The cassette line of port 0xAF.
+    CassetteLine cassette = {0, 0};
+    // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
+    TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, 0, 0, 0, -1};
+    // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
+    void (*on_tape_kind_change)() = nullptr;
+    // Bytes the traps moved between the ROM and the tape.
+    TapeTraffic tape_traffic = {0, 0, 0};
+    // A sound tape in the unit.
+    WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
+    // The ROM's bytes under the tape patches.
+    RomOriginals rom_originals{};
+    // The printer port's line and its failures.
+    PrinterPort printer_port{};
+    // The sound ring the audio device plays.
+    SoundOut sound_out;
+    // Full screen and zoom (snapshots keep them).
+    DisplayState display{};
+    // The typing engine.
+    KeySim key_sim = {{}, 0, 256, {}, 0, false, true, 0, false, 0, 0, 0, 0, 0};
+    // The debugger's state and view model.
+    Debugger debugger = {
+        .mode = DEBUGGER_NEXT_STEP,
+        .breakpoint = 0,
+        .stop_address = 0,
+        .next_line = -1,
+        .dump_address = 0,
+        .load_address = kDebuggerDefaultLoadAddress,
+        .fill_byte = kDebuggerDefaultFillByte,
+        .saved_pause = false,
+        .timer_running = 0,
+        .view = {},
+    };
+    // Path of the last snapshot saved or loaded.
+    std::string last_snapshot;
+    // A BASIC listing being entered through the ROM's line editor.
+    BasicEntry basic_entry;
+    // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
+    int state_slot = 1;
+    // The program showing this machine.
+    FrontEnd* front_end;
+};
+
+// The process's one machine. Everything in the core still reaches it by the names of its
+// parts (machine, cpu, ef9345, ...), which refer into it.
+extern Vg5000 vg5000;
+
+// Points the processor's system pointer at `m`, and its pages at m's memory.
+void vg5000_connect_bus(Vg5000& m);
