@@ -2,6 +2,8 @@
 // BASIC line typed, F2 saving it in slot 1, another program typed, F3 restoring the slot. The
 // machine's screen is read back from a snapshot by the headless runner, and the window is
 // captured at each step (as PNG, kept in TARVIK_KEEP_CAPTURES when that names a folder).
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -84,9 +86,32 @@ protected:
             },
             20000, 200);
     }
-    // The whole screen captured as `name`.png.
+    // Where the window is now: the window manager or the program may move it (a restored
+    // state, a frame put back), so each capture looks for it again.
+    bool read_geometry()
+    {
+        QString geometry;
+        if (!session_->run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", window_},
+                           &geometry))
+            return false;
+        for (const QString& line : geometry.split('\n')) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("X="))
+                left_ = value.toInt();
+            else if (line.startsWith("Y="))
+                top_ = value.toInt();
+            else if (line.startsWith("WIDTH="))
+                width_ = value.toInt();
+            else if (line.startsWith("HEIGHT="))
+                height_ = value.toInt();
+        }
+        return true;
+    }
+    // The window's picture (menu bar to status bar, which shows the notices, left out) as it
+    // is on the screen now, also kept as `name`.png.
     QImage capture(const QString& name)
     {
+        read_geometry();
         const QString xwd = dir_.filePath(name + ".xwd");
         if (!session_->dump_screen(xwd))
             return QImage();
@@ -97,21 +122,25 @@ protected:
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
                 image.setPixel(x, y, 0xFF000000u | p.at(x, y));
-        image.save(dir_.filePath(name + ".png"));
+        image.save(dir_.filePath(name + "-screen.png"));
+        image = image.copy(left_, top_ + 30, width_, std::max(0, height_ - 70));
         const QString keep = qEnvironmentVariable("TARVIK_KEEP_CAPTURES");
+        image.save(dir_.filePath(name + ".png"));
         if (!keep.isEmpty()) {
             QFile::remove(keep + "/" + name + ".png");
             QFile::copy(dir_.filePath(name + ".png"), keep + "/" + name + ".png");
         }
         return image;
     }
-    // The share of the window's picture (menu bar to status bar, which shows the notices, left
-    // out) that is the same in both captures.
-    double same_picture(const QImage& a, const QImage& b) const
+    // The share of the pixels that are the same in two window pictures (0 when their sizes
+    // differ).
+    static double same_picture(const QImage& a, const QImage& b)
     {
+        if (a.size() != b.size() || a.isNull())
+            return 0.0;
         int same = 0, all = 0;
-        for (int y = top_ + 30; y < top_ + height_ - 40; ++y)
-            for (int x = left_; x < left_ + width_; ++x, ++all)
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x, ++all)
                 same += a.pixel(x, y) == b.pixel(x, y) ? 1 : 0;
         return all == 0 ? 0.0 : double(same) / all;
     }
@@ -121,6 +150,7 @@ protected:
     std::unique_ptr<XSession> session_;
     int snapshots_ = 0;
     QString last_screen_;
+    QString window_;                                  // the program's window id
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0; // the window on the screen
 };
 
@@ -145,20 +175,8 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
     const QString window = session_->wait_for_window("TARVIK");
     ASSERT_FALSE(window.isEmpty());
     session_->run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
-    QString geometry;
-    ASSERT_TRUE(
-        session_->run("/usr/bin/xdotool", {"getwindowgeometry", "--shell", window}, &geometry));
-    for (const QString& line : geometry.split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith("X="))
-            left_ = value.toInt();
-        else if (line.startsWith("Y="))
-            top_ = value.toInt();
-        else if (line.startsWith("WIDTH="))
-            width_ = value.toInt();
-        else if (line.startsWith("HEIGHT="))
-            height_ = value.toInt();
-    }
+    window_ = window;
+    ASSERT_TRUE(read_geometry());
     ASSERT_GT(width_, 300);
     ASSERT_TRUE(screen_shows("Ok!")) << "BASIC did not start:\n" << last_screen_.toStdString();
 
