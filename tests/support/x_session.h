@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include "media/start_dir.h"
 #include "support/shared_data.h"
+#include "system/settings_file.h"
 
 // Skips the test here, fails it in CI, when one of the X tools a session drives is missing.
 #define TARVIK_REQUIRE_X_TOOLS()                                                                   \
@@ -38,6 +40,17 @@
     } while (false)
 
 namespace xsession {
+
+// Makes `dir` the program's start folder for a test: the shared ROMs linked in as roms/ and a
+// settings file of the defaults (no About box at the start). False when either fails.
+inline bool prepare_start_folder(const QString& dir)
+{
+    if (!QFile::link(QString::fromStdString(shared_path("roms")), dir + "/roms"))
+        return false;
+    start_dir = dir.toStdString() + "/";
+    settings_defaults();
+    return settings_save();
+}
 
 // Calls `done` every `step_ms` until it returns true (true) or `deadline_ms` have passed (false).
 inline bool wait_until(const std::function<bool()>& done, int deadline_ms, int step_ms = 50)

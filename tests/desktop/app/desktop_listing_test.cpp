@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/start_dir.h"
 #include "support/shared_data.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
-#include "system/settings_file.h"
 
 namespace {
 
@@ -28,10 +26,7 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
     TARVIK_REQUIRE_SHARED(rom);
     TARVIK_REQUIRE_X_TOOLS();
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
-    start_dir = dir.path().toStdString() + "/";
-    settings_defaults(); // a settings file: no About box at the start
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(xsession::prepare_start_folder(dir.path()));
     QFile listing(dir.filePath("prog.bas"));
     ASSERT_TRUE(listing.open(QIODevice::WriteOnly));
     listing.write("20 PRINT \"LISTING RAN\";6*7\n30 GOTO 30\n10 PRINT \"é\"\n");

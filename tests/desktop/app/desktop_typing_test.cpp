@@ -13,11 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/start_dir.h"
 #include "support/shared_data.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
-#include "system/settings_file.h"
 
 namespace {
 
@@ -121,10 +119,7 @@ TEST(DesktopTyping, LinesTypedOnAmericanAndFrenchLayoutsArriveWholeAndRun)
     TARVIK_REQUIRE_X_TOOLS();
 
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
-    start_dir = dir.path().toStdString() + "/";
-    settings_defaults(); // a settings file: no About box at the start
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(xsession::prepare_start_folder(dir.path()));
 
     QProcess server;
     const QString x_display = xcapture::start_xvfb(server, "1024x768x24");
