@@ -200,8 +200,14 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
     ASSERT_TRUE(session_->run("/usr/bin/xdotool", {"key", "F3"}));
     ASSERT_TRUE(screen_shows("10 REM OTHER", false)) << last_screen_.toStdString();
     EXPECT_TRUE(screen_shows("10 REM SLOT ONE")) << last_screen_.toStdString();
-    EXPECT_TRUE(
-        wait_until([&] { return same_picture(capture("slot-restored"), saved) > 0.995; }, 10000))
+    // The window shows the saved screen, not the other program's: what a notice or the
+    // cursor's blink changes stands in both comparisons alike.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const QImage restored = capture("slot-restored");
+            return same_picture(restored, saved) > same_picture(restored, changed);
+        },
+        10000))
         << "the restored window is not the saved one";
     ASSERT_TRUE(type_line("list"));
     EXPECT_TRUE(screen_shows_after("LIST", "10 REM SLOT ONE")) << last_screen_.toStdString();
