@@ -361,6 +361,14 @@ enum class Msg : int32_t {
     script_menu = 456,
     choose_script = 457,
     script_ended = 458,
+
+    // 480-519: exact time and machine states
+
+    // 520-579: debugger for machine code
+
+    // 580-609: the web page
+
+    // 610-639: rewind and replays
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -437,6 +445,14 @@ enum class MsgWith : int32_t {
     script_unknown_joystick = 453,
     script_error = 454,
     script_ended = 458,
+
+    // 480-519
+
+    // 520-579
+
+    // 580-609
+
+    // 610-639
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).

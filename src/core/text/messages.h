@@ -17,7 +17,7 @@
 
 #include "text/message_id.h"
 
-constexpr int kMessageCount = 480;
+constexpr int kMessageCount = 640;
 constexpr int kLanguageCount = 2; // 0 French, 1 English
 
 // The language every text is given in: 0 French, 1 English (any other value counts as French).
