@@ -30,6 +30,7 @@
 #include "machine/scheduler.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
 namespace {
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
     config.ram_expansion = 0;
     machine_select_ram();
     sound_init(false);
-    hard_reset();
+    hard_reset(vg5000);
     run_samples(3 * kSoundRate);
 
     OldView old;
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     type("10 PRINT I;\"SCROLLING TEXT, LINE AFTER LINE\"\r20 I=I+1\r30 GOTO 10\rRUN\r");
     measure_presentation("scrolling");
     measure_fast_forward("scrolling");
-    program_reset(); // Escape: BASIC restarts, then a loop that draws nothing
+    program_reset(vg5000); // Escape: BASIC restarts, then a loop that draws nothing
     run_samples(kSoundRate);
     type("NEW\r10 GOTO 10\rRUN\r");
     measure_fast_forward("10 GOTO 10");

@@ -23,6 +23,7 @@
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ double ms_since(Clock::time_point start)
 void boot()
 {
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     for (int i = 0; i < 3 * kSoundRate; ++i)
         run_cycles(cycles_per_sample);

@@ -20,6 +20,7 @@
 #include "machine/scheduler.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void run_at(int khz)
     config.ram_expansion = 0;
     cycles_per_sample = khz * 1000 / kSoundRate;
     machine_select_ram();
-    hard_reset();
+    hard_reset(vg5000);
     run_ms(3000);
 
     measure(khz, "BASIC idling", kIdleTarget);

@@ -22,6 +22,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/sound_to_k7.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
                 refusal == 0 && r == 0 && back == k7 ? "" : "  (the bytes differ)");
     tape_unload();
 
-    hard_reset();
+    hard_reset(vg5000);
     const int32_t per_sample = config.cpu_khz * 1000 / kSoundRate;
     const int64_t samples = int64_t(tape_s * kSoundRate);
     start = Clock::now();

@@ -45,6 +45,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     config.cpu_khz = o.khz;
     machine_select_ram();
     scheduler_apply_frequency();
-    hard_reset();
+    hard_reset(vg5000);
 
     if (o.k7_to_wav[0] != nullptr)
         return convert_k7_to_wav(o);

@@ -24,6 +24,7 @@
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -196,7 +197,7 @@ bool sm_reset(int basic, int ram_expansion, int khz)
         config.cpu_khz = khz;
         scheduler_apply_frequency();
     }
-    hard_reset();
+    hard_reset(vg5000);
     return true;
 }
 
@@ -470,7 +471,7 @@ std::string sm_basic_load(const char* text, size_t size, bool run)
     if (r.message == 0) {
         r = basic_load(listing, run);
         if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-            program_reset();
+            program_reset(vg5000);
             r = basic_load(listing, run);
         }
     }

@@ -26,6 +26,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -215,7 +216,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         bytes[i] = static_cast<uint8_t>(i * 13);
     fuzz_write_file(k7, bytes.data(), bytes.size());
     std::strcpy(tape.path, k7.c_str());
-    hard_reset();
+    hard_reset(vg5000);
     FUZZ_CHECK(tape.mounted == 1);
     tape.position = 123;
     tape.write_protected = 0;

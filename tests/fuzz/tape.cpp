@@ -22,6 +22,7 @@
 #include "media/wav_tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace {
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         image[0x3ACF] = 0xC9; // RET, where the write trap returns when the tape is silent
     }
     machine.rom_usable[0] = machine.rom_usable[1] = 1;
-    hard_reset(); // patches the traps in, no tape yet
+    hard_reset(vg5000); // patches the traps in, no tape yet
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "script/script_run.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
         config.cpu_khz = 4000;
         machine_select_ram();
         scheduler_apply_frequency();
-        hard_reset();
+        hard_reset(vg5000);
     }
     ScriptResult run(const std::string& text)
     {
@@ -103,7 +104,7 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
     };
     // clang-format on
     for (const ScriptCase& c : cases) {
-        hard_reset();
+        hard_reset(vg5000);
         const ScriptResult r = run(c.script);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.message;
         EXPECT_EQ(r.message.substr(0, std::strlen(c.message)), c.message) << c.name;
@@ -186,7 +187,7 @@ TEST_F(ScriptRun, WatchesStopWhereTheyHit)
     const ScriptResult first = run(script);
     const std::string first_out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(first.status, 0) << first.message;
-    hard_reset();
+    hard_reset(vg5000);
     testing::internal::CaptureStdout();
     const ScriptResult second = run(script);
     EXPECT_EQ(second.status, 0) << second.message;

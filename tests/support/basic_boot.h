@@ -18,6 +18,11 @@
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 
+// The process's machine, named without system/vg5000.h, whose part names some tests use for
+// their own helpers.
+struct Vg5000;
+extern Vg5000 vg5000;
+
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
@@ -30,7 +35,7 @@ inline void run_emulated_ms(int ms)
 inline void boot_basic(int ms = 3000)
 {
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     run_emulated_ms(ms);
 }
 

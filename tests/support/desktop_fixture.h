@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -37,7 +38,7 @@ protected:
     // Called by SetUp of the fixtures once their own hooks are in place.
     void start_machine()
     {
-        hard_reset();
+        hard_reset(vg5000);
         set_pause(0);
     }
     void TearDown() override

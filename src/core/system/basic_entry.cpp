@@ -302,7 +302,7 @@ BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
         r.detail = name;
         return r;
     }
-    hard_reset();
+    hard_reset(vg5000);
     set_steps(listing);
     vg5000.basic_entry.steps.push_back(text_of(("CSAVE\"" + name + "\"").c_str()));
     vg5000.basic_entry.step_lines.push_back(0);

@@ -26,6 +26,7 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -212,7 +213,7 @@ void apply_snapshot(const Restored& r)
     config.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
-    hard_reset();
+    hard_reset(vg5000);
     front_end.refresh(FrontEndView::window_size);
 
     std::memcpy(machine.ram, h + kOffRam, kRamSize);

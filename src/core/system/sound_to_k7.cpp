@@ -10,6 +10,7 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/vg5000.h"
 #include "text/message_id.h"
 
 namespace {
@@ -59,7 +60,7 @@ int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress pr
         if (refusal != 0)
             return refusal;
     }
-    hard_reset();
+    hard_reset(vg5000);
     if (!tape_load_path(path) || !wav_tape.mounted)
         return kMsgSoundDamaged;
     std::memcpy(machine.ram + (kDriver - kRamBase), kDriverCode, sizeof kDriverCode);

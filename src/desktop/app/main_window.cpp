@@ -55,6 +55,7 @@
 #include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 #include "widgets/screen_view.h"
@@ -780,10 +781,10 @@ void MainWindow::run_command(Command id)
         set_pause(!run_state.paused);
         break;
     case Command::init_program:
-        program_reset();
+        program_reset(vg5000);
         break;
     case Command::hard_reset:
-        hard_reset();
+        hard_reset(vg5000);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -17,6 +17,7 @@
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool load_listing(const QString& path, const BasicListing& listing, bool run, QS
 {
     BasicRefusal r = basic_load(listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
+        program_reset(vg5000);
         r = basic_load(listing, run);
     }
     if (r.message == 0)

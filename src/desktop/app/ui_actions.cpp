@@ -49,6 +49,7 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -201,7 +202,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
 
     window.start_timer();
-    hard_reset();
+    hard_reset(vg5000);
     if (!settings_read)
         window.show_start_tip();
     window.update_tape_menu();

@@ -27,6 +27,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -479,7 +480,7 @@ void SettingsDialog::apply_machine_choice()
         config.ram_expansion = ram;
         config.rom_version = rom;
         machine_select_ram();
-        hard_reset();
+        hard_reset(vg5000);
     }
     show_machine_choice();
 }

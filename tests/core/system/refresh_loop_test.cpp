@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/basic_boot.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace {
@@ -79,7 +80,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
         run_cycles(step);
     r.states.push_back(machine_state(start));
     r.rows = screen_text_rows();
-    rom_patch();
+    rom_patch(vg5000);
     return r;
 }
 

@@ -53,6 +53,7 @@
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -246,7 +247,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     text_language = 1;
     window_->apply_language();
     const QByteArray listing = "20 GOTO 20\r\n10 PRINT \"é\";6*7\r\n";
