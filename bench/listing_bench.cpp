@@ -105,12 +105,12 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         boot();
         typed.push_back(type_listing(text));
-        const std::vector<uint8_t> typed_program = basic_program_in_memory();
+        const std::vector<uint8_t> typed_program = basic_program_in_memory(vg5000);
         boot();
         const auto start = Clock::now();
-        const BasicRefusal r = basic_load(listing, false);
+        const BasicRefusal r = basic_load(vg5000, listing, false);
         loaded.push_back(ms_since(start) + parse_ms);
-        if (r.message != 0 || basic_program_in_memory() != typed_program) {
+        if (r.message != 0 || basic_program_in_memory(vg5000) != typed_program) {
             std::fprintf(stderr, "bench_listing: the loaded program differs from the typed one\n");
             return 1;
         }

@@ -469,10 +469,10 @@ std::string sm_basic_load(const char* text, size_t size, bool run)
     BasicListing listing;
     BasicRefusal r = basic_listing_parse(reinterpret_cast<const uint8_t*>(text), size, listing);
     if (r.message == 0) {
-        r = basic_load(listing, run);
+        r = basic_load(vg5000, listing, run);
         if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
             program_reset(vg5000);
-            r = basic_load(listing, run);
+            r = basic_load(vg5000, listing, run);
         }
     }
     return r.message == 0 ? std::string() : basic_refusal_text(r);
@@ -480,8 +480,9 @@ std::string sm_basic_load(const char* text, size_t size, bool run)
 
 std::string sm_basic_listing(bool& known)
 {
-    known = basic_entry_rom_known();
-    return known ? basic_listing_from_memory() : std::string(message_text(Msg::basic_rom_unknown));
+    known = basic_entry_rom_known(vg5000);
+    return known ? basic_listing_from_memory(vg5000)
+                 : std::string(message_text(Msg::basic_rom_unknown));
 }
 
 int64_t sm_printer_mark()

@@ -79,13 +79,13 @@ void rom_trap(Vg5000Cpu& z)
     if (z.PC == kTrapReadByte)
         tape_read_byte();
     if (z.PC == kTrapKeyScan)
-        basic_entry_scan(z);
+        basic_entry_scan(m);
     if (z.PC == kTrapKeyScan)
         key_sim_trap(z);
     if (z.PC == kTrapOutputHook)
-        basic_entry_output(z);
+        basic_entry_output(m);
     if (z.PC == kTrapInputHook)
-        basic_entry_input(z);
+        basic_entry_input(m);
     if (z.PC == kTrapRelink)
         relink_loop_trap(z);
     if (z.PC == kTrapRefreshPoll)

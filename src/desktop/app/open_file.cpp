@@ -70,10 +70,10 @@ QString refusal_text(const BasicRefusal& r)
 // a warm start first, its memory kept, as "Init program" does.
 bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
 {
-    BasicRefusal r = basic_load(listing, run);
+    BasicRefusal r = basic_load(vg5000, listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
         program_reset(vg5000);
-        r = basic_load(listing, run);
+        r = basic_load(vg5000, listing, run);
     }
     if (r.message == 0)
         return true;
