@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string roms = std::string(argv[1]) + "/roms";
-    const RomLoadReport report = rom_load_images(roms.c_str());
+    const RomLoadReport report = rom_load_images(vg5000, roms.c_str());
     if (!report.usable[1]) {
         std::fprintf(stderr, "bench_machine: skipped: %s", report.message.c_str());
         return 0;

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string shared = argv[1];
-    const RomLoadReport report = rom_load_images((shared + "/roms").c_str());
+    const RomLoadReport report = rom_load_images(vg5000, (shared + "/roms").c_str());
     std::ifstream in(shared + "/tapes/mabool.k7", std::ios::binary);
     const std::vector<uint8_t> k7{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};

@@ -53,7 +53,7 @@ namespace {
 // Restores the snapshot at `path`; a file that cannot be used ends the program.
 void load_snapshot(const char* path, const char* what)
 {
-    const SnapshotResult result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(vg5000, path);
     if (result == kSnapshotUnreadable)
         failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
     if (result != kSnapshotLoaded) {
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     errno = 0;
-    if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
+    if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }

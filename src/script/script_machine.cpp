@@ -449,7 +449,7 @@ int64_t sm_tape_length()
 
 std::string sm_snapshot_load(const std::string& path)
 {
-    const SnapshotResult result = snapshot_load(path.c_str());
+    const SnapshotResult result = snapshot_load(vg5000, path.c_str());
     if (result == kSnapshotLoaded)
         return {};
     if (result == kSnapshotUnreadable)
@@ -461,7 +461,7 @@ std::string sm_snapshot_load(const std::string& path)
 
 bool sm_snapshot_save(const std::string& path)
 {
-    return snapshot_save(path.c_str());
+    return snapshot_save(vg5000, path.c_str());
 }
 
 std::string sm_basic_load(const char* text, size_t size, bool run)

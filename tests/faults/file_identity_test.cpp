@@ -33,6 +33,7 @@
 #include "media/tape.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace fs = std::filesystem;
@@ -246,7 +247,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         write_text(ini, "old settings");
         chmod(ini.c_str(), 0444);
         warnings.clear();
-        check(failures, !settings_save(), "read-only settings file written");
+        check(failures, !settings_save(vg5000), "read-only settings file written");
         check(failures, warnings == std::vector<Msg>{Msg::settings_read_only},
               "no settings warning");
         check(failures, read_text(ini) == "old settings", "settings file changed");
@@ -340,13 +341,13 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
 
     front_end.ask_user = [](MsgWith, const char*) { return 0; }; // "No"
     EXPECT_FALSE(tape_flush());
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
 
     // The next start.
     std::free(tape.data);
     tape = TapeImage{};
-    settings_defaults();
-    ASSERT_TRUE(settings_load());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(std::string(tape.path), victim);
     EXPECT_EQ(tape.write_protected, 1);
     tape_load(0);

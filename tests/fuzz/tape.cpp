@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     front_end_reset();
     front_end.post_warning = [](Msg message) { warnings.push_back(message); };
-    settings_defaults();
+    settings_defaults(vg5000);
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
         std::memcpy(image, kLoader, sizeof kLoader);

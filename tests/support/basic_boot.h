@@ -43,7 +43,7 @@ inline void boot_basic(int ms = 3000)
 #define TARVIK_LOAD_BASIC_ROM()                                                                    \
     do {                                                                                           \
         TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                                     \
-        const RomLoadReport tarvik_roms = rom_load_images(shared_path("roms").c_str());            \
+        const RomLoadReport tarvik_roms = rom_load_images(vg5000, shared_path("roms").c_str());    \
         ASSERT_TRUE(tarvik_roms.usable[1]) << tarvik_roms.message;                                 \
     } while (0)
 

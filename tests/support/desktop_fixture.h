@@ -31,7 +31,7 @@ protected:
         QDir::setCurrent(dir_.path());
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
-        settings_defaults();
+        settings_defaults(vg5000);
         window_ = new MainWindow;
         window_->apply_language();
     }

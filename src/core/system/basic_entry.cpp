@@ -74,7 +74,7 @@ std::vector<uint8_t> text_of(const char* s)
     return std::vector<uint8_t>(s, s + std::strlen(s));
 }
 
-// Gives the main loop step `m.basic_entry.next` as if its line had just been read: the text in
+// Gives the main loop step `basic_entry.next` as if its line had just been read: the text in
 // the input buffer, HL before it, the stack as the main loop had it before its input call.
 void give_step(Vg5000& m, uint16_t main_loop_sp)
 {

@@ -20,6 +20,7 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/user_folders.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
@@ -192,13 +193,13 @@ std::string rom_user_dir()
     return join_path(data.front(), "tarvik/roms");
 }
 
-RomLoadReport rom_load_images(const char* extra_dir)
+RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir)
 {
     const std::vector<std::string> dirs = rom_search_dirs(extra_dir);
     RomLoadReport report{{false, false}, false, {}, {}, {}};
 
     for (int index = 0; index < 2; ++index) {
-        uint8_t* slot = machine.rom_images[index];
+        uint8_t* slot = m.machine.rom_images[index];
         std::vector<std::string> problems;
         for (const std::string& dir : dirs) {
             const std::string path = find_file(dir, kRomFiles[index]);
@@ -212,7 +213,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        machine.rom_usable[index] = report.usable[index] ? 1 : 0;
+        m.machine.rom_usable[index] = report.usable[index] ? 1 : 0;
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
@@ -245,9 +246,9 @@ RomLoadReport rom_load_images(const char* extra_dir)
     return report;
 }
 
-Msg rom_charset_message()
+Msg rom_charset_message(const Vg5000& m)
 {
-    return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
+    return m.charsets.source == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)

@@ -126,7 +126,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         break;
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(name.constData());
+        const FileBox box = snapshot_open_path(vg5000, name.constData());
         screen_redraw();
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);

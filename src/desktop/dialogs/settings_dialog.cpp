@@ -226,7 +226,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message(vg5000)), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);

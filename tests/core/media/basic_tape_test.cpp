@@ -14,6 +14,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -124,7 +125,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
     const long before = largest_number_shown();
     ASSERT_GT(before, 0) << screen();
 
-    ASSERT_TRUE(snapshot_save(file("running.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("running.mrx").c_str()));
     const std::vector<uint8_t> ram(machine.ram, machine.ram + kRamSize);
     const std::vector<uint8_t> vram(ef9345.vram, ef9345.vram + kVramSize);
     Z80Cpu registers = cpu;
@@ -135,7 +136,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
 
     run_emulated_ms(1000); // the machine moves on, then is put back
     tape_set_position(0);
-    ASSERT_EQ(snapshot_load(file("running.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("running.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(std::vector<uint8_t>(machine.ram, machine.ram + kRamSize) == ram);
     EXPECT_TRUE(std::vector<uint8_t>(ef9345.vram, ef9345.vram + kVramSize) == vram);
     EXPECT_EQ(std::memcmp(&cpu, &registers, Z80_SNAPSHOT_BYTES), 0);

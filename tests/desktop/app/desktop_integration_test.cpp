@@ -245,7 +245,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
 TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
+    ASSERT_TRUE(rom_load_images(vg5000, shared_path("roms").c_str()).usable[1]);
     config.rom_version = 1;
     hard_reset(vg5000);
     text_language = 1;

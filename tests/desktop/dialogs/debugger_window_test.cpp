@@ -65,7 +65,7 @@ class DebuggerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings_defaults();
+        settings_defaults(vg5000);
         text_language = 1;
         config.ram_expansion = 2;
         machine.ram_top = 0xFFFF;
