@@ -89,7 +89,7 @@ void select_rom(const Options& o)
 // writing them to the file the snapshot names. They are not dropped without a word.
 bool report_unconfirmed_recordings()
 {
-    if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
+    if (!tape.mounted || !tape.modified || tape.write_back == WriteBack::allowed)
         return false;
     say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
     return true;

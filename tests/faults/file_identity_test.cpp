@@ -333,7 +333,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape.write_protected = 0;
     tape_load(0);
     ASSERT_EQ(tape.mounted, 1);
-    tape.write_back = kWriteBackAsk; // as snapshot_load leaves it
+    tape.write_back = WriteBack::ask; // as snapshot_load leaves it
     cpu.A = 0x55;
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);

@@ -22,16 +22,17 @@
 #include "media/tape_signal.h"
 
 struct WavTape {
-    int32_t mounted;      // 1 while the unit holds a sound tape (TapeImage.path names its file)
-    int32_t recordable;   // 1: a new tape or a WAV, which the ROM may record on
-    int32_t modified;     // 1: recorded samples are not yet in the file
-    int32_t recording;    // 1 while the ROM's output is recorded (motor on, since its first pulse)
-    int32_t refused;      // 1: the refusal to record was said during this run of the motor
-    int64_t time;         // position on the tape, 1/256 sample (kSignalSubSteps)
-    int64_t synced_clock; // Machine.cycle_clock up to which the position has followed the motor
-    int64_t cycle_rest;   // cycles x rate x 256 not yet amounting to a step of `time`
-    TapeSignal signal;    // the tape's signal, two-level
-    SignalCursor cursor;  // where playing is in signal.edges
+    bool mounted = false;     // the unit holds a sound tape (TapeImage.path names its file)
+    bool recordable = false;  // a new tape or a WAV, which the ROM may record on
+    bool modified = false;    // recorded samples are not yet in the file
+    bool recording = false;   // the ROM's output is recorded (motor on, since its first pulse)
+    bool refused = false;     // the refusal to record was said during this run of the motor
+    int64_t time = 0;         // position on the tape, 1/256 sample (kSignalSubSteps)
+    int64_t synced_clock = 0; // Machine.cycle_clock up to which the position has followed the
+                              // motor
+    int64_t cycle_rest = 0;   // cycles x rate x 256 not yet amounting to a step of `time`
+    TapeSignal signal;        // the tape's signal, two-level
+    SignalCursor cursor;      // where playing is in signal.edges
 };
 
 extern WavTape& wav_tape;

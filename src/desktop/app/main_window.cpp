@@ -651,7 +651,7 @@ void MainWindow::ask_tape_protection()
     // A recording was refused: say which setting protects the tape and offer to allow writing
     // on this tape (a file the user never chose is named, and allowing it is the agreement to
     // write there). The answer is remembered for this tape.
-    const bool foreign = tape.write_back == kWriteBackAsk;
+    const bool foreign = tape.write_back == WriteBack::ask;
     const std::string path = tape.path;
     QMessageBox box(
         QMessageBox::Question, ui_text(Msg::confirm_caption),
@@ -672,7 +672,7 @@ void MainWindow::ask_tape_protection()
             return;
         }
         if (tape_set_protected(0) && foreign)
-            tape.write_back = kWriteBackAllowed;
+            tape.write_back = WriteBack::allowed;
     }
     preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
     preferences_save();
@@ -1014,9 +1014,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
-        if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
+        if (no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused)
             keep_recordings_in_recovery_file();
-        while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
+        while (!no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(
                                 message_with(MsgWith::tape_write_failed_question, tape.path)),
