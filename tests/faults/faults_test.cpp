@@ -400,7 +400,7 @@ bool save_snapshot_as()
 }
 bool save_screenshot()
 {
-    return screenshot_write(in_dir("picture.bmp").c_str());
+    return screenshot_write(ef9345, screen, in_dir("picture.bmp").c_str());
 }
 bool save_settings()
 {

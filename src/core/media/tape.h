@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+struct WavTape;
+
 // Largest tape: a byte that would make the tape longer is refused (Msg::tape_full), and a longer
 // file is not mounted.
 constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
@@ -126,16 +128,18 @@ bool tape_set_protected(int32_t on);
 bool tape_write_back_when_quiet(int64_t clock);
 // Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);
-// The recordings found on the tape, one line each: "%04d : %s\t%02x" (offset / 500, name, type).
-std::vector<std::string> tape_list_files();
+// The recordings found on the K7 `tape`, one line each: "%04d : %s\t%02x" (offset / 500, name,
+// type).
+std::vector<std::string> tape_list_files(const TapeImage& tape);
 
 // The part of `path` after its last separator ('/'); empty when there is none.
 std::string tape_file_name_part(const char* path);
-// The tape unit's counter: position / 512 as "%04d" (a sound tape: whole seconds).
-std::string tape_counter_text();
+// The tape unit's counter: position / 512 as "%04d" (the sound tape `wav_tape` when mounted:
+// whole seconds).
+std::string tape_counter_text(const TapeImage& tape, const WavTape& wav_tape);
 // Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks; a sound tape:
 // "%.1f/%.1f s", seconds); empty with no tape.
-std::string tape_status_counter();
+std::string tape_status_counter(const TapeImage& tape, const WavTape& wav_tape);
 // Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
 // "(R) " also for a file this user may not write.
-std::string tape_status_name();
+std::string tape_status_name(const TapeImage& tape);

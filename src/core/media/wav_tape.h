@@ -11,14 +11,15 @@
 // wav_tape_sample, wav_tape_set_sample, wav_tape_seconds, wav_tape_length_seconds,
 // wav_tape_set_seconds, wav_tape_level_percent, wav_tape_position_text.
 //
-//   if (tape_wants_turbo()) run_flat_out();   // the front end while a recording plays
-//   wav_tape_set_seconds(0);                   // rewind
-//   std::string t = wav_tape_position_text();  // "0012.5 s / 0180.0 s"
+//   if (tape_wants_turbo(m.wav_tape, m.cassette)) run_flat_out();   // while a recording plays
+//   wav_tape_set_seconds(0);                           // rewind
+//   std::string t = wav_tape_position_text(m.wav_tape);  // "0012.5 s / 0180.0 s"
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "media/cassette.h"
 #include "media/tape_signal.h"
 
 struct WavTape {
@@ -47,7 +48,7 @@ bool wav_tape_level_now();
 // writes with the motor running, and stops with the motor.
 void wav_tape_output_changed();
 // The position in whole samples.
-int64_t wav_tape_sample();
+int64_t wav_tape_sample(const WavTape& wav_tape);
 // Moves to sample n, clamped to the tape.
 void wav_tape_set_sample(int64_t n);
 // Mounts `s` at position 0 (the caller has set TapeImage.path and mounted). `recordable`: a new
@@ -59,16 +60,16 @@ void wav_tape_release();
 bool wav_tape_flush(const char* path);
 // True while a sound tape plays or records (the motor runs): a front end may then run the
 // machine as fast as it can (the desktop does unless the user wants to hear the tape).
-bool tape_wants_turbo();
+bool tape_wants_turbo(const WavTape& wav_tape, const CassetteLine& cassette);
 // True while the motor moves a sound tape that records, or plays with sound still ahead: the
 // ROM is then busy with the tape, not with the keyboard.
-bool wav_tape_moving();
+bool wav_tape_moving(const WavTape& wav_tape, const CassetteLine& cassette);
 // Position and length in seconds.
-double wav_tape_seconds();
-double wav_tape_length_seconds();
+double wav_tape_seconds(const WavTape& wav_tape);
+double wav_tape_length_seconds(const WavTape& wav_tape);
 // Moves to `seconds`, clamped to the tape.
 void wav_tape_set_seconds(double seconds);
 // The recording's peak level around the position, 0-100.
-int32_t wav_tape_level_percent();
+int32_t wav_tape_level_percent(const WavTape& wav_tape);
 // "%06.1f s / %06.1f s": position and length.
-std::string wav_tape_position_text();
+std::string wav_tape_position_text(const WavTape& wav_tape);

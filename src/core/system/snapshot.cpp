@@ -309,7 +309,7 @@ bool snapshot_save(const char* path)
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
         tape_flush();
-    const int64_t sample = wav_tape_sample();
+    const int64_t sample = wav_tape_sample(wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
     put_i32(h + kOffTapePosition, sound ? sound_position : tape.position);

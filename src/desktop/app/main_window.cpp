@@ -49,6 +49,7 @@
 #include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "platform/host_key_names.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
@@ -606,8 +607,8 @@ void MainWindow::status_update()
     std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
                   (config.ram_expansion + 1) * 16, config.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
-    parts_[1]->setText(QString::fromStdString(tape_status_counter()));
-    parts_[2]->setText(QString::fromStdString(tape_status_name()));
+    parts_[1]->setText(QString::fromStdString(tape_status_counter(tape, wav_tape)));
+    parts_[2]->setText(QString::fromStdString(tape_status_name(tape)));
     // The last part: the speed factor in fast forward and the typing's progress, when they run.
     const QString running = run_loop_ ? run_loop_->status_shown() : QString();
     parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) + QStringLiteral(" kHz")
