@@ -23,6 +23,7 @@
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "system/key_sim_steps.h"
 #include "system/rom_images.h"
 #include "text/messages.h"
 
