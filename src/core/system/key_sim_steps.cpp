@@ -180,4 +180,3 @@ void key_sim_end()
     if (run_state.key_sim_state == KeySimState::window_open)
         close_window();
 }
-
