@@ -387,3 +387,22 @@ int32_t breakpoints_check_port(BreakpointList& list, const Vg5000Cpu& z, uint16_
     }
     return stop;
 }
+
+int32_t breakpoints_check_accesses(BreakpointList& list, BreakAccesses& noted, const Vg5000Cpu& z,
+                                   uint16_t pc, const SymbolTable* symbols,
+                                   std::vector<std::string>* log)
+{
+    int32_t stop = -1;
+    for (int32_t i = 0; i < noted.count; ++i) {
+        const BreakAccess& a = noted.items[i];
+        const int32_t hit_index =
+            a.port ? breakpoints_check_port(list, z, a.address, a.value, a.mark == kMarkOut, pc,
+                                            symbols, log)
+                   : breakpoints_check_memory(list, z, a.address, a.value, a.mark == kMarkWrite, pc,
+                                              symbols, log);
+        if (stop < 0)
+            stop = hit_index;
+    }
+    noted.count = 0;
+    return stop;
+}

@@ -13,7 +13,8 @@
 //
 // Functions: breakpoint_parse_line, breakpoint_line, breakpoints_text, breakpoints_read,
 // breakpoints_read_error_text, breakpoints_changed, breakpoints_check_execute,
-// breakpoints_check_memory, breakpoints_check_port, breakpoints_reset_hits.
+// breakpoints_check_memory, breakpoints_check_port, break_note_memory, break_note_port,
+// breakpoints_check_accesses, breakpoints_reset_hits.
 //
 //   BreakpointList list;
 //   BreakpointRead r = breakpoints_read("write counter if A == 2\n", &symbols, list);
@@ -105,6 +106,41 @@ std::string breakpoints_read_error_text(const BreakpointRead& refused);
 void breakpoints_changed(BreakpointList& list);
 // Sets every hit count back to 0.
 void breakpoints_reset_hits(BreakpointList& list);
+
+// What a checking bus notes of one instruction's accesses, the watched ones only (its marks
+// say which), for breakpoints_check_accesses once the instruction is done: the processor
+// keeps its registers apart while an instruction runs, so a condition is evaluated after it.
+inline constexpr int32_t kBreakAccessesMax = 8; // more than one instruction makes
+struct BreakAccess {
+    uint16_t address; // memory address, or port address
+    uint8_t value;    // the byte read or written
+    uint8_t mark;     // kMarkRead or kMarkWrite (memory), kMarkIn or kMarkOut (port)
+    bool port;        // a port access
+};
+struct BreakAccesses {
+    BreakAccess items[kBreakAccessesMax];
+    int32_t count = 0;
+};
+
+inline void break_note_memory(BreakAccesses& noted, const BreakpointList& list, uint16_t address,
+                              uint8_t value, uint8_t mark)
+{
+    if ((list.memory_marks[address] & mark) != 0 && noted.count < kBreakAccessesMax)
+        noted.items[noted.count++] = {address, value, mark, false};
+}
+
+inline void break_note_port(BreakAccesses& noted, const BreakpointList& list, uint16_t port,
+                            uint8_t value, uint8_t mark)
+{
+    if ((list.port_marks[port & 0xFF] & mark) != 0 && noted.count < kBreakAccessesMax)
+        noted.items[noted.count++] = {port, value, mark, true};
+}
+
+// The checks of the accesses noted during the instruction that began at pc, in their order
+// (breakpoints_check_memory and _port below); the notes are cleared. The first stop, or -1.
+int32_t breakpoints_check_accesses(BreakpointList& list, BreakAccesses& noted, const Vg5000Cpu& z,
+                                   uint16_t pc, const SymbolTable* symbols,
+                                   std::vector<std::string>* log);
 
 // The checks the machine makes. Each counts a hit on every enabled breakpoint that matches
 // and whose condition holds; one whose hits have reached its count acts: a log line goes into

@@ -385,6 +385,8 @@ enum class Msg : int32_t {
     breakpoint_bad_word = 537,
     memory_bad_bytes = 538,
     memory_not_found = 539,
+    stopwatch = 540,
+    trace_cannot_write = 541,
 
     // 580-609: the web page
 
@@ -476,6 +478,7 @@ enum class MsgWith : int32_t {
     port_out_of_range = 532,
     breakpoint_unknown_kind = 535,
     breakpoint_bad_word = 537,
+    trace_cannot_write = 541,
 
     // 580-609
 
