@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     if (o.save_bas != nullptr && save_listing(o) != 0)
         status = 1;
     if (o.screen_text)
-        for (const std::string& row : screen_text_utf8_rows())
+        for (const std::string& row : screen_text_utf8_rows(ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
         const double cycles = static_cast<double>(samples) * cycles_per_sample;

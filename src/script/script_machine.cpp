@@ -380,7 +380,7 @@ uint8_t sm_port(uint8_t port)
 
 std::vector<std::string> sm_screen_rows()
 {
-    return screen_text_utf8_rows();
+    return screen_text_utf8_rows(ef9345);
 }
 
 int sm_picture_width()

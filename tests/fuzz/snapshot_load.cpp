@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345.reg[6] = 0x08;
     ef9345.pat = 0xF7;
     ef9345.ror = 0x08;
-    ef9345_select_mode();
+    ef9345_select_mode(ef9345, render_tracking);
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
     FUZZ_CHECK(snapshot_save(output_path.c_str()));

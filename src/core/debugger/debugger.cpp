@@ -89,7 +89,7 @@ void debugger_show_registers()
     v.ef9345[11] = hex2(ef9345.dor);
     v.ef9345[12] = hex2(ef9345.ror);
     v.ef9345[13] = hex2(ef9345.status);
-    v.ef9345[14] = hex4(ef9345_pointer_address(0));
+    v.ef9345[14] = hex4(ef9345_pointer_address(ef9345, 0));
 
     v.ports.clear();
     for (int start : kPortLineStarts)

@@ -3,7 +3,9 @@
 
 #include "devices/key_queue.h"
 #include "devices/printer.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/cassette.h"
@@ -18,7 +20,8 @@ void port_out(uint16_t port, uint8_t value)
         break;
     case kPortVideoData:
         scheduler_video_catch_up();
-        ef9345_write(machine.ports[kPortVideoAddress], value);
+        ef9345_write(ef9345, ef9345_charsets, render_tracking, machine.ports[kPortVideoAddress],
+                     value);
         break;
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
@@ -36,7 +39,8 @@ uint8_t port_in(uint16_t port)
     switch (p) {
     case kPortVideoData:
         scheduler_video_catch_up();
-        return ef9345_read(machine.ports[kPortVideoAddress]);
+        return ef9345_read(ef9345, ef9345_charsets, render_tracking,
+                           machine.ports[kPortVideoAddress]);
     case kPortSound:
         return cassette_in();
     case 0x80:

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
@@ -60,7 +62,7 @@ protected:
         cpu.SP = 0xF000;
         cpu.pending_vector = Z80_NO_VECTOR;
         run_state = {};
-        ef9345_init();
+        ef9345_init(ef9345, ef9345_charsets, render_tracking);
         debugger.breakpoint = 0;
         debugger.dump_address = 0;
         debugger.load_address = 0x4000;

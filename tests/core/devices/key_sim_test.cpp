@@ -381,7 +381,7 @@ protected:
     static std::string screen()
     {
         std::string all;
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             all += row + "|\n";
         return all;
     }
@@ -390,7 +390,7 @@ protected:
     static std::vector<std::string> rows()
     {
         std::vector<std::string> out;
-        for (std::string row : screen_text_rows()) {
+        for (std::string row : screen_text_rows(ef9345)) {
             row.erase(0, 1);
             row.erase(row.find_last_not_of(' ') + 1);
             out.push_back(row);

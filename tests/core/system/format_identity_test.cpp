@@ -17,6 +17,7 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
@@ -38,7 +39,7 @@ constexpr size_t kSpareDigest = 65605 + 64;
 void set_state()
 {
     settings_defaults();
-    palette_build();
+    palette_build(screen, render_tracking);
     keymap_load();
     for (int i = 0; i < kRamSize; ++i)
         machine.ram[i] = static_cast<uint8_t>(i * 7 + (i >> 8));

@@ -78,7 +78,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
     for (int i = 0; i < 50000 / step * 40; ++i) // a few frames more: the last refresh
         run_cycles(step);
     r.states.push_back(machine_state(start));
-    r.rows = screen_text_rows();
+    r.rows = screen_text_rows(ef9345);
     rom_patch();
     return r;
 }
