@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     config.rom_version = 1;
     config.cpu_khz = 4000;
     config.ram_expansion = 0;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     sound_init(false);
     hard_reset();
     run_samples(3 * kSoundRate);

@@ -93,7 +93,7 @@ void run_at(int khz)
     config.cpu_khz = khz;
     config.ram_expansion = 0;
     cycles_per_sample = khz * 1000 / kSoundRate;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     hard_reset();
     run_ms(3000);
 

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
     config.cpu_khz = o.khz;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
     hard_reset();
 

@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     text_language = 1;
     config.ram_expansion = 2;
     display.zoom_width = 150;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     const std::string k7 = dir + "/baseline.k7";
     std::vector<uint8_t> bytes(1000);
     for (size_t i = 0; i < bytes.size(); i++)

@@ -100,7 +100,7 @@ int32_t run_cycles(int32_t n)
     machine.blink_cycles += n;
     if (machine.blink_cycles > machine.blink_period) {
         machine.blink_cycles -= machine.blink_period;
-        machine.blink_phase = 1 - machine.blink_phase;
+        machine.blink_phase = !machine.blink_phase;
     }
     return n;
 }

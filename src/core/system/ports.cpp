@@ -25,7 +25,7 @@ void port_out(uint16_t port, uint8_t value)
         break;
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
-        machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
+        machine.sound_level = (value & 0x09) != 0;
         cassette_out(value);
         break;
     default:

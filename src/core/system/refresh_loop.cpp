@@ -69,7 +69,7 @@ void outi(Z80Cpu& z)
     const uint8_t b = uint8_t(z.B - 1);
     const uint16_t bc = uint16_t(b << 8 | z.C);
     const uint16_t hl = z.HL;
-    const uint8_t v = mem_read(hl);
+    const uint8_t v = mem_read(cpu, hl);
     z.B = b;
     z.HL = uint16_t(hl + 1);
     port_out(bc, v);

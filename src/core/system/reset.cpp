@@ -22,7 +22,7 @@ void program_reset()
     machine.blink_cycles = 0;
     machine.line_cycles = 0;
     machine.line_number = 0;
-    machine.sound_level = 0;
+    machine.sound_level = false;
     machine.ports[kPortJoystick1] = 0xFF;
     machine.ports[kPortJoystick0] = 0xFF;
     std::memset(&machine.ports[kPortKeyRow0], 0xFF, 8);

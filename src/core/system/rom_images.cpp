@@ -214,7 +214,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        machine.rom_usable[index] = report.usable[index] ? 1 : 0;
+        machine.rom_usable[index] = report.usable[index];
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);

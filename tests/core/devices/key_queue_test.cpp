@@ -337,8 +337,8 @@ uint8_t scan_with(std::initializer_list<int> keys)
         key_event(k, 0);
     constexpr uint16_t kBack = 0x0000; // return address: the scan is over when PC gets there
     cpu.SP = static_cast<uint16_t>(cpu.SP - 2);
-    mem_write(cpu.SP, kBack & 0xFF);
-    mem_write(static_cast<uint16_t>(cpu.SP + 1), kBack >> 8);
+    mem_write(cpu, cpu.SP, kBack & 0xFF);
+    mem_write(cpu, static_cast<uint16_t>(cpu.SP + 1), kBack >> 8);
     cpu.PC = 0x02A7;
     cpu.iff = 0; // no interrupt, not halted
     for (int i = 0; i < 1000 && cpu.PC != kBack; ++i)

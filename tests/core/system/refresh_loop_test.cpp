@@ -57,7 +57,7 @@ struct Typed {
 // false puts the ROM's own IN A,(CFh) back on the loop's poll.
 Typed run(bool trapped, int32_t step, int window, const std::string& text)
 {
-    machine.blink_phase = 0; // a hard reset leaves the flip-flop as it was
+    machine.blink_phase = false; // a hard reset leaves the flip-flop as it was
     boot_basic();
     uint8_t* image = machine.rom_images[1];
     EXPECT_TRUE(image[kRefreshPoll] == 0xED && image[kRefreshPoll + 1] == 0xFE);

@@ -102,7 +102,7 @@ TEST_P(RomImagesBadFile, IsRefusedWithWhatWasExpectedAndWhereItWasSearched)
     const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
 
     EXPECT_FALSE(r.usable[1]);
-    EXPECT_EQ(machine.rom_usable[1], 0);
+    EXPECT_FALSE(machine.rom_usable[1]);
     EXPECT_TRUE(contains(r.message, bad.string() + ": " + c.expected)) << r.message;
     EXPECT_TRUE(contains(r.message, "Basic 1.1 ROM image vg5k11.bin is not usable")) << r.message;
     EXPECT_TRUE(
@@ -142,7 +142,7 @@ TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
 
     EXPECT_FALSE(r.usable[0]);
     EXPECT_TRUE(r.usable[1]);
-    EXPECT_EQ(machine.rom_usable[1], 1);
+    EXPECT_TRUE(machine.rom_usable[1]);
     EXPECT_EQ(std::memcmp(machine.rom_images[1] + 4, "1.1", 3), 0);
     EXPECT_TRUE(contains(r.message, "Basic 1.0 ROM image vg5k10.bin is not usable")) << r.message;
     // Each place is named once, in the one list of places.
