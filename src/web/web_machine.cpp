@@ -36,7 +36,9 @@
 #include "media/start_dir.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/snapshot.h"
@@ -358,7 +360,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
         if (!tape.mounted || std::strcmp(tape.path, path) != 0)
             return give(!page.pending.empty() ? wm_take_warning()
                                               : message_with(MsgWith::file_not_found, path));
-        type_text(tape_autorun_text());
+        type_text(tape_autorun_text(tape, wav_tape));
         break;
     }
     case OpenKind::snapshot: {
@@ -435,7 +437,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_status()
 {
     std::string s;
     if (tape.mounted)
-        s = tape_status_name() + " " + tape_status_counter();
+        s = tape_status_name(tape) + " " + tape_status_counter(tape, wav_tape);
     if (run_state.key_sim_state != KeySimState::none && key_sim_total() > 0) {
         if (!s.empty())
             s += "   ";
