@@ -13,7 +13,7 @@ FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz test-web web bench fuzz coverage install clean
+.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz test-web web bench bench-web fuzz coverage install clean
 
 all: build
 
@@ -111,6 +111,11 @@ coverage: deps $(COVERAGE)/build.ninja
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" "$(SHARED)"; done; true
+
+# The page against tarvik-cli: speed flat out and the browser's share of a core at real time.
+bench-web: build web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node bench/web_bench.mjs "$(BUILD)" "$(WEB)" "$(SHARED)"
 
 install: build
 	cmake --install $(BUILD)

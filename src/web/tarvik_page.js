@@ -384,12 +384,21 @@ function draw(always) {
   context.drawImage(buffer, 0, 0, canvas.width, canvas.height);
 }
 
-function animate(now) {
-  if (!fast || now - lastFastDraw >= FAST_DRAW_MS) {
+// A changed picture is drawn at the next animation frame (in fast forward at most every
+// FAST_DRAW_MS); nothing is scheduled while the picture stays the same.
+let drawPending = false;
+function scheduleDraw() {
+  if (drawPending || api.frameCount() === drawnFrame) return;
+  drawPending = true;
+  requestAnimationFrame((now) => {
+    drawPending = false;
+    if (fast && now - lastFastDraw < FAST_DRAW_MS) {
+      scheduleDraw();
+      return;
+    }
     lastFastDraw = now;
     draw(false);
-  }
-  requestAnimationFrame(animate);
+  });
 }
 
 // --- the sound: started by the first click, as browsers require ---
@@ -421,6 +430,8 @@ function startSound() {
 function tick() {
   if (!romReady) return;
   api.tick(fast || tabHeld ? FAST_MS : 0);
+  scheduleDraw();
+  if (padConnected && performance.now() - padPolled >= PAD_POLL_MS) pollPad();
   for (let w = api.takeWarning(); w; w = api.takeWarning()) say(w, true);
   const written = api.tapeWritten();
   if (written !== tapeWrittenSeen) tapeWrittenSeen = written;
@@ -509,7 +520,10 @@ function onKey(e, down) {
 // --- the gamepad, as joystick 0 ---
 
 let padInputs = 0;
+let padConnected = false; // polled only while one is connected
+let padPolled = 0;
 function pollPad() {
+  padPolled = performance.now();
   const pads = navigator.getGamepads ? navigator.getGamepads() : [];
   const pad = [...pads].find((p) => p && p.connected);
   let inputs = 0;
@@ -594,8 +608,12 @@ async function start() {
   updateButtons();
   fit();
   setInterval(tick, TICK_MS);
-  setInterval(pollPad, PAD_POLL_MS);
-  requestAnimationFrame(animate);
+  window.addEventListener('gamepadconnected', () => { padConnected = true; });
+  window.addEventListener('gamepaddisconnected', () => {
+    padConnected = [...(navigator.getGamepads ? navigator.getGamepads() : [])].some((p) => p);
+    if (!padConnected) pollPad();
+  });
+  scheduleDraw();
   if (romReady) await openFromAddress();
 }
 

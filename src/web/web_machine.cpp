@@ -79,9 +79,11 @@ void post(std::string s)
     page.pending.push_back(std::move(s));
 }
 
+// Only a picture that changed is counted: the page draws nothing for the others.
 void on_present()
 {
-    ++page.frames;
+    if (ef9345_frame_changes() != 0)
+        ++page.frames;
 }
 
 void on_warning(Msg m)

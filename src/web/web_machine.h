@@ -49,7 +49,7 @@ double wm_run_seconds(double seconds);
 // The picture as RGBA bytes, kScreenWidth x kScreenHeight, top line first (up to date when
 // called), and the buffer pixels per 40-column character pixel (3).
 const uint8_t* wm_frame_rgba();
-// Pictures presented since start-up.
+// Pictures presented since start-up that differ from the one before (a redraw counts too).
 int wm_frame_count();
 
 // The audio device has started (1) or stopped (0): the sound ring paces the machine then.
