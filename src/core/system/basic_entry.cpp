@@ -65,8 +65,8 @@ constexpr size_t kSaidMost = 40; // characters kept of what BASIC printed for a 
 
 uint16_t read16(const Vg5000& m, uint16_t a)
 {
-    return static_cast<uint16_t>(z80_read(m.cpu, a) |
-                                 (z80_read(m.cpu, static_cast<uint16_t>(a + 1)) << 8));
+    return static_cast<uint16_t>(mem_read(m.cpu, a) |
+                                 (mem_read(m.cpu, static_cast<uint16_t>(a + 1)) << 8));
 }
 
 std::vector<uint8_t> text_of(const char* s)
@@ -95,11 +95,11 @@ void give_step(Vg5000& m, uint16_t main_loop_sp)
         }
         for (int i = 0; i < kBasicEntryAfterBuffer; ++i)
             m.basic_entry.after_buffer[i] =
-                z80_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i));
+                mem_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i));
     }
     for (size_t i = 0; i < text.size(); ++i)
-        z80_write(m.cpu, static_cast<uint16_t>(at + i), text[i]);
-    z80_write(m.cpu, static_cast<uint16_t>(at + text.size()), 0);
+        mem_write(m.cpu, static_cast<uint16_t>(at + i), text[i]);
+    mem_write(m.cpu, static_cast<uint16_t>(at + text.size()), 0);
     ++m.basic_entry.next;
     m.basic_entry.output_seen = false;
     m.basic_entry.said.clear();
@@ -112,18 +112,18 @@ void give_step(Vg5000& m, uint16_t main_loop_sp)
 // Puts the trap ED FE on a hook, keeping its bytes.
 void set_trap(Vg5000& m, uint16_t hook, uint8_t kept[2])
 {
-    kept[0] = z80_read(m.cpu, hook);
-    kept[1] = z80_read(m.cpu, static_cast<uint16_t>(hook + 1));
-    z80_write(m.cpu, hook, 0xED);
-    z80_write(m.cpu, static_cast<uint16_t>(hook + 1), 0xFE);
+    kept[0] = mem_read(m.cpu, hook);
+    kept[1] = mem_read(m.cpu, static_cast<uint16_t>(hook + 1));
+    mem_write(m.cpu, hook, 0xED);
+    mem_write(m.cpu, static_cast<uint16_t>(hook + 1), 0xFE);
 }
 
 void give_hooks_back(Vg5000& m)
 {
-    z80_write(m.cpu, kOutputHook, m.basic_entry.output_kept[0]);
-    z80_write(m.cpu, kOutputHook + 1, m.basic_entry.output_kept[1]);
-    z80_write(m.cpu, kInputHook, m.basic_entry.input_kept[0]);
-    z80_write(m.cpu, kInputHook + 1, m.basic_entry.input_kept[1]);
+    mem_write(m.cpu, kOutputHook, m.basic_entry.output_kept[0]);
+    mem_write(m.cpu, kOutputHook + 1, m.basic_entry.output_kept[1]);
+    mem_write(m.cpu, kInputHook, m.basic_entry.input_kept[0]);
+    mem_write(m.cpu, kInputHook + 1, m.basic_entry.input_kept[1]);
 }
 
 // Runs the entry set up in `entry` to its end. Returns the refusal; on one, the RAM and the
@@ -241,7 +241,7 @@ void basic_entry_input(Vg5000& m)
     }
     bool spilled = false;
     for (int i = 0; m.basic_entry.long_line && i < kBasicEntryAfterBuffer; ++i)
-        spilled = spilled || z80_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i)) !=
+        spilled = spilled || mem_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i)) !=
                                  m.basic_entry.after_buffer[i];
     if (spilled) { // its tokens did not fit the buffer: it could never have been typed
         m.basic_entry.failed_line = m.basic_entry.step_lines[done];
@@ -333,7 +333,7 @@ std::vector<uint8_t> basic_program_in_memory(const Vg5000& m)
     const uint16_t end = read16(m, kProgramEnd);
     std::vector<uint8_t> program;
     for (uint32_t a = start; a < end; ++a)
-        program.push_back(z80_read(m.cpu, static_cast<uint16_t>(a)));
+        program.push_back(mem_read(m.cpu, static_cast<uint16_t>(a)));
     return program;
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "devices/keyboard.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -21,7 +23,7 @@ void program_reset(Vg5000& m)
     m.machine.blink_cycles = 0;
     m.machine.line_cycles = 0;
     m.machine.line_number = 0;
-    m.machine.sound_level = 0;
+    m.machine.sound_level = false;
     m.machine.ports[kPortJoystick1] = 0xFF;
     m.machine.ports[kPortJoystick0] = 0xFF;
     std::memset(&m.machine.ports[kPortKeyRow0], 0xFF, 8);
@@ -34,14 +36,14 @@ void hard_reset(Vg5000& m)
     set_pause(1);
 
     z80_reset(m.cpu);
-    ef9345_init();
+    ef9345_init(m.ef9345, m.charsets, m.render_tracking);
     m.ef9345.busy = 0;
 
     m.machine.irq_period = kIrqPeriod;
     m.machine.blink_period = kBlinkPeriod;
     scheduler_apply_frequency();
 
-    palette_build();
+    palette_build(m.screen, m.render_tracking);
     // The tape unit does not name its machine to the callback yet: it is the process's one.
     m.on_tape_kind_change = [] { rom_patch(vg5000); };
     rom_patch(m);

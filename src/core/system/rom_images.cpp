@@ -2,7 +2,6 @@
 // its size and MD5 digest.
 #include "system/rom_images.h"
 
-#include <md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,13 @@
 #include <vector>
 
 #include "ef9345/chargen.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/user_folders.h"
+#include "system/rom_digest.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -111,9 +113,8 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
     std::fclose(f);
     if (got != static_cast<size_t>(size))
         return message_fields(Msg::rom_wrong_size, {path, std::to_string(got), expected});
-    char digest[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(buffer, static_cast<size_t>(size), digest);
-    if (std::strcmp(digest, wanted) != 0)
+    const std::string digest = rom_digest(buffer, static_cast<size_t>(size));
+    if (digest != wanted)
         return message_fields(Msg::rom_wrong_digest, {path, digest, wanted});
     std::memcpy(out, buffer, static_cast<size_t>(size));
     return std::string();
@@ -121,7 +122,7 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
 
 // The character ROM: the first file that passes the checks becomes the character generator's
 // image; files that fail are named in the result (empty when none failed).
-std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
+std::string load_charset(Vg5000& m, const std::vector<std::string>& dirs, bool& loaded)
 {
     std::vector<uint8_t> bytes(kChargenSize);
     uint8_t* image = bytes.data();
@@ -138,7 +139,7 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
         }
         problems += "  " + problem + "\n";
     }
-    ef9345_set_chargen(loaded ? image : nullptr);
+    ef9345_set_chargen(m.ef9345, m.charsets, m.render_tracking, loaded ? image : nullptr);
     if (problems.empty())
         return problems;
     return message_fields(Msg::charset_ignored,
@@ -213,7 +214,7 @@ RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        m.machine.rom_usable[index] = report.usable[index] ? 1 : 0;
+        m.machine.rom_usable[index] = report.usable[index];
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
@@ -230,7 +231,7 @@ RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir)
         report.message += problem;
     }
 
-    const std::string charset_problems = load_charset(dirs, report.charset_rom);
+    const std::string charset_problems = load_charset(m, dirs, report.charset_rom);
     if (report.usable[0] && report.usable[1]) {
         report.message += charset_problems;
         return report;
@@ -248,7 +249,8 @@ RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir)
 
 Msg rom_charset_message(const Vg5000& m)
 {
-    return m.charsets.source == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
+    return ef9345_chargen_source(m.charsets) == ChargenSource::rom ? Msg::charset_rom
+                                                                   : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)

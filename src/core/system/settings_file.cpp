@@ -141,7 +141,7 @@ SettingsFields stored_fields(const Vg5000& m)
     SettingsFields f = settings_gather(m);
     // A tape whose file the user has not agreed to write (one restored from a snapshot) is
     // remembered as protected: the next start must not write to that file without a question.
-    f.write_protected = f.write_protected != 0 || m.tape.write_back != kWriteBackAllowed ? 1 : 0;
+    f.write_protected = f.write_protected != 0 || m.tape.write_back != WriteBack::allowed ? 1 : 0;
     return f;
 }
 
@@ -231,7 +231,7 @@ bool settings_load(Vg5000& m)
     for (const std::string& name : user_folders_taken_over)
         if (name == kSettingsFileName && m.tape.path[0] != '\0') {
             m.tape.write_protected = 1;
-            m.tape.write_back = kWriteBackAsk;
+            m.tape.write_back = WriteBack::ask;
         }
     settings_synced = stored_fields(m);
     settings_synced_valid = true;
@@ -293,6 +293,6 @@ bool settings_startup(Vg5000& m)
     settings_defaults(m);
     bool read = settings_load(m);
     m.machine.line_period = m.config.cpu_khz * 20 / 31;
-    machine_select_ram();
+    machine_select_ram(m.machine, m.cpu, m.config);
     return read;
 }

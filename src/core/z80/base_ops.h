@@ -18,14 +18,6 @@
 
 namespace z80_ops {
 
-// The budget and the count of opcode fetches as one number: fetches * 2^32 + cycles. An
-// instruction adds 2^32 minus its cost, so one addition both counts the fetch and charges the
-// cycles; the low 32 bits, read as signed, are the budget (it stays within int32).
-inline int64_t clock_of(uint32_t fetches, int32_t cycles)
-{
-    return int64_t(uint64_t(fetches) << 32) + cycles;
-}
-
 inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
 
 // Working state of the loop: the record, with PC and the clock (budget and fetches) held
@@ -44,7 +36,7 @@ struct Exec {
     }
 
     int32_t cycles() const { return int32_t(uint32_t(uint64_t(clock))); }
-    uint32_t fetches() const { return uint32_t(uint64_t(clock - cycles()) >> 32); }
+    uint32_t fetches() const { return fetches_of(clock); }
     void spend(int32_t n) { clock -= n; }
     void set_cycles(int32_t n) { clock += int64_t(n) - cycles(); }
 };
@@ -129,8 +121,13 @@ inline void enable_interrupts(Exec<C>& x)
         return;
     // No interrupt is accepted right after EI, even when they were already enabled. IFF1 is
     // set by the loop once the next instruction is done; until then the budget is parked in
-    // ei_saved_cycles and the loop runs on a budget of 1.
+    // ei_saved_cycles and the loop runs on a budget of 1. Within z80_step the call ends here
+    // (its budget of 1 is spent) and the next call runs that instruction.
     z.iff = uint8_t((z.iff & ~IFF1) | IFF2 | EI_PENDING);
+    if (z.stepping) {
+        z.ei_saved_cycles = 1;
+        return;
+    }
     z.ei_saved_cycles = x.cycles();
     x.set_cycles(1);
 }
@@ -142,6 +139,7 @@ inline void disable_interrupts(Exec<C>& x)
     if (z.iff & EI_PENDING) {
         x.spend(1 - z.ei_saved_cycles);
         z.ld_air_mark = NO_MARK;
+        z.delayed_request = false; // the delay ends with interrupts off
     }
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
 }
@@ -156,7 +154,7 @@ inline void accumulator_op(Exec<C>& x)
     C& z = x.z;
     uint8_t q = 0;
     if constexpr (Y >= 6)
-        q = z.flags_pc < NO_FLAGS_PC && uint16_t(z.flags_pc + Fetches) == x.pc ? z.F : 0;
+        q = fetches_of(z.flags_clock) + Fetches == x.fetches() ? z.F : 0;
     const uint8_t a = z.A;
     if constexpr (Y == 0) {
         z.A = uint8_t(a << 1 | a >> 7);
@@ -358,7 +356,7 @@ inline void base_op(Exec<C>& x)
     }
 
     if constexpr (base_sets_flags(Op))
-        z.flags_pc = x.pc;
+        z.flags_clock = x.clock;
 }
 
 } // namespace z80_ops
