@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 
     start = Clock::now();
     std::vector<uint8_t> back;
-    const int32_t r = wav_to_k7(wav.c_str(), back, nullptr);
+    const int32_t r = wav_to_k7(vg5000, wav.c_str(), back, nullptr);
     const double rom_s = seconds_since(start);
     const double tape_s = wav_tape_length_seconds(wav_tape);
     const int64_t cycles = machine.cycle_clock;

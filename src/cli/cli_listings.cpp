@@ -139,7 +139,7 @@ int convert_k7_to_bas(const Options& o)
     const char* in = o.k7_to_bas[0];
     std::vector<uint8_t> k7;
     if (sound_file_kind(in) == SoundKind::sound) {
-        const int32_t refusal = wav_to_k7(in, k7, print_conversion_progress, nullptr);
+        const int32_t refusal = wav_to_k7(vg5000, in, k7, print_conversion_progress, nullptr);
         if (refusal != 0)
             failure(std::string("--k7-to-bas: ") + in + ": " + message_text(refusal));
     } else if (!read_whole(in, size_t(kTapeMaxLength), k7)) {
