@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         mount_tape(o);
     }
     if (o.script != nullptr) {
-        const ScriptResult result = script_run(o.script, o.script_args);
+        const ScriptResult result = script_run(vg5000, o.script, o.script_args);
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());

@@ -41,7 +41,7 @@ protected:
     ScriptResult run(const std::string& text)
     {
         write_text("script.lua", text);
-        return script_run("script.lua", {"first"});
+        return script_run(vg5000, "script.lua", {"first"});
     }
     void write_text(const std::string& name, const std::string& text)
     {
@@ -113,7 +113,7 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
         }
         EXPECT_EQ(files(), std::vector<std::string>{"script.lua"}) << c.name;
     }
-    const ScriptResult missing = script_run("absent.lua", {});
+    const ScriptResult missing = script_run(vg5000, "absent.lua", {});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.message, "absent.lua: the script cannot be read");
 }

@@ -222,7 +222,7 @@ ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QSt
     std::vector<std::string> arguments;
     for (const QString& a : args)
         arguments.push_back(a.toStdString());
-    const ScriptResult result = script_run(path.toStdString(), arguments);
+    const ScriptResult result = script_run(vg5000, path.toStdString(), arguments);
     std::fflush(stdout);
     window.status_update();
     if (!result.message.empty()) {
