@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     }
     config.rom_version = 1;
     config.cpu_khz = 4000;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
 
     const std::string wav = "/tmp/bench_sound_tape_" + std::to_string(getpid()) + ".wav";
     auto start = Clock::now();
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> back;
     const int32_t r = wav_to_k7(wav.c_str(), back, nullptr);
     const double rom_s = seconds_since(start);
-    const double tape_s = wav_tape_length_seconds();
+    const double tape_s = wav_tape_length_seconds(wav_tape);
     const int64_t cycles = machine.cycle_clock;
     std::printf("bench_sound_tape: the ROM reading it, %.1f s of tape in %.3f s: %.1f x real time, "
                 "%.1f M cycles/s (instruction steps)%s\n",

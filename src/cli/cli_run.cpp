@@ -16,6 +16,7 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -23,6 +24,8 @@
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "media/wav_tape.h"
+#include "system/key_sim_steps.h"
 #include "system/rom_images.h"
 #include "text/messages.h"
 
@@ -89,7 +92,7 @@ void select_rom(const Options& o)
 // writing them to the file the snapshot names. They are not dropped without a word.
 bool report_unconfirmed_recordings()
 {
-    if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
+    if (!tape.mounted || !tape.modified || tape.write_back == WriteBack::allowed)
         return false;
     say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
     return true;
@@ -132,7 +135,7 @@ void run_typing()
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    ef9345_set_drawing(false);
+    ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
@@ -147,7 +150,7 @@ void run_typing()
             next_progress = host + kProgressEvery;
         }
     }
-    ef9345_set_drawing(true);
+    ef9345_set_drawing(render_tracking, true);
 }
 
 void report_incomplete(const char* what)
@@ -179,7 +182,7 @@ bool type_file(const char* path, const char* what)
 // loaded stops the typing after its load command: that is no fault and is not reported.
 bool type_tape_start(const char* what)
 {
-    const std::string lines = tape_autorun_text();
+    const std::string lines = tape_autorun_text(tape, wav_tape);
     if (lines.empty())
         return true; // nothing found on the tape to start: mounted only
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
@@ -275,7 +278,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
                        {number(wait, 0)}));
     say(message_fields(Msg::cli_tape_holds,
                        {std::to_string(tape.length), std::to_string(tape.position)}));
-    for (const std::string& line : tape_list_files())
+    for (const std::string& line : tape_list_files(tape))
         std::fprintf(stderr, "  %s\n", line.c_str());
     return false;
 }

@@ -32,6 +32,7 @@
 #include "devices/printer.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
     config.cpu_khz = o.khz;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
     hard_reset();
 
@@ -182,14 +183,14 @@ int main(int argc, char** argv)
         status = 1;
     }
     errno = 0;
-    if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
+    if (o.screenshot != nullptr && !screenshot_write_by_name(ef9345, screen, o.screenshot)) {
         say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
     if (o.save_bas != nullptr && save_listing(o) != 0)
         status = 1;
     if (o.screen_text)
-        for (const std::string& row : screen_text_utf8_rows())
+        for (const std::string& row : screen_text_utf8_rows(ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
         const double cycles = static_cast<double>(samples) * cycles_per_sample;

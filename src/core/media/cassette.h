@@ -19,8 +19,8 @@ constexpr uint8_t kCassetteMotor = 0x02;   // written: motor relay closed
 constexpr uint8_t kCassetteDataIn = 0x80;  // read: the signal played back
 
 struct CassetteLine {
-    int32_t motor;  // 1 while the motor relay is closed (port 0xAF bit 1)
-    int32_t output; // the data line, port 0xAF bit 0
+    bool motor = false;  // the motor relay is closed (port 0xAF bit 1)
+    bool output = false; // the data line, port 0xAF bit 0 (high: true)
 };
 
 extern CassetteLine& cassette;
@@ -29,7 +29,7 @@ extern CassetteLine& cassette;
 void cassette_out(uint8_t value);
 // The byte the input bit gives on a read of port 0xAF: kCassetteDataIn or 0.
 uint8_t cassette_in();
-// Machine.instruction_steps follows the line: 1 while a sound tape is mounted and the motor
+// Machine.instruction_steps follows the line: true while a sound tape is mounted and the motor
 // runs (called when either changes).
 void cassette_follow_motor();
 // Motor off, data line low (the hard reset).

@@ -14,6 +14,7 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -229,12 +230,12 @@ void apply_snapshot(const Restored& r)
     ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
         screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
-    ef9345_invalidate(); // the rows on screen were drawn with the previous palette
+    ef9345_invalidate(render_tracking); // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);
     config.tape_audible = get_i32(h + kOffTapeAudible);
-    ef9345_select_mode();
+    ef9345_select_mode(ef9345, render_tracking);
 
     // A sound tape is mounted again from its file, at its position.
     if (get_i32(h + kOffReserved) == kSoundTapeMark) {
@@ -261,7 +262,7 @@ void apply_snapshot(const Restored& r)
     std::memcpy(tape.path, h + kOffTapePath, kPathField);
     // The file named in the snapshot was never chosen by this user: bytes are written there
     // (restored ones or recorded later) only once the user has agreed.
-    tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
+    tape.write_back = tape.mounted ? WriteBack::ask : WriteBack::allowed;
     tape.recorded_clock = machine.cycle_clock;
     tape.refusing = 0;
     tape.quiet_failed = 0;
@@ -309,7 +310,7 @@ bool snapshot_save(const char* path)
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
         tape_flush();
-    const int64_t sample = wav_tape_sample();
+    const int64_t sample = wav_tape_sample(wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
     put_i32(h + kOffTapePosition, sound ? sound_position : tape.position);
@@ -335,7 +336,7 @@ SnapshotResult snapshot_load(const char* path)
     // The restore replaces the tape in the unit: its recordings go to their file first. When
     // that fails they stay, and so does the whole machine (a write-back the user declined
     // does not hold the restore up).
-    if (!tape_flush() && tape.write_back != kWriteBackRefused) {
+    if (!tape_flush() && tape.write_back != WriteBack::refused) {
         std::free(restored.tape_data);
         restored.tape_data = nullptr;
         return kSnapshotTapeUnsaved;

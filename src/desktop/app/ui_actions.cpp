@@ -160,7 +160,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
         config.rom_version = command.rom_version;
     if (command.ram_expansion >= 0) {
         config.ram_expansion = command.ram_expansion;
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
     }
     window.update_keyboard_mark();
     window.apply_language();
@@ -282,7 +282,7 @@ QImage screenshot_image()
 bool ui_write_screenshot(const std::string& path)
 {
     if (screenshot_is_bmp_name(path.c_str()))
-        return screenshot_write(path.c_str());
+        return screenshot_write(ef9345, screen, path.c_str());
     // PNG through Qt, written beside and renamed over, as every file the program writes.
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/ef9345/ef9345_fixture.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "media/screenshot.h"
 #include "support/scratch_dir.h"
 
@@ -60,7 +62,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     uint8_t block[80];
     for (int i = 0; i < 80; ++i)
         block[i] = static_cast<uint8_t>((i / 8 + i % 8) | (i & 8));
-    screen_plot_cell(block, 41, 26);
+    screen_plot_cell(screen, block, 41, 26);
     for (int i = 0; i < 10; ++i) {
         for (int x = 0; x < 24; ++x) {
             const uint32_t expected = screen.palette[(i + x / 3) & 7];
@@ -74,7 +76,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     // An 80-column character: pixels 0, 3 and 5 of each line in the foreground.
     uint8_t lines[10];
     std::fill(lines, lines + 10, uint8_t(0x29));
-    screen_plot_half_cell_bits(lines, 6, 1, 3, 0);
+    screen_plot_half_cell_bits(screen, lines, 6, 1, 3, 0);
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x],
                   screen.palette[(0x29 >> (x / 2)) & 1 ? 6 : 1])
@@ -84,11 +86,11 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
 
     // Cells outside the grid are not drawn.
     std::vector<uint32_t> before(screen.pixels, screen.pixels + kScreenWidth * kScreenHeight);
-    screen_plot_cell(block, 42, 0);
-    screen_plot_cell(block, 0, 27);
-    screen_plot_cell(block, -1, 3);
-    screen_plot_half_cell_bits(lines, 6, 1, 84, 0);
-    screen_fill_cell(5, -1, 3);
+    screen_plot_cell(screen, block, 42, 0);
+    screen_plot_cell(screen, block, 0, 27);
+    screen_plot_cell(screen, block, -1, 3);
+    screen_plot_half_cell_bits(screen, lines, 6, 1, 84, 0);
+    screen_fill_cell(screen, 5, -1, 3);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.pixels));
 }
 
@@ -109,7 +111,7 @@ TEST_F(ScreenTest, BitmapHeadersAndPixelOrder)
     for (const Case& c : {Case{3, 336, 362934}, Case{2, 504, 544374}}) {
         ef9345.pixel_repeat = c.pixel_repeat;
         number_pixels();
-        const std::vector<uint8_t> bmp = screenshot_bmp();
+        const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
         ASSERT_EQ(bmp.size(), c.size);
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
@@ -146,9 +148,9 @@ TEST_F(ScreenTest, OneEmulatedPixelIsOneBitmapPixel)
         block[8 * i + 3] = 7;
     for (int y = 0; y < kCellRows; ++y)
         for (int x = 0; x < kCellColumns; ++x)
-            screen_fill_cell(x, y, 0);
-    screen_plot_cell(block, 5, 4);
-    const std::vector<uint8_t> bmp = screenshot_bmp();
+            screen_fill_cell(screen, x, y, 0);
+    screen_plot_cell(screen, block, 5, 4);
+    const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
     for (int row = 0; row < 270; ++row) {
         const int y = 269 - row;
         for (int i = 0; i < 336; ++i) {
@@ -163,14 +165,14 @@ TEST_F(ScreenTest, WriteCreatesOrReplacesTheFile)
     TempDir dir;
     const std::string path = dir.path + "/shot.bmp";
     number_pixels();
-    ASSERT_TRUE(screenshot_write(path.c_str()));
-    EXPECT_EQ(read_file(path), screenshot_bmp());
+    ASSERT_TRUE(screenshot_write(ef9345, screen, path.c_str()));
+    EXPECT_EQ(read_file(path), screenshot_bmp(ef9345, screen));
 
     ef9345.pixel_repeat = 2; // an existing file is replaced whole
-    ASSERT_TRUE(screenshot_write(path.c_str()));
+    ASSERT_TRUE(screenshot_write(ef9345, screen, path.c_str()));
     const std::vector<uint8_t> bytes = read_file(path);
     EXPECT_EQ(bytes.size(), 544374u);
-    EXPECT_EQ(bytes, screenshot_bmp());
+    EXPECT_EQ(bytes, screenshot_bmp(ef9345, screen));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
 
@@ -179,18 +181,18 @@ TEST_F(ScreenTest, FailedWritesLeaveNothingBehind)
     TempDir dir;
     // Inside a missing directory.
     const std::string missing = dir.path + "/none/shot.bmp";
-    EXPECT_FALSE(screenshot_write(missing.c_str()));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, missing.c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/none"));
 
     // The target is a directory: it stays, and no temporary file is left.
     const std::string folder = dir.path + "/folder.bmp";
     std::filesystem::create_directory(folder);
-    EXPECT_FALSE(screenshot_write(folder.c_str()));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, folder.c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 
-    EXPECT_FALSE(screenshot_write(""));
-    EXPECT_FALSE(screenshot_write(nullptr));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, ""));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, nullptr));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "media/wav_tape.h"
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
+#include "system/key_sim_steps.h"
 
 namespace sound_test {
 
@@ -102,7 +103,7 @@ inline bool write_variant(const std::string& path, const TapeSignal& s, const Va
 inline std::string screen()
 {
     std::string all;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         all += row + "|\n";
     return all;
 }

@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "system/key_sim_steps.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 #include "z80/z80.h"
@@ -149,7 +150,7 @@ TEST_F(KeyboardModesTest, CtrlDeltaStopsAProgramInBothModes)
     TARVIK_BOOT_BASIC();
     const auto shown = [](const std::string& line) {
         std::string all;
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             all += row + "\n";
         return all.find(line) != std::string::npos;
     };

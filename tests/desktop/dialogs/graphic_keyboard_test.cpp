@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/basic_boot.h"
+#include "system/key_sim_steps.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "z80/z80.h"
@@ -134,7 +135,7 @@ TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
     };
     const auto shown = [](const std::string& line) {
         std::string all;
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             all += row + "\n";
         return all.find(line) != std::string::npos;
     };
