@@ -392,6 +392,29 @@ enum class Msg : int32_t {
     cli_trace_count_needs_trace = 544,
 
     // 580-609: the web page
+    web_rom_first = 580,
+    web_tape_nothing = 581,
+    web_rom_prompt = 582,
+    web_rom_pick = 583,
+    web_sound_click = 584,
+    web_pause = 585,
+    web_reset = 586,
+    web_fast = 587,
+    web_full_screen = 588,
+    web_open = 589,
+    web_save_snapshot = 590,
+    web_save_tape = 591,
+    web_new_tape = 592,
+    web_screenshot = 593,
+    web_keys_characters = 594,
+    web_keys_positions = 595,
+    web_fetch_failed = 596,
+    web_drop_hint = 597,
+    web_change_rom = 598,
+    web_no_tape = 599,
+    web_resume = 600,
+    web_sound_failed = 601,
+    web_rom_ok = 602,
 
     // 610-639: rewind and replays
 };
@@ -484,6 +507,8 @@ enum class MsgWith : int32_t {
     trace_cannot_write = 541,
 
     // 580-609
+    web_tape_nothing = 581,
+    web_fetch_failed = 596,
 
     // 610-639
 };
