@@ -22,6 +22,7 @@
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
@@ -417,7 +418,7 @@ std::string sm_picture_digest()
 
 bool sm_write_picture(const std::string& path)
 {
-    return screenshot_write_by_name(path.c_str());
+    return screenshot_write_by_name(ef9345, screen, path.c_str());
 }
 
 bool sm_tape_mount(const std::string& path)

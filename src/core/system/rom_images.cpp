@@ -2,7 +2,6 @@
 // its size and MD5 digest.
 #include "system/rom_images.h"
 
-#include <md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/user_folders.h"
+#include "system/rom_digest.h"
 #include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
@@ -112,9 +112,8 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
     std::fclose(f);
     if (got != static_cast<size_t>(size))
         return message_fields(Msg::rom_wrong_size, {path, std::to_string(got), expected});
-    char digest[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(buffer, static_cast<size_t>(size), digest);
-    if (std::strcmp(digest, wanted) != 0)
+    const std::string digest = rom_digest(buffer, static_cast<size_t>(size));
+    if (digest != wanted)
         return message_fields(Msg::rom_wrong_digest, {path, digest, wanted});
     std::memcpy(out, buffer, static_cast<size_t>(size));
     return std::string();
