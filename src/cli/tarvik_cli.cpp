@@ -47,6 +47,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -112,9 +113,12 @@ int main(int argc, char** argv)
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
         start_dir += '/';
-    front_end_reset();
-    front_end.post_warning = print_warning;
-    front_end.post_notice = print_notice;
+    // The runner's front end: warnings and notices as lines on the error output. It lives as
+    // long as the program, whose exit may still flush a tape.
+    static FrontEnd printing = kSilentFrontEnd;
+    printing.post_warning = print_warning;
+    printing.post_notice = print_notice;
+    vg5000.front_end = &printing;
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
 

@@ -9,7 +9,7 @@
 //
 //   message_text(Msg::end_of_tape);                          // "End of tape. Please rewind."
 //   message_with(MsgWith::file_write_error, "/tmp/a.k7");    // "File write error:\n/tmp/a.k7"
-//   front_end.post_warning(Msg::tape_full);
+//   front_end_post_warning(*m.front_end, Msg::tape_full);
 #pragma once
 
 #include <cstdint>
