@@ -5,7 +5,8 @@
 // (web_machine.h): this script only calls its wm_ functions.
 //
 // window.tarvik holds what a test or the browser's console may use: ready (a promise),
-// pause(), run(seconds), openBytes(name, bytes), frameRgba(), scale(), and the module.
+// pause(on), paused(), settled() (the last file given, handled), reset(), run(seconds), openBytes(name, bytes), giveRom(name, bytes),
+// frameRgba(), scale(), draw(), screenText(), status(), tapeWritten(), and the module.
 'use strict';
 
 (function () {
@@ -75,6 +76,7 @@ let scale = 1;
 let audio = null;
 let tapeWrittenSeen = 0;
 const keyIds = new Map(); // KeyboardEvent.code -> a number for the module
+let lastFile = Promise.resolve(); // the handling of the file last given
 
 function text(n) { return api.message(n); }
 
@@ -550,11 +552,11 @@ function wire() {
   document.querySelectorAll('[data-msg]').forEach((e) => { e.textContent = text(+e.dataset.msg); });
   $('open').onclick = () => $('open-file').click();
   $('open-file').onchange = (e) => {
-    if (e.target.files[0]) openFile(e.target.files[0]);
+    if (e.target.files[0]) lastFile = openFile(e.target.files[0]);
     e.target.value = '';
   };
   $('rom-file').onchange = (e) => {
-    giveRomFiles([...e.target.files]);
+    lastFile = giveRomFiles([...e.target.files]);
     e.target.value = '';
   };
   $('pause').onclick = togglePause;
@@ -587,8 +589,7 @@ function wire() {
     document.body.classList.remove('dragging');
     const f = e.dataTransfer && e.dataTransfer.files[0];
     if (!f) return;
-    if (!$('rom-panel').hidden) giveRomFiles([...e.dataTransfer.files]);
-    else openFile(f);
+    lastFile = !$('rom-panel').hidden ? giveRomFiles([...e.dataTransfer.files]) : openFile(f);
   });
 }
 
@@ -623,6 +624,8 @@ window.tarvik = {
   get module() { return M; },
   get romReady() { return romReady; },
   pause(on) { api.pause(on ? 1 : 0); updateButtons(); },
+  paused() { return api.paused() === 1; },
+  settled() { return lastFile; },
   reset,
   run(seconds) { const ms = api.runSeconds(seconds); draw(true); return ms; },
   openBytes,
