@@ -97,12 +97,12 @@ void relink_loop_trap(Z80Cpu& z)
             break;
         case kLdAHl: // LD A,(HL)
             spend(7);
-            z.A = mem_read(z.HL);
+            z.A = mem_read(cpu, z.HL);
             pc = kIncLink;
             break;
         case kOrHl: // OR (HL)
             spend(7);
-            z.A = uint8_t(z.A | mem_read(z.HL));
+            z.A = uint8_t(z.A | mem_read(cpu, z.HL));
             z.F = flags_sz53p[z.A];
             z.flags_pc = kJpEnd;
             pc = kJpEnd;
@@ -124,7 +124,7 @@ void relink_loop_trap(Z80Cpu& z)
             break;
         case kLdByte: // LD A,(HL)
             spend(7);
-            z.A = mem_read(z.HL);
+            z.A = mem_read(cpu, z.HL);
             pc = kIncByte;
             break;
         case kCp: // CP 0Eh
@@ -169,12 +169,12 @@ void relink_loop_trap(Z80Cpu& z)
         }
         case kLdLow: // LD (HL),E
             spend(7);
-            mem_write(z.HL, z.E);
+            mem_write(cpu, z.HL, z.E);
             pc = kIncLow;
             break;
         case kLdHigh: // LD (HL),D
             spend(7);
-            mem_write(z.HL, z.D);
+            mem_write(cpu, z.HL, z.D);
             pc = kJrHead;
             break;
         default: // kJrHead: JR 232Dh

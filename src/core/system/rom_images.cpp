@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ef9345/chargen.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
@@ -136,7 +138,7 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
         }
         problems += "  " + problem + "\n";
     }
-    ef9345_set_chargen(loaded ? image : nullptr);
+    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, loaded ? image : nullptr);
     if (problems.empty())
         return problems;
     return message_fields(Msg::charset_ignored,
@@ -211,7 +213,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        machine.rom_usable[index] = report.usable[index] ? 1 : 0;
+        machine.rom_usable[index] = report.usable[index];
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
@@ -246,7 +248,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
 
 Msg rom_charset_message()
 {
-    return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
+    return ef9345_chargen_source(ef9345_charsets) == ChargenSource::rom ? Msg::charset_rom
+                                                                        : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)

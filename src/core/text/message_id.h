@@ -365,6 +365,28 @@ enum class Msg : int32_t {
     // 480-519: exact time and machine states
 
     // 520-579: debugger for machine code
+    symbols_unknown_format = 520,
+    symbols_bad_line = 521,
+    symbols_unreadable = 522,
+    expression_empty = 523,
+    expression_value_expected = 524,
+    expression_unexpected = 525,
+    expression_unknown_name = 526,
+    expression_missing_close = 527,
+    expression_bad_number = 528,
+    expression_too_complex = 529,
+    expression_not_constant = 530,
+    address_out_of_range = 531,
+    port_out_of_range = 532,
+    range_reversed = 533,
+    breakpoint_bad_line = 534,
+    breakpoint_unknown_kind = 535,
+    breakpoint_bad_count = 536,
+    breakpoint_bad_word = 537,
+    memory_bad_bytes = 538,
+    memory_not_found = 539,
+    stopwatch = 540,
+    trace_cannot_write = 541,
 
     // 580-609: the web page
     web_rom_first = 580,
@@ -472,6 +494,14 @@ enum class MsgWith : int32_t {
     // 480-519
 
     // 520-579
+    symbols_bad_line = 521,
+    expression_value_expected = 524,
+    expression_bad_number = 528,
+    address_out_of_range = 531,
+    port_out_of_range = 532,
+    breakpoint_unknown_kind = 535,
+    breakpoint_bad_word = 537,
+    trace_cannot_write = 541,
 
     // 580-609
     web_tape_nothing = 581,
