@@ -405,14 +405,18 @@ function scheduleDraw() {
 
 // --- the sound: started by the first click, as browsers require ---
 
+const SOUND_WAIT_MS = 1000; // the device must ask for samples this soon, or the clock paces
+
 function startSound() {
   if (audio || !romReady) return;
+  let asked = false;
   try {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     audio = new AudioContextClass({sampleRate: api.soundRate()});
     const node = audio.createScriptProcessor(DEVICE_SAMPLES, 0, 1);
     const at = M._malloc(DEVICE_SAMPLES * 4);
     node.onaudioprocess = (event) => {
+      asked = true;
       const out = event.outputBuffer.getChannelData(0);
       api.soundFill(at, out.length);
       out.set(M.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
@@ -424,7 +428,15 @@ function startSound() {
   } catch (e) {
     audio = null;
     say(text(MSG.sound_failed), true);
+    return;
   }
+  // A device that never plays (none on the machine, or the browser holds it) would stop the
+  // machine, which waits for it: the clock paces it again then.
+  setTimeout(() => {
+    if (asked) return;
+    api.soundStart(0);
+    say(text(MSG.sound_failed), true);
+  }, SOUND_WAIT_MS);
 }
 
 // --- the machine's timer ---

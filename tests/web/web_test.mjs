@@ -192,19 +192,26 @@ test('the ROM is asked once, and the prompt is the native picture', async () => 
   }
 });
 
-test('PRINT 2+3 typed on the keyboard shows 5', async () => {
+test('PRINT 2+3 typed on the keyboard shows 5; by positions a key types its place', async () => {
   const context = await browser.newContext();
   try {
     const page = await openPage(context);
     await giveRom(page);
     await waitForText(page, 'Ok');
-    await page.click('#picture');
+    assert.equal(await page.isVisible('#sound-hint'), true);
+    await page.click('#picture'); // the click that starts the sound
+    assert.equal(await page.isVisible('#sound-hint'), false);
     await page.keyboard.type('PRINT 2+3');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /^\s*5\s*$/m.test(window.tarvik.screenText()), null,
                                {timeout: DEADLINE_MS}).catch(async (e) => {
       throw new Error(e.message + '\n' + await page.evaluate(() => window.tarvik.screenText()));
     });
+    // F7: the positions mode. The key at Q's place on this keyboard is A on the VG5000's.
+    await page.keyboard.press('F7');
+    await page.keyboard.press('KeyQ');
+    await page.waitForFunction(() => /^\s*A\s*$/m.test(window.tarvik.screenText()), null,
+                               {timeout: DEADLINE_MS});
     assert.deepEqual(page.outside, []);
   } finally {
     await context.close();
