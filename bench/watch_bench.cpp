@@ -13,33 +13,14 @@
 #include <memory>
 
 #include "debugger/breakpoints.h"
+#include "debugger/watching_cpu.h"
 #include "machine/machine.h"
 #include "z80/processor.h"
 
 namespace {
 
-// The processor with the debugger's checking bus: watched accesses are noted.
-struct BenchWatchCpu : Vg5000Cpu {
-    BreakpointList* list = nullptr;
-    BreakAccesses noted;
-
-    static uint8_t read(const BenchWatchCpu& z, uint16_t address)
-    {
-        const uint8_t v = Vg5000Cpu::read(z, address);
-        break_note_memory(const_cast<BenchWatchCpu&>(z).noted, *z.list, address, v, kMarkRead);
-        return v;
-    }
-    static void write(BenchWatchCpu& z, uint16_t address, uint8_t value)
-    {
-        break_note_memory(z.noted, *z.list, address, value, kMarkWrite);
-        Vg5000Cpu::write(z, address, value);
-    }
-    static uint8_t in(BenchWatchCpu&, uint16_t) { return 0xFF; }
-    static void out(BenchWatchCpu&, uint16_t, uint8_t) {}
-    static void trap(BenchWatchCpu&) {}
-};
-
-// The same processor with the plain bus.
+// The processor with the plain bus, without the machine's ports and traps (the loop uses
+// neither).
 struct BenchCpu : Vg5000Cpu {
     static uint8_t in(BenchCpu&, uint16_t) { return 0xFF; }
     static void out(BenchCpu&, uint16_t, uint8_t) {}
@@ -84,7 +65,7 @@ double report(const char* name, int64_t cycles, double seconds)
 
 template int32_t z80_execute(BenchCpu& z, int32_t budget);
 template int32_t z80_step(BenchCpu& z);
-template int32_t z80_step(BenchWatchCpu& z);
+template int32_t z80_step(WatchingCpu& z);
 
 int main(int argc, char** argv)
 {
@@ -125,7 +106,7 @@ int main(int argc, char** argv)
     }
     {
         auto m = std::make_unique<Machine>();
-        BenchWatchCpu z{};
+        WatchingCpu z{};
         load(z, *m);
         BreakpointList list;
         breakpoints_read("write 0x4800\nexec 0x500D if A == 0x1FF\n", nullptr, list);
