@@ -62,7 +62,7 @@ void hard_reset(Vg5000& m)
     std::memset(m.machine.ram, 0x00, sizeof m.machine.ram);
     cassette_reset();
     tape_load(0);
-    m.front_end->status_update();
+    front_end_status_update(*m.front_end);
     program_reset(m);
     set_pause(was_paused);
 }

@@ -215,7 +215,7 @@ void apply_snapshot(Vg5000& m, const Restored& r)
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset(m);
-    m.front_end->refresh(FrontEndView::window_size);
+    front_end_refresh(*m.front_end, FrontEndView::window_size);
 
     std::memcpy(m.machine.ram, h + kOffRam, kRamSize);
     std::memcpy(m.ef9345.vram, h + kOffVram, kVramSize);
@@ -244,10 +244,10 @@ void apply_snapshot(Vg5000& m, const Restored& r)
         std::memcpy(path, h + kOffTapePath, kPathField);
         // Mounted protected: the file named in the snapshot was never chosen by this user.
         if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
-            m.front_end->post_warning(kMsgSoundTapeMissing);
+            front_end_post_warning(*m.front_end, kMsgSoundTapeMissing);
         std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
-        m.front_end->refresh(FrontEndView::tape_protection);
-        m.front_end->status_update();
+        front_end_refresh(*m.front_end, FrontEndView::tape_protection);
+        front_end_status_update(*m.front_end);
         return;
     }
 
@@ -272,11 +272,11 @@ void apply_snapshot(Vg5000& m, const Restored& r)
     tape_set_protected(m.tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
     std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
 
-    m.front_end->refresh(FrontEndView::tape_counter);
-    m.front_end->refresh(FrontEndView::tape_files);
-    m.front_end->refresh(FrontEndView::tape_protection);
-    m.front_end->refresh(FrontEndView::tape_menu);
-    m.front_end->status_update();
+    front_end_refresh(*m.front_end, FrontEndView::tape_counter);
+    front_end_refresh(*m.front_end, FrontEndView::tape_files);
+    front_end_refresh(*m.front_end, FrontEndView::tape_protection);
+    front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+    front_end_status_update(*m.front_end);
 }
 
 } // namespace
