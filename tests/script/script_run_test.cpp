@@ -3,6 +3,7 @@
 // scratch folder, which is the current folder and the data folder while it runs.
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,26 @@ TEST_F(ScriptRun, ListingsGoInAndComeBack)
         expect(vg.listing() == '30 END\n', 'replaced, not started')
     )");
     EXPECT_EQ(r.status, 0) << r.message;
+}
+
+// A script drives the machine it is given: its memory, its registers and its ports, while the
+// process's machine stays as it was.
+TEST_F(ScriptRun, AScriptDrivesTheMachineItIsGiven)
+{
+    const auto other = std::make_unique<Vg5000>();
+    other->machine.ports[0x07] = 0xFE;
+    write_text("other.lua", R"(
+        vg.poke(0x5000, 66)
+        vg.set_reg('HL', 0x1234)
+        expect(vg.peek(0x5000) == 66 and vg.reg('HL') == 0x1234, 'written')
+        expect(vg.port(0x07) == 0xFE, 'the port latch of the machine given')
+    )");
+    const ScriptResult r = script_run(*other, "other.lua", {});
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(other->machine.ram[0x5000 - kRamBase], 66);
+    EXPECT_EQ(other->cpu.HL, 0x1234);
+    EXPECT_EQ(machine.ram[0x5000 - kRamBase], 0);
+    EXPECT_NE(cpu.HL, 0x1234);
 }
 
 // Keys by their names (either language) reach the matrix, joystick inputs their port byte;
