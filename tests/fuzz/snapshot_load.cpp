@@ -26,6 +26,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -179,13 +181,13 @@ void exercise()
     tape_list_files(tape);
     for (int i = 0; i < 3; i++) {
         const uint16_t pc = cpu.PC;
-        tape_read_byte();
+        tape_read_byte(cpu, tape, tape_traffic, front_end);
         cpu.A = static_cast<uint8_t>(0x41 + i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
         cpu.PC = pc;
         check_machine_in_range();
     }
-    tape_set_position(tape.length + 7);
+    tape_set_position(vg5000, tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
     z80_execute(cpu, 4 * 181);
     // Nothing may write the restored tape to the file its snapshot names.

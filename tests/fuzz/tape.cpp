@@ -22,6 +22,8 @@
 #include "media/wav_tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace {
@@ -131,18 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
     // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
     if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
-        FUZZ_CHECK(tape_load_path(k7.c_str()));
+        FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
         FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted == 1 || warnings.size() == 1));
-        FUZZ_CHECK(tape_unload());
+        FUZZ_CHECK(tape_unload(vg5000));
         return 0;
     }
 
     // Mount it, either way the program does.
     if (flags & 1) {
-        FUZZ_CHECK(tape_load_path(k7.c_str()));
+        FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
     } else {
         std::strcpy(tape.path, k7.c_str());
-        tape_load(0);
+        tape_load(vg5000, false);
     }
     check_invariants();
     FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && tape.modified == 0);
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tape_list_files(tape) == model_list(bytes));
 
     // CLOAD from a position: the rest of the tape arrives, then one end-of-tape warning.
-    tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
+    tape_set_position(vg5000, static_cast<int32_t>(start % (bytes.size() + 1)));
     const size_t from = size_t(tape.position);
     std::vector<uint8_t> loaded = cload();
     FUZZ_CHECK(loaded.size() == bytes.size() - from);
@@ -167,13 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tape.write_protected = (flags & 2) ? 1 : 0;
     config.tape_audible = (flags & 4) ? 1 : 0;
     if (flags & 8)
-        tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
+        tape_set_position(vg5000, static_cast<int32_t>(start % (bytes.size() + 1)));
     std::vector<uint8_t> expected = bytes;
     int32_t at = tape.position;
     for (int i = 0; i < writes; i++) {
         cpu.A = static_cast<uint8_t>(i * 37 + flags);
         cpu.PC = kTrapWriteByte;
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
         if (tape.write_protected) {
             FUZZ_CHECK(cpu.PC == kTrapWriteByte);
             continue;
@@ -195,10 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tape_list_files(tape) == model_list(expected));
 
     // Written back whole, then unloaded.
-    FUZZ_CHECK(tape_flush());
+    FUZZ_CHECK(tape_flush(vg5000));
     FUZZ_CHECK(tape.modified == 0);
     FUZZ_CHECK(read_file(k7) == expected);
-    FUZZ_CHECK(tape_unload());
+    FUZZ_CHECK(tape_unload(vg5000));
     FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
                tape.path[0] == '\0');
     FUZZ_CHECK(tape_list_files(tape).empty());

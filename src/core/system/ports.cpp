@@ -7,6 +7,8 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/cassette.h"
+#include "system/cassette_port.h"
+#include "system/vg5000.h"
 
 void port_out(uint16_t port, uint8_t value)
 {
@@ -23,7 +25,7 @@ void port_out(uint16_t port, uint8_t value)
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
         machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
-        cassette_out(value);
+        cassette_out(vg5000, value);
         break;
     default:
         break;
@@ -38,7 +40,7 @@ uint8_t port_in(uint16_t port)
         scheduler_video_catch_up();
         return ef9345_read(machine.ports[kPortVideoAddress]);
     case kPortSound:
-        return cassette_in();
+        return cassette_in(vg5000);
     case 0x80:
     case 0x81:
     case 0x82:

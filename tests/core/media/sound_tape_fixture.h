@@ -18,6 +18,8 @@
 #include "media/wav_tape.h"
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace sound_test {
 
@@ -99,7 +101,7 @@ inline bool write_variant(const std::string& path, const TapeSignal& s, const Va
     return ok;
 }
 
-inline std::string screen()
+inline std::string screen_rows_text()
 {
     std::string all;
     for (const std::string& row : screen_text_rows())
@@ -109,7 +111,7 @@ inline std::string screen()
 
 inline bool on_screen(const std::string& text)
 {
-    return screen().find(text) != std::string::npos;
+    return screen_rows_text().find(text) != std::string::npos;
 }
 
 // Whether video memory holds `text`, as the built-in or the user-defined characters.
@@ -134,7 +136,7 @@ protected:
     void TearDown() override
     {
         key_sim_stop();
-        tape_drop_sound();
+        tape_drop_sound(vg5000);
         StorageTest::TearDown();
     }
 

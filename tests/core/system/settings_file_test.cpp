@@ -24,6 +24,8 @@
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace fs = std::filesystem;
@@ -409,14 +411,14 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     ASSERT_TRUE(settings_load());
     EXPECT_EQ(tape.write_protected, 1);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    tape_load(0);
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     const Vg5000Cpu saved_cpu = cpu;
     cpu.A = 0x55;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
     cpu = saved_cpu;
     EXPECT_EQ(tape.modified, 0);
-    EXPECT_TRUE(tape_unload());
+    EXPECT_TRUE(tape_unload(vg5000));
     EXPECT_EQ(read_text(victim), "precious");
     user_folders_taken_over.clear();
     user_folders = saved;

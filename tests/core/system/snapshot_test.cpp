@@ -17,6 +17,8 @@
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -159,7 +161,7 @@ protected:
         const uint8_t a = cpu.A;
         cpu.PC = 0x3AAB;
         cpu.A = value;
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
         cpu.PC = pc;
         cpu.A = a;
     }
@@ -232,7 +234,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
 TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 {
     const std::vector<uint8_t> good = make_snapshot("good.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> k7_bytes = read_file(file("snap.k7"));
 
     struct Case {
@@ -345,7 +347,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 {
     make_snapshot("modified.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> snapshot_tape(tape.data, tape.data + tape.length);
     // The file named in the snapshot now holds something else, which must not be overwritten
     // unless the user agrees.
@@ -358,7 +360,7 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         seen.answer = answer;
         ASSERT_EQ(snapshot_load(file("modified.mrx").c_str()), kSnapshotLoaded);
         EXPECT_EQ(tape.modified, 1);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
@@ -366,13 +368,13 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         // Asked once: later flushes of the same restored tape do not ask again. (Recording
         // on it is allowed by the user first: a snapshot's tape comes protected.)
         EXPECT_EQ(tape.write_protected, 1);
-        tape_set_protected(0);
+        tape_set_protected(tape, front_end, false);
         cpu_write_tape(0x99);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
         if (answer == 0) {
             EXPECT_EQ(read_file(file("snap.k7")), other);
-            EXPECT_TRUE(tape_unload()); // declined bytes are forgotten, the file stays
+            EXPECT_TRUE(tape_unload(vg5000)); // declined bytes are forgotten, the file stays
             EXPECT_EQ(read_file(file("snap.k7")), other);
         } else {
             std::vector<uint8_t> expected = snapshot_tape;
@@ -385,17 +387,17 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
 {
     make_snapshot("clean.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     ASSERT_TRUE(snapshot_save(file("clean.mrx").c_str())); // now with modified = 0
     drop_tape();
     ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(tape.modified, 0);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    EXPECT_TRUE(tape_flush()); // nothing to write: no question
+    EXPECT_TRUE(tape_flush(vg5000)); // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
     // A recording made after the restore would go to the file the snapshot names: asked first.
     tape.modified = 1;
-    EXPECT_FALSE(tape_flush());
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
 }
 
@@ -519,7 +521,7 @@ namespace {
 TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
 {
     drop_tape();
-    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("named.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
     EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
     ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
@@ -534,7 +536,7 @@ TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
     tape.modified = 1;
     seen.asked.clear();
     seen.answer = 0;
-    EXPECT_FALSE(tape_flush());
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
     EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
     drop_tape();

@@ -53,6 +53,8 @@
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -397,7 +399,7 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
 TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
 {
     const QString k7 = dir_.filePath("mine.k7");
-    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.toUtf8().constData()));
     ASSERT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape_recovery_find(k7), QString());
     const uint8_t bytes[] = {0xD3, 0xD3, 0x42};

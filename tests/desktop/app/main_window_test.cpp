@@ -45,6 +45,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -340,9 +342,9 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     ASSERT_TRUE(k7.open(QIODevice::WriteOnly));
     k7.write(QByteArray(1300, '\0'));
     k7.close();
-    ASSERT_TRUE(tape_load_path(dir_.filePath("game.k7").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, dir_.filePath("game.k7").toUtf8().constData()));
     tape.write_protected = 0;
-    tape_set_position(600);
+    tape_set_position(vg5000, 600);
     window_->status_update();
     EXPECT_EQ(window_->status_text(1), "0001/0002");
     EXPECT_EQ(window_->status_text(2), "(W) game.k7");
@@ -387,7 +389,7 @@ TEST_F(MainWindowTest, QuittingWithRecordingsThatCannotBeWrittenAsks)
     QFile f(k7);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.toUtf8().constData()));
     QDir(dir_.filePath("gone")).removeRecursively();
     tape.modified = 1;
     window_->show();
