@@ -28,6 +28,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "widgets/screen_view.h"

@@ -21,6 +21,7 @@
 #include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "system/basic_entry.h"
+#include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 

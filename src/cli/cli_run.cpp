@@ -24,6 +24,7 @@
 #include "media/tape.h"
 #include "media/tape_autorun.h"
 #include "media/wav_tape.h"
+#include "system/key_sim_steps.h"
 #include "system/rom_images.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

@@ -22,6 +22,7 @@
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"

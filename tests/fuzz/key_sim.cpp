@@ -20,6 +20,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "system/key_sim_steps.h"
 
 namespace {
 

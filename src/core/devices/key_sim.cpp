@@ -39,11 +39,8 @@ constexpr Conversion kConversions[] = {
     {0xFB, 0x16}, // û
 };
 
-constexpr int kBurstLine = 256; // characters per step in "after every line" mode
-constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kCarriageReturn = kKeySimReturn;
 constexpr uint8_t kLastSkipped = 0x10; // bytes 0x01-0x10 (tab, line feed, ...) are not typed
-constexpr int32_t kStepCycles = 128;   // cycles per run_cycles call of a trapped step
-constexpr int32_t kUnlimited = 0x7FFFFFFF;
 
 // The scan's first instruction, LD BC,0787h, which the trap replaces and does itself.
 constexpr uint8_t kScanFirst[3] = {0x01, 0x87, 0x07};
@@ -59,58 +56,6 @@ uint8_t& saved_byte_cell()
     return machine.ram[kKeySimSavedByte - kRamBase];
 }
 
-bool typed_byte(uint8_t c)
-{
-    return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80);
-}
-
-// Moves `next` past the bytes that are not typed; returns the next code to type, 0 at the end.
-uint8_t peek_code()
-{
-    for (;;) {
-        const size_t at = static_cast<size_t>(key_sim.next);
-        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
-        if (c == 0 || typed_byte(c))
-            return c;
-        ++key_sim.next;
-    }
-}
-
-// Keeps 0x47FE and clears it, once per window.
-void clear_saved_byte()
-{
-    if (key_sim.byte_cleared)
-        return;
-    key_sim.kept = saved_byte_cell();
-    saved_byte_cell() = 0;
-    key_sim.byte_cleared = true;
-}
-
-// Gives 0x47FE back its value if the window cleared it.
-void give_back_saved_byte()
-{
-    if (key_sim.byte_cleared)
-        saved_byte_cell() = key_sim.kept;
-    key_sim.byte_cleared = false;
-}
-
-// Ends the typing: no text left, the RAM byte given back (if it was cleared).
-void finish()
-{
-    key_sim.text.clear();
-    key_sim.text.shrink_to_fit();
-    key_sim.next = 0;
-    key_sim.quota = 0;
-    give_back_saved_byte();
-    run_state.key_sim_state = KeySimState::none;
-}
-
-bool scan_trapped()
-{
-    return machine.rom != nullptr && machine.rom[kKeyScanEntry] == kTrapBytes[0] &&
-           machine.rom[kKeyScanEntry + 1] == kTrapBytes[1];
-}
-
 // Whether the scan running now was called by the line editor's key read. In an image that has
 // no such call where BASIC 1.1 has it, every caller counts.
 bool called_by_key_read(const Z80Cpu& z)
@@ -122,116 +67,54 @@ bool called_by_key_read(const Z80Cpu& z)
     return back == kKeyReadReturn;
 }
 
-bool wait_passed()
-{
-    return key_sim.clock - key_sim.scan_mark > kKeySimWaitCycles ||
-           key_sim.clock - key_sim.typed_mark > kKeySimIdleLimit;
-}
-
-// Ends the typing because the ROM stopped reading the keyboard: the screen as it stands,
-// warning Msg::typing_stopped.
-void give_up()
-{
-    screen_redraw();
-    finish();
-    front_end.post_warning(kKeySimWarning);
-}
-
-// A step's burst is over with text left: the screen redrawn (unless KeySim.redraw is off),
-// 0x47FE given back, state 1 until the next step or window.
-void end_burst()
-{
-    if (key_sim.redraw)
-        screen_redraw();
-    give_back_saved_byte();
-    run_state.key_sim_state = KeySimState::text_left;
-}
-
-// Opens a window: state 2. A step (`eager`) clears 0x47FE at once; a window around the
-// machine's own run only when it types its first character: 0x47FE is the keyboard's mode
-// byte (IX+4 of the ROM's keyboard variables; bit 0 turns letters into capitals), which the
-// ROM's start-up sets, so it is left alone until the line editor reads a key.
-void open_window(int32_t quota, bool stop_at_return, bool eager)
-{
-    key_sim.byte_cleared = false;
-    if (eager)
-        clear_saved_byte();
-    key_sim.quota = quota;
-    key_sim.stop_at_return = stop_at_return;
-    run_state.key_sim_state = KeySimState::window_open;
-    run_state.typing_clock = key_sim_count;
-}
-
-// Closes it: the typing ends when the wait bound was passed (warning Msg::typing_stopped) or the
-// text is used up, else goes on at the next window.
-void close_window()
-{
-    if (wait_passed()) {
-        give_up();
-        return;
-    }
-    if (peek_code() == 0) {
-        finish();
-        return;
-    }
-    key_sim.quota = 0;
-    give_back_saved_byte();
-    run_state.key_sim_state = KeySimState::text_left;
-}
-
-// ---- Images without the trap: one instruction at a time -------------------------------------
-
-// Runs the machine until the ROM enters its keyboard scan, then has the scan return `code`.
-// Returns false when the scan was not reached within kKeySimWaitLimit instructions.
-bool type_code(uint8_t code)
-{
-    int32_t waited = 0;
-    while (cpu.PC != kKeyScanEntry) {
-        if (waited++ >= kKeySimWaitLimit)
-            return false;
-        run_cycles(1);
-    }
-    cpu.A = code;
-    cpu.PC = kKeyScanReturn;
-    ++key_sim.typed;
-    return true;
-}
-
-void step_untrapped()
-{
-    const int burst = key_sim.burst == 1 ? 1 : kBurstLine;
-    open_window(burst, true, true);
-    int typed = 0;
-    while (typed < burst) {
-        const size_t at = static_cast<size_t>(key_sim.next);
-        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
-        ++key_sim.next;
-        if (c == 0) {
-            finish();
-            return;
-        }
-        if (!typed_byte(c))
-            continue;
-        if (!type_code(c)) {
-            give_up();
-            return;
-        }
-        ++typed;
-        if (c == kCarriageReturn)
-            break;
-    }
-    end_burst();
-}
-
 } // namespace
 
-void key_sim_count(int32_t cycles)
+bool key_sim_types(uint8_t c)
 {
-    key_sim.clock += cycles;
-    if (wav_tape_moving(wav_tape, cassette)) {
-        key_sim.scan_mark += cycles;
-        key_sim.typed_mark += cycles;
+    return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80);
+}
+
+uint8_t key_sim_peek()
+{
+    for (;;) {
+        const size_t at = static_cast<size_t>(key_sim.next);
+        const uint8_t c = at < key_sim.text.size() ? key_sim.text[at] : 0;
+        if (c == 0 || key_sim_types(c))
+            return c;
+        ++key_sim.next;
     }
+}
+
+void key_sim_clear_byte()
+{
+    if (key_sim.byte_cleared)
+        return;
+    key_sim.kept = saved_byte_cell();
+    saved_byte_cell() = 0;
+    key_sim.byte_cleared = true;
+}
+
+void key_sim_give_back_byte()
+{
+    if (key_sim.byte_cleared)
+        saved_byte_cell() = key_sim.kept;
+    key_sim.byte_cleared = false;
+}
+
+void key_sim_finish()
+{
+    key_sim.text.clear();
+    key_sim.text.shrink_to_fit();
+    key_sim.next = 0;
+    key_sim.quota = 0;
+    key_sim_give_back_byte();
+    run_state.key_sim_state = KeySimState::none;
+}
+
+bool key_sim_scan_trapped()
+{
+    return machine.rom != nullptr && machine.rom[kKeyScanEntry] == kTrapBytes[0] &&
+           machine.rom[kKeyScanEntry + 1] == kTrapBytes[1];
 }
 
 uint8_t key_sim_convert(uint8_t b)
@@ -263,7 +146,7 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
             c = kCarriageReturn;
         c = c == 0 ? ' ' : c; // a zero would end the typing
         key_sim.text[i] = c;
-        key_sim.total += typed_byte(c) ? 1 : 0;
+        key_sim.total += key_sim_types(c) ? 1 : 0;
     }
     key_sim.text[length] = 0;
 }
@@ -302,64 +185,10 @@ KeySimFile key_sim_from_file()
     return result;
 }
 
-void key_sim_step()
-{
-    if (key_sim.text.empty()) {
-        run_state.key_sim_state = KeySimState::none;
-        return;
-    }
-    if (!scan_trapped()) {
-        step_untrapped();
-        return;
-    }
-    if (peek_code() == 0) {
-        key_sim.byte_cleared = false;
-        finish();
-        return;
-    }
-    open_window(key_sim.burst == 1 ? 1 : kBurstLine, true, true);
-    while (key_sim.quota > 0 && peek_code() != 0 && !wait_passed())
-        run_cycles(kStepCycles);
-    if (wait_passed()) {
-        close_window(); // warning Msg::typing_stopped
-    } else if (key_sim.quota > 0) {
-        finish(); // the text ended inside the burst: no redraw
-    } else {
-        // A full burst: the end of the text, if it is reached, is the next step's to find.
-        end_burst();
-    }
-}
-
-void key_sim_begin()
-{
-    if (run_state.key_sim_state != KeySimState::text_left)
-        return;
-    if (key_sim.text.empty()) {
-        run_state.key_sim_state = KeySimState::none;
-        return;
-    }
-    if (!scan_trapped()) {
-        key_sim_step();
-        return;
-    }
-    if (peek_code() == 0) {
-        key_sim.byte_cleared = false;
-        finish();
-        return;
-    }
-    open_window(key_sim.burst == 1 ? 1 : kUnlimited, false, false);
-}
-
-void key_sim_end()
-{
-    if (run_state.key_sim_state == KeySimState::window_open)
-        close_window();
-}
-
 void key_sim_stop()
 {
     if (run_state.key_sim_state == KeySimState::window_open)
-        give_back_saved_byte();
+        key_sim_give_back_byte();
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
@@ -384,9 +213,9 @@ void key_sim_trap(Z80Cpu& z)
     if (run_state.key_sim_state == KeySimState::window_open) {
         key_sim.scan_mark = key_sim.clock; // the ROM still reads the keyboard
         if (key_sim.quota > 0 && called_by_key_read(z)) {
-            const uint8_t c = peek_code();
+            const uint8_t c = key_sim_peek();
             if (c != 0) {
-                clear_saved_byte();
+                key_sim_clear_byte();
                 ++key_sim.next;
                 ++key_sim.typed;
                 key_sim.typed_mark = key_sim.clock;

@@ -10,14 +10,16 @@
 // machine's full speed. An image whose scan does not start with the expected instruction is
 // not patched; it is typed the slow way, one instruction at a time until the PC reaches 0x02A7.
 //
-// Functions: key_sim_convert, key_sim_from_text, key_sim_from_file, key_sim_step,
-// key_sim_begin, key_sim_end, key_sim_stop, key_sim_patch, key_sim_trap, key_sim_typed,
-// key_sim_total.
+// The steps and windows that run the machine while it types are system/key_sim_steps.h.
+//
+// Functions: key_sim_convert, key_sim_from_text, key_sim_from_file, key_sim_stop,
+// key_sim_patch, key_sim_trap, key_sim_typed, key_sim_total, and the pieces the steps share
+// (key_sim_types, key_sim_peek, key_sim_clear_byte, key_sim_give_back_byte, key_sim_finish,
+// key_sim_scan_trapped).
 //
 //   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   while (run_state.key_sim_state == KeySimState::text_left) key_sim_step();       // headless:
-//   the step runs the machine key_sim_begin(); sound_tick(); key_sim_end();              //
-//   desktop: the tick runs the machine
+//   key_sim_trap(cpu);                   // rom_trap, at the trap on the keyboard scan
+//   key_sim_stop();                      // the text released, the typing over
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,7 @@ constexpr uint16_t kKeyScanEntry = 0x02A7;  // entry of the ROM's keyboard scan 
 constexpr uint16_t kKeyScanReturn = 0x02EE; // the RET that ends it
 constexpr uint16_t kTrapKeyScan = 0x02A9;   // PC at the trap placed on the scan's entry
 constexpr uint16_t kKeyReadReturn = 0x32BB; // return address of the line editor's scan call
+constexpr uint8_t kKeySimReturn = 0x0D;     // the carriage return, which ends a line's burst
 // The keyboard's mode byte (bit 0: letters typed as capitals): 0 while characters are typed,
 // so that they arrive as they are, then given its value back.
 constexpr uint16_t kKeySimSavedByte = 0x47FE;
@@ -78,22 +81,11 @@ enum class KeySimFile {
 uint8_t key_sim_convert(uint8_t b);
 // Replaces any text still to be typed by `length` bytes of Windows-1252 text, converted, zero
 // bytes turned into spaces (the clipboard passes its text up to its terminating zero), and sets
-// RunState.key_sim_state to 1. No bytes: no text; the next step then ends the typing.
+// RunState.key_sim_state to text_left. No bytes: no text; the next step then ends the typing.
 void key_sim_from_text(const uint8_t* bytes, int32_t length);
 // The same with every byte of the file KeySim.text_path; a file that cannot be read, or one
 // over kKeySimMaxFile bytes, gives no text (the result says which).
 KeySimFile key_sim_from_file();
-// One burst of typing, the step running the machine itself: up to `burst` characters, ending
-// after a carriage return, then the whole screen redrawn (unless KeySim.redraw is off).
-void key_sim_step();
-// Opens a typing window around code that runs the machine (a timer tick): state 1 -> 2; the
-// trap then types up to one character (burst 1) or any number, 0x47FE kept and set to 0 when
-// it types the first.
-// At the end of the text the typing ends here. Does nothing unless the state is 1.
-void key_sim_begin();
-// Closes the window: 0x47FE given back, state 2 -> 1, or 0 when the text ended or the wait
-// bound was passed (warning Msg::typing_stopped posted then).
-void key_sim_end();
 // Releases the text and ends the typing (the dialog was closed).
 void key_sim_stop();
 // Puts the trap on the keyboard scan of a 16 KB ROM image whose scan starts with the expected
@@ -102,10 +94,20 @@ bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
 void key_sim_trap(Z80Cpu& z);
-// Cycles run while a window is open (RunState.typing_clock, set while one is). While a
-// sound tape moves (wav_tape_moving) the ROM reads or writes the tape for as long as it lasts,
-// not the keyboard: that time does not count towards the typing's waits.
-void key_sim_count(int32_t cycles);
+// The pieces the steps (system/key_sim_steps.h) share with the trap:
+// Whether byte c of a converted text is typed (bytes 0x01-0x10 other than a carriage return,
+// and bytes from 0x80 up, are skipped).
+bool key_sim_types(uint8_t c);
+// Moves KeySim.next past the bytes that are not typed; the next code to type, 0 at the end.
+uint8_t key_sim_peek();
+// Keeps 0x47FE in KeySim.kept and clears it, once per window.
+void key_sim_clear_byte();
+// Gives 0x47FE back its value if the window cleared it.
+void key_sim_give_back_byte();
+// Ends the typing: no text left, the RAM byte given back (if it was cleared), state none.
+void key_sim_finish();
+// Whether the ROM in use has the trap on its keyboard scan.
+bool key_sim_scan_trapped();
 // Characters typed so far and in all of the current text (for progress lines).
 inline int32_t key_sim_typed()
 {

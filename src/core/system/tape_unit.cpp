@@ -188,7 +188,8 @@ void tape_load(Vg5000& m, bool interactive)
         m.front_end->status_update();
         return;
     }
-    const SoundKind kind = m.tape.path[0] != '\0' ? sound_file_kind(m.tape.path) : SoundKind::not_sound;
+    const SoundKind kind =
+        m.tape.path[0] != '\0' ? sound_file_kind(m.tape.path) : SoundKind::not_sound;
     if (kind != SoundKind::not_sound) {
         // A sound tape is read again from its file, a new one (never written) is empty again.
         TapeSignal signal;

@@ -14,6 +14,7 @@
 #include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
+#include "system/key_sim_steps.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -38,6 +38,7 @@
 #include "dialogs/file_dialog.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
+#include "system/debugger_commands.h"
 #include "text/messages.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "debugger/debugger.h"
 #include "debugger/fields.h"
 #include "debugger/listing.h"
+#include "system/debugger_commands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
 // Keyboard simulation: bursts, skipped and converted bytes, the RAM byte at 0x47FE, the wait
 // bound; first against a small program standing in for the ROM, then with the BASIC ROM.
 #include "devices/key_sim.h"
+#include "system/key_sim_steps.h"
 
 #include <unistd.h>
 

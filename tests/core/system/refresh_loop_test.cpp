@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/basic_boot.h"
+#include "system/key_sim_steps.h"
 #include "z80/z80.h"
 
 namespace {

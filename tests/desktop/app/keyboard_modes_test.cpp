@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "system/key_sim_steps.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 #include "z80/z80.h"

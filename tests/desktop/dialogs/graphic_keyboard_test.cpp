@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "support/basic_boot.h"
+#include "system/key_sim_steps.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "z80/z80.h"
