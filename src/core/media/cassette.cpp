@@ -10,5 +10,5 @@
 
 void cassette_follow_motor(Machine& machine, const CassetteLine& cassette, const WavTape& wav_tape)
 {
-    machine.instruction_steps = wav_tape.mounted && cassette.motor ? 1 : 0;
+    machine.instruction_steps = wav_tape.mounted && cassette.motor;
 }

@@ -27,6 +27,6 @@ extern CassetteLine& cassette;
 struct Machine;
 struct WavTape;
 
-// Machine.instruction_steps follows the line: 1 while the sound tape `wav_tape` is mounted and
+// Machine.instruction_steps follows the line: true while the sound tape `wav_tape` is mounted and
 // the motor runs (called when either changes).
 void cassette_follow_motor(Machine& machine, const CassetteLine& cassette, const WavTape& wav_tape);

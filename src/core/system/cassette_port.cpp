@@ -95,7 +95,7 @@ uint8_t cassette_in(Vg5000& m)
         return 0;
     follow(m);
     const bool high = wav_tape_level_now(m.wav_tape, m.cassette);
-    m.machine.sound_level = high ? 1 : 0;
+    m.machine.sound_level = high;
     return high ? kCassetteDataIn : 0;
 }
 
