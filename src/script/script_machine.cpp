@@ -431,7 +431,7 @@ bool sm_tape_mount(const std::string& path)
         return false;
     if (path.size() >= sizeof tape.path || !tape_load_path(vg5000, path.c_str()) || !tape.mounted)
         return false;
-    tape.write_protected = 1;
+    tape.write_protected = true;
     return true;
 }
 

@@ -334,9 +334,9 @@ void prepare_tape()
         tape.data[i] = static_cast<uint8_t>(i * 11);
     tape.length = 3000;
     tape.position = 1500;
-    tape.mounted = 1;
-    tape.modified = 1;
-    tape.write_protected = 0;
+    tape.mounted = true;
+    tape.modified = true;
+    tape.write_protected = false;
     tape.write_back = WriteBack::allowed;
     std::snprintf(tape.path, sizeof tape.path, "%s", in_dir("game.k7").c_str());
 }
@@ -345,7 +345,7 @@ void forget_tape()
 {
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
 }
 
 void prepare_machine()
@@ -416,8 +416,8 @@ bool save_keys()
 // After a failed write-back or unload, the tape is still there to be written.
 void tape_kept()
 {
-    EXPECT_EQ(tape.mounted, 1);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.mounted);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(tape.length, 3000);
     EXPECT_EQ(tape.data[2999], static_cast<uint8_t>(2999 * 11));
 }

@@ -77,7 +77,7 @@ std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 
 void check_invariants()
 {
-    FUZZ_CHECK(tape.mounted == 1 && tape.data != nullptr);
+    FUZZ_CHECK(tape.mounted && tape.data != nullptr);
     FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 &&
                tape.length + 1 <= tape.capacity);
 }
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
     if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
         FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
-        FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted == 1 || warnings.size() == 1));
+        FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted || warnings.size() == 1));
         FUZZ_CHECK(tape_unload(vg5000));
         return 0;
     }
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tape_load(vg5000, false);
     }
     check_invariants();
-    FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && tape.modified == 0);
+    FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && !tape.modified);
     FUZZ_CHECK(fuzz_same_bytes(tape.data, bytes.data(), bytes.size()));
     FUZZ_CHECK(warnings.empty());
     FUZZ_CHECK(tape_list_files(tape) == model_list(bytes));
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tape.write_protected) {
         // The recording is refused once, said once.
         FUZZ_CHECK(warnings.size() == size_t(1) + (writes > 0 ? 1 : 0));
-        FUZZ_CHECK(tape.modified == 0);
+        FUZZ_CHECK(!tape.modified);
     }
     FUZZ_CHECK(tape.position == at && tape.length == int32_t(expected.size()));
     FUZZ_CHECK(fuzz_same_bytes(tape.data, expected.data(), expected.size()));
@@ -198,11 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Written back whole, then unloaded.
     FUZZ_CHECK(tape_flush(vg5000));
-    FUZZ_CHECK(tape.modified == 0);
+    FUZZ_CHECK(!tape.modified);
     FUZZ_CHECK(read_file(k7) == expected);
     FUZZ_CHECK(tape_unload(vg5000));
-    FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
-               tape.path[0] == '\0');
+    FUZZ_CHECK(!tape.mounted && tape.data == nullptr && tape.length == 0 && tape.path[0] == '\0');
     FUZZ_CHECK(tape_list_files(tape).empty());
     return 0;
 }

@@ -69,7 +69,7 @@ inline void drop_tape()
         close(tape.lock_fd);
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
 }
 
 class StorageTest : public ::testing::Test {
@@ -114,7 +114,7 @@ protected:
         write_file(file(name), bytes);
         ASSERT_TRUE(tape_load_path(vg5000, file(name).c_str()));
         ASSERT_EQ(tape.mounted, 1);
-        tape.write_protected = 0;
+        tape.write_protected = false;
     }
 
     // The files left in the test directory (to see that no temporary file stays behind).

@@ -266,8 +266,8 @@ void apply_snapshot(const Restored& r)
     // (restored ones or recorded later) only once the user has agreed.
     tape.write_back = tape.mounted ? WriteBack::ask : WriteBack::allowed;
     tape.recorded_clock = machine.cycle_clock;
-    tape.refusing = 0;
-    tape.quiet_failed = 0;
+    tape.refusing = false;
+    tape.quiet_failed = false;
     // Nothing is recorded there either before the user allows it (the lock of the tape the
     // unit held before goes with it).
     tape_set_protected(tape, front_end, tape.mounted || get_i32(h + kOffWriteProtected) != 0);
@@ -308,7 +308,7 @@ bool snapshot_save(const char* path)
     put_i32(h + kOffFullScreen, display.full_screen);
     put_i32(h + kOffWriteProtected, tape.write_protected);
     put_i32(h + kOffTapeAudible, config.tape_audible);
-    const bool sound = wav_tape.mounted != 0;
+    const bool sound = wav_tape.mounted;
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
         tape_flush(vg5000);

@@ -421,7 +421,7 @@ void MainWindow::apply_language()
 void MainWindow::update_tape_menu()
 {
     actions_[Command::load_tape]->setEnabled(true);
-    actions_[Command::unload_tape]->setEnabled(tape.mounted != 0);
+    actions_[Command::unload_tape]->setEnabled(tape.mounted);
 }
 
 void MainWindow::update_pause_mark()
@@ -678,7 +678,7 @@ void MainWindow::ask_tape_protection()
         if (tape_set_protected(tape, front_end, false) && foreign)
             tape.write_back = WriteBack::allowed;
     }
-    preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
+    preferences_remember_protection(QString::fromStdString(path), tape.write_protected);
     preferences_save();
 }
 

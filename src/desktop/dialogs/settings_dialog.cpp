@@ -387,7 +387,7 @@ void SettingsDialog::fill()
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
     audible_->setChecked(config.tape_audible != 0);
-    write_enabled_->setChecked(tape.write_protected == 0);
+    write_enabled_->setChecked(!tape.write_protected);
     set_khz_field(config.cpu_khz);
     zoom_width_->setText(QString::number(display.zoom_width));
     zoom_height_->setText(QString::number(display.zoom_height));

@@ -338,7 +338,7 @@ void TapeDialog::write_as_wav()
 
 void TapeDialog::show_protection()
 {
-    write_enable_->setChecked(tape.write_protected == 0);
+    write_enable_->setChecked(!tape.write_protected);
 }
 
 void TapeDialog::paintEvent(QPaintEvent*)

@@ -70,12 +70,12 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
     TARVIK_LOAD_BASIC_ROM();
     boot_basic();
     ASSERT_TRUE(tape_load_path(vg5000, file("prog.k7").c_str()));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\rRUN\r", 1000);
     ASSERT_TRUE(on_screen(" 21X")) << screen_rows_text();
     type("CSAVE\"PROG\"\r", 2000);
     ASSERT_GT(tape.length, 42);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     const std::vector<std::string> files = tape_list_files(tape);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 12), "0000 : PROG\t");
@@ -83,7 +83,7 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
     // The reset writes the tape back and mounts it again from the start, with RAM cleared.
     boot_basic();
     EXPECT_EQ(read_file(file("prog.k7")).size(), size_t(tape.length));
-    EXPECT_EQ(tape.modified, 0);
+    EXPECT_FALSE(tape.modified);
     EXPECT_EQ(tape.position, 0);
     EXPECT_FALSE(on_screen(" 21X"));
     type("CLOAD\"PROG\"\r", 2000);
@@ -113,7 +113,7 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
         title = in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022.");
     }
     EXPECT_TRUE(title) << screen_rows_text();
-    EXPECT_EQ(tape.modified, 0);
+    EXPECT_FALSE(tape.modified);
 }
 
 TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)

@@ -111,7 +111,7 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         const std::string wav = file(baud == kBaud1200 ? "rom1200.wav" : "rom2400.wav");
         boot_basic();
         ASSERT_TRUE(tape_load_path(vg5000, wav.c_str()));
-        tape.write_protected = 0;
+        tape.write_protected = false;
         type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
         type(baud == kBaud1200 ? "CSAVE\"PROG\"\r" : "CSAVE(2)\"PROG\"\r", 0);
         ASSERT_TRUE(run_until(

@@ -34,20 +34,20 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     boot_basic();
     ASSERT_TRUE(tape_load_path(vg5000, file("new.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(wav_tape.recordable, 1);
-    tape.write_protected = 0;
+    EXPECT_TRUE(wav_tape.recordable);
+    tape.write_protected = false;
     type("10 PRINT 6*7;\"Y\"\r", 300);
     type("CSAVE\"SONG\"\r", 0);
     EXPECT_TRUE(run_until([] { return tape_wants_turbo(wav_tape, cassette); },
                           2)); // the motor runs: flat out
     ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen_rows_text();
     EXPECT_GT(wav_tape_seconds(wav_tape), 3.0);
-    EXPECT_EQ(wav_tape.modified, 1);
+    EXPECT_TRUE(wav_tape.modified);
 
     // The reset writes the recording to its file and mounts it again, now a recording to read.
     boot_basic();
-    EXPECT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(wav_tape.recordable, 1); // a WAV may be recorded on again
+    EXPECT_TRUE(wav_tape.mounted);
+    EXPECT_TRUE(wav_tape.recordable); // a WAV may be recorded on again
     EXPECT_EQ(wav_tape.time, 0);
     EXPECT_GT(read_file(file("new.wav")).size(), size_t(44100 * 3));
     type("CLOAD\"SONG\"\r", 0);
@@ -68,9 +68,9 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     // Recorded on again, as a cassette: from the position to the end, the file written whole.
     const size_t before = read_file(file("new.wav")).size();
     wav_tape_set_seconds(vg5000, wav_tape_length_seconds(wav_tape));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     type("CSAVE\"OTHER\"\r", 0);
-    ASSERT_TRUE(run_until([] { return cassette.motor != 0; }, 5)) << screen_rows_text();
+    ASSERT_TRUE(run_until([] { return cassette.motor; }, 5)) << screen_rows_text();
     ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
     EXPECT_TRUE(tape_flush(vg5000));
@@ -118,7 +118,7 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
         write_file(file(c.name), c.bytes);
         EXPECT_TRUE(tape_load_path(vg5000, file(c.name).c_str())) << c.name;
         EXPECT_EQ(seen.warnings, std::vector<int>{c.message}) << c.name;
-        EXPECT_EQ(wav_tape.mounted, 0) << c.name;
+        EXPECT_FALSE(wav_tape.mounted) << c.name;
         EXPECT_EQ(std::string(tape.path), file("kept.k7")) << c.name;
         ASSERT_EQ(tape.length, 3) << c.name;
         EXPECT_EQ(tape.position, 1) << c.name;
@@ -129,17 +129,17 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     seen.warnings.clear();
     ASSERT_TRUE(tape_load_path(vg5000, file("sound.k7").c_str()));
     EXPECT_TRUE(seen.warnings.empty());
-    EXPECT_EQ(wav_tape.mounted, 1);
+    EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 0);
     EXPECT_DOUBLE_EQ(wav_tape_length_seconds(wav_tape), 1.0);
     EXPECT_EQ(tape_status_counter(tape, wav_tape), "0.0/1.0 s");
     ASSERT_TRUE(tape_load_path(vg5000, file("kept.k7").c_str()));
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 3);
     // Four bytes of a FLAC mark do not make a file named .k7 a recording: any K7 may begin so.
     write_file(file("flac.k7"), {'f', 'L', 'a', 'C', 0xD3, 0xD3});
     ASSERT_TRUE(tape_load_path(vg5000, file("flac.k7").c_str()));
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 6);
     EXPECT_TRUE(seen.warnings.empty());
 }
@@ -159,7 +159,7 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     wav_tape_set_seconds(vg5000, 0);
     mount("other.k7", {9, 9});
     ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(wav_tape.mounted, 1);
+    EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(tape.path), file("tape.wav"));
     EXPECT_EQ(wav_tape_sample(wav_tape), 66150);
     EXPECT_TRUE(seen.warnings.empty());
@@ -168,8 +168,8 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     std::filesystem::remove(file("tape.wav"));
     ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(seen.warnings, std::vector<int>{195});
-    EXPECT_EQ(tape.mounted, 0);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
+    EXPECT_FALSE(wav_tape.mounted);
 
     // A K7 snapshot restored over a mounted recording puts the K7 back.
     mount("k7.k7", {4, 5, 6});
@@ -177,7 +177,7 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     ASSERT_TRUE(sound_file_write(file("tape.wav").c_str(), s));
     ASSERT_TRUE(tape_load_path(vg5000, file("tape.wav").c_str()));
     ASSERT_EQ(snapshot_load(file("k.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 3);
 }
 

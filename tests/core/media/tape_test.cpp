@@ -107,7 +107,7 @@ TEST_F(TapeTest, ReadTrapFollowsThePosition)
         EXPECT_EQ(trap_read(), c.expect_byte);
         EXPECT_EQ(tape.position, c.expect_position);
         EXPECT_EQ(seen.warnings, c.expect_warnings);
-        EXPECT_EQ(tape.modified, 0);
+        EXPECT_FALSE(tape.modified);
     }
 }
 
@@ -169,11 +169,11 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
 TEST_F(TapeTest, WriteProtectionWarnsOncePerRecordingAndRefusesItWhole)
 {
     mount("protected.k7", {5, 6});
-    tape.write_protected = 1;
+    tape.write_protected = true;
     for (int i = 0; i < 3; i++)
         trap_write(0x77);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     trap_write(0x78);
     EXPECT_EQ(tape.length, 2);
     machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
@@ -181,7 +181,7 @@ TEST_F(TapeTest, WriteProtectionWarnsOncePerRecordingAndRefusesItWhole)
     EXPECT_EQ(tape.position, 1);
     EXPECT_EQ(tape.data[0], 0x79);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
-    tape.write_protected = 1;
+    tape.write_protected = true;
     machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
     trap_write(0x77);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24, 24}));
@@ -195,9 +195,9 @@ TEST_F(TapeTest, NewFileIsAnEmptyWritableTapeThatGrows)
 {
     ASSERT_TRUE(tape_load_path(vg5000, file("new.k7").c_str()));
     EXPECT_TRUE(std::filesystem::exists(file("new.k7")));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 0);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_EQ(tape.path, file("new.k7"));
     // Far beyond the spare room allocated at mounting.
     for (int i = 0; i < 20000; i++)
@@ -251,7 +251,7 @@ TEST_F(TapeTest, StatusTexts)
     EXPECT_EQ(tape_status_counter(tape, wav_tape), "0001/0002");
     EXPECT_EQ(tape_status_name(tape), "(W) game.k7");
     EXPECT_EQ(tape_counter_text(tape, wav_tape), "0001");
-    tape.write_protected = 1;
+    tape.write_protected = true;
     EXPECT_EQ(tape_status_name(tape), "(R) game.k7");
     EXPECT_EQ(tape_file_name_part("/a/b/c.k7"), "c.k7");
     EXPECT_EQ(tape_file_name_part("c.k7"), "");
@@ -303,7 +303,7 @@ TEST_F(TapeTest, MountFailuresLeaveTheUnitEmpty)
         SCOPED_TRACE(path);
         seen.warnings.clear();
         EXPECT_TRUE(tape_load_path(vg5000, path.c_str()));
-        EXPECT_EQ(tape.mounted, 0);
+        EXPECT_FALSE(tape.mounted);
         EXPECT_EQ(tape.path[0], '\0');
         EXPECT_EQ(tape.data, nullptr);
         EXPECT_EQ(seen.warnings, std::vector<int>{20});
@@ -317,15 +317,15 @@ TEST_F(TapeTest, RemountAtResetRereadsTheFile)
     tape.position = 2;
     write_file(file("reset.k7"), {4, 5});
     tape_load(vg5000, false);
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.position, 0);
     EXPECT_EQ(tape.length, 2);
-    EXPECT_EQ(tape.write_protected, 0); // kept from the settings, not forced
+    EXPECT_FALSE(tape.write_protected); // kept from the settings, not forced
     // The file disappeared: silently empty at a reset, warning Msg::tape_open_error when mounting
     // interactively.
     std::filesystem::remove(file("reset.k7"));
     tape_load(vg5000, false);
-    EXPECT_EQ(tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(tape.path[0], '\0');
     EXPECT_TRUE(seen.warnings.empty());
     std::snprintf(tape.path, sizeof tape.path, "%s", file("gone.k7").c_str());
@@ -350,7 +350,7 @@ TEST_F(TapeTest, ModifiedTapeIsWrittenBackBeforeItIsLeft)
         else
             tape_load(vg5000, false);
         EXPECT_EQ(read_file(file("first.k7")), (std::vector<uint8_t>{1, 2}));
-        EXPECT_EQ(tape.modified, 0);
+        EXPECT_FALSE(tape.modified);
     }
     EXPECT_EQ(tape.length, 2); // the reset re-read the file just written
     EXPECT_EQ(entries(), (std::vector<std::string>{"first.k7", "second.k7"}));
@@ -362,7 +362,7 @@ TEST_F(TapeTest, WriteBackKeepsPermissionsAndFollowsLinks)
     chmod(file("real.k7").c_str(), 0640);
     ASSERT_EQ(symlink("real.k7", file("link.k7").c_str()), 0);
     ASSERT_TRUE(tape_load_path(vg5000, file("link.k7").c_str()));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     trap_write(9);
     ASSERT_TRUE(tape_flush(vg5000));
     EXPECT_TRUE(std::filesystem::is_symlink(file("link.k7")));
@@ -378,22 +378,22 @@ TEST_F(TapeTest, FailedWriteBackKeepsTheOldFileAndTheBytes)
     std::filesystem::create_directory(file("sub"));
     write_file(file("sub/a.k7"), {1, 2});
     ASSERT_TRUE(tape_load_path(vg5000, file("sub/a.k7").c_str()));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     tape_set_position(vg5000, 2);
     trap_write(3);
     std::filesystem::rename(file("sub"), file("moved"));
     EXPECT_FALSE(tape_flush(vg5000));
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     EXPECT_FALSE(tape_unload(vg5000)); // kept mounted: unloading would lose the byte
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_FALSE(tape_load_path(vg5000, file("other.k7").c_str()));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_FALSE(std::filesystem::exists(file("other.k7")));
     tape_load(vg5000, false); // a reset keeps the bytes in memory, rewound
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 3);
     EXPECT_EQ(tape.position, 0);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(read_file(file("moved/a.k7")), (std::vector<uint8_t>{1, 2}));
 
     std::filesystem::create_directory(file("sub"));
@@ -425,7 +425,7 @@ TEST_F(TapeTest, WriteBackCutShortLeavesTheOldFileIntact)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(read_file(file("full.k7")), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"full.k7"});
     EXPECT_TRUE(tape_flush(vg5000));
@@ -440,7 +440,7 @@ TEST_F(TapeTest, TapeGrowthIsBounded)
     std::filesystem::resize_file(path, kTapeMaxLength - 1);
     ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
     ASSERT_EQ(tape.length, kTapeMaxLength - 1);
-    tape.write_protected = 0;
+    tape.write_protected = false;
     tape_set_position(vg5000, tape.length);
     EXPECT_EQ(trap_write(0x42), kWriteReturn);
     EXPECT_EQ(tape.length, kTapeMaxLength);
@@ -456,7 +456,7 @@ TEST_F(TapeTest, TapeGrowthIsBounded)
     std::filesystem::resize_file(path, kTapeMaxLength + 1);
     seen.warnings.clear();
     ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
-    EXPECT_EQ(tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(seen.warnings, std::vector<int>{20});
 }
 

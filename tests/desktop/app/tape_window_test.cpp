@@ -63,11 +63,11 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
     QString said;
     answering_modals(clicking("Allow writing", &said), [&] {
         front_end.post_warning(Msg::tape_write_protected);
-        EXPECT_TRUE(QTest::qWaitFor([] { return tape.write_protected == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !tape.write_protected; }, 5000));
     });
     EXPECT_TRUE(said.contains("Write enabled")) << said.toStdString();
     EXPECT_TRUE(said.contains(k7)) << said.toStdString();
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_FALSE(preferences_protected(k7));
 
     // Kept protected: remembered, and the tape opened again comes protected.
@@ -85,7 +85,7 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
     EXPECT_TRUE(preferences_protected(k7));
     ASSERT_TRUE(tape_unload(vg5000));
     ASSERT_TRUE(window_->open_path(k7, false));
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
 }
 
 TEST_F(TapeWindowTest, TheQuestionAboutWritingASnapshotsTapeDefaultsToNo)

@@ -228,7 +228,7 @@ void make_snapshot_with_recordings(const std::string& k7, const std::string& sna
     }
     ASSERT_EQ(tape.modified, 1);
     ASSERT_TRUE(snapshot_save(snapshot.c_str()));
-    tape.modified = 0;
+    tape.modified = false;
     ASSERT_TRUE(tape_unload(vg5000));
 }
 

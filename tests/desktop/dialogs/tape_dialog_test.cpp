@@ -118,7 +118,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 {
     write_file("blank.k7", QByteArray());
     ASSERT_TRUE(tape_load_path(vg5000, path("blank.k7").toUtf8().constData()));
-    EXPECT_EQ(tape.write_protected, 0); // a tape the user opens is writable
+    EXPECT_FALSE(tape.write_protected); // a tape the user opens is writable
     tape_set_protected(tape, front_end, true);
     QWidget* d = open();
     ASSERT_EQ(tape.write_protected, 1);
@@ -126,7 +126,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 
     // Enabled: a save of 600 bytes goes on the tape, the counter following at 512.
     click(d, 852);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_EQ(window_->status_text(2), "(W) blank.k7");
     for (int i = 0; i < 600; ++i) {
         cpu.A = static_cast<uint8_t>(i);
@@ -141,7 +141,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 
     // Unchecked while the save goes on: the next byte is refused with Msg::tape_write_protected.
     click(d, 852);
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
     cpu.A = 0xAA;
     tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
@@ -150,7 +150,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 
     // Unload writes the 600 bytes back and empties the unit.
     click(d, 881);
-    EXPECT_EQ(tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(read_file("blank.k7").size(), 600);
     EXPECT_EQ(line(d, 850), "Pas de cassette");
     EXPECT_EQ(line(d, 853), "0000");
@@ -165,7 +165,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_EQ(line(d, 850), "Tape unit is empty"); // the language of the opening
     answering(
         QMessageBox::Yes, [&] { click(d, 880); }, path("game.k7"));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 1300);
     EXPECT_EQ(line(d, 850), "game.k7");
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 1);
@@ -173,7 +173,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     // A chooser cancelled keeps the tape in the unit, where it was.
     tape_set_position(vg5000, 700);
     answering(QMessageBox::Yes, [&] { click(d, 880); });
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(std::string(tape.path), path("game.k7").toStdString());
     EXPECT_EQ(tape.position, 700);
     EXPECT_EQ(line(d, 850), "game.k7");
@@ -184,7 +184,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_FALSE(tape_dialog_is_open());
     EXPECT_EQ(tape_dialog_window(), nullptr);
     tape_show_counter(); // nothing while closed
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     d = open();
     EXPECT_EQ(line(d, 850), "game.k7");
     QTest::keyClick(d, Qt::Key_Return);
@@ -245,7 +245,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 2);
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(wav_tape.mounted);
 }
 
 // The recordings listed with their name, kind, load address and length, and the tape's kind;
