@@ -65,6 +65,7 @@ std::vector<std::string> entries(const std::string& dir)
 }
 
 std::vector<Msg> warnings;
+FrontEnd test_front_end = kSilentFrontEnd; // the front end these tests install
 
 class FileIdentity : public ::testing::Test {
 protected:
@@ -73,16 +74,17 @@ protected:
         char name[] = "/tmp/tarvik-identity-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir_ = name;
-        front_end_reset();
         warnings.clear();
-        front_end.post_warning = [](Msg message) { warnings.push_back(message); };
+        test_front_end = kSilentFrontEnd;
+        test_front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
+        front_end = &test_front_end;
     }
     void TearDown() override
     {
         std::free(tape.data);
         tape = TapeImage{};
         tape.write_protected = true;
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
         // A directory made read-only by a case is opened again first.
         std::error_code ignored;
         for (const auto& e : fs::recursive_directory_iterator(dir_, ignored))
@@ -226,14 +228,14 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         check(failures, tape.mounted, "read-only tape not mounted");
         check(failures, tape_status_name(tape) == "(R) game.k7",
               "status: " + tape_status_name(tape));
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         check(failures, !tape.modified && warnings == std::vector<Msg>{Msg::tape_write_protected},
               "a byte was recorded");
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
         machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds; // a new one
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         chmod(k7.c_str(), 0444);
         check(failures, tape.modified, "no byte recorded on a writable tape");
         check(failures, !tape_flush(vg5000) && tape.modified,
@@ -278,7 +280,7 @@ TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace
         tape_set_position(vg5000, 0);
         for (char c : std::string("NEW")) {
             cpu.A = static_cast<uint8_t>(c);
-            tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+            tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         }
         check(failures, tape_flush(vg5000) && !tape.modified, "in-place write-back failed");
         check(failures, warnings == std::vector<Msg>{Msg::tape_written_in_place},
@@ -338,10 +340,10 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     ASSERT_EQ(tape.mounted, 1);
     tape.write_back = WriteBack::ask; // as snapshot_load leaves it
     cpu.A = 0x55;
-    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     ASSERT_EQ(tape.modified, 1);
 
-    front_end.ask_user = [](MsgWith, const char*) { return 0; }; // "No"
+    test_front_end.ask_user = [](void*, MsgWith, const char*) { return FrontEndAnswer::no; };
     EXPECT_FALSE(tape_flush(vg5000));
     ASSERT_TRUE(settings_save());
 
@@ -354,7 +356,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     EXPECT_TRUE(tape.write_protected);
     tape_load(vg5000, false);
     tape_set_position(vg5000, 0);
-    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     EXPECT_FALSE(tape.modified);
     EXPECT_TRUE(tape_flush(vg5000));
     EXPECT_EQ(read_text(victim), "precious text");

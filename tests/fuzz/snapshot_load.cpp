@@ -181,9 +181,9 @@ void exercise()
     tape_list_files(tape);
     for (int i = 0; i < 3; i++) {
         const uint16_t pc = cpu.PC;
-        tape_read_byte(cpu, tape, tape_traffic, front_end);
+        tape_read_byte(cpu, tape, tape_traffic, *front_end);
         cpu.A = static_cast<uint8_t>(0x41 + i);
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         check_machine_in_range();
     }
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     input_path = dir + "/input.mrx";
     output_path = dir + "/saved.mrx";
-    front_end_reset(); // every question answered "no": no restored tape is written back
+    front_end = &kSilentFrontEnd; // every question answered "no": no restored tape is written back
 
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.

@@ -53,7 +53,7 @@ void tape_settle_protection(TapeImage& tape, const FrontEnd& front_end)
     }
     if (!tape_take_lock(tape)) {
         tape.write_protected = true;
-        front_end.post_warning(Msg::tape_in_use);
+        front_end_post_warning(front_end, Msg::tape_in_use);
     }
 }
 
@@ -67,10 +67,10 @@ bool tape_set_protected(TapeImage& tape, const FrontEnd& front_end, bool on)
         tape.write_protected = false;
     } else {
         tape.write_protected = true;
-        front_end.post_warning(Msg::tape_in_use);
+        front_end_post_warning(front_end, Msg::tape_in_use);
         ok = false;
     }
-    front_end.refresh(FrontEndView::tape_protection);
-    front_end.status_update();
+    front_end_refresh(front_end, FrontEndView::tape_protection);
+    front_end_status_update(front_end);
     return ok;
 }

@@ -54,8 +54,8 @@ void wav_tape_follow(WavTape& wav_tape, const CassetteLine& cassette, const Mach
     w.time = w.recording ? w.time + steps : std::min(w.time + steps, end_time(w));
     if (w.time / (kCounterSamples * kSignalSubSteps) !=
         before / (kCounterSamples * kSignalSubSteps)) {
-        front_end.refresh(FrontEndView::tape_counter);
-        front_end.status_update();
+        front_end_refresh(front_end, FrontEndView::tape_counter);
+        front_end_status_update(front_end);
     }
 }
 

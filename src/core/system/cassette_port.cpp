@@ -62,8 +62,8 @@ void output_changed(Vg5000& m)
     } else if (!w.refused) {
         w.refused = true;
         m.tape_traffic.refused++;
-        m.front_end->post_warning(w.recordable ? Msg::tape_write_protected
-                                               : Msg::sound_not_recordable);
+        front_end_post_warning(*m.front_end, w.recordable ? Msg::tape_write_protected
+                                                          : Msg::sound_not_recordable);
     }
 }
 

@@ -63,7 +63,7 @@ void hard_reset()
     std::memset(machine.ram, 0x00, sizeof machine.ram);
     cassette_reset(vg5000);
     tape_load(vg5000, false);
-    front_end.status_update();
+    front_end_status_update(*front_end);
     program_reset();
     set_pause(was_paused);
 }

@@ -45,9 +45,9 @@ void tape_kind_changed(Vg5000& m)
 
 void show_tape_views(Vg5000& m)
 {
-    m.front_end->refresh(FrontEndView::tape_counter);
-    m.front_end->refresh(FrontEndView::tape_files);
-    m.front_end->refresh(FrontEndView::tape_protection);
+    front_end_refresh(*m.front_end, FrontEndView::tape_counter);
+    front_end_refresh(*m.front_end, FrontEndView::tape_files);
+    front_end_refresh(*m.front_end, FrontEndView::tape_protection);
 }
 
 // Forgets the bytes and empties the unit's fields (path and write protection excepted).
@@ -134,14 +134,15 @@ Flush flush_tape(Vg5000& m)
         return Flush::done;
     if (m.tape.write_back == WriteBack::ask) {
         // No answer (a front end that cannot ask now, as at a signal): asked again later.
-        const int answer = m.front_end->ask_user(kMsgConfirmWriteBack, m.tape.path);
-        if (answer < 0)
+        const FrontEndAnswer answer =
+            front_end_ask_user(*m.front_end, kMsgConfirmWriteBack, m.tape.path);
+        if (answer == FrontEndAnswer::none)
             return Flush::declined;
-        m.tape.write_back = answer == 1 ? WriteBack::allowed : WriteBack::refused;
+        m.tape.write_back = answer == FrontEndAnswer::yes ? WriteBack::allowed : WriteBack::refused;
         if (m.tape.write_back == WriteBack::refused) {
             m.tape.write_protected = true; // what is not kept is not recorded either
             tape_drop_lock(m.tape);
-            m.front_end->refresh(FrontEndView::tape_protection);
+            front_end_refresh(*m.front_end, FrontEndView::tape_protection);
         }
     }
     if (m.tape.write_back == WriteBack::refused)
@@ -159,10 +160,10 @@ Flush flush_tape(Vg5000& m)
         tape_lock_new_file(m.tape);
         break;
     case FileReplaced::in_place:
-        m.front_end->post_warning(kMsgWrittenInPlace);
+        front_end_post_warning(*m.front_end, kMsgWrittenInPlace);
         break;
     case FileReplaced::read_only:
-        m.front_end->post_warning(kMsgReadOnly);
+        front_end_post_warning(*m.front_end, kMsgReadOnly);
         return Flush::failed;
     case FileReplaced::failed:
         return Flush::failed;
@@ -185,7 +186,7 @@ void tape_load(Vg5000& m, bool interactive)
         // bytes stay in memory, rewound, and the next flush tries again.
         m.tape.position = 0;
         show_tape_views(m);
-        m.front_end->status_update();
+        front_end_status_update(*m.front_end);
         return;
     }
     const SoundKind kind =
@@ -204,11 +205,11 @@ void tape_load(Vg5000& m, bool interactive)
             release_data(m);
             m.tape.path[0] = '\0';
             if (interactive)
-                m.front_end->post_warning(static_cast<Msg>(refusal));
+                front_end_post_warning(*m.front_end, static_cast<Msg>(refusal));
         }
         show_tape_views(m);
-        m.front_end->refresh(FrontEndView::tape_menu);
-        m.front_end->status_update();
+        front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+        front_end_status_update(*m.front_end);
         return;
     }
     uint8_t* data = nullptr;
@@ -228,11 +229,11 @@ void tape_load(Vg5000& m, bool interactive)
         m.tape.path[0] = '\0';
         m.tape.write_back = WriteBack::allowed;
         if (interactive)
-            m.front_end->post_warning(kMsgOpenError);
+            front_end_post_warning(*m.front_end, kMsgOpenError);
     }
     show_tape_views(m);
-    m.front_end->refresh(FrontEndView::tape_menu);
-    m.front_end->status_update();
+    front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+    front_end_status_update(*m.front_end);
 }
 
 namespace {
@@ -271,7 +272,7 @@ bool tape_load_path(Vg5000& m, const char* path)
         bool recordable = false;
         const int32_t refusal = read_sound(chosen.c_str(), kind, signal, recordable);
         if (refusal != 0) {
-            m.front_end->post_warning(static_cast<Msg>(refusal));
+            front_end_post_warning(*m.front_end, static_cast<Msg>(refusal));
             return true;
         }
         if (!clear_unit(m))
@@ -284,8 +285,8 @@ bool tape_load_path(Vg5000& m, const char* path)
         m.tape.write_protected = !file_may_write(m.tape.path);
         tape_settle_protection(m.tape, *m.front_end);
         show_tape_views(m);
-        m.front_end->refresh(FrontEndView::tape_menu);
-        m.front_end->status_update();
+        front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+        front_end_status_update(*m.front_end);
         return true;
     }
 
@@ -318,8 +319,8 @@ bool tape_unload(Vg5000& m)
     m.tape.write_back = WriteBack::allowed;
     m.tape.path[0] = '\0';
     show_tape_views(m);
-    m.front_end->status_update();
-    m.front_end->refresh(FrontEndView::tape_menu);
+    front_end_status_update(*m.front_end);
+    front_end_refresh(*m.front_end, FrontEndView::tape_menu);
     return true;
 }
 
@@ -330,8 +331,8 @@ void tape_set_position(Vg5000& m, int32_t n)
         return;
     }
     m.tape.position = n < 0 ? 0 : (n > m.tape.length ? m.tape.length : n);
-    m.front_end->refresh(FrontEndView::tape_counter);
-    m.front_end->status_update();
+    front_end_refresh(*m.front_end, FrontEndView::tape_counter);
+    front_end_status_update(*m.front_end);
 }
 
 bool tape_mount_sound_at(Vg5000& m, const char* path, int64_t sample)
@@ -346,8 +347,8 @@ bool tape_mount_sound_at(Vg5000& m, const char* path, int64_t sample)
     if (!readable || read_sound(path, kind, signal, recordable) != 0) {
         m.tape.path[0] = '\0';
         show_tape_views(m);
-        m.front_end->refresh(FrontEndView::tape_menu);
-        m.front_end->status_update();
+        front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+        front_end_status_update(*m.front_end);
         return false;
     }
     mount_sound(m, path, std::move(signal), recordable);
@@ -356,7 +357,7 @@ bool tape_mount_sound_at(Vg5000& m, const char* path, int64_t sample)
     m.tape.write_back = WriteBack::ask;
     wav_tape_set_sample(m, sample);
     show_tape_views(m);
-    m.front_end->refresh(FrontEndView::tape_menu);
+    front_end_refresh(*m.front_end, FrontEndView::tape_menu);
     return true;
 }
 
@@ -379,12 +380,12 @@ bool tape_write_back_when_quiet(Vg5000& m, int64_t clock)
         return false;
     const bool read_only = !file_may_write(m.tape.path);
     if (flush_tape(m) == Flush::done) {
-        m.front_end->status_update();
+        front_end_status_update(*m.front_end);
         return true;
     }
     m.tape.quiet_failed = true;
     if (!read_only) // a read-only file has said so already
-        m.front_end->post_warning(kMsgQuietWriteFailed);
+        front_end_post_warning(*m.front_end, kMsgQuietWriteFailed);
     return false;
 }
 
@@ -401,8 +402,8 @@ void wav_tape_set_sample(Vg5000& m, int64_t n)
     }
     w.time = std::clamp<int64_t>(n, 0, w.signal.length) * kSignalSubSteps;
     w.cycle_rest = 0;
-    m.front_end->refresh(FrontEndView::tape_counter);
-    m.front_end->status_update();
+    front_end_refresh(*m.front_end, FrontEndView::tape_counter);
+    front_end_status_update(*m.front_end);
 }
 
 void wav_tape_set_seconds(Vg5000& m, double seconds)

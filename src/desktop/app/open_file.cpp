@@ -119,7 +119,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(tape, front_end, true);
+            tape_set_protected(tape, *front_end, true);
         if (run) {
             const std::string lines = tape_autorun_text(tape, wav_tape);
             type_text(lines);

@@ -258,7 +258,7 @@ void ui_load_tape()
     else if (tape.mounted) {
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(tape, front_end, true);
+            tape_set_protected(tape, *front_end, true);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     }
 }

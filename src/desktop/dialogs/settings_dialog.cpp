@@ -504,7 +504,7 @@ void SettingsDialog::apply()
     const bool protect = !write_enabled_->isChecked();
     if (protect != tape.write_protected) {
         // The user's choice for this tape, remembered for it.
-        tape_set_protected(tape, front_end, protect);
+        tape_set_protected(tape, *front_end, protect);
         if (tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
             preferences_save();

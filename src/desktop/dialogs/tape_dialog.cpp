@@ -232,7 +232,7 @@ void TapeDialog::command(int id)
     case id_tape_write_enable:
         // The user's choice for this tape, remembered for it (another program holding the
         // tape keeps it protected, with a word).
-        tape_set_protected(tape, front_end, !write_enable_->isChecked());
+        tape_set_protected(tape, *front_end, !write_enable_->isChecked());
         if (tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
             preferences_save();

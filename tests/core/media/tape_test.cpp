@@ -31,7 +31,7 @@ uint16_t trap_write(uint8_t value)
 {
     cpu.PC = kWriteTrap;
     cpu.A = value;
-    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     return cpu.PC;
 }
 
@@ -41,7 +41,7 @@ int trap_read()
     cpu.PC = kReadTrap;
     cpu.A = 0x55;
     cpu.F = 0xFF;
-    tape_read_byte(cpu, tape, tape_traffic, front_end);
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     if (cpu.PC != kReadReturn)
         return -1;
     EXPECT_EQ(cpu.F, 0x00);

@@ -415,7 +415,7 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     ASSERT_EQ(tape.mounted, 1);
     const Vg5000Cpu saved_cpu = cpu;
     cpu.A = 0x55;
-    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     cpu = saved_cpu;
     EXPECT_FALSE(tape.modified);
     EXPECT_TRUE(tape_unload(vg5000));

@@ -161,7 +161,7 @@ protected:
         const uint8_t a = cpu.A;
         cpu.PC = 0x3AAB;
         cpu.A = value;
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         cpu.A = a;
     }
@@ -368,7 +368,7 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         // Asked once: later flushes of the same restored tape do not ask again. (Recording
         // on it is allowed by the user first: a snapshot's tape comes protected.)
         EXPECT_TRUE(tape.write_protected);
-        tape_set_protected(tape, front_end, false);
+        tape_set_protected(tape, *front_end, false);
         cpu_write_tape(0x99);
         EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);

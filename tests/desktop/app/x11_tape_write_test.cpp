@@ -221,10 +221,10 @@ TEST_F(TapeWriteX, TwoProgramsWithOneHomeKeepBothRecentLists)
 void make_snapshot_with_recordings(const std::string& k7, const std::string& snapshot)
 {
     ASSERT_TRUE(tape_load_path(vg5000, k7.c_str()));
-    tape_set_protected(tape, front_end, false);
+    tape_set_protected(tape, *front_end, false);
     for (int i = 0; i < 300; ++i) {
         cpu.A = static_cast<uint8_t>(i);
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     }
     ASSERT_EQ(tape.modified, 1);
     ASSERT_TRUE(snapshot_save(snapshot.c_str()));

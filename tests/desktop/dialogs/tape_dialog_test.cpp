@@ -105,11 +105,11 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
     }
 
     // At the end the next read gives the end-of-tape message; "|<" makes the tape readable.
-    tape_read_byte(cpu, tape, tape_traffic, front_end);
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     EXPECT_EQ(warnings, std::vector<int>{22});
     click(d, 860);
     cpu.PC = 0;
-    tape_read_byte(cpu, tape, tape_traffic, front_end);
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     EXPECT_EQ(cpu.A, 0x55);
     EXPECT_EQ(warnings.size(), 1u);
 }
@@ -119,7 +119,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     write_file("blank.k7", QByteArray());
     ASSERT_TRUE(tape_load_path(vg5000, path("blank.k7").toUtf8().constData()));
     EXPECT_FALSE(tape.write_protected); // a tape the user opens is writable
-    tape_set_protected(tape, front_end, true);
+    tape_set_protected(tape, *front_end, true);
     QWidget* d = open();
     ASSERT_EQ(tape.write_protected, 1);
     EXPECT_FALSE(control(d, 852)->isChecked());
@@ -130,7 +130,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_EQ(window_->status_text(2), "(W) blank.k7");
     for (int i = 0; i < 600; ++i) {
         cpu.A = static_cast<uint8_t>(i);
-        tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         if (i == 510) {
             EXPECT_EQ(line(d, 853), "0000");
         }
@@ -144,7 +144,7 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
     EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
     cpu.A = 0xAA;
-    tape_write_byte(cpu, machine, config, tape, tape_traffic, front_end);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     EXPECT_EQ(warnings, std::vector<int>{24});
     EXPECT_EQ(tape.length, 600);
 
