@@ -44,6 +44,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -85,18 +86,18 @@ void post(std::string s)
 }
 
 // Only a picture that changed is counted: the page draws nothing for the others.
-void on_present()
+void on_present(void*)
 {
     if (ef9345_frame_changes(render_tracking) != 0)
         ++page.frames;
 }
 
-void on_warning(Msg m)
+void on_warning(void*, Msg m)
 {
     post(message_text(m));
 }
 
-void on_notice(MsgWith m, const char* detail)
+void on_notice(void*, MsgWith m, const char* detail)
 {
     post(message_with(m, detail != nullptr ? detail : ""));
 }
@@ -177,10 +178,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void wm_init(int english)
 {
     text_language = english != 0 ? 1 : 0;
-    front_end_reset();
-    front_end.screen_present = on_present;
-    front_end.post_warning = on_warning;
-    front_end.post_notice = on_notice;
+    // The page's front end: pictures counted, warnings and notices queued for the page.
+    static FrontEnd page_front_end = kSilentFrontEnd;
+    page_front_end.screen_present = on_present;
+    page_front_end.post_warning = on_warning;
+    page_front_end.post_notice = on_notice;
+    vg5000.front_end = &page_front_end;
     rom_data_dirs = {"/data"};
     start_dir = "/files/";
     sound_init(false);
