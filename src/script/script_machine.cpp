@@ -25,6 +25,7 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -435,9 +436,9 @@ bool sm_tape_mount(Vg5000& m, const std::string& path)
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (path.size() >= sizeof m.tape.path || !tape_load_path(path.c_str()) || !m.tape.mounted)
+    if (path.size() >= sizeof m.tape.path || !tape_load_path(m, path.c_str()) || !m.tape.mounted)
         return false;
-    m.tape.write_protected = 1;
+    m.tape.write_protected = true;
     return true;
 }
 

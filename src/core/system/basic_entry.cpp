@@ -315,8 +315,8 @@ BasicRefusal basic_to_k7(Vg5000& m, const BasicListing& listing, const std::stri
     const TapeImage tape_kept = m.tape;
     const int32_t audible_kept = m.config.tape_audible;
     m.tape = TapeImage{};
-    m.tape.mounted = 1;
-    m.tape.modified = 1;
+    m.tape.mounted = true;
+    m.tape.modified = true;
     m.config.tape_audible = 0;
     r = run_entry(m);
     if (r.message == 0)

@@ -15,6 +15,8 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/cassette_port.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 
 void program_reset(Vg5000& m)
@@ -44,8 +46,7 @@ void hard_reset(Vg5000& m)
     scheduler_apply_frequency();
 
     palette_build(m.screen, m.render_tracking);
-    // The tape unit does not name its machine to the callback yet: it is the process's one.
-    m.on_tape_kind_change = [] { rom_patch(vg5000); };
+    m.on_tape_kind_change = rom_patch;
     rom_patch(m);
     keymap_load();
 
@@ -60,8 +61,8 @@ void hard_reset(Vg5000& m)
     machine_map_memory(m.machine, m.cpu);
 
     std::memset(m.machine.ram, 0x00, sizeof m.machine.ram);
-    cassette_reset();
-    tape_load(0);
+    cassette_reset(m);
+    tape_load(m, false);
     front_end_status_update(*m.front_end);
     program_reset(m);
     set_pause(was_paused);

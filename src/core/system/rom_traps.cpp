@@ -73,11 +73,11 @@ void rom_trap(Vg5000Cpu& z)
     Vg5000& m = *z.system;
     // PC is read again before each test: an operation that handles its trap moves PC away.
     if (z.PC == kTrapWriteByte)
-        tape_write_byte();
+        tape_write_byte(z, m.machine, m.config, m.tape, m.tape_traffic, *m.front_end);
     if (z.PC == kTrapFindSync)
-        tape_find_sync();
+        tape_find_sync(z);
     if (z.PC == kTrapReadByte)
-        tape_read_byte();
+        tape_read_byte(z, m.tape, m.tape_traffic, *m.front_end);
     if (z.PC == kTrapKeyScan)
         basic_entry_scan(m);
     if (z.PC == kTrapKeyScan)

@@ -230,7 +230,7 @@ bool settings_load(Vg5000& m)
     // mounted protected and written only once the user has agreed, as a snapshot's tape.
     for (const std::string& name : user_folders_taken_over)
         if (name == kSettingsFileName && m.tape.path[0] != '\0') {
-            m.tape.write_protected = 1;
+            m.tape.write_protected = true;
             m.tape.write_back = WriteBack::ask;
         }
     settings_synced = stored_fields(m);

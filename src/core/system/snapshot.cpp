@@ -27,6 +27,7 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
@@ -243,7 +244,7 @@ void apply_snapshot(Vg5000& m, const Restored& r)
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
         // Mounted protected: the file named in the snapshot was never chosen by this user.
-        if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
+        if (!tape_mount_sound_at(m, path, get_i32(h + kOffTapePosition)))
             front_end_post_warning(*m.front_end, kMsgSoundTapeMissing);
         std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
         front_end_refresh(*m.front_end, FrontEndView::tape_protection);
@@ -252,7 +253,7 @@ void apply_snapshot(Vg5000& m, const Restored& r)
     }
 
     // The tape, replaced whole; no K7 file is touched.
-    tape_drop_sound();
+    tape_drop_sound(m);
     std::free(m.tape.data);
     m.tape.data = r.tape_data;
     m.tape.mounted = get_i32(h + kOffTapeMounted);
@@ -265,11 +266,12 @@ void apply_snapshot(Vg5000& m, const Restored& r)
     // (restored ones or recorded later) only once the user has agreed.
     m.tape.write_back = m.tape.mounted ? WriteBack::ask : WriteBack::allowed;
     m.tape.recorded_clock = m.machine.cycle_clock;
-    m.tape.refusing = 0;
-    m.tape.quiet_failed = 0;
+    m.tape.refusing = false;
+    m.tape.quiet_failed = false;
     // Nothing is recorded there either before the user allows it (the lock of the tape the
     // unit held before goes with it).
-    tape_set_protected(m.tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
+    tape_set_protected(m.tape, *m.front_end,
+                       m.tape.mounted || get_i32(h + kOffWriteProtected) != 0);
     std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
 
     front_end_refresh(*m.front_end, FrontEndView::tape_counter);
@@ -307,10 +309,10 @@ bool snapshot_save(Vg5000& m, const char* path)
     put_i32(h + kOffFullScreen, m.display.full_screen);
     put_i32(h + kOffWriteProtected, m.tape.write_protected);
     put_i32(h + kOffTapeAudible, m.config.tape_audible);
-    const bool sound = m.wav_tape.mounted != 0;
+    const bool sound = m.wav_tape.mounted;
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
-        tape_flush();
+        tape_flush(m);
     const int64_t sample = wav_tape_sample(m.wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
@@ -337,7 +339,7 @@ SnapshotResult snapshot_load(Vg5000& m, const char* path)
     // The restore replaces the tape in the unit: its recordings go to their file first. When
     // that fails they stay, and so does the whole machine (a write-back the user declined
     // does not hold the restore up).
-    if (!tape_flush() && m.tape.write_back != WriteBack::refused) {
+    if (!tape_flush(m) && m.tape.write_back != WriteBack::refused) {
         std::free(restored.tape_data);
         restored.tape_data = nullptr;
         return kSnapshotTapeUnsaved;

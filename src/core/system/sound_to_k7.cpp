@@ -10,6 +10,7 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/message_id.h"
 
@@ -61,7 +62,7 @@ int32_t wav_to_k7(Vg5000& m, const char* path, std::vector<uint8_t>& k7, Convert
             return refusal;
     }
     hard_reset(m);
-    if (!tape_load_path(path) || !m.wav_tape.mounted)
+    if (!tape_load_path(m, path) || !m.wav_tape.mounted)
         return kMsgSoundDamaged;
     std::memcpy(m.machine.ram + (kDriver - kRamBase), kDriverCode, sizeof kDriverCode);
     m.machine.ram[kDriverCount - kRamBase] = 0;
