@@ -195,6 +195,11 @@ EMSCRIPTEN_KEEPALIVE const char* wm_message(int n)
     return give(message_text(static_cast<Msg>(n)));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wm_message_with(int n, const char* detail)
+{
+    return give(message_with(static_cast<MsgWith>(n), detail));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
 {
     const RomLoadReport report = rom_load_images(vg5000, nullptr);
