@@ -363,6 +363,21 @@ enum class Msg : int32_t {
     script_ended = 458,
 
     // 480-519: exact time and machine states
+    state_error = 480,
+    state_foreign = 481,
+    state_version = 482,
+    state_damaged = 483,
+    state_value = 484,
+    state_tape_missing = 485,
+    state_tape_changed = 486,
+    state_no_rom = 487,
+    state_saved = 488,
+    state_not_saved = 489,
+    save_state = 490,
+    load_state = 491,
+    export_snapshot = 492,
+    import_snapshot = 493,
+    state_tape_unsaved = 494,
 
     // 520-579: debugger for machine code
     symbols_unknown_format = 520,
@@ -495,6 +510,16 @@ enum class MsgWith : int32_t {
     script_ended = 458,
 
     // 480-519
+    state_foreign = 481,
+    state_version = 482,
+    state_damaged = 483,
+    state_value = 484,
+    state_tape_missing = 485,
+    state_tape_changed = 486,
+    state_no_rom = 487,
+    state_saved = 488,
+    state_not_saved = 489,
+    state_tape_unsaved = 494,
 
     // 520-579
     symbols_bad_line = 521,
