@@ -465,15 +465,16 @@ void assign_tape(Vg5000& m, TapeContent& content)
     m.tape.write_back = m.tape.mounted ? WriteBack::ask : WriteBack::allowed;
     m.wav_tape.signal.edges = std::move(content.signal.edges);
     m.wav_tape.signal.peaks = std::move(content.signal.peaks);
-    if (!m.tape.mounted || m.wav_tape.mounted) {
-        // A file this machine did not choose: protected until the user allows writing.
-        m.tape.write_protected = m.tape.write_protected || m.tape.mounted;
-        return;
+    if (m.tape.mounted && !m.wav_tape.mounted) {
+        m.tape.data = content.k7;
+        m.tape.capacity = m.tape.length + 1;
+        content.k7 = nullptr;
     }
-    m.tape.write_protected = true;
-    m.tape.data = content.k7;
-    m.tape.capacity = m.tape.length + 1;
-    content.k7 = nullptr;
+    // A writable tape holds its file's lock; another program holding it protects the tape.
+    // Nothing is written to a file this machine did not choose before the user agrees
+    // (write_back ask).
+    if (m.tape.mounted && !m.tape.write_protected && !tape_take_lock(m.tape))
+        m.tape.write_protected = true;
 }
 
 } // namespace
