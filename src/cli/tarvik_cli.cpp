@@ -43,8 +43,10 @@
 #include "media/tape.h"
 #include "script/script_run.h"
 #include "system/reset.h"
+#include "system/screen_redraw.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
-        screen_redraw();
+        screen_redraw(vg5000);
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));

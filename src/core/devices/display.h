@@ -1,13 +1,13 @@
 // What the core knows of the presentation: whether the picture is shown full screen and its
 // zoom (the front end owns the window and keeps these up to date; snapshots and the settings
-// file store them), the zoom arithmetic, and the redraw of the whole picture outside the
-// scheduler's row steps.
+// file store them) and the zoom arithmetic. The redraw of the whole picture is
+// system/screen_redraw.h.
 //
-// Functions: screen_redraw, zoom_from_window, zoom_picture_size.
+// Functions: zoom_from_window, zoom_picture_size.
 //
-//   hard_reset();
-//   screen_redraw();                  // rows 0-24 drawn now, then presented
-//   zoom_picture_size(&w, &h);        // 672 x 540 at the default 200 % x 200 %
+//   DisplayState d{};                 // 200 % x 200 %, in a window
+//   zoom_picture_size(d, &w, &h);     // 672 x 540
+//   zoom_from_window(d, 1008, 810);   // 300 % x 300 %
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,6 @@ constexpr int kZoomBaseWidth = 336;
 constexpr int kZoomBaseHeight = 270;
 
 extern DisplayState& display;
-
-// Draws display rows 0-24 from the chip's current state and presents the picture: used where
-// the picture must follow a change made between row steps (debugger, snapshot, typing).
-void screen_redraw();
 
 // Sets zoom_width and zoom_height from the picture area's size in pixels (the main window less
 // its frame, caption, menu and status bar), rounded to the nearest percent of 336 x 270 and

@@ -13,6 +13,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
+#include "system/screen_redraw.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -32,7 +33,7 @@ void debugger_step()
     run_cycles(1);
     debugger_show_registers();
     debugger_show_code();
-    screen_redraw();
+    screen_redraw(vg5000);
 }
 
 int32_t debugger_open()
@@ -99,7 +100,7 @@ void debugger_timer_tick()
             (cpu.PC & 0xFFFF) == (debugger.stop_address & 0xFFFF)) {
             debugger.timer_running = 0;
             debugger_show_code();
-            screen_redraw(); // the picture as the machine stands at the breakpoint
+            screen_redraw(vg5000); // the picture as the machine stands at the breakpoint
             break;
         }
     }
@@ -113,7 +114,7 @@ void debugger_stop()
         return;
     debugger.timer_running = 0;
     debugger_show_code();
-    screen_redraw(); // the picture as the machine stands, not the frame last completed
+    screen_redraw(vg5000); // the picture as the machine stands, not the frame last completed
     notify_window();
 }
 

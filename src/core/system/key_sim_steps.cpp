@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/wav_tape.h"
+#include "system/screen_redraw.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool wait_passed()
 // warning Msg::typing_stopped.
 void give_up()
 {
-    screen_redraw();
+    screen_redraw(vg5000);
     key_sim_finish();
     front_end.post_warning(kKeySimWarning);
 }
@@ -35,7 +36,7 @@ void give_up()
 void end_burst()
 {
     if (key_sim.redraw)
-        screen_redraw();
+        screen_redraw(vg5000);
     key_sim_give_back_byte();
     run_state.key_sim_state = KeySimState::text_left;
 }

@@ -16,7 +16,9 @@
 #include "media/tape_autorun.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
+#include "system/screen_redraw.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -126,7 +128,7 @@ bool open_file(const QString& path, bool run, QString& error)
         break;
     case OpenKind::snapshot: {
         const FileBox box = snapshot_open_path(name.constData());
-        screen_redraw();
+        screen_redraw(vg5000);
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);
             return false;

@@ -45,10 +45,12 @@
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -318,7 +320,7 @@ void ui_restore_snapshot(CommandWindow& window)
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(name.c_str());
-    screen_redraw();
+    screen_redraw(vg5000);
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     window.update_recent_menu();
@@ -353,7 +355,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)())
             box.show = 0;
         }
     }
-    screen_redraw();
+    screen_redraw(vg5000);
     ui_notice(window, box);
     set_pause(paused);
 }

@@ -1,0 +1,13 @@
+// The whole picture drawn and presented at once.
+#include "system/screen_redraw.h"
+
+#include "ef9345/ef9345.h"
+#include "system/vg5000.h"
+
+void screen_redraw(Vg5000& m)
+{
+    for (int row = 0; row <= 24; ++row)
+        ef9345_render_row(row, m.machine.blink_phase);
+    ef9345_frame_done();
+    m.front_end->screen_present();
+}
