@@ -15,6 +15,7 @@
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
+#include "system/sound_tick.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 

@@ -1,0 +1,13 @@
+// The refill of the sound ring (devices/sound_out.h) that paces the emulation: the machine
+// runs only to fill a buffer the audio device has finished.
+//
+// Functions: sound_tick.
+//
+//   sound_init(true);                 // the device opened: it drives the pacing
+//   sound_tick();                     // every timer tick: refill at most one buffer
+//   // paused: silence, the screen presented on the first buffer and then every 11th
+#pragma once
+
+// Refills at most one free buffer, running the machine sample by sample (or silence while
+// paused, presenting the screen on the first paused buffer and then every 11th).
+void sound_tick();
