@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> back;
     const int32_t r = wav_to_k7(wav.c_str(), back, nullptr);
     const double rom_s = seconds_since(start);
-    const double tape_s = wav_tape_length_seconds();
+    const double tape_s = wav_tape_length_seconds(wav_tape);
     const int64_t cycles = machine.cycle_clock;
     std::printf("bench_sound_tape: the ROM reading it, %.1f s of tape in %.3f s: %.1f x real time, "
                 "%.1f M cycles/s (instruction steps)%s\n",

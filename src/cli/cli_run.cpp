@@ -23,6 +23,7 @@
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "media/wav_tape.h"
 #include "system/key_sim_steps.h"
 #include "system/rom_images.h"
 #include "text/messages.h"
@@ -90,7 +91,7 @@ void select_rom(const Options& o)
 // writing them to the file the snapshot names. They are not dropped without a word.
 bool report_unconfirmed_recordings()
 {
-    if (!tape.mounted || !tape.modified || tape.write_back == kWriteBackAllowed)
+    if (!tape.mounted || !tape.modified || tape.write_back == WriteBack::allowed)
         return false;
     say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
     return true;
@@ -180,7 +181,7 @@ bool type_file(const char* path, const char* what)
 // loaded stops the typing after its load command: that is no fault and is not reported.
 bool type_tape_start(const char* what)
 {
-    const std::string lines = tape_autorun_text();
+    const std::string lines = tape_autorun_text(tape, wav_tape);
     if (lines.empty())
         return true; // nothing found on the tape to start: mounted only
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
@@ -276,7 +277,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
                        {number(wait, 0)}));
     say(message_fields(Msg::cli_tape_holds,
                        {std::to_string(tape.length), std::to_string(tape.position)}));
-    for (const std::string& line : tape_list_files())
+    for (const std::string& line : tape_list_files(tape))
         std::fprintf(stderr, "  %s\n", line.c_str());
     return false;
 }

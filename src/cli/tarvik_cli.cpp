@@ -32,6 +32,7 @@
 #include "devices/printer.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     errno = 0;
-    if (o.screenshot != nullptr && !screenshot_write_by_name(o.screenshot)) {
+    if (o.screenshot != nullptr && !screenshot_write_by_name(ef9345, screen, o.screenshot)) {
         say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }

@@ -418,7 +418,7 @@ std::string sm_picture_digest()
 
 bool sm_write_picture(const std::string& path)
 {
-    return screenshot_write_by_name(path.c_str());
+    return screenshot_write_by_name(ef9345, screen, path.c_str());
 }
 
 bool sm_tape_mount(const std::string& path)

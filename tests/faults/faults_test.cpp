@@ -335,7 +335,7 @@ void prepare_tape()
     tape.mounted = 1;
     tape.modified = 1;
     tape.write_protected = 0;
-    tape.write_back = kWriteBackAllowed;
+    tape.write_back = WriteBack::allowed;
     std::snprintf(tape.path, sizeof tape.path, "%s", in_dir("game.k7").c_str());
 }
 
@@ -400,7 +400,7 @@ bool save_snapshot_as()
 }
 bool save_screenshot()
 {
-    return screenshot_write(in_dir("picture.bmp").c_str());
+    return screenshot_write(ef9345, screen, in_dir("picture.bmp").c_str());
 }
 bool save_settings()
 {

@@ -222,7 +222,8 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         tape.write_protected = 0;
         tape_load(0);
         check(failures, tape.mounted == 1, "read-only tape not mounted");
-        check(failures, tape_status_name() == "(R) game.k7", "status: " + tape_status_name());
+        check(failures, tape_status_name(tape) == "(R) game.k7",
+              "status: " + tape_status_name(tape));
         tape_write_byte();
         check(failures,
               tape.modified == 0 && warnings == std::vector<Msg>{Msg::tape_write_protected},
@@ -333,7 +334,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape.write_protected = 0;
     tape_load(0);
     ASSERT_EQ(tape.mounted, 1);
-    tape.write_back = kWriteBackAsk; // as snapshot_load leaves it
+    tape.write_back = WriteBack::ask; // as snapshot_load leaves it
     cpu.A = 0x55;
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);

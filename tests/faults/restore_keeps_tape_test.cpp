@@ -41,7 +41,7 @@ TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
     tape.mounted = 1;
     tape.modified = 1;
     tape.write_protected = 0;
-    tape.write_back = kWriteBackAllowed;
+    tape.write_back = WriteBack::allowed;
     std::snprintf(tape.path, sizeof tape.path, "%s/gone/game.k7", dir.c_str());
 
     EXPECT_NE(snapshot_load(snapshot.c_str()), kSnapshotLoaded);

@@ -176,7 +176,7 @@ void check_round_trip(const uint8_t* data, size_t size)
 // it would take nearly all the time of every input.
 void exercise()
 {
-    tape_list_files();
+    tape_list_files(tape);
     for (int i = 0; i < 3; i++) {
         const uint16_t pc = cpu.PC;
         tape_read_byte();

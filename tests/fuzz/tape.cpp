@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && tape.modified == 0);
     FUZZ_CHECK(fuzz_same_bytes(tape.data, bytes.data(), bytes.size()));
     FUZZ_CHECK(warnings.empty());
-    FUZZ_CHECK(tape_list_files() == model_list(bytes));
+    FUZZ_CHECK(tape_list_files(tape) == model_list(bytes));
 
     // CLOAD from a position: the rest of the tape arrives, then one end-of-tape warning.
     tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(tape.position == at && tape.length == int32_t(expected.size()));
     FUZZ_CHECK(fuzz_same_bytes(tape.data, expected.data(), expected.size()));
-    FUZZ_CHECK(tape_list_files() == model_list(expected));
+    FUZZ_CHECK(tape_list_files(tape) == model_list(expected));
 
     // Written back whole, then unloaded.
     FUZZ_CHECK(tape_flush());
@@ -201,6 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(tape_unload());
     FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
                tape.path[0] == '\0');
-    FUZZ_CHECK(tape_list_files().empty());
+    FUZZ_CHECK(tape_list_files(tape).empty());
     return 0;
 }

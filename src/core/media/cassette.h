@@ -19,8 +19,8 @@ constexpr uint8_t kCassetteMotor = 0x02;   // written: motor relay closed
 constexpr uint8_t kCassetteDataIn = 0x80;  // read: the signal played back
 
 struct CassetteLine {
-    int32_t motor;  // 1 while the motor relay is closed (port 0xAF bit 1)
-    int32_t output; // the data line, port 0xAF bit 0
+    bool motor = false;  // the motor relay is closed (port 0xAF bit 1)
+    bool output = false; // the data line, port 0xAF bit 0 (high: true)
 };
 
 extern CassetteLine& cassette;

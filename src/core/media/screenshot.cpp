@@ -6,6 +6,10 @@
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 constexpr int kFileHeaderSize = 14;
@@ -29,7 +33,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
 
 } // namespace
 
-std::vector<uint8_t> screenshot_bmp()
+std::vector<uint8_t> screenshot_bmp(const Ef9345& ef9345, const ScreenBuffer& screen)
 {
     // Pixels per emulated pixel: 3 or 2. Anything else (the chip never initialised) is taken
     // as the 40-column repeat.
@@ -64,9 +68,9 @@ std::vector<uint8_t> screenshot_bmp()
     return out;
 }
 
-bool screenshot_write(const char* path)
+bool screenshot_write(const Ef9345& ef9345, const ScreenBuffer& screen, const char* path)
 {
-    const std::vector<uint8_t> bytes = screenshot_bmp();
+    const std::vector<uint8_t> bytes = screenshot_bmp(ef9345, screen);
     const FilePiece piece = {bytes.data(), bytes.size()};
     return file_replace(path, &piece, 1);
 }

@@ -11,6 +11,10 @@
 #include "media/file_replace.h"
 #include "media/screenshot.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -60,7 +64,7 @@ std::vector<uint8_t> png_file(const std::vector<uint8_t>& raw, int width, int he
 
 } // namespace
 
-std::vector<uint8_t> screenshot_png()
+std::vector<uint8_t> screenshot_png(const Ef9345& ef9345, const ScreenBuffer& screen)
 {
     const int step = ef9345.pixel_repeat == 2 ? 2 : 3;
     const int width = kScreenWidth / step;
@@ -79,7 +83,7 @@ std::vector<uint8_t> screenshot_png()
     return png_file(raw, width, kScreenHeight);
 }
 
-std::vector<uint8_t> screenshot_thumbnail_png()
+std::vector<uint8_t> screenshot_thumbnail_png(const ScreenBuffer& screen)
 {
     constexpr int kBlockWidth = kScreenWidth / kThumbnailWidth;    // 9 buffer pixels
     constexpr int kBlockHeight = kScreenHeight / kThumbnailHeight; // 3 buffer lines
@@ -116,11 +120,11 @@ bool screenshot_is_bmp_name(const char* path)
     return end == ".bmp";
 }
 
-bool screenshot_write_by_name(const char* path)
+bool screenshot_write_by_name(const Ef9345& ef9345, const ScreenBuffer& screen, const char* path)
 {
     if (screenshot_is_bmp_name(path))
-        return screenshot_write(path);
-    const std::vector<uint8_t> bytes = screenshot_png();
+        return screenshot_write(ef9345, screen, path);
+    const std::vector<uint8_t> bytes = screenshot_png(ef9345, screen);
     if (bytes.empty())
         return false;
     const FilePiece piece = {bytes.data(), bytes.size()};

@@ -9,23 +9,27 @@
 // Functions: screenshot_png, screenshot_thumbnail_png, screenshot_is_bmp_name,
 // screenshot_write_by_name.
 //
-//   std::vector<uint8_t> png = screenshot_png();           // the whole file in memory
-//   if (!screenshot_write_by_name("/home/me/shot.png"))    // false: nothing written
-//       report_failure();
+//   std::vector<uint8_t> png = screenshot_png(m.ef9345, m.screen);    // the whole file
+//   if (!screenshot_write_by_name(m.ef9345, m.screen, "/home/me/shot.png"))
+//       report_failure();                                               // nothing written
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// The bytes of the PNG file: signature, IHDR, one IDAT, IEND.
-std::vector<uint8_t> screenshot_png();
+struct Ef9345;
+struct ScreenBuffer;
+
+// The bytes of the PNG file of the picture `screen` that `ef9345` draws: signature, IHDR, one
+// IDAT, IEND.
+std::vector<uint8_t> screenshot_png(const Ef9345& ef9345, const ScreenBuffer& screen);
 // Thumbnails: kThumbnailWidth x kThumbnailHeight, a ninth of the buffer's width, a third of its
 // height (112 x 90, the picture's shape).
 constexpr int kThumbnailWidth = 112;
 constexpr int kThumbnailHeight = 90;
 // The bytes of the thumbnail's PNG file; empty when it could not be compressed.
-std::vector<uint8_t> screenshot_thumbnail_png();
+std::vector<uint8_t> screenshot_thumbnail_png(const ScreenBuffer& screen);
 // True when `path` ends in ".bmp", ignoring case.
 bool screenshot_is_bmp_name(const char* path);
 // Writes the bitmap or the PNG, as the name says, through file_replace.
-bool screenshot_write_by_name(const char* path);
+bool screenshot_write_by_name(const Ef9345& ef9345, const ScreenBuffer& screen, const char* path);

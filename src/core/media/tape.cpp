@@ -122,7 +122,7 @@ void mount_sound(const char* path, TapeSignal&& signal, bool recordable)
     if (path != tape.path)
         std::snprintf(tape.path, sizeof tape.path, "%s", path);
     tape.mounted = 1;
-    tape.write_back = kWriteBackAllowed;
+    tape.write_back = WriteBack::allowed;
     wav_tape_take(std::move(signal), recordable);
     tape_kind_changed();
 }
@@ -176,19 +176,19 @@ Flush flush_tape()
     const bool sound = wav_tape.mounted != 0;
     if (!tape.mounted || !(sound ? wav_tape.modified : tape.modified))
         return Flush::done;
-    if (tape.write_back == kWriteBackAsk) {
+    if (tape.write_back == WriteBack::ask) {
         // No answer (a front end that cannot ask now, as at a signal): asked again later.
         const int answer = front_end.ask_user(kMsgConfirmWriteBack, tape.path);
         if (answer < 0)
             return Flush::declined;
-        tape.write_back = answer == 1 ? kWriteBackAllowed : kWriteBackRefused;
-        if (tape.write_back == kWriteBackRefused) {
+        tape.write_back = answer == 1 ? WriteBack::allowed : WriteBack::refused;
+        if (tape.write_back == WriteBack::refused) {
             tape.write_protected = 1; // what is not kept is not recorded either
             drop_lock();
             front_end.refresh(FrontEndView::tape_protection);
         }
     }
-    if (tape.write_back == kWriteBackRefused)
+    if (tape.write_back == WriteBack::refused)
         return Flush::declined;
     if (sound) {
         if (!wav_tape_flush(tape.path))
@@ -239,7 +239,7 @@ void tape_load(int interactive)
         bool recordable = false;
         const int32_t refusal = read_sound(tape.path, kind, signal, recordable);
         if (refusal == 0) {
-            const int32_t origin = tape.write_back;
+            const WriteBack origin = tape.write_back;
             mount_sound(tape.path, std::move(signal), recordable);
             tape.write_back = origin;
             settle_protection();
@@ -269,7 +269,7 @@ void tape_load(int interactive)
     } else {
         release_data();
         tape.path[0] = '\0';
-        tape.write_back = kWriteBackAllowed;
+        tape.write_back = WriteBack::allowed;
         if (interactive)
             front_end.post_warning(kMsgOpenError);
     }
@@ -358,7 +358,7 @@ bool tape_unload()
         return false;
     release_data();
     tape.write_protected = 1;
-    tape.write_back = kWriteBackAllowed;
+    tape.write_back = WriteBack::allowed;
     tape.path[0] = '\0';
     show_tape_views();
     front_end.status_update();
@@ -396,7 +396,7 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     mount_sound(path, std::move(signal), recordable);
     // Named by a snapshot: protected, and written only once the user has agreed.
     tape.write_protected = 1;
-    tape.write_back = kWriteBackAsk;
+    tape.write_back = WriteBack::ask;
     wav_tape_set_sample(sample);
     show_tape_views();
     front_end.refresh(FrontEndView::tape_menu);
@@ -432,7 +432,7 @@ bool tape_set_protected(int32_t on)
 bool tape_write_back_when_quiet(int64_t clock)
 {
     if (!tape.mounted || !tape.modified || tape.quiet_failed ||
-        tape.write_back != kWriteBackAllowed || (wav_tape.mounted && wav_tape.recording))
+        tape.write_back != WriteBack::allowed || (wav_tape.mounted && wav_tape.recording))
         return false;
     const int64_t quiet = int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
     if (clock - tape.recorded_clock < quiet)

@@ -25,33 +25,38 @@
 #include <string>
 #include <vector>
 
+struct WavTape;
+
 // Largest tape: a byte that would make the tape longer is refused (Msg::tape_full), and a longer
 // file is not mounted.
 constexpr int32_t kTapeMaxLength = 64 * 1024 * 1024;
 
-// Values of TapeImage::write_back.
-constexpr int32_t kWriteBackAllowed = 0; // a flush may rewrite the file at path
-constexpr int32_t kWriteBackAsk = 1;     // a file the user never chose (a snapshot's, another
-                                         // folder's settings): ask the user at the next flush
-constexpr int32_t kWriteBackRefused = 2; // the user said no: flushes leave the file alone
+// May a flush overwrite the tape's file (TapeImage::write_back)?
+enum class WriteBack {
+    allowed, // a flush may rewrite the file at path
+    ask,     // a file the user never chose (a snapshot's, another folder's settings): ask the
+             // user at the next flush
+    refused, // the user said no: flushes leave the file alone
+};
 
 struct TapeImage {
-    int32_t mounted;         // 1 while a tape is in the unit
-    char path[260];          // full path of the K7 file; empty when none is mounted
-    uint8_t* data;           // the tape's bytes (owned); null while unmounted
-    int32_t capacity;        // bytes allocated for data
-    int32_t length;          // bytes on the tape
-    int32_t position;        // next byte to read or write, 0 .. length + 1
-    int32_t write_protected; // 1: writing is refused
-    int32_t modified;        // 1: data differs from the file
-    int32_t write_back;      // may a flush overwrite the file at path (kWriteBack...)?
-                             // A snapshot names a file the user never chose: its modified
-                             // tape is written there only once the user has agreed.
-    int64_t recorded_clock;  // Machine.cycle_clock of the last byte recorded or refused
-    int32_t refusing;        // 1: a recording was refused; the rest of it is refused too
-    int32_t quiet_failed;    // 1: the write-back at the end of a recording failed; it is tried
-                             // again after the next recording or at the next flush
-    int32_t lock_fd = -1;    // descriptor holding the advisory lock on the file; -1: none
+    bool mounted = false;         // a tape is in the unit
+    char path[260] = {};          // full path of the K7 file; empty when none is mounted
+    uint8_t* data = nullptr;      // the tape's bytes (owned); null while unmounted
+    int32_t capacity = 0;         // bytes allocated for data
+    int32_t length = 0;           // bytes on the tape
+    int32_t position = 0;         // next byte to read or write, 0 .. length + 1
+    bool write_protected = false; // writing is refused
+    bool modified = false;        // data differs from the file
+    WriteBack write_back =
+        WriteBack::allowed;     // may a flush overwrite the file at path?
+                                // A snapshot names a file the user never chose: its modified
+                                // tape is written there only once the user has agreed.
+    int64_t recorded_clock = 0; // Machine.cycle_clock of the last byte recorded or refused
+    bool refusing = false;      // a recording was refused; the rest of it is refused too
+    bool quiet_failed = false;  // the write-back at the end of a recording failed; it is tried
+                                // again after the next recording or at the next flush
+    int32_t lock_fd = -1;       // descriptor holding the advisory lock on the file; -1: none
 };
 
 // A recording has ended once no byte has been recorded (a sound tape: its motor stopped) for
@@ -67,9 +72,9 @@ extern void (*&on_tape_kind_change)();
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
 struct TapeTraffic {
-    uint64_t bytes_read;    // bytes handed to the ROM's read routine
-    uint64_t bytes_written; // bytes recorded from the ROM's write routine
-    uint64_t refused;       // bytes (a sound tape: recordings) refused by the protection
+    uint64_t bytes_read = 0;    // bytes handed to the ROM's read routine
+    uint64_t bytes_written = 0; // bytes recorded from the ROM's write routine
+    uint64_t refused = 0;       // bytes (a sound tape: recordings) refused by the protection
 };
 
 extern TapeTraffic& tape_traffic;
@@ -96,7 +101,7 @@ void tape_load(int interactive);
 bool tape_load_path(const char* path);
 // Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
 // of what the unit holds, which is not flushed (a snapshot's restore): write-protected, and
-// written back only once the user has agreed (kWriteBackAsk); an empty .wav is a new tape again.
+// written back only once the user has agreed (WriteBack::ask); an empty .wav is a new tape again.
 // Returns false, leaving the unit empty, when the file is missing or not a readable recording.
 bool tape_mount_sound_at(const char* path, int64_t sample);
 // Forgets a mounted sound tape without writing it (the K7 fields are left to the caller).
@@ -123,16 +128,18 @@ bool tape_set_protected(int32_t on);
 bool tape_write_back_when_quiet(int64_t clock);
 // Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
 void tape_set_position(int32_t n);
-// The recordings found on the tape, one line each: "%04d : %s\t%02x" (offset / 500, name, type).
-std::vector<std::string> tape_list_files();
+// The recordings found on the K7 `tape`, one line each: "%04d : %s\t%02x" (offset / 500, name,
+// type).
+std::vector<std::string> tape_list_files(const TapeImage& tape);
 
 // The part of `path` after its last separator ('/'); empty when there is none.
 std::string tape_file_name_part(const char* path);
-// The tape unit's counter: position / 512 as "%04d" (a sound tape: whole seconds).
-std::string tape_counter_text();
+// The tape unit's counter: position / 512 as "%04d" (the sound tape `wav_tape` when mounted:
+// whole seconds).
+std::string tape_counter_text(const TapeImage& tape, const WavTape& wav_tape);
 // Status bar part 1: "%04d/%04d" (position and length in 512-byte blocks; a sound tape:
 // "%.1f/%.1f s", seconds); empty with no tape.
-std::string tape_status_counter();
+std::string tape_status_counter(const TapeImage& tape, const WavTape& wav_tape);
 // Status bar part 2: "(R) " or "(W) " and the file name part of the path; empty with no tape.
 // "(R) " also for a file this user may not write.
-std::string tape_status_name();
+std::string tape_status_name(const TapeImage& tape);

@@ -3,9 +3,13 @@
 
 #include "media/tape_recordings.h"
 
-std::string tape_autorun_text()
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
+std::string tape_autorun_text(const TapeImage& tape, const WavTape& wav_tape)
 {
-    const std::vector<TapeRecording> first = tape_recordings(1);
+    const std::vector<TapeRecording> first = tape_recordings(tape, wav_tape, 1);
     if (first.empty())
         return std::string();
     const TapeRecording& r = first[0];

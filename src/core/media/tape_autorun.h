@@ -7,12 +7,16 @@
 //
 // Functions: tape_autorun_text.
 //
-//   const std::string keys = tape_autorun_text();   // "CLOAD\rRUN\r", "CLOAD\rCALL 24576\r"
+//   const std::string keys = tape_autorun_text(m.tape, m.wav_tape);   // "CLOAD\rRUN\r", ...
 //   key_sim_from_text(bytes of keys, size);
 #pragma once
 
 #include <string>
 
-// The lines for the first recording from the start of the mounted tape (a K7 or a sound tape),
-// each ended by a carriage return; empty when no tape is mounted or no recording is found on it.
-std::string tape_autorun_text();
+struct TapeImage;
+struct WavTape;
+
+// The lines for the first recording from the start of the tape mounted in `tape` (a K7, or the
+// sound tape `wav_tape`), each ended by a carriage return; empty when no tape is mounted or no
+// recording is found on it.
+std::string tape_autorun_text(const TapeImage& tape, const WavTape& wav_tape);

@@ -11,6 +11,10 @@
 #include "media/wav_tape.h"
 #include "text/messages.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Offsets from a recording's first lead-in byte.
@@ -76,7 +80,8 @@ std::vector<TapeRecording> tape_recordings_k7(const uint8_t* data, int32_t lengt
     return found;
 }
 
-std::vector<TapeRecording> tape_recordings(size_t most)
+std::vector<TapeRecording> tape_recordings(const TapeImage& tape, const WavTape& wav_tape,
+                                           size_t most)
 {
     if (!tape.mounted)
         return {};
@@ -93,7 +98,7 @@ std::vector<TapeRecording> tape_recordings(size_t most)
     return found;
 }
 
-std::string tape_recording_line(const TapeRecording& r)
+std::string tape_recording_line(const WavTape& wav_tape, const TapeRecording& r)
 {
     const int64_t counter = wav_tape.mounted && wav_tape.signal.rate > 0
                                 ? r.at / wav_tape.signal.rate
@@ -121,7 +126,7 @@ std::string tape_recording_line(const TapeRecording& r)
     return line;
 }
 
-std::string tape_kind_text()
+std::string tape_kind_text(const TapeImage& tape, const WavTape& wav_tape)
 {
     if (!tape.mounted)
         return std::string();
@@ -134,7 +139,7 @@ std::string tape_kind_text()
     if (dot != nullptr && (slash == nullptr || dot > slash))
         for (const char* c = dot + 1; *c != 0; ++c)
             kind += char(std::toupper(static_cast<unsigned char>(*c)));
-    const std::vector<TapeRecording> first = tape_recordings(1);
+    const std::vector<TapeRecording> first = tape_recordings(tape, wav_tape, 1);
     if (first.empty() || first[0].baud <= 0)
         return kind;
     int32_t baud = first[0].baud;

@@ -9,16 +9,19 @@
 // Functions: tape_header_read, tape_recordings, tape_recordings_k7, tape_recording_line,
 // tape_kind_text.
 //
-//   for (const TapeRecording& r : tape_recordings())
+//   for (const TapeRecording& r : tape_recordings(m.tape, m.wav_tape))
 //       if (r.type == kTapeTypeCode) ...   // r.start: where CLOAD puts it
-//   tape_set_position(int32_t(r.at));      // the ROM's next CLOAD finds this one
-//   std::string line = tape_recording_line(r);   // "0001  GAME    code   6000  1234"
+//   tape_set_position(m, int32_t(r.at));   // the ROM's next CLOAD finds this one
+//   std::string line = tape_recording_line(m.wav_tape, r);   // "0001  GAME    code   6000  1234"
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct TapeImage;
+struct WavTape;
 
 // File type bytes (the header's first byte).
 constexpr uint8_t kTapeTypeBasic = 0x20; // a BASIC program (CSAVE)
@@ -49,13 +52,14 @@ TapeRecording tape_header_read(const uint8_t* bytes, int64_t at);
 // 0x00 that ends the name field and the first and tenth sync bytes where a header has them.
 std::vector<TapeRecording> tape_recordings_k7(const uint8_t* data, int32_t length,
                                               size_t most = SIZE_MAX);
-// The recordings of the mounted tape (a K7 or a sound tape) in tape order, at most `most`;
-// none without a tape.
-std::vector<TapeRecording> tape_recordings(size_t most = SIZE_MAX);
+// The recordings of the tape mounted in `tape` (a K7, or the sound tape `wav_tape`) in tape
+// order, at most `most`; none without a tape.
+std::vector<TapeRecording> tape_recordings(const TapeImage& tape, const WavTape& wav_tape,
+                                           size_t most = SIZE_MAX);
 // One line of the tape unit's list: where the counter reads at its start (a K7's blocks of 512
 // bytes, a sound tape's seconds), its name, its kind (BASIC, code, screen, or the type byte in
 // hexadecimal), its load address in hexadecimal and its length in bytes, in columns.
-std::string tape_recording_line(const TapeRecording& r);
+std::string tape_recording_line(const WavTape& wav_tape, const TapeRecording& r);
 // The kind of the tape mounted and, for a sound tape, the speed of its first recording:
 // "K7", "WAV  1200 baud", "FLAC"; empty without a tape.
-std::string tape_kind_text();
+std::string tape_kind_text(const TapeImage& tape, const WavTape& wav_tape);

@@ -9,6 +9,10 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Recordings are numbered in units of 500 bytes, the counter in blocks of 512.
@@ -17,7 +21,7 @@ constexpr int32_t kCounterUnit = 512;
 
 } // namespace
 
-std::vector<std::string> tape_list_files()
+std::vector<std::string> tape_list_files(const TapeImage& tape)
 {
     std::vector<std::string> lines;
     for (const TapeRecording& r : tape_recordings_k7(tape.data, tape.length)) {
@@ -35,25 +39,25 @@ std::string tape_file_name_part(const char* path)
     return slash != nullptr ? std::string(slash + 1) : std::string();
 }
 
-std::string tape_counter_text()
+std::string tape_counter_text(const TapeImage& tape, const WavTape& wav_tape)
 {
     char text[32];
     if (wav_tape.mounted) {
-        std::snprintf(text, sizeof text, "%04d", static_cast<int>(wav_tape_seconds()));
+        std::snprintf(text, sizeof text, "%04d", static_cast<int>(wav_tape_seconds(wav_tape)));
         return text;
     }
     std::snprintf(text, sizeof text, "%04d", tape.position / kCounterUnit);
     return text;
 }
 
-std::string tape_status_counter()
+std::string tape_status_counter(const TapeImage& tape, const WavTape& wav_tape)
 {
     if (!tape.mounted)
         return {};
     char text[48];
     if (wav_tape.mounted) {
-        std::snprintf(text, sizeof text, "%.1f/%.1f s", wav_tape_seconds(),
-                      wav_tape_length_seconds());
+        std::snprintf(text, sizeof text, "%.1f/%.1f s", wav_tape_seconds(wav_tape),
+                      wav_tape_length_seconds(wav_tape));
         return text;
     }
     std::snprintf(text, sizeof text, "%04d/%04d", tape.position / kCounterUnit,
@@ -61,10 +65,10 @@ std::string tape_status_counter()
     return text;
 }
 
-std::string tape_status_name()
+std::string tape_status_name(const TapeImage& tape)
 {
     if (!tape.mounted)
         return {};
-    const bool writable = tape.write_protected == 0 && file_may_write(tape.path);
+    const bool writable = !tape.write_protected && file_may_write(tape.path);
     return (writable ? "(W) " : "(R) ") + tape_file_name_part(tape.path);
 }

@@ -14,6 +14,10 @@
 #include "media/sound_file.h"
 #include "media/tape.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Peak shown for recorded samples (the written WAV's amplitude).
@@ -163,18 +167,18 @@ bool wav_tape_flush(const char* path)
     return true;
 }
 
-bool tape_wants_turbo()
+bool tape_wants_turbo(const WavTape& wav_tape, const CassetteLine& cassette)
 {
     return wav_tape.mounted && cassette.motor;
 }
 
-bool wav_tape_moving()
+bool wav_tape_moving(const WavTape& wav_tape, const CassetteLine& cassette)
 {
     return wav_tape.mounted && cassette.motor &&
            (wav_tape.recording || wav_tape.time < wav_tape.signal.length * kSignalSubSteps);
 }
 
-int64_t wav_tape_sample()
+int64_t wav_tape_sample(const WavTape& wav_tape)
 {
     return wav_tape.time / kSignalSubSteps;
 }
@@ -194,12 +198,12 @@ void wav_tape_set_sample(int64_t n)
     show_position();
 }
 
-double wav_tape_seconds()
+double wav_tape_seconds(const WavTape& wav_tape)
 {
     return wav_tape.mounted ? double(wav_tape.time) / kSignalSubSteps / wav_tape.signal.rate : 0.0;
 }
 
-double wav_tape_length_seconds()
+double wav_tape_length_seconds(const WavTape& wav_tape)
 {
     return wav_tape.mounted ? double(wav_tape.signal.length) / wav_tape.signal.rate : 0.0;
 }
@@ -210,18 +214,19 @@ void wav_tape_set_seconds(double seconds)
     wav_tape_set_sample(at < 0 ? 0 : (at > 9e18 ? int64_t(9e18) : int64_t(at)));
 }
 
-int32_t wav_tape_level_percent()
+int32_t wav_tape_level_percent(const WavTape& wav_tape)
 {
     if (!wav_tape.mounted)
         return 0;
-    return signal_peak(wav_tape.signal, std::min(wav_tape_sample(), wav_tape.signal.length - 1)) *
+    return signal_peak(wav_tape.signal,
+                       std::min(wav_tape_sample(wav_tape), wav_tape.signal.length - 1)) *
            100 / 255;
 }
 
-std::string wav_tape_position_text()
+std::string wav_tape_position_text(const WavTape& wav_tape)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%06.1f s / %06.1f s", wav_tape_seconds(),
-                  wav_tape_length_seconds());
+    std::snprintf(text, sizeof text, "%06.1f s / %06.1f s", wav_tape_seconds(wav_tape),
+                  wav_tape_length_seconds(wav_tape));
     return text;
 }

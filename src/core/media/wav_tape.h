@@ -11,27 +11,29 @@
 // wav_tape_sample, wav_tape_set_sample, wav_tape_seconds, wav_tape_length_seconds,
 // wav_tape_set_seconds, wav_tape_level_percent, wav_tape_position_text.
 //
-//   if (tape_wants_turbo()) run_flat_out();   // the front end while a recording plays
-//   wav_tape_set_seconds(0);                   // rewind
-//   std::string t = wav_tape_position_text();  // "0012.5 s / 0180.0 s"
+//   if (tape_wants_turbo(m.wav_tape, m.cassette)) run_flat_out();   // while a recording plays
+//   wav_tape_set_seconds(0);                           // rewind
+//   std::string t = wav_tape_position_text(m.wav_tape);  // "0012.5 s / 0180.0 s"
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "media/cassette.h"
 #include "media/tape_signal.h"
 
 struct WavTape {
-    int32_t mounted;      // 1 while the unit holds a sound tape (TapeImage.path names its file)
-    int32_t recordable;   // 1: a new tape or a WAV, which the ROM may record on
-    int32_t modified;     // 1: recorded samples are not yet in the file
-    int32_t recording;    // 1 while the ROM's output is recorded (motor on, since its first pulse)
-    int32_t refused;      // 1: the refusal to record was said during this run of the motor
-    int64_t time;         // position on the tape, 1/256 sample (kSignalSubSteps)
-    int64_t synced_clock; // Machine.cycle_clock up to which the position has followed the motor
-    int64_t cycle_rest;   // cycles x rate x 256 not yet amounting to a step of `time`
-    TapeSignal signal;    // the tape's signal, two-level
-    SignalCursor cursor;  // where playing is in signal.edges
+    bool mounted = false;     // the unit holds a sound tape (TapeImage.path names its file)
+    bool recordable = false;  // a new tape or a WAV, which the ROM may record on
+    bool modified = false;    // recorded samples are not yet in the file
+    bool recording = false;   // the ROM's output is recorded (motor on, since its first pulse)
+    bool refused = false;     // the refusal to record was said during this run of the motor
+    int64_t time = 0;         // position on the tape, 1/256 sample (kSignalSubSteps)
+    int64_t synced_clock = 0; // Machine.cycle_clock up to which the position has followed the
+                              // motor
+    int64_t cycle_rest = 0;   // cycles x rate x 256 not yet amounting to a step of `time`
+    TapeSignal signal;        // the tape's signal, two-level
+    SignalCursor cursor;      // where playing is in signal.edges
 };
 
 extern WavTape& wav_tape;
@@ -46,7 +48,7 @@ bool wav_tape_level_now();
 // writes with the motor running, and stops with the motor.
 void wav_tape_output_changed();
 // The position in whole samples.
-int64_t wav_tape_sample();
+int64_t wav_tape_sample(const WavTape& wav_tape);
 // Moves to sample n, clamped to the tape.
 void wav_tape_set_sample(int64_t n);
 // Mounts `s` at position 0 (the caller has set TapeImage.path and mounted). `recordable`: a new
@@ -58,16 +60,16 @@ void wav_tape_release();
 bool wav_tape_flush(const char* path);
 // True while a sound tape plays or records (the motor runs): a front end may then run the
 // machine as fast as it can (the desktop does unless the user wants to hear the tape).
-bool tape_wants_turbo();
+bool tape_wants_turbo(const WavTape& wav_tape, const CassetteLine& cassette);
 // True while the motor moves a sound tape that records, or plays with sound still ahead: the
 // ROM is then busy with the tape, not with the keyboard.
-bool wav_tape_moving();
+bool wav_tape_moving(const WavTape& wav_tape, const CassetteLine& cassette);
 // Position and length in seconds.
-double wav_tape_seconds();
-double wav_tape_length_seconds();
+double wav_tape_seconds(const WavTape& wav_tape);
+double wav_tape_length_seconds(const WavTape& wav_tape);
 // Moves to `seconds`, clamped to the tape.
 void wav_tape_set_seconds(double seconds);
 // The recording's peak level around the position, 0-100.
-int32_t wav_tape_level_percent();
+int32_t wav_tape_level_percent(const WavTape& wav_tape);
 // "%06.1f s / %06.1f s": position and length.
-std::string wav_tape_position_text();
+std::string wav_tape_position_text(const WavTape& wav_tape);

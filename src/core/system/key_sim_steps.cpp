@@ -122,7 +122,7 @@ void step_untrapped()
 void key_sim_count(int32_t cycles)
 {
     key_sim.clock += cycles;
-    if (wav_tape_moving()) {
+    if (wav_tape_moving(wav_tape, cassette)) {
         key_sim.scan_mark += cycles;
         key_sim.typed_mark += cycles;
     }

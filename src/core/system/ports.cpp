@@ -7,22 +7,23 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/cassette.h"
+#include "system/vg5000.h"
 
-void port_out(uint16_t port, uint8_t value)
+void port_out(Vg5000& m, uint16_t port, uint8_t value)
 {
     const uint8_t p = port & 0xFF;
-    machine.ports[p] = value;
+    m.machine.ports[p] = value;
     switch (p) {
     case kPortPrinter:
         printer_write_byte(value);
         break;
     case kPortVideoData:
         scheduler_video_catch_up();
-        ef9345_write(machine.ports[kPortVideoAddress], value);
+        ef9345_write(m.machine.ports[kPortVideoAddress], value);
         break;
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
-        machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
+        m.machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
         cassette_out(value);
         break;
     default:
@@ -30,13 +31,13 @@ void port_out(uint16_t port, uint8_t value)
     }
 }
 
-uint8_t port_in(uint16_t port)
+uint8_t port_in(Vg5000& m, uint16_t port)
 {
     const uint8_t p = port & 0xFF;
     switch (p) {
     case kPortVideoData:
         scheduler_video_catch_up();
-        return ef9345_read(machine.ports[kPortVideoAddress]);
+        return ef9345_read(m.machine.ports[kPortVideoAddress]);
     case kPortSound:
         return cassette_in();
     case 0x80:
@@ -49,16 +50,16 @@ uint8_t port_in(uint16_t port)
     case 0x87: {
         // The key queue counts the read once its value is taken: a step it plays now is for
         // the next read.
-        const uint8_t row = machine.ports[p];
+        const uint8_t row = m.machine.ports[p];
         key_queue_row_read(p - kPortKeyRow0);
         return row;
     }
     case 0x01:
     case kPortJoystick0:
-        return machine.ports[kPortJoystick0];
+        return m.machine.ports[kPortJoystick0];
     case 0x00:
     case kPortJoystick1:
-        return machine.ports[kPortJoystick1];
+        return m.machine.ports[kPortJoystick1];
     default:
         return 0x00;
     }

@@ -7,6 +7,7 @@
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 #include "system/ports.h"
+#include "system/vg5000.h"
 
 #include "z80/tables.h"
 #include "z80/z80.h"
@@ -48,31 +49,34 @@ constexpr uint8_t kSelectStatus = 0x20;
 constexpr uint8_t kSelectR2 = 0x22;
 constexpr uint8_t kSelectR1Execute = 0x29;
 
-void out_n(Z80Cpu& z, uint8_t n)
+void out_n(Vg5000& m, uint8_t n)
 {
-    port_out(uint16_t(z.A << 8 | n), z.A);
+    Vg5000Cpu& z = m.cpu;
+    port_out(m, uint16_t(z.A << 8 | n), z.A);
     z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
 }
 
-void in_n(Z80Cpu& z, uint8_t n)
+void in_n(Vg5000& m, uint8_t n)
 {
+    Vg5000Cpu& z = m.cpu;
     const uint16_t port = uint16_t(z.A << 8 | n);
-    z.A = port_in(port);
+    z.A = port_in(m, port);
     z.WZ = uint16_t(port + 1);
 }
 
 // OUTI with its flags (the block output's: from B, the byte and L after the step).
 // The values are worked on in locals: BC read back as a word right after B was stored as a
 // byte would stall the host's store forwarding.
-void outi(Z80Cpu& z)
+void outi(Vg5000& m)
 {
+    Vg5000Cpu& z = m.cpu;
     const uint8_t b = uint8_t(z.B - 1);
     const uint16_t bc = uint16_t(b << 8 | z.C);
     const uint16_t hl = z.HL;
-    const uint8_t v = mem_read(hl);
+    const uint8_t v = Vg5000Cpu::read(z, hl);
     z.B = b;
     z.HL = uint16_t(hl + 1);
-    port_out(bc, v);
+    port_out(m, bc, v);
     z.WZ = uint16_t(bc + 1);
     const unsigned k = v + ((hl + 1) & 0xFFu);
     z.F =
@@ -101,14 +105,15 @@ bool refresh_loop_patch(uint8_t* image)
     return true;
 }
 
-void refresh_loop_trap(Z80Cpu& z)
+void refresh_loop_trap(Vg5000& m)
 {
+    Vg5000Cpu& z = m.cpu;
     // The trap stands for IN A,(CFh): 11 cycles and one fetch where ED FE counted 8 and two.
     // As in the processor, an instruction's cost is charged before its work, so that a port
     // access sees how far the call has got (the chip's busy time follows it).
     z.cycles -= kInCycles - kTrapCycles;
     z.fetches -= kTrapFetches - 1;
-    in_n(z, kDataPort);
+    in_n(m, kDataPort);
 
     // Each instruction: its cost, its work, then a stop when the budget is used up, PC on
     // the instruction that follows. The processor checks its budget the same way between
@@ -138,7 +143,7 @@ void refresh_loop_trap(Z80Cpu& z)
             // status changes only between z80_execute calls, apart from the countdown): the
             // whole turns of the poll (JP, IN, OR) they take are counted at once, as long as
             // the budget lasts.
-            const int32_t still_busy = (ef9345.busy - 1) / kPollTurnCycles;
+            const int32_t still_busy = (m.ef9345.busy - 1) / kPollTurnCycles;
             const int32_t room = (z.cycles - 1) / kPollTurnCycles;
             const int32_t turns = std::max(0, std::min(still_busy, room));
             z.cycles -= turns * kPollTurnCycles;
@@ -146,7 +151,7 @@ void refresh_loop_trap(Z80Cpu& z)
             if (stop(kRefreshPoll))
                 break;
             spend(kInCycles, 1);
-            in_n(z, kDataPort);
+            in_n(m, kDataPort);
             if (stop(kOr))
                 break;
             continue;
@@ -159,11 +164,11 @@ void refresh_loop_trap(Z80Cpu& z)
         if (stop(kOutR2))
             break;
         spend(kOutCycles, 1);
-        out_n(z, kAddressPort);
+        out_n(m, kAddressPort);
         if (stop(kOutiR2))
             break;
         spend(kOutiCycles, 2);
-        outi(z);
+        outi(m);
         z.flags_pc = kLdR1;
         if (stop(kLdR1))
             break;
@@ -173,11 +178,11 @@ void refresh_loop_trap(Z80Cpu& z)
         if (stop(kOutR1))
             break;
         spend(kOutCycles, 1);
-        out_n(z, kAddressPort);
+        out_n(m, kAddressPort);
         if (stop(kOutiR1))
             break;
         spend(kOutiCycles, 2);
-        outi(z);
+        outi(m);
         z.flags_pc = kDjnz;
         if (stop(kDjnz))
             break;
@@ -198,11 +203,11 @@ void refresh_loop_trap(Z80Cpu& z)
         if (stop(kOutStatus))
             break;
         spend(kOutCycles, 1);
-        out_n(z, kAddressPort);
+        out_n(m, kAddressPort);
         if (stop(kRefreshPoll))
             break;
         spend(kInCycles, 1);
-        in_n(z, kDataPort);
+        in_n(m, kDataPort);
         if (stop(kOr))
             break;
     }

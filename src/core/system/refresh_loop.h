@@ -12,13 +12,13 @@
 // Functions: refresh_loop_patch, refresh_loop_trap.
 //
 //   refresh_loop_patch(image);            // rom_patch, for each image
-//   if (z.PC == kTrapRefreshPoll)         // rom_trap
-//       refresh_loop_trap(z);
+//   if (m.cpu.PC == kTrapRefreshPoll)     // rom_trap
+//       refresh_loop_trap(m);
 #pragma once
 
 #include <cstdint>
 
-struct Z80Cpu;
+struct Vg5000;
 
 constexpr uint16_t kRefreshPoll = 0x0115;     // the loop's IN A,(CFh): the trap's place
 constexpr uint16_t kTrapRefreshPoll = 0x0117; // PC at that trap
@@ -43,6 +43,6 @@ constexpr uint8_t kRefreshLoopBytes[24] = {
 // Puts the trap on the poll of a 16 KB image whose loop is the one above (idempotent); other
 // images are left alone. Returns whether the image is trapped.
 bool refresh_loop_patch(uint8_t* image);
-// The trap: does the IN A,(CFh) it stands for, then the loop's instructions until the budget
-// is used up or the loop ends, and leaves PC on the next instruction to run.
-void refresh_loop_trap(Z80Cpu& z);
+// The trap, on m's processor: does the IN A,(CFh) it stands for, then the loop's instructions
+// until the budget is used up or the loop ends, and leaves PC on the next instruction to run.
+void refresh_loop_trap(Vg5000& m);

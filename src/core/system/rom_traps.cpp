@@ -68,8 +68,9 @@ void rom_patch()
     }
 }
 
-void rom_trap(Z80Cpu& z)
+void rom_trap(Vg5000Cpu& z)
 {
+    Vg5000& m = *z.system;
     // PC is read again before each test: an operation that handles its trap moves PC away.
     if (z.PC == kTrapWriteByte)
         tape_write_byte();
@@ -88,5 +89,5 @@ void rom_trap(Z80Cpu& z)
     if (z.PC == kTrapRelink)
         relink_loop_trap(z);
     if (z.PC == kTrapRefreshPoll)
-        refresh_loop_trap(z);
+        refresh_loop_trap(m);
 }

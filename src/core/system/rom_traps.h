@@ -7,12 +7,12 @@
 // Functions: rom_patch, rom_trap (the processor's trap callback, through vg5000.cpp).
 //
 //   rom_patch();         // after loading the images, and when the tape's kind changes
-//   rom_trap(cpu);       // called by the processor for ED FE
+//   rom_trap(m.cpu);     // called by the processor for ED FE (m: the processor's machine)
 #pragma once
 
 #include <cstdint>
 
-#include "z80/z80.h"
+#include "machine/machine.h"
 
 constexpr uint16_t kTrapWriteByte = 0x3AAB; // PC at the trap of the tape write-byte routine
 constexpr uint16_t kTrapFindSync = 0x3AF5;  // PC at the trap of the leader/sync search
@@ -32,6 +32,6 @@ struct RomOriginals {
 // Writes the five cassette patches into both ROM images, and the keyboard scan's and the
 // refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
 void rom_patch();
-// Sends the ED FE trap at z.PC - 2 to its operation (tape, typing, refresh loop); the others
-// do nothing.
-void rom_trap(Z80Cpu& z);
+// Sends the ED FE trap at z.PC - 2 to its operation (tape, typing, refresh loop), on the
+// machine the processor belongs to (*z.system); the others do nothing.
+void rom_trap(Vg5000Cpu& z);

@@ -1,6 +1,8 @@
 #include "system/screenshot_quick.h"
 
 #include "devices/display.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot_png.h"
@@ -15,7 +17,7 @@ FileBox screenshot_quick_save()
     if (name.empty())
         result = file_box_message(Msg::screenshot_error, MsgWith::screenshot_no_free_name,
                                   pictures_file(""));
-    else if (screenshot_write_by_name(name.c_str()))
+    else if (screenshot_write_by_name(ef9345, screen, name.c_str()))
         result = file_box_detail(Msg::screenshot_saved, name);
     else
         result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);

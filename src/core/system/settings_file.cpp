@@ -140,7 +140,7 @@ SettingsFields stored_fields()
     SettingsFields f = settings_gather();
     // A tape whose file the user has not agreed to write (one restored from a snapshot) is
     // remembered as protected: the next start must not write to that file without a question.
-    f.write_protected = f.write_protected != 0 || tape.write_back != kWriteBackAllowed ? 1 : 0;
+    f.write_protected = f.write_protected != 0 || tape.write_back != WriteBack::allowed ? 1 : 0;
     return f;
 }
 
@@ -229,7 +229,7 @@ bool settings_load()
     for (const std::string& name : user_folders_taken_over)
         if (name == kSettingsFileName && tape.path[0] != '\0') {
             tape.write_protected = 1;
-            tape.write_back = kWriteBackAsk;
+            tape.write_back = WriteBack::ask;
         }
     settings_synced = stored_fields();
     settings_synced_valid = true;

@@ -261,7 +261,7 @@ void apply_snapshot(const Restored& r)
     std::memcpy(tape.path, h + kOffTapePath, kPathField);
     // The file named in the snapshot was never chosen by this user: bytes are written there
     // (restored ones or recorded later) only once the user has agreed.
-    tape.write_back = tape.mounted ? kWriteBackAsk : kWriteBackAllowed;
+    tape.write_back = tape.mounted ? WriteBack::ask : WriteBack::allowed;
     tape.recorded_clock = machine.cycle_clock;
     tape.refusing = 0;
     tape.quiet_failed = 0;
@@ -309,7 +309,7 @@ bool snapshot_save(const char* path)
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
         tape_flush();
-    const int64_t sample = wav_tape_sample();
+    const int64_t sample = wav_tape_sample(wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
     put_i32(h + kOffTapePosition, sound ? sound_position : tape.position);
@@ -335,7 +335,7 @@ SnapshotResult snapshot_load(const char* path)
     // The restore replaces the tape in the unit: its recordings go to their file first. When
     // that fails they stay, and so does the whole machine (a write-back the user declined
     // does not hold the restore up).
-    if (!tape_flush() && tape.write_back != kWriteBackRefused) {
+    if (!tape_flush() && tape.write_back != WriteBack::refused) {
         std::free(restored.tape_data);
         restored.tape_data = nullptr;
         return kSnapshotTapeUnsaved;

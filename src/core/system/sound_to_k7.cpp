@@ -94,7 +94,7 @@ int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress pr
         searches += uint8_t(s - last_searches);
         last_searches = s;
         if (progress != nullptr && machine.cycle_clock >= next_report) {
-            progress(wav_tape_seconds(), wav_tape_length_seconds());
+            progress(wav_tape_seconds(wav_tape), wav_tape_length_seconds(wav_tape));
             next_report = machine.cycle_clock + int64_t(config.cpu_khz) * 1000;
         }
     }

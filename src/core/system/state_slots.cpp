@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "media/file_replace.h"
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
@@ -65,7 +67,7 @@ bool state_slot_save(int n, const StateSlotContent& content)
     if (!content.write(state_slot_path(n, content).c_str()))
         return false;
     state_slot_current = n;
-    const std::vector<uint8_t> picture = screenshot_thumbnail_png();
+    const std::vector<uint8_t> picture = screenshot_thumbnail_png(screen);
     const std::string thumbnail = state_slot_thumbnail_path(n);
     const FilePiece piece = {picture.data(), picture.size()};
     // An old picture must not stand beside a new state.

@@ -8,16 +8,17 @@
 
 // The processor compiled for the VG5000's bus.
 template int32_t z80_execute(Vg5000Cpu& z, int32_t budget);
-template void z80_interrupt(Vg5000Cpu& z, uint16_t vector);
+template int32_t z80_step(Vg5000Cpu& z);
+template int32_t z80_interrupt(Vg5000Cpu& z, uint16_t vector);
 
-uint8_t Vg5000Cpu::in(Vg5000Cpu&, uint16_t port)
+uint8_t Vg5000Cpu::in(Vg5000Cpu& z, uint16_t port)
 {
-    return port_in(port);
+    return port_in(*z.system, port);
 }
 
-void Vg5000Cpu::out(Vg5000Cpu&, uint16_t port, uint8_t value)
+void Vg5000Cpu::out(Vg5000Cpu& z, uint16_t port, uint8_t value)
 {
-    port_out(port, value);
+    port_out(*z.system, port, value);
 }
 
 void Vg5000Cpu::trap(Vg5000Cpu& z)

@@ -67,15 +67,15 @@ struct Vg5000 {
     // Host key events waiting to go onto the keyboard matrix.
     KeyQueue key_queue;
     // The cassette line of port 0xAF.
-    CassetteLine cassette = {0, 0};
+    CassetteLine cassette{};
     // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
-    TapeImage tape = {0, {}, nullptr, 0, 0, 0, 1, 0, kWriteBackAllowed, 0, 0, 0, -1};
+    TapeImage tape{.write_protected = true};
     // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
     void (*on_tape_kind_change)() = nullptr;
     // Bytes the traps moved between the ROM and the tape.
-    TapeTraffic tape_traffic = {0, 0, 0};
+    TapeTraffic tape_traffic{};
     // A sound tape in the unit.
-    WavTape wav_tape = {0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
+    WavTape wav_tape{};
     // The ROM's bytes under the tape patches.
     RomOriginals rom_originals{};
     // The printer port's line and its failures.

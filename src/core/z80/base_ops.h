@@ -129,8 +129,13 @@ inline void enable_interrupts(Exec<C>& x)
         return;
     // No interrupt is accepted right after EI, even when they were already enabled. IFF1 is
     // set by the loop once the next instruction is done; until then the budget is parked in
-    // ei_saved_cycles and the loop runs on a budget of 1.
+    // ei_saved_cycles and the loop runs on a budget of 1. Within z80_step the call ends here
+    // (its budget of 1 is spent) and the next call runs that instruction.
     z.iff = uint8_t((z.iff & ~IFF1) | IFF2 | EI_PENDING);
+    if (z.stepping) {
+        z.ei_saved_cycles = 1;
+        return;
+    }
     z.ei_saved_cycles = x.cycles();
     x.set_cycles(1);
 }
@@ -142,6 +147,7 @@ inline void disable_interrupts(Exec<C>& x)
     if (z.iff & EI_PENDING) {
         x.spend(1 - z.ei_saved_cycles);
         z.ld_air_mark = NO_MARK;
+        z.delayed_request = false; // the delay ends with interrupts off
     }
     z.iff &= uint8_t(~(IFF1 | IFF2 | EI_PENDING));
 }

@@ -1,12 +1,12 @@
-// Z80 execution loop: runs whole instructions against the cycle budget, counts the opcode
-// fetches in R and ends the one-instruction delay of EI (z80_execute<C>; included through
-// z80/processor.h).
+// Z80 execution loop: runs whole instructions against the cycle budget, or exactly one, counts
+// the opcode fetches in R and ends the one-instruction delay of EI (z80_execute<C>,
+// z80_step<C>; included through z80/processor.h).
 //
-// Functions: z80_execute<C>.
+// Functions: z80_execute<C>, z80_step<C>.
 //
 //   int32_t left = z80_execute(z, 181);   // whole instructions until 181 cycles are spent
-//   // left <= 0: the last instruction's overrun
-//   // z80_execute(z, 0) runs nothing
+//   // left <= 0: the last instruction's overrun; z80_execute(z, 0) runs nothing
+//   int32_t took = z80_step(z);           // one instruction, its cycles
 #pragma once
 
 #include "z80/base_ops.h"
@@ -61,10 +61,15 @@ int32_t z80_execute(C& z, int32_t budget)
     // strictly and the value it had right after an LD A,I or LD A,R tells whether that was
     // the last instruction (z80_interrupt needs to know).
     z.ld_air_mark = NO_MARK;
+    if (z.iff & EI_PENDING) {
+        // A stepped EI's delay: the first instruction ends it, as if EI had run in this call.
+        z.ei_saved_cycles = budget;
+        z.cycles = 1;
+    }
     enter_execution(z);
     for (;;) {
         run_instructions(z);
-        if (!(z.iff & EI_PENDING))
+        if (!(z.iff & EI_PENDING) || z.stepping)
             break;
         // The instruction after EI is done: interrupts are accepted from here on, and the
         // budget parked by EI comes back (less the 1 the delay ran on).
@@ -72,13 +77,27 @@ int32_t z80_execute(C& z, int32_t budget)
         const bool after_ld_air = z.ld_air_mark == z.cycles;
         z.cycles += z.ei_saved_cycles - 1;
         z.ld_air_mark = after_ld_air ? z.cycles : NO_MARK;
-        if (z.pending_vector != Z80_NO_VECTOR && z.pending_vector != 0xFFFE) {
+        const uint16_t vector = z.delayed_request            ? z.delayed_vector
+                                : z.pending_vector != 0xFFFE ? z.pending_vector
+                                                             : Z80_NO_VECTOR;
+        if (vector != Z80_NO_VECTOR) {
             leave_execution(z);
-            z80_interrupt(z, z.pending_vector);
+            z.cycles -= z80_interrupt(z, vector);
             enter_execution(z);
             z.ld_air_mark = NO_MARK;
         }
     }
     leave_execution(z);
     return z.cycles;
+}
+
+template <class C>
+int32_t z80_step(C& z)
+{
+    // A budget of 1 ends the call after one instruction. Outside an EI delay, an EI must not
+    // take the next instruction with it; inside one, the loop ends the delay as usual.
+    z.stepping = !(z.iff & EI_PENDING);
+    const int32_t left = z80_execute(z, 1);
+    z.stepping = false;
+    return 1 - left;
 }

@@ -23,4 +23,7 @@ void z80_reset(Z80Cpu& z)
     z.ei_saved_cycles = 0;
     z.ld_air_mark = NO_MARK;
     z.pending_vector = Z80_NO_VECTOR;
+    z.stepping = false;
+    z.delayed_request = false;
+    z.delayed_vector = 0;
 }

@@ -3,8 +3,13 @@
 // non-maskable one), HALT, the refresh register and the trap opcode ED FE. Every opcode runs
 // as the chip runs it, the undocumented ones and flag bits 5 and 3 included.
 //
-// Functions: z80_reset, z80_execute, z80_budget_left, z80_interrupt, and the bus accesses
-// z80_read, z80_write, z80_in, z80_out, z80_trap.
+// Functions: z80_reset, z80_execute, z80_step, z80_budget_left, z80_interrupt, and the bus
+// accesses z80_read, z80_write, z80_in, z80_out, z80_trap.
+//
+// Time: z80_execute returns the budget left, <= 0, so a call ran `budget - result` cycles and
+// its overrun (`-result`) belongs to the next call's budget; z80_step runs one instruction and
+// returns its cycles; z80_interrupt returns the cycles the acceptance took (0: not accepted).
+// A caller that adds these up has the processor's exact time.
 //
 // The processor is a template over its bus. A system derives its processor record from
 // Z80Cpu, adding what its bus needs (memory pages, a pointer to the system), and gives the
@@ -14,12 +19,13 @@
 //   static uint8_t in(C& z, uint16_t port);                  // IN (BC, or A * 256 + n)
 //   static void out(C& z, uint16_t port, uint8_t value);     // OUT (port formed as for IN)
 //   static void trap(C& z);                                  // ED FE; PC after the two bytes
-// z80_execute<C> and z80_interrupt<C> are compiled where z80/processor.h is included: the
-// system's one file that instantiates them for its record (the others see this header).
+// z80_execute<C>, z80_step<C> and z80_interrupt<C> are compiled where z80/processor.h is
+// included: the system's one file that instantiates them for its record (the others see this
+// header).
 //
 //   struct FlatCpu : Z80Cpu { static uint8_t read(const FlatCpu&, uint16_t a); ... };
-//   z80_reset(z);                   // PC = 0, SP = 0xF000, interrupts off, mode 0
-//   z80_execute(z, 181);            // whole instructions until 181 cycles are used up
+//   z80_reset(z);                            // PC = 0, SP = 0xF000, interrupts off, mode 0
+//   int32_t over = -z80_execute(z, 181);     // whole instructions until 181 cycles are used up
 #pragma once
 
 #include <cstddef>
@@ -42,6 +48,13 @@ inline constexpr uint8_t Z80_FLAG_3 = 0x08;  // bit 3: undocumented, mostly bit 
 inline constexpr uint8_t Z80_FLAG_PV = 0x04; // parity or overflow
 inline constexpr uint8_t Z80_FLAG_N = 0x02;  // subtract
 inline constexpr uint8_t Z80_FLAG_C = 0x01;  // carry
+
+// Cycles the chip takes to accept a request (the acknowledge cycle with its wait states, the
+// push of PC, in mode 2 the read of the table): Zilog Z80 CPU User Manual, interrupt response.
+inline constexpr int32_t kZ80NmiCycles = 11; // non-maskable: 5 + 3 + 3
+inline constexpr int32_t kZ80Im0Cycles = 13; // mode 0 with an RST on the bus: 7 + 3 + 3
+inline constexpr int32_t kZ80Im1Cycles = 13; // mode 1: 7 + 3 + 3
+inline constexpr int32_t kZ80Im2Cycles = 19; // mode 2: 7 + 3 + 3 + 3 + 3
 
 // Vector value of z80_interrupt that requests the non-maskable interrupt.
 inline constexpr uint16_t Z80_NMI = 0xFFFD;
@@ -121,6 +134,10 @@ struct Z80Cpu {
     int32_t ld_air_mark;     // the budget right after the last LD A,I / LD A,R of this call
     uint16_t pending_vector; // request held for the end of an EI delay; Z80_NO_VECTOR = none
     uint8_t auto_clear;      // non-zero: accepting pending_vector's request clears it
+    bool stepping;           // within z80_step: an EI ends the call with its delay running
+    bool delayed_request;    // a maskable request came while a stepped EI's delay ran; it is
+                             // accepted when the delay ends
+    uint16_t delayed_vector; // that request's vector
 };
 
 static_assert(offsetof(Z80Cpu, F) == 0 && offsetof(Z80Cpu, A) == 1);
@@ -139,11 +156,20 @@ static_assert(offsetof(Z80Cpu, R) == 26 && offsetof(Z80Cpu, WZ) >= Z80_SNAPSHOT_
 void z80_reset(Z80Cpu& z);
 
 // Runs whole instructions until the budget is used up (cycles <= 0) and returns what is left,
-// which is <= 0 and above minus the cost of the last instruction. A budget <= 0 runs nothing.
-// The instruction after EI always runs in the same call; a HALT runs the chip's NOPs (4
-// cycles and one R count each) to the end of the budget.
+// which is <= 0 and above minus the cost of the last instruction: the call ran budget - result
+// cycles. A budget <= 0 runs nothing. The instruction after EI always runs in the same call
+// (and when the call begins in a stepped EI's delay, its first instruction ends that delay);
+// a HALT runs the chip's NOPs (4 cycles and one R count each) to the end of the budget. A
+// request accepted at the end of an EI delay inside the call is charged to the budget.
 template <class C>
 int32_t z80_execute(C& z, int32_t budget);
+
+// Runs exactly one instruction and returns the cycles it took (> 0): the debugger's step. A
+// halted processor runs one of its 4-cycle NOPs. An EI ends the step with its delay running
+// (EI_PENDING set, IFF1 clear until the next instruction is done); the next step or call runs
+// that instruction, then accepts a request held meanwhile, whose cycles it counts too.
+template <class C>
+int32_t z80_step(C& z);
 
 // The budget left in the current z80_execute call, a parked EI delay's budget counted: how far
 // the call has got. Up to date whenever the processor calls the bus's in or out (after the
@@ -155,8 +181,11 @@ inline int32_t z80_budget_left(const Z80Cpu& z)
 
 // Requests an interrupt: Z80_NMI for the non-maskable one, any other value a maskable one
 // whose low byte is the byte the device puts on the data bus. Releases a HALT in any case.
+// Returns the cycles the acceptance took: kZ80NmiCycles, kZ80Im0Cycles, kZ80Im1Cycles or
+// kZ80Im2Cycles, or 0 when the request is masked (dropped) or held by a stepped EI's delay.
+// Called between calls of z80_execute / z80_step: the caller charges the cycles.
 template <class C>
-void z80_interrupt(C& z, uint16_t vector);
+int32_t z80_interrupt(C& z, uint16_t vector);
 
 // The bus as the processor sees it: C's own functions.
 template <class C>

@@ -49,6 +49,7 @@
 #include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "platform/host_key_names.h"
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
@@ -606,8 +607,8 @@ void MainWindow::status_update()
     std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
                   (config.ram_expansion + 1) * 16, config.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
-    parts_[1]->setText(QString::fromStdString(tape_status_counter()));
-    parts_[2]->setText(QString::fromStdString(tape_status_name()));
+    parts_[1]->setText(QString::fromStdString(tape_status_counter(tape, wav_tape)));
+    parts_[2]->setText(QString::fromStdString(tape_status_name(tape)));
     // The last part: the speed factor in fast forward and the typing's progress, when they run.
     const QString running = run_loop_ ? run_loop_->status_shown() : QString();
     parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) + QStringLiteral(" kHz")
@@ -651,7 +652,7 @@ void MainWindow::ask_tape_protection()
     // A recording was refused: say which setting protects the tape and offer to allow writing
     // on this tape (a file the user never chose is named, and allowing it is the agreement to
     // write there). The answer is remembered for this tape.
-    const bool foreign = tape.write_back == kWriteBackAsk;
+    const bool foreign = tape.write_back == WriteBack::ask;
     const std::string path = tape.path;
     QMessageBox box(
         QMessageBox::Question, ui_text(Msg::confirm_caption),
@@ -672,7 +673,7 @@ void MainWindow::ask_tape_protection()
             return;
         }
         if (tape_set_protected(0) && foreign)
-            tape.write_back = kWriteBackAllowed;
+            tape.write_back = WriteBack::allowed;
     }
     preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
     preferences_save();
@@ -1014,9 +1015,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
-        if (no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused)
+        if (no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused)
             keep_recordings_in_recovery_file();
-        while (!no_questions_ && !tape_flush() && tape.write_back != kWriteBackRefused) {
+        while (!no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(
                                 message_with(MsgWith::tape_write_failed_question, tape.path)),

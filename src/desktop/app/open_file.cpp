@@ -14,6 +14,7 @@
 #include "media/file_box.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
+#include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/screen_redraw.h"
@@ -120,7 +121,7 @@ bool open_file(const QString& path, bool run, QString& error)
         if (preferences_protected(QString::fromUtf8(tape.path)))
             tape_set_protected(1);
         if (run) {
-            const std::string lines = tape_autorun_text();
+            const std::string lines = tape_autorun_text(tape, wav_tape);
             type_text(lines);
             autorun_total = key_sim_total();
             autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);

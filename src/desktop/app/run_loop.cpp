@@ -75,7 +75,7 @@ bool RunLoop::fast_wanted() const
         return false; // nothing to run
     return key_held_ || toggled_ ||
            (run_state.key_sim_state != KeySimState::none && prefs.fast_forward_typing) ||
-           (prefs.fast_forward_tape && tape_wants_turbo());
+           (prefs.fast_forward_tape && tape_wants_turbo(wav_tape, cassette));
 }
 
 void RunLoop::set_fast(bool on)

@@ -284,7 +284,7 @@ QImage screenshot_image()
 bool ui_write_screenshot(const std::string& path)
 {
     if (screenshot_is_bmp_name(path.c_str()))
-        return screenshot_write(path.c_str());
+        return screenshot_write(ef9345, screen, path.c_str());
     // PNG through Qt, written beside and renamed over, as every file the program writes.
     QByteArray bytes;
     QBuffer buffer(&bytes);

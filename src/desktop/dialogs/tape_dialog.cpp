@@ -204,19 +204,19 @@ void TapeDialog::command(int id)
         break;
     case id_tape_end:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_length_seconds());
+            wav_tape_set_seconds(wav_tape_length_seconds(wav_tape));
         else
             tape_set_position(tape.length);
         break;
     case id_tape_back:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds() - kSoundMoveStep);
+            wav_tape_set_seconds(wav_tape_seconds(wav_tape) - kSoundMoveStep);
         else
             tape_set_position(tape.position - kMoveStep);
         break;
     case id_tape_forward:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds() + kSoundMoveStep);
+            wav_tape_set_seconds(wav_tape_seconds(wav_tape) + kSoundMoveStep);
         else
             tape_set_position(tape.position + kMoveStep);
         break;
@@ -252,11 +252,11 @@ void TapeDialog::command(int id)
 // recording's level there.
 void TapeDialog::sound_info(QStringList& lines) const
 {
-    const double length = wav_tape_length_seconds();
-    const int percent = length > 0 ? int(wav_tape_seconds() * 100 / length) : 0;
-    lines << QString::fromStdString(wav_tape_position_text()) +
+    const double length = wav_tape_length_seconds(wav_tape);
+    const int percent = length > 0 ? int(wav_tape_seconds(wav_tape) * 100 / length) : 0;
+    lines << QString::fromStdString(wav_tape_position_text(wav_tape)) +
                  QString::asprintf("  (%d %%)", percent);
-    const int level = wav_tape_level_percent();
+    const int level = wav_tape_level_percent(wav_tape);
     const int bars = level * kLevelBarWidth / 100;
     const QString bar =
         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
@@ -266,7 +266,7 @@ void TapeDialog::sound_info(QStringList& lines) const
 void TapeDialog::show_counter()
 {
     counter_->clear();
-    counter_->addItem(QString::fromStdString(tape_counter_text()));
+    counter_->addItem(QString::fromStdString(tape_counter_text(tape, wav_tape)));
     if (!wav_tape.mounted || files_->count() < kSoundInfoLines)
         return;
     QStringList lines;
@@ -282,7 +282,7 @@ void TapeDialog::show_files()
     files_->clear();
     name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
                                 : ui_text(Msg::tape_unit_empty));
-    kind_->setText(QString::fromStdString(tape_kind_text()));
+    kind_->setText(QString::fromStdString(tape_kind_text(tape, wav_tape)));
     if (wav_tape.mounted) {
         QStringList lines;
         sound_info(lines);
@@ -291,8 +291,9 @@ void TapeDialog::show_files()
             item->setFlags(Qt::ItemIsEnabled); // shown, not a recording to choose
         }
     }
-    for (const TapeRecording& r : tape_recordings()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(tape_recording_line(r)), files_);
+    for (const TapeRecording& r : tape_recordings(tape, wav_tape)) {
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(tape_recording_line(wav_tape, r)), files_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(r.at));
     }
 }

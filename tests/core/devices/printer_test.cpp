@@ -13,6 +13,7 @@
 #include "support/scratch_dir.h"
 #include "system/ports.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -46,8 +47,8 @@ protected:
 TEST_F(Printer, AppendsAndClosesAfterEachCarriageReturn)
 {
     write_file(file, {'o', 'l', 'd', 0x0D});
-    port_out(0x11, 'A');    // through the port map, as the ROM prints
-    port_out(0x0111, 0x0D); // only the low address byte selects the printer
+    port_out(vg5000, 0x11, 'A');    // through the port map, as the ROM prints
+    port_out(vg5000, 0x0111, 0x0D); // only the low address byte selects the printer
     EXPECT_EQ(read_file(file), (std::vector<uint8_t>{'o', 'l', 'd', 0x0D, 'A', 0x0D}));
 
     // Closed after the 0x0D: deleting the file between two lines makes the next byte create it.

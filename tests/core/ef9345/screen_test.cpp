@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/ef9345/ef9345_fixture.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "media/screenshot.h"
 #include "support/scratch_dir.h"
 
@@ -109,7 +111,7 @@ TEST_F(ScreenTest, BitmapHeadersAndPixelOrder)
     for (const Case& c : {Case{3, 336, 362934}, Case{2, 504, 544374}}) {
         ef9345.pixel_repeat = c.pixel_repeat;
         number_pixels();
-        const std::vector<uint8_t> bmp = screenshot_bmp();
+        const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
         ASSERT_EQ(bmp.size(), c.size);
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
@@ -148,7 +150,7 @@ TEST_F(ScreenTest, OneEmulatedPixelIsOneBitmapPixel)
         for (int x = 0; x < kCellColumns; ++x)
             screen_fill_cell(x, y, 0);
     screen_plot_cell(block, 5, 4);
-    const std::vector<uint8_t> bmp = screenshot_bmp();
+    const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
     for (int row = 0; row < 270; ++row) {
         const int y = 269 - row;
         for (int i = 0; i < 336; ++i) {
@@ -163,14 +165,14 @@ TEST_F(ScreenTest, WriteCreatesOrReplacesTheFile)
     TempDir dir;
     const std::string path = dir.path + "/shot.bmp";
     number_pixels();
-    ASSERT_TRUE(screenshot_write(path.c_str()));
-    EXPECT_EQ(read_file(path), screenshot_bmp());
+    ASSERT_TRUE(screenshot_write(ef9345, screen, path.c_str()));
+    EXPECT_EQ(read_file(path), screenshot_bmp(ef9345, screen));
 
     ef9345.pixel_repeat = 2; // an existing file is replaced whole
-    ASSERT_TRUE(screenshot_write(path.c_str()));
+    ASSERT_TRUE(screenshot_write(ef9345, screen, path.c_str()));
     const std::vector<uint8_t> bytes = read_file(path);
     EXPECT_EQ(bytes.size(), 544374u);
-    EXPECT_EQ(bytes, screenshot_bmp());
+    EXPECT_EQ(bytes, screenshot_bmp(ef9345, screen));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
 
@@ -179,18 +181,18 @@ TEST_F(ScreenTest, FailedWritesLeaveNothingBehind)
     TempDir dir;
     // Inside a missing directory.
     const std::string missing = dir.path + "/none/shot.bmp";
-    EXPECT_FALSE(screenshot_write(missing.c_str()));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, missing.c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/none"));
 
     // The target is a directory: it stays, and no temporary file is left.
     const std::string folder = dir.path + "/folder.bmp";
     std::filesystem::create_directory(folder);
-    EXPECT_FALSE(screenshot_write(folder.c_str()));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, folder.c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 
-    EXPECT_FALSE(screenshot_write(""));
-    EXPECT_FALSE(screenshot_write(nullptr));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, ""));
+    EXPECT_FALSE(screenshot_write(ef9345, screen, nullptr));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
     type("CSAVE\"PROG\"\r", 2000);
     ASSERT_GT(tape.length, 42);
     EXPECT_EQ(tape.modified, 1);
-    const std::vector<std::string> files = tape_list_files();
+    const std::vector<std::string> files = tape_list_files(tape);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 12), "0000 : PROG\t");
 
@@ -100,7 +100,7 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
     TARVIK_REQUIRE_SHARED(k7);
     boot_basic();
     ASSERT_TRUE(tape_load_path(k7.c_str()));
-    EXPECT_EQ(tape_list_files(),
+    EXPECT_EQ(tape_list_files(tape),
               (std::vector<std::string>{"0000 : MABOOL\t20", "0014 : MAIN\t20"}));
     type("CLOAD\"MABOOL\"\r", 3000);
     EXPECT_FALSE(in_video_memory("PRESS FIRE"));

@@ -27,7 +27,7 @@ TEST_P(MaboolSound, LoadsWithCloadAndShowsTheTitleScreen)
     ASSERT_EQ(wav_tape.mounted, 1) << seen.warnings.size();
     type("CLOAD\"MABOOL\"\r", 0);
     ASSERT_TRUE(run_until(
-        [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 5; }, 150))
+        [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds(wav_tape) > 5; }, 150))
         << screen();
     type("RUN\r", 0);
     EXPECT_TRUE(run_until(
@@ -113,7 +113,8 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
         type(baud == kBaud1200 ? "CSAVE\"PROG\"\r" : "CSAVE(2)\"PROG\"\r", 0);
         ASSERT_TRUE(run_until(
-            [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds() > 1; }, 20));
+            [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds(wav_tape) > 1; },
+            20));
         const std::vector<long> made = cycles_between_edges(k7_to_signal(k7, baud));
         const std::vector<long> recorded = cycles_between_edges(wav_tape.signal);
         ASSERT_EQ(made.size(), recorded.size()) << baud;
@@ -149,7 +150,7 @@ TEST_F(SoundTapeTest, TypingWaitsForTheLoadOfASoundTape)
     ASSERT_EQ(wav_tape.mounted, 1);
     seen.warnings.clear();
     type("CLOAD\rRUN\r", 500); // the load alone is longer than the typing's 10 s wait
-    EXPECT_GT(wav_tape_seconds(), 10);
+    EXPECT_GT(wav_tape_seconds(wav_tape), 10);
     EXPECT_TRUE(on_screen(" 7X") && on_screen(" 14X") && on_screen(" 21X")) << screen();
     EXPECT_TRUE(seen.warnings.empty());
 }

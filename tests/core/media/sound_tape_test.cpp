@@ -36,9 +36,10 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     tape.write_protected = 0;
     type("10 PRINT 6*7;\"Y\"\r", 300);
     type("CSAVE\"SONG\"\r", 0);
-    EXPECT_TRUE(run_until([] { return tape_wants_turbo(); }, 2)); // the motor runs: flat out
+    EXPECT_TRUE(run_until([] { return tape_wants_turbo(wav_tape, cassette); },
+                          2)); // the motor runs: flat out
     ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
-    EXPECT_GT(wav_tape_seconds(), 3.0);
+    EXPECT_GT(wav_tape_seconds(wav_tape), 3.0);
     EXPECT_EQ(wav_tape.modified, 1);
 
     // The reset writes the recording to its file and mounts it again, now a recording to read.
@@ -63,7 +64,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
 
     // Recorded on again, as a cassette: from the position to the end, the file written whole.
     const size_t before = read_file(file("new.wav")).size();
-    wav_tape_set_seconds(wav_tape_length_seconds());
+    wav_tape_set_seconds(wav_tape_length_seconds(wav_tape));
     tape.write_protected = 0;
     type("CSAVE\"OTHER\"\r", 0);
     ASSERT_TRUE(run_until([] { return cassette.motor != 0; }, 5)) << screen();
@@ -126,8 +127,8 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(seen.warnings.empty());
     EXPECT_EQ(wav_tape.mounted, 1);
     EXPECT_EQ(tape.length, 0);
-    EXPECT_DOUBLE_EQ(wav_tape_length_seconds(), 1.0);
-    EXPECT_EQ(tape_status_counter(), "0.0/1.0 s");
+    EXPECT_DOUBLE_EQ(wav_tape_length_seconds(wav_tape), 1.0);
+    EXPECT_EQ(tape_status_counter(tape, wav_tape), "0.0/1.0 s");
     ASSERT_TRUE(tape_load_path(file("kept.k7").c_str()));
     EXPECT_EQ(wav_tape.mounted, 0);
     EXPECT_EQ(tape.length, 3);
@@ -147,7 +148,7 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     ASSERT_TRUE(sound_file_write(file("tape.wav").c_str(), s));
     ASSERT_TRUE(tape_load_path(file("tape.wav").c_str()));
     wav_tape_set_seconds(1.5);
-    ASSERT_EQ(wav_tape_sample(), 66150);
+    ASSERT_EQ(wav_tape_sample(wav_tape), 66150);
     ASSERT_TRUE(snapshot_save(file("s.mrx").c_str()));
     EXPECT_EQ(read_file(file("s.mrx")).size(), size_t(kSnapshotHeaderSize)); // no bytes of it
 
@@ -156,7 +157,7 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(wav_tape.mounted, 1);
     EXPECT_EQ(std::string(tape.path), file("tape.wav"));
-    EXPECT_EQ(wav_tape_sample(), 66150);
+    EXPECT_EQ(wav_tape_sample(wav_tape), 66150);
     EXPECT_TRUE(seen.warnings.empty());
 
     // Gone: the restore says so and leaves the unit empty.

@@ -13,6 +13,7 @@
 #include "media/tape_autorun.h"
 #include "media/tape_convert.h"
 #include "media/tape_decode.h"
+#include "media/wav_tape.h"
 #include "sound_tape_fixture.h"
 #include "support/k7_recording.h"
 
@@ -43,7 +44,7 @@ std::string autorun_of(std::vector<uint8_t> bytes, bool mounted = true)
     tape.mounted = mounted ? 1 : 0;
     tape.data = bytes.data();
     tape.length = static_cast<int32_t>(bytes.size());
-    const std::string lines = tape_autorun_text();
+    const std::string lines = tape_autorun_text(tape, wav_tape);
     tape = saved;
     return lines;
 }
@@ -103,7 +104,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
         ASSERT_TRUE(sound_test::write_variant(file("two.wav"), signal, c.variant));
         ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
         ASSERT_EQ(wav_tape.mounted, 1);
-        EXPECT_EQ(tape_autorun_text(), "CLOAD\rCALL 28672\r");
+        EXPECT_EQ(tape_autorun_text(tape, wav_tape), "CLOAD\rCALL 28672\r");
         tape_drop_sound();
     }
 
@@ -115,7 +116,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
     ASSERT_TRUE(sound_test::write_variant(file("hiss.wav"), silence, {"hiss", 0.5}));
     ASSERT_TRUE(tape_load_path(file("hiss.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(tape_autorun_text(), "");
+    EXPECT_EQ(tape_autorun_text(tape, wav_tape), "");
 }
 
 // The lines typed into the real BASIC load a machine-code recording at its address and run it,
@@ -135,7 +136,7 @@ TEST_F(SoundTapeTest, TypedLinesLoadAndRunMachineCode)
         ASSERT_TRUE(tape_load_path(file(name).c_str()));
         ASSERT_EQ(tape.mounted, 1);
         EXPECT_TRUE(seen.warnings.empty());
-        const std::string lines = tape_autorun_text();
+        const std::string lines = tape_autorun_text(tape, wav_tape);
         EXPECT_EQ(lines, "CLOAD\rCALL 24576\r");
         type(lines, 500);
         EXPECT_TRUE(run_until([] { return row_shows("RAN"); }, 30)) << screen();

@@ -10,6 +10,7 @@
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/tape_recordings.h"
+#include "media/wav_tape.h"
 #include "sound_tape_fixture.h"
 #include "support/k7_recording.h"
 
@@ -61,14 +62,14 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
 
     // The lines of the tape unit, and the kind of the tape.
     ASSERT_TRUE(tape_load_path(file("none.k7").c_str()));
-    EXPECT_EQ(tape_kind_text(), "K7");
-    EXPECT_EQ(tape_recording_line(found[0]), "0000  PROG    BASIC  49FC     4");
+    EXPECT_EQ(tape_kind_text(tape, wav_tape), "K7");
+    EXPECT_EQ(tape_recording_line(wav_tape, found[0]), "0000  PROG    BASIC  49FC     4");
     found[1].type = 0x01;
     found[1].name = "A\x01\xE9";
-    EXPECT_EQ(tape_recording_line(found[1]), "0000  A??     01     6000    10");
+    EXPECT_EQ(tape_recording_line(wav_tape, found[1]), "0000  A??     01     6000    10");
     ASSERT_TRUE(tape_unload());
-    EXPECT_EQ(tape_kind_text(), "");
-    EXPECT_TRUE(tape_recordings().empty());
+    EXPECT_EQ(tape_kind_text(tape, wav_tape), "");
+    EXPECT_TRUE(tape_recordings(tape, wav_tape).empty());
 
     // The same tape as sound, at both speeds: the same headers, each from its leader's start,
     // and the speed read from the leader.
@@ -77,7 +78,7 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
         ASSERT_TRUE(sound_file_write(file("two.wav").c_str(), k7_to_signal(k7, baud)));
         ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
         ASSERT_EQ(wav_tape.mounted, 1);
-        const std::vector<TapeRecording> heard = tape_recordings();
+        const std::vector<TapeRecording> heard = tape_recordings(tape, wav_tape);
         ASSERT_EQ(heard.size(), 2u);
         EXPECT_EQ(heard[0].name, "PROG");
         EXPECT_EQ(heard[0].run_line, "10");
@@ -86,7 +87,8 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
         EXPECT_LT(heard[0].at, heard[1].at);
         const int expected = baud == kBaud1200 ? 1200 : 2400;
         EXPECT_NEAR(heard[0].baud, expected, expected / 50);
-        EXPECT_EQ(tape_kind_text(), baud == kBaud1200 ? "WAV  1200 bauds" : "WAV  2400 bauds");
+        EXPECT_EQ(tape_kind_text(tape, wav_tape),
+                  baud == kBaud1200 ? "WAV  1200 bauds" : "WAV  2400 bauds");
         tape_drop_sound();
     }
 }
@@ -100,7 +102,7 @@ TEST_F(SoundTapeTest, ASoundTapeMovedToARecordingLoadsThatOne)
     ASSERT_TRUE(sound_file_write(file("two.wav").c_str(), k7_to_signal(k7, kBaud1200)));
     boot_basic();
     ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
-    const std::vector<TapeRecording> heard = tape_recordings();
+    const std::vector<TapeRecording> heard = tape_recordings(tape, wav_tape);
     ASSERT_EQ(heard.size(), 2u);
     tape_set_position(static_cast<int32_t>(heard[1].at));
     type("CLOAD\r", 500);

@@ -11,6 +11,7 @@
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"
+#include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "z80/z80.h"
 
@@ -240,16 +241,16 @@ TEST_F(TapeTest, SetPositionClampsToTheTape)
 
 TEST_F(TapeTest, StatusTexts)
 {
-    EXPECT_EQ(tape_status_counter(), "");
-    EXPECT_EQ(tape_status_name(), "");
-    EXPECT_EQ(tape_counter_text(), "0000");
+    EXPECT_EQ(tape_status_counter(tape, wav_tape), "");
+    EXPECT_EQ(tape_status_name(tape), "");
+    EXPECT_EQ(tape_counter_text(tape, wav_tape), "0000");
     mount("game.k7", std::vector<uint8_t>(1300, 0));
     tape_set_position(600);
-    EXPECT_EQ(tape_status_counter(), "0001/0002");
-    EXPECT_EQ(tape_status_name(), "(W) game.k7");
-    EXPECT_EQ(tape_counter_text(), "0001");
+    EXPECT_EQ(tape_status_counter(tape, wav_tape), "0001/0002");
+    EXPECT_EQ(tape_status_name(tape), "(W) game.k7");
+    EXPECT_EQ(tape_counter_text(tape, wav_tape), "0001");
     tape.write_protected = 1;
-    EXPECT_EQ(tape_status_name(), "(R) game.k7");
+    EXPECT_EQ(tape_status_name(tape), "(R) game.k7");
     EXPECT_EQ(tape_file_name_part("/a/b/c.k7"), "c.k7");
     EXPECT_EQ(tape_file_name_part("c.k7"), "");
 }
@@ -284,12 +285,12 @@ TEST_F(TapeTest, DirectoryScanFindsRecordings)
         SCOPED_TRACE(c.what);
         drop_tape();
         mount("scan.k7", c.bytes);
-        EXPECT_EQ(tape_list_files(), c.expect);
+        EXPECT_EQ(tape_list_files(tape), c.expect);
     }
     drop_tape();
     mount("scan.k7", at_1000);
     tape_set_position(1000);
-    EXPECT_EQ(tape_counter_text(), "0001");
+    EXPECT_EQ(tape_counter_text(tape, wav_tape), "0001");
 }
 
 TEST_F(TapeTest, MountFailuresLeaveTheUnitEmpty)

@@ -133,7 +133,7 @@ TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
     EXPECT_EQ(blank_pixels, 0);
 
     // The screenshot keeps one buffer pixel of three and stores the rows bottom-up.
-    const std::vector<uint8_t> bmp = screenshot_bmp();
+    const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
     ASSERT_EQ(bmp.size(), 54u + 336u * 270u * 4u);
     auto bmp_pixel = [&](int x, int y) {
         const size_t at = 54 + (static_cast<size_t>(269 - y) * 336 + x) * 4;

@@ -16,44 +16,45 @@
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
 TEST_F(MachineTest, EveryOutputIsLatched)
 {
-    port_out(0x1234, 0x56);
+    port_out(vg5000, 0x1234, 0x56);
     EXPECT_EQ(machine.ports[0x34], 0x56);
-    port_out(0xFF8F, 0x21);
+    port_out(vg5000, 0xFF8F, 0x21);
     EXPECT_EQ(machine.ports[0x8F], 0x21);
 }
 
 TEST_F(MachineTest, KeyboardRowWrittenByAProgramStaysUntilProgramReset)
 {
-    port_out(0x80, 0x00);
-    EXPECT_EQ(port_in(0x80), 0x00);
-    EXPECT_EQ(port_in(0x7F80), 0x00); // high byte ignored
-    EXPECT_EQ(port_in(0x81), 0xFF);
+    port_out(vg5000, 0x80, 0x00);
+    EXPECT_EQ(port_in(vg5000, 0x80), 0x00);
+    EXPECT_EQ(port_in(vg5000, 0x7F80), 0x00); // high byte ignored
+    EXPECT_EQ(port_in(vg5000, 0x81), 0xFF);
     program_reset();
-    EXPECT_EQ(port_in(0x80), 0xFF);
+    EXPECT_EQ(port_in(vg5000, 0x80), 0xFF);
 }
 
 TEST_F(MachineTest, JoysticksReadAtTwoPortsEach)
 {
     machine.ports[0x07] = 0xFE;
     machine.ports[0x08] = 0xEF;
-    EXPECT_EQ(port_in(0x07), 0xFE);
-    EXPECT_EQ(port_in(0x01), 0xFE);
-    EXPECT_EQ(port_in(0x08), 0xEF);
-    EXPECT_EQ(port_in(0x00), 0xEF);
+    EXPECT_EQ(port_in(vg5000, 0x07), 0xFE);
+    EXPECT_EQ(port_in(vg5000, 0x01), 0xFE);
+    EXPECT_EQ(port_in(vg5000, 0x08), 0xEF);
+    EXPECT_EQ(port_in(vg5000, 0x00), 0xEF);
 }
 
 TEST_F(MachineTest, OutputOnlyAndUnmappedPortsReadZero)
 {
     for (uint16_t p : {0x8F, 0xAF, 0x12F, 0x02, 0x88, 0xFF}) {
-        port_out(p, 0x5A);
-        EXPECT_EQ(port_in(p), 0x00) << "port " << std::hex << p;
+        port_out(vg5000, p, 0x5A);
+        EXPECT_EQ(port_in(vg5000, p), 0x00) << "port " << std::hex << p;
     }
-    EXPECT_EQ(port_in(0x11), 0x00); // the printer port (not written here: it opens a file)
+    EXPECT_EQ(port_in(vg5000, 0x11), 0x00); // the printer port (not written here: it opens a file)
 }
 
 struct SoundCase {
@@ -66,7 +67,7 @@ class SoundLevel : public MachineTest, public ::testing::WithParamInterface<Soun
 TEST_P(SoundLevel, BitsZeroAndThreeDriveTheLevel)
 {
     machine.sound_level = 1 - GetParam().level;
-    port_out(0xAF, GetParam().value);
+    port_out(vg5000, 0xAF, GetParam().value);
     EXPECT_EQ(machine.sound_level, GetParam().level);
 }
 
@@ -77,18 +78,18 @@ INSTANTIATE_TEST_SUITE_P(Values, SoundLevel,
 
 TEST_F(MachineTest, VideoDataPortUsesTheLatchedRegisterNumber)
 {
-    port_out(0x8F, 0x21);   // R1, no execute
-    port_out(0x11CF, 0x9C); // decodes as 0xCF
+    port_out(vg5000, 0x8F, 0x21);   // R1, no execute
+    port_out(vg5000, 0x11CF, 0x9C); // decodes as 0xCF
     EXPECT_EQ(ef9345.reg[1], 0x9C);
-    port_out(0xCF, 0x9D); // the latch keeps its value
+    port_out(vg5000, 0xCF, 0x9D); // the latch keeps its value
     EXPECT_EQ(ef9345.reg[1], 0x9D);
-    EXPECT_EQ(port_in(0xCF), 0x9D);
+    EXPECT_EQ(port_in(vg5000, 0xCF), 0x9D);
 
-    port_out(0x8F, 0x20); // status
+    port_out(vg5000, 0x8F, 0x20); // status
     ef9345.busy = 5;
-    EXPECT_EQ(port_in(0xCF) & 0x80, 0x80);
+    EXPECT_EQ(port_in(vg5000, 0xCF) & 0x80, 0x80);
     ef9345.busy = 0;
-    EXPECT_EQ(port_in(0xCF) & 0x80, 0x00);
+    EXPECT_EQ(port_in(vg5000, 0xCF) & 0x80, 0x00);
 }
 
 // A program polling the status register sees the chip free as soon as its busy time has
@@ -114,7 +115,7 @@ TEST_F(MachineTest, StatusPollSeesTheBusyTimeRunOutWithinACall)
 
     // Outside a call, an access changes nothing of the countdown.
     ef9345.busy = 7;
-    port_in(0xCF);
+    port_in(vg5000, 0xCF);
     EXPECT_EQ(ef9345.busy, 7);
 }
 
@@ -127,8 +128,8 @@ TEST_F(MachineTest, PrinterPortAppendsToThePrinterFile)
     start_dir = dir.string() + "/";
     printer_close();
 
-    port_out(0x11, 0x41);
-    port_out(0x11, 0x0D);
+    port_out(vg5000, 0x11, 0x41);
+    port_out(vg5000, 0x11, 0x0D);
     EXPECT_EQ(read_text(dir / "tarvik-printer.txt"), "A\r");
 
     printer_close();

@@ -10,6 +10,7 @@
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
         nonzero += b != 0;
     EXPECT_EQ(nonzero, 0);
     for (int r = 0; r < 8; ++r)
-        EXPECT_EQ(port_in(0x80 + r), 0xFF);
-    EXPECT_EQ(port_in(0x07), 0xFF);
-    EXPECT_EQ(port_in(0x08), 0xFF);
+        EXPECT_EQ(port_in(vg5000, 0x80 + r), 0xFF);
+    EXPECT_EQ(port_in(vg5000, 0x07), 0xFF);
+    EXPECT_EQ(port_in(vg5000, 0x08), 0xFF);
     EXPECT_EQ(machine.irq_cycles, 0);
     EXPECT_EQ(machine.line_cycles, 0);
     EXPECT_EQ(machine.blink_cycles, 0);

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "devices/display.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot_png.h"
@@ -35,7 +37,7 @@ TEST_F(ScreenshotQuickTest, WritesAPngUnderTheFirstFreeNumber)
     EXPECT_EQ(box.title, Msg::screenshot_saved);
     EXPECT_TRUE(box.detail_alone);
     EXPECT_EQ(box.detail, dir + "/tarvik03.png");
-    EXPECT_EQ(read_file(numbered_path(3, ".png")), screenshot_png());
+    EXPECT_EQ(read_file(numbered_path(3, ".png")), screenshot_png(ef9345, screen));
     EXPECT_TRUE(read_file(numbered_path(1, ".png")).empty());
 
     display.full_screen = 1; // written, nothing shown
@@ -51,7 +53,7 @@ TEST_F(ScreenshotQuickTest, NumbersGoOnPast99)
     FileBox box = screenshot_quick_save();
     EXPECT_EQ(box.title, Msg::screenshot_saved);
     EXPECT_EQ(box.detail, dir + "/tarvik100.png");
-    EXPECT_EQ(read_file(dir + "/tarvik100.png"), screenshot_png());
+    EXPECT_EQ(read_file(dir + "/tarvik100.png"), screenshot_png(ef9345, screen));
     for (int n = 1; n <= 99; n++)
         EXPECT_TRUE(read_file(numbered_path(n, ".png")).empty());
     EXPECT_EQ(screenshot_quick_save().detail, dir + "/tarvik101.png");

@@ -408,7 +408,7 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     ASSERT_EQ(user_folders_migrate(start_dir), 1);
     ASSERT_TRUE(settings_load());
     EXPECT_EQ(tape.write_protected, 1);
-    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    EXPECT_EQ(tape.write_back, WriteBack::ask);
     tape_load(0);
     ASSERT_EQ(tape.mounted, 1);
     const Vg5000Cpu saved_cpu = cpu;

@@ -222,7 +222,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     tape.write_protected = 0;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
-    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    EXPECT_EQ(tape.write_back, WriteBack::ask);
     EXPECT_GE(tape.capacity, tape.length + 1);
     // Nothing was written to any K7 file; the current one was clean and is left as it was.
     EXPECT_EQ(read_file(file("other.k7")), (std::vector<uint8_t>{1, 2, 3}));
@@ -390,7 +390,7 @@ TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
     drop_tape();
     ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(tape.modified, 0);
-    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    EXPECT_EQ(tape.write_back, WriteBack::ask);
     EXPECT_TRUE(tape_flush()); // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
     // A recording made after the restore would go to the file the snapshot names: asked first.
@@ -527,7 +527,7 @@ TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
     ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
     ASSERT_EQ(wav_tape.mounted, 1);
     EXPECT_EQ(tape.write_protected, 1);
-    EXPECT_EQ(tape.write_back, kWriteBackAsk);
+    EXPECT_EQ(tape.write_back, WriteBack::ask);
     // Something recorded on it all the same (writing allowed in the tape unit): asked first.
     signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
     wav_tape.modified = 1;

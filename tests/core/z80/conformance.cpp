@@ -1,8 +1,7 @@
-// z80-conformance [-v] DIR: runs every single-instruction case file (*.txt) in DIR on the
+// z80-conformance DIR: runs every single-instruction case file (*.txt) in DIR on the
 // processor and compares the outcome with the one recorded on a model of the real chip.
-// Prints, per file, "<file>: N passed, M failed, K skipped" (and, with -v, why cases were
-// skipped); exits 1 on any failure or unreadable file, 77 (test skipped) when DIR is missing
-// outside CI.
+// Prints, per file, "<file>: N passed, M failed"; exits 1 on any failure or unreadable file,
+// 77 (test skipped) when DIR is missing outside CI.
 //
 // A case file holds blocks of seven lines: T name, I state, M memory, P port accesses, F
 // state, N memory, C cycles; a state is 23 decimal numbers: pc sp a f b c d e h l i r iff1
@@ -24,24 +23,13 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Comparison rules. Every case is one instruction run with a budget of 1; everything is
-// compared: all registers (F whole, R, WZ), every memory byte of N, no other byte changed,
-// the port accesses in order, and the cycles. Q is set before the instruction but not
-// compared (its effect shows in F after SCF and CCF).
+// Comparison rules. Every case is one instruction run by z80_step; everything is compared:
+// all registers (F whole, R, WZ), every memory byte of N, no other byte changed, the port
+// accesses in order, and the cycles. Q is set before the instruction but not compared (its
+// effect shows in F after SCF and CCF). Two instructions leave something running, which is
+// checked after the case: a HALT repeats (PC held, 4 cycles and one R count a step), and an
+// EI holds a maskable request off until the next instruction is done.
 // ---------------------------------------------------------------------------------------------
-
-// Why a case is not run, or nullptr: HALT and EI, whose effect reaches past the instruction
-// (HALT runs on until an interrupt, EI runs the next instruction in the same budget); the
-// processor tests cover them. b = the instruction's bytes.
-const char* skip_reason(const uint8_t* b)
-{
-    const uint8_t op = (b[0] == 0xDD || b[0] == 0xFD) ? b[1] : b[0];
-    if (op == 0x76 && b[0] != 0xED)
-        return "HALT runs on until an interrupt request";
-    if (op == 0xFB && b[0] != 0xED)
-        return "EI runs the next instruction in the same budget";
-    return nullptr;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Case files.
@@ -234,9 +222,12 @@ void load_state(Z80Cpu& z, const long* s)
     z.pending_vector = Z80_NO_VECTOR;
 }
 
+// The state as the chip shows it. Two representations differ: while halted, PC rests on the
+// 0x76 byte here and past it on the chip; during EI's delay IFF1 is clear here (EI_PENDING
+// holds acceptance off) and already set on the chip.
 void save_state(const Z80Cpu& z, long* s)
 {
-    s[PC] = z.PC;
+    s[PC] = uint16_t(z.PC + ((z.iff & HALTED) ? 1 : 0));
     s[SP] = z.SP;
     s[A] = z.A;
     s[F] = z.F;
@@ -248,7 +239,7 @@ void save_state(const Z80Cpu& z, long* s)
     s[L] = z.L;
     s[I] = z.I;
     s[R] = z.R;
-    s[IFF1_] = (z.iff & IFF1) ? 1 : 0;
+    s[IFF1_] = (z.iff & (IFF1 | EI_PENDING)) ? 1 : 0;
     s[IFF2_] = (z.iff & IFF2) ? 1 : 0;
     s[IM] = (z.iff & IM2) ? 2 : (z.iff & IM1) ? 1 : 0;
     s[IX] = z.IX;
@@ -261,23 +252,61 @@ void save_state(const Z80Cpu& z, long* s)
     s[Q] = z.Q;
 }
 
+// What a HALT or an EI leaves running, checked after the case's own comparison; returns the
+// differences. Halted: three more steps of 4 cycles each, PC held, R counting, nothing else
+// changed. In EI's delay: a maskable request is not taken at once, but at the end of the next
+// instruction (a NOP placed there), which step counts with the acceptance's cycles.
+std::string check_what_runs_on(FunctionBusCpu& z)
+{
+    std::string diff;
+    if (z.iff & HALTED) {
+        long before[FIELDS], after[FIELDS];
+        save_state(z, before);
+        const size_t writes = written.size();
+        for (int k = 0; k < 3; ++k)
+            if (z80_step(z) != 4)
+                diff += " halted step not 4 cycles";
+        save_state(z, after);
+        before[R] = (before[R] & 0x80) | ((before[R] + 3) & 0x7F);
+        before[Q] = after[Q];
+        for (int i = 0; i < FIELDS; ++i)
+            if (before[i] != after[i])
+                diff += std::string(" halted steps changed ") + field_names[i];
+        if (written.size() != writes || !port_log.empty())
+            diff += " halted steps used the bus";
+    }
+    if (z.iff & EI_PENDING) {
+        const uint16_t pc = z.PC, sp = z.SP;
+        memory[pc] = 0x00; // NOP
+        written.push_back(pc);
+        if (z80_interrupt(z, 0xFF) != 0 || z.PC != pc || z.SP != sp)
+            diff += " request taken right after EI";
+        const int32_t want = 4 + ((z.iff & IM2)   ? kZ80Im2Cycles
+                                  : (z.iff & IM1) ? kZ80Im1Cycles
+                                                  : kZ80Im0Cycles);
+        if (z80_step(z) != want)
+            diff += " the next step's cycles are not the NOP's and the acceptance's";
+        const uint16_t sp2 = uint16_t(sp - 2);
+        const int pushed = memory[sp2] | memory[uint16_t(sp2 + 1)] << 8;
+        if (z.SP != sp2 || pushed != uint16_t(pc + 1))
+            diff += " request not taken after the instruction that follows EI";
+    }
+    return diff;
+}
+
 // Runs one case; returns "" when it matches, else a description of the differences.
-std::string run_case(const Case& c, const char*& skipped)
+std::string run_case(const Case& c)
 {
     for (const auto& [address, value] : c.memory_before)
         memory[address] = value;
     FunctionBusCpu z;
     load_state(z, c.before);
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = memory[uint16_t(z.PC + i)];
 
     std::string diff;
-    skipped = skip_reason(bytes);
-    if (skipped == nullptr) {
+    {
         port_log.clear();
         port_script = &c.ports;
-        const int32_t taken = 1 - z80_execute(z, 1);
+        const int32_t taken = z80_step(z);
 
         long got[FIELDS];
         save_state(z, got);
@@ -329,6 +358,8 @@ std::string run_case(const Case& c, const char*& skipped)
             std::snprintf(text, sizeof text, " cycles %d (want %ld)", taken, c.cycles);
             diff += text;
         }
+        if (diff.empty())
+            diff = check_what_runs_on(z);
     }
 
     for (const auto& [address, value] : c.memory_before)
@@ -347,7 +378,7 @@ bool in_ci()
 }
 
 // Runs one file; returns false on any failure or if the file cannot be read.
-bool run_file(const std::filesystem::path& path, bool verbose)
+bool run_file(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
     std::ifstream file(path);
@@ -355,17 +386,12 @@ bool run_file(const std::filesystem::path& path, bool verbose)
         std::printf("%s: cannot be read\n", name.c_str());
         return false;
     }
-    int passed = 0, failed = 0, skipped = 0, line_number = 0, shown = 0;
-    std::map<std::string, int> reasons;
+    int passed = 0, failed = 0, line_number = 0, shown = 0;
     Case c;
     std::string error;
     while (read_case(file, c, line_number, error)) {
-        const char* reason = nullptr;
-        const std::string diff = run_case(c, reason);
-        if (reason != nullptr) {
-            ++skipped;
-            ++reasons[reason];
-        } else if (diff.empty()) {
+        const std::string diff = run_case(c);
+        if (diff.empty()) {
             ++passed;
         } else {
             ++failed;
@@ -377,10 +403,7 @@ bool run_file(const std::filesystem::path& path, bool verbose)
         std::printf("%s:%d: %s\n", name.c_str(), line_number, error.c_str());
         ++failed;
     }
-    std::printf("%s: %d passed, %d failed, %d skipped\n", name.c_str(), passed, failed, skipped);
-    if (verbose)
-        for (const auto& [reason, count] : reasons)
-            std::printf("    %d skipped: %s\n", count, reason.c_str());
+    std::printf("%s: %d passed, %d failed\n", name.c_str(), passed, failed);
     return failed == 0;
 }
 
@@ -416,18 +439,9 @@ void rom_trap(Z80Cpu&) {}
 
 int main(int argc, char** argv)
 {
-    bool verbose = false;
-    const char* dir = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-v") == 0)
-            verbose = true;
-        else if (dir == nullptr)
-            dir = argv[i];
-        else
-            dir = "";
-    }
+    const char* dir = argc == 2 ? argv[1] : nullptr;
     if (dir == nullptr || *dir == '\0') {
-        std::fprintf(stderr, "usage: z80-conformance [-v] DIR\n");
+        std::fprintf(stderr, "usage: z80-conformance DIR\n");
         return 2;
     }
     std::error_code ec;
@@ -450,6 +464,6 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     for (const auto& f : files)
-        ok = run_file(f, verbose) && ok;
+        ok = run_file(f) && ok;
     return ok ? 0 : 1;
 }

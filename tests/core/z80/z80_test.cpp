@@ -231,7 +231,7 @@ TEST_F(Z80Test, EiRightAfterEiEndsTheDelay)
     z.iff = IM1;
     z.pending_vector = 0xFF;
     z.auto_clear = 1;
-    EXPECT_EQ(run(4), -4);
+    EXPECT_EQ(run(4), -4 - kZ80Im1Cycles); // the acceptance is charged to the call
     EXPECT_EQ(z.PC, 0x0038);
     EXPECT_EQ(ram[0xF000 - 2], 0x02);
     EXPECT_EQ(z.pending_vector, Z80_NO_VECTOR);
@@ -270,7 +270,7 @@ TEST_F(Z80Test, HaltStaysOnItsByteUntilARequest)
 
     // A request with interrupts disabled still ends the HALT, and pushes nothing.
     const uint16_t sp = z.SP;
-    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z80_interrupt(z, 0xFF), 0);
     EXPECT_EQ(z.PC, 0x1001);
     EXPECT_FALSE(z.iff & HALTED);
     EXPECT_EQ(z.SP, sp);
@@ -303,13 +303,140 @@ TEST_F(Z80Test, IndexedHaltStopsOnThe76Byte)
 }
 
 // ------------------------------------------------------------------------------------------
+// Exact steps
+// ------------------------------------------------------------------------------------------
+
+TEST_F(Z80Test, StepRunsExactlyOneInstruction)
+{
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> code; // at 0x0100, the rest of memory NOPs
+        int32_t cycles;
+        uint16_t pc;     // after the step
+        uint8_t fetches; // opcode fetches counted in R
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"NOP", {0x00}, 4, 0x0101, 1},
+        {"LD HL,nn", {0x21, 0x34, 0x12}, 10, 0x0103, 1},
+        {"LD IX,nn", {0xDD, 0x21, 0x34, 0x12}, 14, 0x0104, 2},
+        {"CALL nn", {0xCD, 0x00, 0x20}, 17, 0x2000, 1},
+        {"LDIR, one byte of two", {0xED, 0xB0}, 21, 0x0100, 2},
+        {"EI, alone", {0xFB, 0x00}, 4, 0x0101, 1},
+        {"DD EI, alone", {0xDD, 0xFB, 0x00}, 8, 0x0102, 2},
+        {"HALT", {0x76}, 4, 0x0100, 1},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SetUp();
+        load(0x0100, r.code);
+        z.PC = 0x0100;
+        z.BC = 2;
+        EXPECT_EQ(z80_step(z), r.cycles) << r.name;
+        EXPECT_EQ(z.PC, r.pc) << r.name;
+        EXPECT_EQ(z.R, r.fetches) << r.name;
+    }
+    // Halted (the last row): each step is one NOP of 4 cycles, PC held, R counting.
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z.PC, 0x0100);
+    EXPECT_EQ(z.R, 3);
+}
+
+TEST_F(Z80Test, SteppedEiHoldsARequestUntilTheNextInstructionIsDone)
+{
+    struct Row {
+        const char* name;
+        uint8_t next;    // the instruction after EI
+        bool execute;    // it runs in a z80_execute call of 100, not a step
+        uint16_t vector; // requested between EI and it
+        int32_t at_once; // cycles z80_interrupt returns
+        int32_t then;    // cycles of the step (of the call) that runs it
+        uint16_t pc;     // after that
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"NOP, stepped", 0x00, false, 0xFF, 0, 4 + 13, 0x0038},
+        {"NOP, in a call", 0x00, true, 0xFF, 0, 4 + 13 + 21 * 4, 0x0038 + 21},
+        {"DI: dropped", 0xF3, false, 0xFF, 0, 4, 0x0102},
+        {"non-maskable: at once", 0x00, false, Z80_NMI, 11, 4, 0x0067},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SetUp();
+        load(0x0100, {0xFB, r.next});
+        z.PC = 0x0100;
+        z.iff = IM1;
+        EXPECT_EQ(z80_step(z), 4) << r.name;
+        EXPECT_EQ(z.iff & (IFF1 | IFF2 | EI_PENDING), IFF2 | EI_PENDING) << r.name;
+        EXPECT_EQ(z80_interrupt(z, r.vector), r.at_once) << r.name;
+        const int32_t then = r.execute ? 100 - run(100) : z80_step(z);
+        EXPECT_EQ(then, r.then) << r.name;
+        EXPECT_EQ(z.PC, r.pc) << r.name;
+        EXPECT_FALSE(z.iff & EI_PENDING) << r.name;
+        if (r.vector != Z80_NMI && r.next == 0x00) {
+            EXPECT_EQ(ram[0xEFFE], 0x02) << r.name; // entered after the instruction after EI
+        }
+    }
+    // The request DI dropped does not come back at the next EI.
+    SetUp();
+    load(0x0100, {0xFB, 0xF3, 0xFB, 0x00});
+    z.PC = 0x0100;
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z80_interrupt(z, 0xFF), 0);
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z80_step(z), 4);
+    EXPECT_EQ(z.SP, 0xF000);
+}
+
+TEST_F(Z80Test, StepsAddUpToOneCallOfTheirCycles)
+{
+    // Stepping a program and running it in one call of the cycles the steps took end in the
+    // same processor state, the HALT's NOPs, EI's delay, Q and R included.
+    // clang-format off
+    const std::vector<uint8_t> program = {
+        0x31, 0x00, 0x80,       // LD SP,8000h
+        0x21, 0x00, 0x20,       // LD HL,2000h
+        0x11, 0x00, 0x30,       // LD DE,3000h
+        0x01, 0x05, 0x00,       // LD BC,5
+        0xED, 0xB0,             // LDIR
+        0xFB,                   // EI
+        0xED, 0x5F,             // LD A,R
+        0x37, 0x3F,             // SCF, CCF
+        0x06, 0x03,             // LD B,3
+        0xDD, 0x23, 0x10, 0xFC, // INC IX, DJNZ back to it
+        0xE5, 0xF1,             // PUSH HL, POP AF
+        0xF3, 0x76,             // DI, HALT
+    };
+    // clang-format on
+    load(0x0100, program);
+    z.PC = 0x0100;
+    int32_t cycles = 0;
+    for (int i = 0; i < 30; ++i)
+        cycles += z80_step(z);
+    const std::vector<uint8_t> stepped = block();
+    const uint16_t wz = z.WZ;
+    const uint8_t q = z.Q;
+    ASSERT_TRUE(z.iff & HALTED);
+
+    SetUp();
+    load(0x0100, program);
+    z.PC = 0x0100;
+    EXPECT_EQ(run(cycles), 0);
+    EXPECT_EQ(block(), stepped);
+    EXPECT_EQ(z.WZ, wz);
+    EXPECT_EQ(z.Q, q);
+}
+
+// ------------------------------------------------------------------------------------------
 // Interrupt entry
 // ------------------------------------------------------------------------------------------
 
 TEST_F(Z80Test, MaskedRequestIsDropped)
 {
     z.PC = 0x1234;
-    z80_interrupt(z, 0xFF);
+    EXPECT_EQ(z80_interrupt(z, 0xFF), 0);
     EXPECT_EQ(z.PC, 0x1234);
     EXPECT_EQ(z.SP, 0xF000);
     EXPECT_EQ(memory_writes, 0);
@@ -338,35 +465,49 @@ TEST_F(Z80Test, NmiIsAcceptedWithInterruptsDisabled)
     EXPECT_EQ(z.iff & (IFF1 | IFF2), 0);
 }
 
-TEST_F(Z80Test, InterruptModes)
+TEST_F(Z80Test, InterruptModesAndTheirCycles)
 {
+    // The entry and the cycles of each mode, from a running and from a halted processor: a
+    // HALT at 0xABCC is left first, so both push 0xABCD, and it adds no cycles (the halted
+    // chip's NOPs were counted as they ran).
     struct Row {
         uint8_t mode_bits;
         uint16_t vector;
         uint16_t entry;
+        int32_t cycles; // the chip's documented acceptance time
+        uint8_t iff;    // IFF1 and IFF2 after
     };
     // clang-format off
     const Row rows[] = {
-        {0, 0xFF, 0x0038},    // mode 0: RST 38h
-        {0, 0xD7, 0x0010},    // mode 0: RST 10h
-        {0, 0xC7, 0x0000},    // mode 0: RST 00h
-        {IM1, 0xD7, 0x0038},  // mode 1 ignores the data byte
-        {IM2, 0xFF, 0x5634},  // mode 2: table at I * 256 + byte, wrapping to 0x1300
+        {0, 0xFF, 0x0038, 13, 0},        // mode 0: RST 38h on the bus
+        {0, 0xD7, 0x0010, 13, 0},        // mode 0: RST 10h
+        {0, 0xC7, 0x0000, 13, 0},        // mode 0: RST 00h
+        {IM1, 0xD7, 0x0038, 13, 0},      // mode 1 ignores the data byte
+        {IM2, 0xFF, 0x5634, 19, 0},      // mode 2: table at I * 256 + byte, wrapping to 0x1300
+        {IM1, Z80_NMI, 0x0066, 11, IFF2}, // non-maskable: IFF2 keeps IFF1's state
     };
     // clang-format on
     for (const Row& r : rows) {
-        SetUp();
-        ram[0x12FF] = 0x34;
-        ram[0x1300] = 0x56;
-        z.I = 0x12;
-        z.PC = 0xABCD;
-        z.iff = uint8_t(IFF1 | IFF2 | r.mode_bits);
-        z80_interrupt(z, r.vector);
-        EXPECT_EQ(z.PC, r.entry) << "vector " << r.vector;
-        EXPECT_EQ(z.iff & (IFF1 | IFF2 | IM1 | IM2), r.mode_bits);
-        EXPECT_EQ(z.SP, 0xEFFE);
-        EXPECT_EQ(ram[0xEFFE], 0xCD);
-        EXPECT_EQ(ram[0xEFFF], 0xAB);
+        for (bool halted : {false, true}) {
+            SetUp();
+            ram[0x12FF] = 0x34;
+            ram[0x1300] = 0x56;
+            ram[0xABCC] = 0x76;
+            z.I = 0x12;
+            z.PC = 0xABCD;
+            z.iff = uint8_t(IFF1 | IFF2 | r.mode_bits);
+            if (halted) {
+                z.PC = 0xABCC;
+                EXPECT_EQ(run(20), 0); // HALT and 4 NOPs
+                ASSERT_TRUE(z.iff & HALTED);
+            }
+            EXPECT_EQ(z80_interrupt(z, r.vector), r.cycles) << "vector " << r.vector;
+            EXPECT_EQ(z.PC, r.entry) << "vector " << r.vector;
+            EXPECT_EQ(z.iff & (IFF1 | IFF2 | IM1 | IM2 | HALTED), r.mode_bits | r.iff);
+            EXPECT_EQ(z.SP, 0xEFFE);
+            EXPECT_EQ(ram[0xEFFE], 0xCD);
+            EXPECT_EQ(ram[0xEFFF], 0xAB);
+        }
     }
 }
 
@@ -381,7 +522,7 @@ TEST_F(Z80Test, PushAtTheBottomOfMemoryWraps)
     EXPECT_EQ(z.SP, 0xFFFF);
 }
 
-TEST_F(Z80Test, AcceptingAnInterruptCostsNothingAndCountsOneFetch)
+TEST_F(Z80Test, AcceptingAnInterruptCountsOneFetchAndLeavesTheBudgetToTheCaller)
 {
     z.iff = IFF1 | IFF2 | IM1;
     z.cycles = 123;

@@ -377,7 +377,7 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
         const QImage from_bmp(QString::fromStdString(bmp));
         const QImage from_png(QString::fromStdString(png));
         // The runner's own PNG encoder, decoded by Qt, too.
-        const std::vector<uint8_t> core = screenshot_png();
+        const std::vector<uint8_t> core = screenshot_png(ef9345, screen);
         const QImage from_core =
             QImage::fromData(core.data(), static_cast<int>(core.size()), "PNG");
         ASSERT_EQ(from_bmp.size(), QSize(kScreenWidth / repeat, kScreenHeight));

@@ -229,7 +229,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_TRUE(line(d, 851, 1).endsWith(QString::fromUtf8("░░░░░░░░░░")))
         << line(d, 851, 1).toStdString();
     click(d, 864); // 5 s on: the end
-    EXPECT_DOUBLE_EQ(wav_tape_seconds(), wav_tape_length_seconds());
+    EXPECT_DOUBLE_EQ(wav_tape_seconds(wav_tape), wav_tape_length_seconds(wav_tape));
     click(d, 860);
     wav_tape_set_seconds(1.3); // in the leader: full level
     EXPECT_EQ(line(d, 853), "0001");
@@ -238,7 +238,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
         << line(d, 851, 1).toStdString();
     EXPECT_EQ(window_->status_text(1), "1.3/2.6 s");
     click(d, 863);
-    EXPECT_EQ(wav_tape_seconds(), 0.0);
+    EXPECT_EQ(wav_tape_seconds(wav_tape), 0.0);
 
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 2);
     EXPECT_TRUE(warnings.empty());
@@ -280,14 +280,14 @@ TEST_F(TapeDialogTest, RecordingsAreListedAndOneIsChosenToPlayFrom)
     EXPECT_TRUE(line(d, 851, 3).endsWith("MC      code   6000    10"))
         << line(d, 851, 3).toStdString();
     EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsSelectable);
-    const std::vector<TapeRecording> found = tape_recordings();
+    const std::vector<TapeRecording> found = tape_recordings(tape, wav_tape);
     ASSERT_EQ(found.size(), 2u);
     emit list->itemClicked(list->item(3));
-    EXPECT_EQ(wav_tape_sample(), found[1].at);
-    EXPECT_GT(wav_tape_seconds(), 1.0);
-    EXPECT_EQ(line(d, 853), QString::asprintf("%04d", int(wav_tape_seconds())));
+    EXPECT_EQ(wav_tape_sample(wav_tape), found[1].at);
+    EXPECT_GT(wav_tape_seconds(wav_tape), 1.0);
+    EXPECT_EQ(line(d, 853), QString::asprintf("%04d", int(wav_tape_seconds(wav_tape))));
     emit list->itemClicked(list->item(0)); // a line that is no recording moves nothing
-    EXPECT_EQ(wav_tape_sample(), found[1].at);
+    EXPECT_EQ(wav_tape_sample(wav_tape), found[1].at);
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
     EXPECT_EQ(control<QLabel>(d, 854)->text(), "");
