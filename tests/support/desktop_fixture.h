@@ -46,7 +46,7 @@ protected:
             tape_unload();
         delete window_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        display.full_screen = 0;
+        display.full_screen = false;
         QDir::setCurrent(saved_cwd_);
     }
 

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 int32_t clamp_zoom(int64_t zoom)
@@ -11,7 +15,7 @@ int32_t clamp_zoom(int64_t zoom)
 
 } // namespace
 
-void zoom_from_window(int picture_width, int picture_height)
+void zoom_from_window(DisplayState& display, int picture_width, int picture_height)
 {
     if (picture_width <= 0 || picture_height <= 0)
         return;
@@ -21,7 +25,7 @@ void zoom_from_window(int picture_width, int picture_height)
         clamp_zoom((100 * int64_t{picture_height} + kZoomBaseHeight / 2) / kZoomBaseHeight);
 }
 
-void zoom_picture_size(int* picture_width, int* picture_height)
+void zoom_picture_size(const DisplayState& display, int* picture_width, int* picture_height)
 {
     *picture_width = (clamp_zoom(display.zoom_width) * kZoomBaseWidth + 50) / 100;
     *picture_height = (clamp_zoom(display.zoom_height) * kZoomBaseHeight + 50) / 100;

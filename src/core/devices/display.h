@@ -14,7 +14,7 @@
 
 // (Named DisplayState because X11, which Qt includes on Linux, already has a type Display.)
 struct DisplayState {
-    int32_t full_screen;       // 1 while the picture fills the screen (menu and status bar hidden)
+    bool full_screen = false;  // the picture fills the screen (menu and status bar hidden)
     int32_t zoom_width = 200;  // picture width in percent of 336 pixels, kZoomMin-kZoomMax
     int32_t zoom_height = 200; // picture height in percent of 270 pixels, kZoomMin-kZoomMax
 };
@@ -30,11 +30,11 @@ constexpr int kZoomBaseHeight = 270;
 
 extern DisplayState& display;
 
-// Sets zoom_width and zoom_height from the picture area's size in pixels (the main window less
-// its frame, caption, menu and status bar), rounded to the nearest percent of 336 x 270 and
+// Sets display.zoom_width and zoom_height from the picture area's size in pixels (the main window
+// less its frame, caption, menu and status bar), rounded to the nearest percent of 336 x 270 and
 // kept within 1-999. A zero or negative size (a minimised window) leaves the zoom unchanged.
-void zoom_from_window(int picture_width, int picture_height);
+void zoom_from_window(DisplayState& display, int picture_width, int picture_height);
 
-// The picture size for the current zoom: (zoom_width x 336 + 50) / 100 by
+// The picture size for display's zoom: (zoom_width x 336 + 50) / 100 by
 // (zoom_height x 270 + 50) / 100 pixels, a zoom outside 1-999 counting as its nearest bound.
-void zoom_picture_size(int* picture_width, int* picture_height);
+void zoom_picture_size(const DisplayState& display, int* picture_width, int* picture_height);

@@ -429,7 +429,7 @@ void MainWindow::update_pause_mark()
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
         pause_sign_->raise();
-        if (display.full_screen != 1) // the sign alone says it over the picture
+        if (!display.full_screen) // the sign alone says it over the picture
             show_notice(ui_text(Msg::pause_sign));
     } else if (!paused && !pause_sign_->isHidden()) {
         pause_sign_->hide();
@@ -476,7 +476,7 @@ bool MainWindow::open_path(const QString& path, bool run)
 
 void MainWindow::show_notice(const QString& notice, int ms)
 {
-    if (display.full_screen == 1) {
+    if (display.full_screen) {
         picture_notice_->setText(notice);
         picture_notice_->adjustSize();
         picture_notice_->move(8, view_->height() - picture_notice_->height() - 8);
@@ -601,7 +601,7 @@ QString MainWindow::status_text(int part) const
 
 void MainWindow::status_update()
 {
-    if (display.full_screen == 1)
+    if (display.full_screen)
         return;
     char line[300];
     std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
@@ -687,10 +687,10 @@ void MainWindow::show_warning_text(const QString& text)
 
 void MainWindow::resize_main_window()
 {
-    if (display.full_screen == 1)
+    if (display.full_screen)
         return;
     int picture_w = 0, picture_h = 0;
-    zoom_picture_size(&picture_w, &picture_h);
+    zoom_picture_size(display, &picture_w, &picture_h);
     const int top = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
     const int bottom = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
     resize(picture_w, top + picture_h + bottom);
@@ -698,7 +698,7 @@ void MainWindow::resize_main_window()
 
 void MainWindow::zoom_from_window()
 {
-    ::zoom_from_window(view_->width(), view_->height());
+    ::zoom_from_window(display, view_->width(), view_->height());
 }
 
 void MainWindow::set_full_screen(int on)
@@ -799,7 +799,7 @@ void MainWindow::run_command(Command id)
         ui_paste();
         break;
     case Command::full_screen:
-        set_full_screen(1 - display.full_screen);
+        set_full_screen(display.full_screen ? 0 : 1);
         break;
     case Command::zoom_1:
     case Command::zoom_2:
@@ -849,7 +849,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Escape leaves full screen; in a window it is nobody's (the machine has no such key,
         // and a running program is never wiped by a stray press).
-        if (display.full_screen == 1)
+        if (display.full_screen)
             set_full_screen(0);
         return;
     case Qt::Key_PageUp:

@@ -348,7 +348,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)())
     FileBox box = operation();
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
-    if (display.full_screen == 1 && !box.detail.empty()) {
+    if (display.full_screen && !box.detail.empty()) {
         box.show = 1;
         if (!box.detail_alone) {
             window.show_notice(QString::fromStdString(file_box_title(box)));

@@ -83,7 +83,7 @@ void set_state()
 
     text_language = 1;
     config = {0, 2, 8000, 0};
-    display.full_screen = 0;
+    display.full_screen = false;
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;

@@ -169,18 +169,18 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     // the View menu's check mark; Escape leaves it.
     QTest::keyClick(window_, Qt::Key_PageUp);
     QTest::keyClick(window_, Qt::Key_PageUp);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_PageDown);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     EXPECT_TRUE(window_->action(Command::full_screen)->isChecked());
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Escape);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     EXPECT_FALSE(window_->action(Command::full_screen)->isChecked());
     EXPECT_EQ(cpu.PC, 0x0033) << "Escape in full screen only leaves it";
 
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     window_->set_full_screen(1);
     boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik02.mrx")));
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     EXPECT_TRUE(window_->picture_notice().startsWith("New snapshot saved: "))
         << window_->picture_notice().toStdString() << "/" << window_->notice().toStdString();
     QTest::keyClick(window_, Qt::Key_Escape);
