@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     config.cpu_khz = 4000;
     config.ram_expansion = 0;
     machine_select_ram();
-    sound_init(false);
+    sound_init(sound_out, false);
     hard_reset();
     run_samples(3 * kSoundRate);
 

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         return convert_k7_to_wav(o);
     if (o.wav_to_k7[0] != nullptr) {
         const int status = convert_wav_to_k7(o);
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         return status;
     }
     if (o.bas_to_k7[0] != nullptr)
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         return result.status;
     }
     if (o.load_bas != nullptr)
@@ -215,8 +215,8 @@ int main(int argc, char** argv)
         status = 1;
     if (report_refused_recordings())
         status = 1;
-    printer_close();
-    if (printer_lost()) // said when it happened
+    printer_close(printer_port, *vg5000.front_end);
+    if (printer_lost(printer_port)) // said when it happened
         status = 1;
     return status;
 }

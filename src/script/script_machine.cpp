@@ -25,6 +25,7 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -486,7 +487,7 @@ std::string sm_basic_listing(bool& known)
 
 int64_t sm_printer_mark()
 {
-    printer_close(); // the bytes written so far on disk
+    printer_close(printer_port, *vg5000.front_end); // the bytes written so far on disk
     std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
     if (f == nullptr)
         return 0;
@@ -498,7 +499,7 @@ int64_t sm_printer_mark()
 
 std::string sm_printer_output(int64_t mark)
 {
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     std::string out;
     std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
     if (f == nullptr)

@@ -44,6 +44,7 @@
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 // ---- The fault switch ----------------------------------------------------------------------
@@ -612,9 +613,9 @@ TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
         said.clear();
         fault::arm(n);
         for (uint8_t c : line)
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         for (uint8_t c : line) // a second line while the disk is still full
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         fault::disarm();
         if (!fault::injected) {
             EXPECT_TRUE(said.empty());
@@ -629,13 +630,13 @@ TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
         EXPECT_TRUE(now.size() == 4 || now.size() == 10 || now.size() == 16) << now.size();
         EXPECT_TRUE(std::equal(old_content.begin(), old_content.end(), now.begin()));
         for (uint8_t c : line)
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         std::vector<uint8_t> expected = now;
         expected.insert(expected.end(), line.begin(), line.end());
         EXPECT_EQ(read_file(target), expected) << "the next line was not written";
         ASSERT_LT(n, 64);
     }
-    EXPECT_TRUE(printer_lost());
+    EXPECT_TRUE(printer_lost(printer_port));
 }
 
 } // namespace

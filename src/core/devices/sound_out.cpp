@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstring>
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
 namespace {
 
 int64_t now_ns()
@@ -13,7 +16,7 @@ int64_t now_ns()
 
 } // namespace
 
-void sound_credit_from_clock()
+void sound_credit_from_clock(SoundOut& sound_out)
 {
     int64_t due =
         (now_ns() - sound_out.clock_start_ns) * kSoundRate / kSoundBufferSize / 1000000000;
@@ -26,7 +29,7 @@ void sound_credit_from_clock()
     sound_out.free_count = count > kSoundBuffers ? kSoundBuffers : static_cast<int32_t>(count);
 }
 
-void sound_init(bool device_open)
+void sound_init(SoundOut& sound_out, bool device_open)
 {
     std::lock_guard<std::mutex> guard(sound_out.lock);
     std::memset(sound_out.buffers, kSoundSilence, sizeof sound_out.buffers);
@@ -40,7 +43,7 @@ void sound_init(bool device_open)
     sound_out.clock_credited = 0;
 }
 
-void sound_use_clock()
+void sound_use_clock(SoundOut& sound_out)
 {
     sound_out.device_open = false;
     sound_out.clock_start_ns = now_ns();
@@ -52,7 +55,7 @@ uint8_t sound_sample_value(int32_t volume, int32_t level)
     return static_cast<uint8_t>(kSoundSilence + 15 * volume * level);
 }
 
-void sound_device_fill(uint8_t* stream, int length)
+void sound_device_fill(SoundOut& sound_out, uint8_t* stream, int length)
 {
     int done = 0;
     while (done < length) {

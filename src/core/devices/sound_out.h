@@ -11,9 +11,9 @@
 // Functions: sound_init, sound_sample_value, sound_device_fill, sound_use_clock,
 // sound_credit_from_clock.
 //
-//   sound_init(true);                         // the device opened: it drives the pacing
-//   sound_device_fill(stream, len);           // on the device's thread
-//   sound_use_clock();                        // the device was lost: the clock paces
+//   sound_init(m.sound_out, true);            // the device opened: it drives the pacing
+//   sound_device_fill(m.sound_out, stream, len);   // on the device's thread
+//   sound_use_clock(m.sound_out);             // the device was lost: the clock paces
 #pragma once
 
 #include <cstdint>
@@ -45,15 +45,15 @@ struct SoundOut {
 extern SoundOut& sound_out;
 
 // Resets the ring (all buffers free). `device_open` says whether a device will consume them.
-void sound_init(bool device_open);
+void sound_init(SoundOut& sound_out, bool device_open);
 // Without a device: credits the buffers a device would have finished since the clock
 // started. Credit beyond the eight buffers is dropped, as a device that ran dry would not
 // catch up.
-void sound_credit_from_clock();
+void sound_credit_from_clock(SoundOut& sound_out);
 // 128 + 15 * volume * level.
 uint8_t sound_sample_value(int32_t volume, int32_t level);
 // Device thread: copies `length` samples of the queued buffers into `stream` (silence when none
 // is queued) and counts every buffer it finishes as free.
-void sound_device_fill(uint8_t* stream, int length);
+void sound_device_fill(SoundOut& sound_out, uint8_t* stream, int length);
 // Switches to clock pacing (the device failed or was lost).
-void sound_use_clock();
+void sound_use_clock(SoundOut& sound_out);

@@ -15,7 +15,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
     m.machine.ports[p] = value;
     switch (p) {
     case kPortPrinter:
-        printer_write_byte(value);
+        printer_write_byte(m.printer_port, *m.front_end, value);
         break;
     case kPortVideoData:
         scheduler_video_catch_up();

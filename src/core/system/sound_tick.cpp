@@ -14,7 +14,7 @@
 void sound_tick()
 {
     if (!sound_out.device_open)
-        sound_credit_from_clock();
+        sound_credit_from_clock(sound_out);
     {
         std::lock_guard<std::mutex> guard(sound_out.lock);
         if (sound_out.free_count <= 0) // every buffer is still queued at the device

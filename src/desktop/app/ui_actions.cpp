@@ -462,7 +462,7 @@ void settings_save_from_window(CommandWindow& window)
 
 void ui_release_devices()
 {
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     sound_device_close();
     joystick_release();
 }

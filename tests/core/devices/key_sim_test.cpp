@@ -23,6 +23,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -470,7 +471,7 @@ TEST_F(KeySimBasic, TextTypedDuringLlistWaitsForTheInputLine)
     type_text("10 PRINT 1\r20 PRINT 2\rLLIST\rPRINT 6*7;\"DONE\"\r", 2);
     EXPECT_TRUE(shows({"LLIST", "Ok!", "PRINT 6*7;\"DONE\"", " 42DONE", "Ok!"})) << screen();
     EXPECT_TRUE(warnings.empty());
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     start_dir.clear();
     const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
     EXPECT_EQ(std::string(printed.begin(), printed.end()).substr(0, 10), "10 PRINT 1");
@@ -520,7 +521,7 @@ TEST_F(KeySimBasic, LprintGoesToThePrinterFile)
     const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
     const std::string text(printed.begin(), printed.end());
     EXPECT_EQ(text, "HELLO 12\r");
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     start_dir.clear();
 }
 

@@ -19,6 +19,7 @@
 #include "support/scratch_dir.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(BasicEntryTest, TheGamesRecordingsComeOutAsLlistPrintsThem)
         const std::string llist = "LLIST\r";
         type_codes(std::vector<uint8_t>(llist.begin(), llist.end()));
         run_emulated_ms(20000);
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         std::ifstream printed_file(data_file(kPrinterFileName), std::ios::binary);
         const std::string printed((std::istreambuf_iterator<char>(printed_file)),
                                   std::istreambuf_iterator<char>());
