@@ -23,6 +23,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
@@ -151,7 +152,7 @@ std::vector<std::string> sm_key_names()
 
 void sm_key(int index, bool down)
 {
-    key_event(index, down ? 0 : 1);
+    key_event(key_wiring(vg5000), index, down ? 0 : 1);
 }
 
 int sm_joystick_input(const std::string& name)
@@ -165,7 +166,7 @@ int sm_joystick_input(const std::string& name)
 void sm_joystick(int n, unsigned inputs)
 {
     for (int i = 0; i < 6; ++i)
-        key_event(kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
+        key_event(key_wiring(vg5000), kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
 int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)

@@ -409,7 +409,7 @@ bool save_settings()
 }
 bool save_keys()
 {
-    return keymap_save() == 1;
+    return keymap_save(key_map) == 1;
 }
 
 // After a failed write-back or unload, the tape is still there to be written.

@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/cassette.h"
+#include "system/key_wiring.h"
 #include "system/vg5000.h"
 
 void port_out(Vg5000& m, uint16_t port, uint8_t value)
@@ -51,7 +52,7 @@ uint8_t port_in(Vg5000& m, uint16_t port)
         // The key queue counts the read once its value is taken: a step it plays now is for
         // the next read.
         const uint8_t row = m.machine.ports[p];
-        key_queue_row_read(p - kPortKeyRow0);
+        key_queue_row_read(m.key_queue, key_wiring(m), p - kPortKeyRow0);
         return row;
     }
     case 0x01:

@@ -13,6 +13,7 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/vg5000.h"
 
 void program_reset()
 {
@@ -43,7 +44,7 @@ void hard_reset()
     palette_build();
     on_tape_kind_change = rom_patch;
     rom_patch();
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
 
     // The chosen image, unless only the other one was loaded: then the machine runs on that
     // one and the setting follows, so the status bar names what runs.

@@ -54,6 +54,7 @@
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
+#include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
@@ -942,31 +943,31 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 
 void MainWindow::host_key(const QKeyEvent& event, int released)
 {
-    const int index = keymap_index(pc_key_code(event));
+    const int index = keymap_index(key_map, pc_key_code(event));
     if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
         // Positions, and the joysticks' keypad keys in both modes: through the key map.
-        key_queue_key(index, released);
+        key_queue_key(key_queue, key_wiring(vg5000), index, released);
     } else if (released == 0) {
         KeyCombination c;
         if (vg_combination(event, &c)) {
             typed_[host_key_id(event)] = c;
-            key_queue_combination(c, 0);
+            key_queue_combination(key_queue, key_wiring(vg5000), c, 0);
         }
     } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
-        key_queue_combination(it->second, 1);
+        key_queue_combination(key_queue, key_wiring(vg5000), it->second, 1);
         typed_.erase(it);
     }
     // Without the emulation running nothing would ever read the keys: they take effect now.
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush();
+        key_queue_flush(key_queue, key_wiring(vg5000));
 }
 
 void MainWindow::release_all_keys()
 {
     typed_.clear();
-    key_queue_release_all();
+    key_queue_release_all(key_queue, key_wiring(vg5000));
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush();
+        key_queue_flush(key_queue, key_wiring(vg5000));
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -15,7 +15,9 @@
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
+#include "system/key_wiring.h"
 #include "system/sound_tick.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -120,12 +122,12 @@ void RunLoop::tick()
         run_flat_out();
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
-            sound_tick();
+            sound_tick(vg5000);
     }
     if (typing)
         key_sim_end();
     // Key steps nothing has read are played on emulated time.
-    key_queue_update();
+    key_queue_update(key_queue, key_wiring(vg5000));
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
     if (tape_write_back_when_quiet(machine.cycle_clock))
         emit status_changed();

@@ -24,6 +24,7 @@
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -39,7 +40,7 @@ void set_state()
 {
     settings_defaults();
     palette_build();
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     for (int i = 0; i < kRamSize; ++i)
         machine.ram[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     for (int i = 0; i < 256; ++i)
@@ -103,7 +104,7 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     start_dir = dir.path + "/";
     set_state();
     ASSERT_TRUE(settings_save());
-    ASSERT_EQ(keymap_save(), 1);
+    ASSERT_EQ(keymap_save(key_map), 1);
     ASSERT_TRUE(snapshot_save((start_dir + "machine.mrx").c_str()));
 
     const fs::path fixtures = TARVIK_FIXTURES_DIR;

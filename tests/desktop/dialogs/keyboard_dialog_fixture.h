@@ -26,6 +26,7 @@
 #include "devices/keyboard.h"
 #include "machine/machine.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 class DialogTest : public ::testing::Test {
@@ -37,7 +38,7 @@ protected:
         QDir::setCurrent(dir_.path());
         settings_defaults();
         text_language = 1;
-        keymap_load();
+        keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     }
     void TearDown() override
     {
