@@ -31,6 +31,7 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
 namespace {
@@ -72,10 +73,10 @@ void run_samples(int64_t samples)
 
 void type(const char* text)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text),
                       static_cast<int32_t>(std::string(text).size()));
     while (run_state.key_sim_state == KeySimState::text_left)
-        key_sim_step();
+        key_sim_step(vg5000);
 }
 
 // Host seconds for `seconds` of emulated time, frames presented the way `way` says

@@ -171,18 +171,18 @@ void sm_joystick(int n, unsigned inputs)
 
 int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     frames = 0;
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(machine.line_period);
-        key_sim_end();
+        key_sim_end(vg5000);
         ++frames;
     }
-    total = key_sim_total();
-    return key_sim_typed();
+    total = key_sim_total(key_sim);
+    return key_sim_typed(key_sim);
 }
 
 bool sm_reset(int basic, int ram_expansion, int khz)

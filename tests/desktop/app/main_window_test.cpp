@@ -231,10 +231,10 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     QApplication::clipboard()->setText(QStringLiteral("PRINT 1\n"));
     QTest::keyClick(window_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
-    EXPECT_EQ(key_sim_total(), 8);
+    EXPECT_EQ(key_sim_total(key_sim), 8);
     EXPECT_FALSE(key_sim_dialog_is_open());
     EXPECT_FALSE(down(kV));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     // Ctrl+Shift+1, 2, 3 (by place): the picture at 100, 200 and 300 %.
     for (int zoom : {1, 3, 2}) {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier,
