@@ -67,8 +67,8 @@ bool called_by_key_read(const Machine& machine, const Vg5000Cpu& z)
     const uint8_t* rom = machine.rom;
     if (std::memcmp(rom + kKeyReadCall, kKeyReadCallBytes, sizeof kKeyReadCallBytes) != 0)
         return true;
-    const uint16_t back = static_cast<uint16_t>(Vg5000Cpu::read(z, z.SP) |
-                                                Vg5000Cpu::read(z, uint16_t(z.SP + 1)) << 8);
+    const uint16_t back =
+        static_cast<uint16_t>(mem_read(z, z.SP) | mem_read(z, uint16_t(z.SP + 1)) << 8);
     return back == kKeyReadReturn;
 }
 

@@ -7,7 +7,8 @@
 void screen_redraw(Vg5000& m)
 {
     for (int row = 0; row <= 24; ++row)
-        ef9345_render_row(row, m.machine.blink_phase);
-    ef9345_frame_done();
+        ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row,
+                          m.machine.blink_phase);
+    ef9345_frame_done(m.render_tracking);
     m.front_end->screen_present();
 }

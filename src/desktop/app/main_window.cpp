@@ -44,6 +44,7 @@
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
@@ -73,7 +74,7 @@ constexpr int kStatusRightEdges[3] = {180, 270, 650};
 // inputs did not change); the view also compares them with what it shows.
 uint32_t frame_rows_changed()
 {
-    return ef9345_frame_changes();
+    return ef9345_frame_changes(render_tracking);
 }
 
 // The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the

@@ -221,7 +221,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_[i] = add<QRadioButton>(rom, id_rom_10 + i);
         rom_[i]->setText(QString::fromLatin1(kRomTexts[i]));
         // An image that was not found or failed its check cannot be chosen.
-        rom_[i]->setEnabled(machine.rom_usable[i] != 0);
+        rom_[i]->setEnabled(machine.rom_usable[i]);
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
@@ -478,7 +478,7 @@ void SettingsDialog::apply_machine_choice()
     if (confirm_box(this, 15) == 1) {
         config.ram_expansion = ram;
         config.rom_version = rom;
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
         hard_reset();
     }
     show_machine_choice();
