@@ -27,6 +27,7 @@
 #include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
+#include "cli_trace.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/printer.h"
@@ -47,6 +48,7 @@
 #include "system/screen_redraw.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -113,9 +115,12 @@ int main(int argc, char** argv)
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
         start_dir += '/';
-    front_end_reset();
-    front_end.post_warning = print_warning;
-    front_end.post_notice = print_notice;
+    // The runner's front end: warnings and notices as lines on the error output. It lives as
+    // long as the program, whose exit may still flush a tape.
+    static FrontEnd printing = kSilentFrontEnd;
+    printing.post_warning = print_warning;
+    printing.post_notice = print_notice;
+    vg5000.front_end = &printing;
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
 
@@ -158,6 +163,7 @@ int main(int argc, char** argv)
         printer_close(printer_port, *vg5000.front_end);
         return result.status;
     }
+    trace_begin(o);
     if (o.load_bas != nullptr)
         load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
@@ -173,6 +179,8 @@ int main(int argc, char** argv)
         !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
+    if (!trace_end(o))
+        status = 1;
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
@@ -207,7 +215,7 @@ int main(int argc, char** argv)
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored
     // from a snapshot would need the user's consent, which a headless run does not give.
-    if (o.tape_write && tape.mounted && tape.modified && !tape_flush()) {
+    if (o.tape_write && tape.mounted && tape.modified && !tape_flush(vg5000)) {
         say(message_fields(Msg::cli_cannot_write_back, {tape.path}));
         status = 1;
     }

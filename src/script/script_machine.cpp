@@ -26,6 +26,7 @@
 #include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -429,9 +430,9 @@ bool sm_tape_mount(const std::string& path)
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (path.size() >= sizeof tape.path || !tape_load_path(path.c_str()) || !tape.mounted)
+    if (path.size() >= sizeof tape.path || !tape_load_path(vg5000, path.c_str()) || !tape.mounted)
         return false;
-    tape.write_protected = 1;
+    tape.write_protected = true;
     return true;
 }
 

@@ -5,7 +5,8 @@
 // (web_machine.h): this script only calls its wm_ functions.
 //
 // window.tarvik holds what a test or the browser's console may use: ready (a promise),
-// pause(), run(seconds), openBytes(name, bytes), frameRgba(), scale(), and the module.
+// pause(on), paused(), settled() (the last file given, handled), reset(), run(seconds), openBytes(name, bytes), giveRom(name, bytes),
+// frameRgba(), scale(), draw(), screenText(), status(), tapeWritten(), and the module.
 'use strict';
 
 (function () {
@@ -73,8 +74,8 @@ let drawnFrame = -1;
 let lastFastDraw = 0;
 let scale = 1;
 let audio = null;
-let tapeWrittenSeen = 0;
 const keyIds = new Map(); // KeyboardEvent.code -> a number for the module
+let lastFile = Promise.resolve(); // the handling of the file last given
 
 function text(n) { return api.message(n); }
 
@@ -283,7 +284,6 @@ async function openBytes(name, bytes) {
   const said = api.open(path);
   if (said) say(said, true);
   else say('', false);
-  tapeWrittenSeen = api.tapeWritten();
   updateButtons();
   canvas.focus();
 }
@@ -358,13 +358,11 @@ function screenshot() {
 
 // --- the picture ---
 
+// The largest whole multiple of the picture's shape that fits its area (at least one).
 function fit() {
   const area = $('screen');
-  const full = document.fullscreenElement === area;
-  const w = area.clientWidth;
-  const h = area.clientHeight;
-  scale = Math.max(1, Math.floor(Math.min(w / UNITS_WIDE, h / UNITS_HIGH)));
-  if (!full && scale > 1 && w === 0) scale = 1;
+  scale = Math.max(1, Math.floor(Math.min(area.clientWidth / UNITS_WIDE,
+                                          area.clientHeight / UNITS_HIGH)));
   if (canvas.width !== UNITS_WIDE * scale || canvas.height !== UNITS_HIGH * scale) {
     canvas.width = UNITS_WIDE * scale;
     canvas.height = UNITS_HIGH * scale;
@@ -403,14 +401,18 @@ function scheduleDraw() {
 
 // --- the sound: started by the first click, as browsers require ---
 
+const SOUND_WAIT_MS = 1000; // the device must ask for samples this soon, or the clock paces
+
 function startSound() {
   if (audio || !romReady) return;
+  let asked = false;
   try {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     audio = new AudioContextClass({sampleRate: api.soundRate()});
     const node = audio.createScriptProcessor(DEVICE_SAMPLES, 0, 1);
     const at = M._malloc(DEVICE_SAMPLES * 4);
     node.onaudioprocess = (event) => {
+      asked = true;
       const out = event.outputBuffer.getChannelData(0);
       api.soundFill(at, out.length);
       out.set(M.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
@@ -422,7 +424,15 @@ function startSound() {
   } catch (e) {
     audio = null;
     say(text(MSG.sound_failed), true);
+    return;
   }
+  // A device that never plays (none on the machine, or the browser holds it) would stop the
+  // machine, which waits for it: the clock paces it again then.
+  setTimeout(() => {
+    if (asked) return;
+    api.soundStart(0);
+    say(text(MSG.sound_failed), true);
+  }, SOUND_WAIT_MS);
 }
 
 // --- the machine's timer ---
@@ -433,8 +443,6 @@ function tick() {
   scheduleDraw();
   if (padConnected && performance.now() - padPolled >= PAD_POLL_MS) pollPad();
   for (let w = api.takeWarning(); w; w = api.takeWarning()) say(w, true);
-  const written = api.tapeWritten();
-  if (written !== tapeWrittenSeen) tapeWrittenSeen = written;
   $('status').textContent = api.status();
 }
 
@@ -550,11 +558,11 @@ function wire() {
   document.querySelectorAll('[data-msg]').forEach((e) => { e.textContent = text(+e.dataset.msg); });
   $('open').onclick = () => $('open-file').click();
   $('open-file').onchange = (e) => {
-    if (e.target.files[0]) openFile(e.target.files[0]);
+    if (e.target.files[0]) lastFile = openFile(e.target.files[0]);
     e.target.value = '';
   };
   $('rom-file').onchange = (e) => {
-    giveRomFiles([...e.target.files]);
+    lastFile = giveRomFiles([...e.target.files]);
     e.target.value = '';
   };
   $('pause').onclick = togglePause;
@@ -587,8 +595,7 @@ function wire() {
     document.body.classList.remove('dragging');
     const f = e.dataTransfer && e.dataTransfer.files[0];
     if (!f) return;
-    if (!$('rom-panel').hidden) giveRomFiles([...e.dataTransfer.files]);
-    else openFile(f);
+    lastFile = !$('rom-panel').hidden ? giveRomFiles([...e.dataTransfer.files]) : openFile(f);
   });
 }
 
@@ -623,6 +630,8 @@ window.tarvik = {
   get module() { return M; },
   get romReady() { return romReady; },
   pause(on) { api.pause(on ? 1 : 0); updateButtons(); },
+  paused() { return api.paused() === 1; },
+  settled() { return lastFile; },
   reset,
   run(seconds) { const ms = api.runSeconds(seconds); draw(true); return ms; },
   openBytes,

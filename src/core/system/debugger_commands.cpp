@@ -22,7 +22,7 @@ namespace {
 void notify_window(Vg5000& m)
 {
     if (m.run_state.debugger_open)
-        m.front_end->refresh(FrontEndView::debugger_window);
+        front_end_refresh(*m.front_end, FrontEndView::debugger_window);
 }
 
 } // namespace

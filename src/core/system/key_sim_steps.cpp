@@ -34,7 +34,7 @@ void give_up(Vg5000& m)
 {
     screen_redraw(m);
     key_sim_finish(m.key_sim, m.run_state, m.machine);
-    m.front_end->post_warning(kKeySimWarning);
+    front_end_post_warning(*m.front_end, kKeySimWarning);
 }
 
 // A step's burst is over with text left: the screen redrawn (unless KeySim.redraw is off),

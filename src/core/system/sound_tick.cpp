@@ -28,7 +28,7 @@ void sound_tick(Vg5000& m)
     if (m.run_state.paused) {
         std::memset(buffer, kSoundSilence, kSoundBufferSize);
         if (--m.sound_out.paused_countdown < 0) {
-            m.front_end->screen_present();
+            front_end_screen_present(*m.front_end);
             m.sound_out.paused_countdown = 10;
         }
     } else {

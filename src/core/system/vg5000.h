@@ -71,7 +71,7 @@ struct Vg5000 {
     // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
     TapeImage tape{.write_protected = true};
     // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
-    void (*on_tape_kind_change)() = nullptr;
+    void (*on_tape_kind_change)(Vg5000&) = nullptr;
     // Bytes the traps moved between the ROM and the tape.
     TapeTraffic tape_traffic{};
     // A sound tape in the unit.
@@ -105,8 +105,9 @@ struct Vg5000 {
     BasicEntry basic_entry;
     // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
     int state_slot = 1;
-    // The program showing this machine.
-    FrontEnd* front_end;
+    // The program showing this machine: the silent operations until the program points it
+    // at its own.
+    const FrontEnd* front_end = &kSilentFrontEnd;
 };
 
 // The process's one machine. Everything in the core still reaches it by the names of its

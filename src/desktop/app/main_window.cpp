@@ -58,14 +58,13 @@
 #include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 #include "widgets/screen_view.h"
 
 namespace {
-
-// The window the core's front-end operations reach (the core calls plain functions).
-MainWindow* main_window = nullptr;
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
@@ -119,61 +118,62 @@ void install_qt_translation(int language)
     }
 }
 
-// The front-end operations the core calls, routed to the main window.
-void hook_present()
+// The front-end operations the core calls, routed to the main window (their user pointer).
+MainWindow* window_of(void* user)
 {
-    if (main_window)
-        main_window->view()->present(frame_rows_changed());
+    return static_cast<MainWindow*>(user);
 }
-void hook_status()
+void hook_present(void* user)
 {
-    if (main_window)
-        main_window->status_update();
+    window_of(user)->view()->present(frame_rows_changed());
 }
-void hook_warning(Msg n)
+void hook_status(void* user)
 {
-    if (main_window)
-        main_window->post_warning(n);
+    window_of(user)->status_update();
 }
-void hook_refresh(FrontEndView v)
+void hook_warning(void* user, Msg n)
 {
-    if (!main_window)
-        return;
+    window_of(user)->post_warning(n);
+}
+void hook_refresh(void* user, FrontEndView v)
+{
+    MainWindow* window = window_of(user);
     switch (v) {
     case FrontEndView::pause_mark:
-        main_window->update_pause_mark();
+        window->update_pause_mark();
         break;
     case FrontEndView::tape_menu:
-        main_window->update_tape_menu();
+        window->update_tape_menu();
         break;
     case FrontEndView::window_size:
-        main_window->resize_main_window();
+        window->resize_main_window();
         break;
     default:
         ui_refresh_dialog(v);
         break;
     }
 }
-void hook_notice(MsgWith n, const char* detail)
+void hook_notice(void* user, MsgWith n, const char* detail)
 {
     const QString text = QString::fromStdString(message_with(n, detail ? detail : ""));
-    if (main_window)
-        QMetaObject::invokeMethod(
-            main_window, [text] { main_window->show_notice(text); }, Qt::QueuedConnection);
+    MainWindow* window = window_of(user);
+    QMetaObject::invokeMethod(
+        window, [window, text] { window->show_notice(text); }, Qt::QueuedConnection);
 }
-int hook_ask(MsgWith n, const char* detail)
+FrontEndAnswer hook_ask(void* user, MsgWith n, const char* detail)
 {
+    MainWindow* window = window_of(user);
     // Closing for a signal asks nothing: no answer, the caller keeps what it would have asked
     // about (a recording goes to its recovery file).
-    if (main_window && main_window->asks_nothing())
-        return -1;
+    if (window->asks_nothing())
+        return FrontEndAnswer::none;
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
     // No is the default: a key pressed by chance writes nothing.
-    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question,
+    return QMessageBox::question(window, ui_text(Msg::confirm_caption), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes
-               ? 1
-               : 0;
+               ? FrontEndAnswer::yes
+               : FrontEndAnswer::no;
 }
 
 } // namespace
@@ -184,7 +184,6 @@ MainWindow::MainWindow()
     // resources are registered only when asked.
     Q_INIT_RESOURCE(tarvik);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvik.svg")));
-    main_window = this;
     view_ = new ScreenView(this);
     setCentralWidget(view_);
     view_->setFocus();
@@ -228,7 +227,9 @@ MainWindow::MainWindow()
     connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
-    front_end = {hook_present, hook_status, hook_warning, hook_refresh, hook_ask, hook_notice};
+    front_end_ = {this,         hook_present, hook_status, hook_warning,
+                  hook_refresh, hook_ask,     hook_notice};
+    vg5000.front_end = &front_end_;
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,
@@ -250,9 +251,8 @@ MainWindow::MainWindow()
 MainWindow::~MainWindow()
 {
     run_loop_->stop();
-    front_end_reset();
-    if (main_window == this)
-        main_window = nullptr;
+    if (vg5000.front_end == &front_end_)
+        vg5000.front_end = &kSilentFrontEnd;
 }
 
 void MainWindow::add_command(QMenu* menu, Command id)
@@ -420,7 +420,7 @@ void MainWindow::apply_language()
 void MainWindow::update_tape_menu()
 {
     actions_[Command::load_tape]->setEnabled(true);
-    actions_[Command::unload_tape]->setEnabled(tape.mounted != 0);
+    actions_[Command::unload_tape]->setEnabled(tape.mounted);
 }
 
 void MainWindow::update_pause_mark()
@@ -674,10 +674,10 @@ void MainWindow::ask_tape_protection()
             show_warning_text(ui_text(Msg::tape_file_read_only));
             return;
         }
-        if (tape_set_protected(0) && foreign)
+        if (tape_set_protected(tape, *front_end, false) && foreign)
             tape.write_back = WriteBack::allowed;
     }
-    preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
+    preferences_remember_protection(QString::fromStdString(path), tape.write_protected);
     preferences_save();
 }
 
@@ -1017,9 +1017,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
-        if (no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused)
+        if (no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused)
             keep_recordings_in_recovery_file();
-        while (!no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused) {
+        while (!no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(
                                 message_with(MsgWith::tape_write_failed_question, tape.path)),
@@ -1049,7 +1049,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         prefs.window_frame_offset = geometry().topLeft() - frameGeometry().topLeft();
         prefs.has_window_position = true;
         settings_save_from_window(*this);
-        tape_flush();
+        tape_flush(vg5000);
         ui_release_devices();
     }
     event->accept();

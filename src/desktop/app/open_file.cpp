@@ -19,6 +19,7 @@
 #include "system/reset.h"
 #include "system/screen_redraw.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -110,7 +111,7 @@ bool open_file(const QString& path, bool run, QString& error)
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
-        if (!tape_load_path(name.constData())) {
+        if (!tape_load_path(vg5000, name.constData())) {
             error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
             return false;
         }
@@ -120,7 +121,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(1);
+            tape_set_protected(tape, *front_end, true);
         if (run) {
             const std::string lines = tape_autorun_text(tape, wav_tape);
             type_text(lines);

@@ -23,20 +23,30 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 
 namespace {
 
-int presents;              // front_end.screen_present calls
-std::vector<int> warnings; // messages posted through front_end.post_warning
+int presents;              // screen_present calls
+std::vector<int> warnings; // messages posted through post_warning
+
+// Counts the presentations and keeps the warnings.
+const FrontEnd kCountingFrontEnd = {
+    nullptr,
+    [](void*) { ++presents; },
+    kSilentFrontEnd.status_update,
+    [](void*, Msg message) { warnings.push_back(static_cast<int>(message)); },
+    kSilentFrontEnd.refresh,
+    kSilentFrontEnd.ask_user,
+    kSilentFrontEnd.post_notice,
+};
 
 void install_front_end()
 {
-    front_end_reset();
     presents = 0;
     warnings.clear();
-    front_end.screen_present = [] { ++presents; };
-    front_end.post_warning = [](Msg message) { warnings.push_back(static_cast<int>(message)); };
+    front_end = &kCountingFrontEnd;
 }
 
 uint8_t& ram_at(uint16_t address)
@@ -104,7 +114,7 @@ protected:
         key_sim_stop(key_sim, run_state, machine);
         machine.rom = machine.rom_images[0];
         machine_map_memory(machine, cpu);
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     void type(const std::vector<uint8_t>& bytes)
@@ -356,7 +366,7 @@ protected:
     void TearDown() override
     {
         key_sim_stop(key_sim, run_state, machine);
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     static void run_seconds(int seconds)
@@ -481,8 +491,8 @@ TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
 {
     TARVIK_BOOT_BASIC();
     const std::string k7 = dir.path + "/prog.k7";
-    ASSERT_TRUE(tape_load_path(k7.c_str()));
-    tape.write_protected = 0;
+    ASSERT_TRUE(tape_load_path(vg5000, k7.c_str()));
+    tape.write_protected = false;
     type_text("10 FOR I=1 TO 3\r20 PRINT I*11;\"Z\"\r30 NEXT I\rCSAVE\"P\"\r", 2);
     ASSERT_GT(tape.length, 30);
     boot_basic(); // writes the tape back, mounts it again from the start, RAM cleared

@@ -26,6 +26,8 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,7 @@ std::vector<std::string> names_in(const std::string& dir)
 }
 
 std::vector<std::string> notices;
+FrontEnd noting = kSilentFrontEnd; // keeps the notices
 
 class FileJournalTest : public ::testing::Test {
 protected:
@@ -88,14 +91,15 @@ protected:
         fs::create_directories(data);
         user_folders = UserFolders{};
         user_folders.data = data + "/";
-        front_end_reset();
         notices.clear();
-        front_end.post_notice = [](MsgWith, const char* detail) { notices.push_back(detail); };
+        noting = kSilentFrontEnd;
+        noting.post_notice = [](void*, MsgWith, const char* detail) { notices.push_back(detail); };
+        front_end = &noting;
     }
     void TearDown() override
     {
         user_folders = UserFolders{};
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
     std::string at(const char* name) const { return files + "/" + name; }
 };
@@ -193,14 +197,14 @@ TEST_F(FileJournalTest, ATornTapeIsCompletedFromItsJournalWhenMounted)
     EXPECT_EQ(names_in(files), (std::vector<std::string>{".game.k7.tarvik-journal", "game.k7"}));
 
     std::snprintf(tape.path, sizeof tape.path, "%s", game.c_str());
-    tape_load(0);
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     ASSERT_EQ(tape.length, 3500);
     EXPECT_EQ(std::memcmp(tape.data, new_bytes.data(), 3500), 0);
     EXPECT_EQ(whole(game), new_bytes);
     EXPECT_EQ(names_in(files), std::vector<std::string>{"game.k7"});
     EXPECT_EQ(notices, std::vector<std::string>{game});
-    tape_unload();
+    tape_unload(vg5000);
 }
 
 // A folder that takes no new file keeps its journal in the data folder; one left there by a
