@@ -783,10 +783,10 @@ void MainWindow::run_command(Command id)
         set_pause(!run_state.paused);
         break;
     case Command::init_program:
-        program_reset();
+        program_reset(vg5000);
         break;
     case Command::hard_reset:
-        hard_reset();
+        hard_reset(vg5000);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

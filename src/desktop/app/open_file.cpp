@@ -73,10 +73,10 @@ QString refusal_text(const BasicRefusal& r)
 // a warm start first, its memory kept, as "Init program" does.
 bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
 {
-    BasicRefusal r = basic_load(listing, run);
+    BasicRefusal r = basic_load(vg5000, listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
-        r = basic_load(listing, run);
+        program_reset(vg5000);
+        r = basic_load(vg5000, listing, run);
     }
     if (r.message == 0)
         return true;
@@ -130,7 +130,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         break;
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(name.constData());
+        const FileBox box = snapshot_open_path(vg5000, name.constData());
         screen_redraw(vg5000);
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);

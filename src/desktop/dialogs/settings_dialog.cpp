@@ -28,6 +28,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -226,7 +227,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message(vg5000)), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -480,7 +481,7 @@ void SettingsDialog::apply_machine_choice()
         config.ram_expansion = ram;
         config.rom_version = rom;
         machine_select_ram(machine, cpu, config);
-        hard_reset();
+        hard_reset(vg5000);
     }
     show_machine_choice();
 }

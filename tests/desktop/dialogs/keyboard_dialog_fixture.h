@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         saved_cwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        settings_defaults();
+        settings_defaults(vg5000);
         text_language = 1;
         keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     }
