@@ -17,6 +17,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
+#include "system/screen_redraw.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -34,7 +35,7 @@ QString format(MsgWith id, const QString& detail)
 void type_text(const std::string& text)
 {
     key_sim.burst = kTypeBurst;
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
 
@@ -87,8 +88,9 @@ bool load_listing(const QString& path, const BasicListing& listing, bool run, QS
 
 bool autorun_started_by_itself()
 {
-    const bool itself = autorun_total >= 0 && key_sim_total() == autorun_total &&
-                        key_sim_typed() >= autorun_first_line && key_sim_typed() < autorun_total;
+    const bool itself = autorun_total >= 0 && key_sim_total(key_sim) == autorun_total &&
+                        key_sim_typed(key_sim) >= autorun_first_line &&
+                        key_sim_typed(key_sim) < autorun_total;
     autorun_total = -1;
     return itself;
 }
@@ -123,13 +125,13 @@ bool open_file(const QString& path, bool run, QString& error)
         if (run) {
             const std::string lines = tape_autorun_text(tape, wav_tape);
             type_text(lines);
-            autorun_total = key_sim_total();
+            autorun_total = key_sim_total(key_sim);
             autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
         }
         break;
     case OpenKind::snapshot: {
         const FileBox box = snapshot_open_path(vg5000, name.constData());
-        screen_redraw();
+        screen_redraw(vg5000);
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);
             return false;
@@ -166,7 +168,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
         key_sim.burst = kTypeBurst;
-        key_sim_from_file();
+        key_sim_from_file(key_sim, run_state);
         break;
     }
     case OpenKind::unknown:

@@ -45,6 +45,7 @@
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -320,7 +321,7 @@ void ui_restore_snapshot(CommandWindow& window)
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(vg5000, name.c_str());
-    screen_redraw();
+    screen_redraw(vg5000);
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     window.update_recent_menu();
@@ -348,14 +349,14 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     FileBox box = operation(vg5000);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
-    if (display.full_screen == 1 && !box.detail.empty()) {
+    if (display.full_screen && !box.detail.empty()) {
         box.show = 1;
         if (!box.detail_alone) {
             window.show_notice(QString::fromStdString(file_box_title(box)));
             box.show = 0;
         }
     }
-    screen_redraw();
+    screen_redraw(vg5000);
     ui_notice(window, box);
     set_pause(paused);
 }
@@ -462,7 +463,7 @@ void settings_save_from_window(CommandWindow& window)
 
 void ui_release_devices()
 {
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     sound_device_close();
     joystick_release();
 }

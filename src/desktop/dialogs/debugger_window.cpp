@@ -39,6 +39,7 @@
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -442,7 +443,7 @@ void DebuggerWindow::build_execution(QGridLayout* top)
     grid->addWidget(stop, 1, 1);
     connect(exec, &QPushButton::clicked, this, [this] { exec_pressed(); });
     connect(stop, &QPushButton::clicked, this, [this] {
-        debugger_stop();
+        debugger_stop(vg5000);
         refresh();
     });
     for (int mode = DEBUGGER_INACTIVE; mode <= DEBUGGER_NEXT_LINE; ++mode) {
@@ -502,16 +503,16 @@ void DebuggerWindow::build_lower_group(QGridLayout* top)
     grid->addLayout(fields, 1, 0, 1, 2);
 
     connect(buttons[0], &QPushButton::clicked, this, [this] {
-        debugger_refresh(field_text(dump_address_).c_str());
+        debugger_refresh(vg5000, field_text(dump_address_).c_str());
         refresh();
     });
     connect(buttons[1], &QPushButton::clicked, this, [this] {
-        debugger_modify(field_text(dump_address_).c_str(), field_text(value_).c_str());
+        debugger_modify(vg5000, field_text(dump_address_).c_str(), field_text(value_).c_str());
         refresh();
     });
     connect(buttons[2], &QPushButton::clicked, this, [this] { load_binary_pressed(); });
     connect(buttons[3], &QPushButton::clicked, this, [this] {
-        debugger_load_4k(field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
+        debugger_load_4k(vg5000, field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
         refresh();
     });
     top->addWidget(lower, 3, 0, 1, 2);
@@ -565,7 +566,7 @@ void DebuggerWindow::refresh()
         vram_->set_lines(v.vram);
     }
 
-    const bool running = debugger.timer_running != 0 && run_state.debugger_open;
+    const bool running = debugger.timer_running && run_state.debugger_open;
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
@@ -575,13 +576,13 @@ void DebuggerWindow::refresh()
 
 void DebuggerWindow::exec_pressed()
 {
-    debugger_exec(modes_.checkedId(), field_text(breakpoint_).c_str());
+    debugger_exec(vg5000, modes_.checkedId(), field_text(breakpoint_).c_str());
     refresh();
 }
 
 void DebuggerWindow::run_timer_tick()
 {
-    debugger_timer_tick();
+    debugger_timer_tick(vg5000);
     refresh();
 }
 
@@ -594,7 +595,7 @@ void DebuggerWindow::load_binary_pressed()
     const bool chosen = file_dialog(FileKind::binary, name) == 0;
     if (!alive)
         return; // closed meanwhile: the debugger is closed and loads nothing
-    if (debugger_load_binary(address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
+    if (debugger_load_binary(vg5000, address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
     const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage),
@@ -636,7 +637,7 @@ void DebuggerWindow::finish()
     if (finished_)
         return;
     finished_ = true;
-    debugger_close(field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
+    debugger_close(vg5000, field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
                    field_text(fill_byte_).c_str());
 }
 
@@ -646,18 +647,18 @@ void debugger_window_open(QWidget* parent)
 {
     if (open_window == nullptr) {
         open_window = new DebuggerWindow(parent);
-        if (debugger_open() == 0) {
+        if (debugger_open(vg5000) == 0) {
             // The debugger was opened without a window: show all of it.
-            debugger_show_registers();
-            debugger_show_code();
-            debugger_show_breakpoint();
-            debugger_show_dump();
+            debugger_show_registers(debugger, cpu, machine, ef9345);
+            debugger_show_code(debugger, cpu);
+            debugger_show_breakpoint(debugger);
+            debugger_show_dump(debugger, cpu, ef9345);
         }
         open_window->refresh();
         // As large as its layout asks, within the screen.
         QSize size = open_window->sizeHint();
-        if (const QScreen* screen = open_window->screen())
-            size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        if (const QScreen* host_screen = open_window->screen())
+            size = size.boundedTo(host_screen->availableGeometry().size() * 9 / 10);
         open_window->resize(size.expandedTo(open_window->minimumSizeHint()));
         open_window->show();
     }

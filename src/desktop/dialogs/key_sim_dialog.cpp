@@ -19,6 +19,7 @@
 #include "devices/key_sim.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/file_dialog.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "text/messages.h"
@@ -205,7 +206,7 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
 // Closing, by Quit, Escape or the close box, ends the typing at once.
 KeySimDialog::~KeySimDialog()
 {
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     if (open_dialog == this)
         open_dialog = nullptr;
     emit dialog_events().dialog_commands_changed();
@@ -259,7 +260,7 @@ void KeySimDialog::browse()
 void KeySimDialog::simulate_file()
 {
     set_text_path(path_->text().toStdString());
-    if (key_sim_from_file() == KeySimFile::too_large) {
+    if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large) {
         run_state.key_sim_state = KeySimState::none;
         QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
                              QString::fromUtf8(message_text(Msg::typing_file_too_large)));
@@ -319,6 +320,6 @@ void key_sim_type_clipboard()
 {
     const std::vector<uint8_t> bytes =
         key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
-    key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    key_sim_from_text(key_sim, run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
     run_state.key_sim_state = KeySimState::text_left;
 }

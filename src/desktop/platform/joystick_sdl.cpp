@@ -5,6 +5,7 @@
 #include <map>
 
 #include "devices/keyboard.h"
+#include "system/key_wiring.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ PadState pad_state(SDL_GameController* pad)
 void release_pad(HostJoystick& j)
 {
     if (j.pad != nullptr && j.bits != 0)
-        pad_apply(j.joystick, j.bits, 0);
+        pad_apply(key_wiring(vg5000), j.joystick, j.bits, 0);
     j.bits = 0;
 }
 
@@ -105,7 +106,7 @@ void poll_pad(HostJoystick& j, int place)
         release_pad(j);
     j.joystick = map.joystick;
     const uint8_t bits = pad_map_bits(map, pad_state(j.pad));
-    pad_apply(j.joystick, j.bits, bits);
+    pad_apply(key_wiring(vg5000), j.joystick, j.bits, bits);
     j.bits = bits;
 }
 
@@ -116,14 +117,14 @@ void poll_joystick(HostJoystick& j, int place)
     if (std::abs(x - j.x) >= kMoveThreshold || std::abs(y - j.y) >= kMoveThreshold) {
         j.x = x;
         j.y = y;
-        joystick_move(place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        joystick_move(machine, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
     }
     bool down = false;
     for (int b = 0, buttons = SDL_JoystickNumButtons(j.device); b < buttons; ++b)
         down = down || SDL_JoystickGetButton(j.device, b) != 0;
     if (down != j.button) {
         j.button = down;
-        joystick_button(place + 1, down ? 0 : 1);
+        joystick_button(machine, place + 1, down ? 0 : 1);
     }
 }
 

@@ -9,9 +9,9 @@ namespace {
 SDL_AudioDeviceID audio_device = 0;
 
 // SDL's audio thread: plays the queued buffers and counts the finished ones.
-void SDLCALL fill_audio(void*, Uint8* stream, int length)
+void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 {
-    sound_device_fill(stream, length);
+    sound_device_fill(*static_cast<SoundOut*>(ring), stream, length);
 }
 
 } // namespace
@@ -19,7 +19,7 @@ void SDLCALL fill_audio(void*, Uint8* stream, int length)
 bool sound_device_open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sound_init(false);
+        sound_init(sound_out, false);
         return false;
     }
     SDL_AudioSpec want{};
@@ -28,11 +28,12 @@ bool sound_device_open()
     want.channels = 1;
     want.samples = kSoundBufferSize;
     want.callback = fill_audio;
+    want.userdata = &sound_out;
     SDL_AudioSpec have{};
-    sound_init(true);
+    sound_init(sound_out, true);
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device == 0) {
-        sound_init(false);
+        sound_init(sound_out, false);
         return false;
     }
     SDL_PauseAudioDevice(audio_device, 0);
@@ -45,14 +46,14 @@ void sound_device_close()
         SDL_CloseAudioDevice(audio_device);
         audio_device = 0;
     }
-    sound_use_clock();
+    sound_use_clock(sound_out);
 }
 
 void sound_device_mute(bool on)
 {
     if (audio_device == 0) {
         if (!on)
-            sound_init(false); // clock pacing starts again from now, with no debt
+            sound_init(sound_out, false); // clock pacing starts again from now, with no debt
         return;
     }
     if (on) {
@@ -60,7 +61,7 @@ void sound_device_mute(bool on)
         return;
     }
     SDL_LockAudioDevice(audio_device);
-    sound_init(sound_out.device_open);
+    sound_init(sound_out, sound_out.device_open);
     SDL_UnlockAudioDevice(audio_device);
     SDL_PauseAudioDevice(audio_device, 0);
 }

@@ -38,11 +38,11 @@ void run_samples(int32_t cycles)
 {
     const bool typing = run_state.key_sim_state == KeySimState::text_left;
     if (typing)
-        key_sim_begin();
+        key_sim_begin(vg5000);
     for (int32_t done = 0; done < cycles; done += kSampleCycles)
         run_cycles(kSampleCycles);
     if (typing)
-        key_sim_end();
+        key_sim_end(vg5000);
 }
 
 // Runs `frames` frames; the digest of the picture after each.
@@ -58,7 +58,8 @@ std::vector<uint64_t> run_frames(int frames)
 
 void type_text(const std::string& text)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
+                      int32_t(text.size()));
 }
 
 bool on_screen(const char* text)
@@ -106,15 +107,15 @@ class MachineState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         key_sim.burst = 256;
         tape_unload(vg5000);
     }
     void TearDown() override
     {
         if (run_state.debugger_open)
-            debugger_close("4000", "4000", "ff");
-        key_sim_stop();
+            debugger_close(vg5000, "4000", "4000", "ff");
+        key_sim_stop(key_sim, run_state, machine);
         tape_unload(vg5000);
     }
 
@@ -217,13 +218,13 @@ TEST_F(MachineState, ContinuesExactlyWhileTypingAndRunningAProgramAndAtADebugger
     run_frames(20);
     expect_continues(5);
     // Stopped in the debugger; it steps on and closes after the restore as before it.
-    debugger_open();
+    debugger_open(vg5000);
     for (int i = 0; i < 37; i++)
-        debugger_exec(DEBUGGER_NEXT_STEP, "0000");
+        debugger_exec(vg5000, DEBUGGER_NEXT_STEP, "0000");
     expect_continues(6, [] {
         for (int i = 0; i < 11; i++)
-            debugger_exec(DEBUGGER_NEXT_STEP, "0000");
-        debugger_close("4000", "4000", "ff");
+            debugger_exec(vg5000, DEBUGGER_NEXT_STEP, "0000");
+        debugger_close(vg5000, "4000", "4000", "ff");
     });
 }
 
