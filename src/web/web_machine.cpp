@@ -42,6 +42,7 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/screen_redraw.h"
@@ -407,6 +408,14 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
             return give(message_with(MsgWith::file_unreadable, path));
         if (!box.detail_alone)
             return give(file_box_text(box));
+        break;
+    }
+    case OpenKind::state: {
+        std::string tape_path;
+        const MachineStateResult r = machine_state_load(vg5000, path, &tape_path);
+        screen_redraw(vg5000);
+        if (r != MachineStateResult::loaded)
+            return give(file_box_text(machine_state_refusal(r, path, tape_path)));
         break;
     }
     case OpenKind::listing:
