@@ -380,7 +380,28 @@ uint64_t get_le(const uint8_t* at, size_t n)
     return v;
 }
 
-// Values the fields' own types do not bound, checked before anything is assigned.
+// A double-size quadrant code as the renderer makes them.
+bool quadrant_valid(int q)
+{
+    return q == 0 || q == 1 || q == 2 || q == 3 || q == 4 || q == 5 || q == 8 || q == 10 || q == 12;
+}
+
+template <size_t N>
+bool quadrants_valid(const int (&column_state)[N])
+{
+    for (int q : column_state)
+        if (!quadrant_valid(q))
+            return false;
+    return true;
+}
+
+bool key_step_valid(const KeyStep& s)
+{
+    return s.row >= -1 && s.row < 8 && s.lifted >= -1 && s.lifted < kKeyCount;
+}
+
+// Values the fields' own types do not bound, checked before anything is assigned: indexes,
+// counts of arrays, codes the renderer switches on.
 bool values_valid(const Vg5000& f)
 {
     const auto& k = f.machine;
@@ -389,21 +410,38 @@ bool values_valid(const Vg5000& f)
                      k.ram_top == kRamTopStandard + 2 * kRamTopStep;
     const bool counters = k.irq_period > 0 && k.line_period > 0 && k.blink_period > 0 &&
                           k.line_number >= 0 && k.line_number < kRowSteps;
-    const bool chip = int(e.mode) <= int(Ef9345Mode::col80) &&
-                      (e.pixel_repeat == 2 || e.pixel_repeat == 3) && e.margin_colour >= 0 &&
-                      e.margin_colour < 8 && e.origin >= 0 && e.origin < kVramSize;
-    const bool tape = f.tape.length >= 0 && f.tape.length <= kTapeMaxLength &&
-                      f.tape.position >= 0 && f.tape.position <= f.tape.length + 1 &&
-                      (f.tape.mounted || !f.wav_tape.mounted) &&
-                      f.tape.path[sizeof f.tape.path - 1] == '\0' &&
-                      f.key_sim.text_path[sizeof f.key_sim.text_path - 1] == '\0';
-    const bool typing = f.key_sim.next >= 0 && size_t(f.key_sim.next) <= f.key_sim.text.size() &&
+    bool chip = int(e.mode) <= int(Ef9345Mode::col80) &&
+                e.pixel_repeat == (e.mode == Ef9345Mode::col80 ? 2 : 3) && e.margin_colour >= 0 &&
+                e.margin_colour < 8 && e.origin >= 0 && e.origin < kVramSize &&
+                quadrants_valid(e.column_state) && quadrant_valid(e.quadrant) && e.serial_bg >= 0 &&
+                e.serial_bg < 8 && f.row_reads.vram_glyphs >= 0 &&
+                f.row_reads.vram_glyphs <= kEf9345Columns;
+    for (const RowRecord& row : f.render_tracking.rows)
+        chip = chip && row.vram_glyphs >= 0 && row.vram_glyphs <= kEf9345Columns &&
+               quadrants_valid(row.column_state) && quadrants_valid(row.key.column_state) &&
+               quadrant_valid(row.quadrant) && row.serial_bg >= 0 && row.serial_bg < 8;
+    const bool tape =
+        f.tape.length >= 0 && f.tape.length <= kTapeMaxLength && f.tape.position >= 0 &&
+        f.tape.position <= f.tape.length + 1 && (f.tape.mounted || !f.wav_tape.mounted) &&
+        (f.tape.mounted || f.tape.length == 0) && f.tape.path[sizeof f.tape.path - 1] == '\0' &&
+        f.key_sim.text_path[sizeof f.key_sim.text_path - 1] == '\0';
+    bool keys = key_step_valid(f.key_queue.current) && f.key_queue.typed.key >= -1 &&
+                f.key_queue.typed.key < kKeyCount;
+    for (const KeyStep& s : f.key_queue.waiting)
+        keys = keys && key_step_valid(s);
+    const auto& text = f.key_sim.text;
+    const bool typing = (text.empty() ? f.key_sim.next == 0
+                                      : text.back() == 0 && f.key_sim.next >= 0 &&
+                                            size_t(f.key_sim.next) < text.size()) &&
                         int(f.run_state.key_sim_state) <= int(KeySimState::window_open) &&
                         int(f.basic_entry.phase) <= int(BasicEntryPhase::failed) &&
-                        f.basic_entry.next <= f.basic_entry.steps.size();
-    const bool sound = f.sound_out.next >= 0 && f.sound_out.next < kSoundBuffers;
-    return ram && counters && chip && tape && typing && sound && f.config.rom_version >= 0 &&
-           f.config.rom_version <= 1;
+                        f.basic_entry.next <= f.basic_entry.steps.size() &&
+                        f.basic_entry.step_lines.size() == f.basic_entry.steps.size();
+    const bool rest = f.sound_out.next >= 0 && f.sound_out.next < kSoundBuffers &&
+                      f.debugger.mode >= DEBUGGER_INACTIVE &&
+                      f.debugger.mode <= DEBUGGER_NEXT_LINE && f.config.rom_version >= 0 &&
+                      f.config.rom_version <= 1;
+    return ram && counters && chip && tape && keys && typing && rest;
 }
 
 // A tape's content as the state names it, found again.
