@@ -31,6 +31,7 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
 namespace {
@@ -38,6 +39,10 @@ namespace {
 constexpr int kSamplesPerFrame = kSoundRate / 50;
 constexpr int kRounds = 3;
 constexpr int kSecondsPerRound = 4;
+
+class OldView;
+OldView* old_view;
+ScreenView* new_view;
 
 // The previous view: every paint stretches the whole buffer into the widget.
 class OldView : public QWidget {
@@ -53,15 +58,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(rect(), image_, ScreenView::source_rect());
+        painter.drawImage(rect(), image_, new_view->source_rect());
     }
 
 private:
     QImage image_;
 };
-
-OldView* old_view;
-ScreenView* new_view;
 
 void run_samples(int64_t samples)
 {
@@ -118,7 +120,7 @@ double measure_fast_forward(const char* what)
         ++*counter;
         new_view->present(ef9345_frame_changes());
     };
-    RunLoop loop(new_view);
+    RunLoop loop(vg5000, new_view);
     loop.set_toggled(true);
     loop.start();
     QElapsedTimer t;
@@ -163,7 +165,7 @@ int main(int argc, char** argv)
     run_samples(3 * kSoundRate);
 
     OldView old;
-    ScreenView view(nullptr);
+    ScreenView view(screen, ef9345, nullptr);
     old_view = &old;
     new_view = &view;
     for (QWidget* w : {static_cast<QWidget*>(&old), static_cast<QWidget*>(&view)}) {

@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -31,7 +32,7 @@ protected:
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
         settings_defaults();
-        window_ = new MainWindow;
+        window_ = new MainWindow(vg5000);
         window_->apply_language();
     }
     // Called by SetUp of the fixtures once their own hooks are in place.

@@ -18,6 +18,7 @@
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -29,9 +30,9 @@ QString format(MsgWith id, const QString& detail)
     return QString::fromStdString(message_with(id, detail.toStdString()));
 }
 
-void type_text(const std::string& text)
+void type_text(Vg5000& m, const std::string& text)
 {
-    key_sim.burst = kTypeBurst;
+    m.key_sim.burst = kTypeBurst;
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
@@ -68,7 +69,8 @@ QString refusal_text(const BasicRefusal& r)
 
 // Enters the listing at BASIC's prompt; a machine busy elsewhere (a program running) is given
 // a warm start first, its memory kept, as "Init program" does.
-bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
+bool load_listing(Vg5000& m, const QString& path, const BasicListing& listing, bool run,
+                  QString& error)
 {
     BasicRefusal r = basic_load(listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
@@ -83,7 +85,7 @@ bool load_listing(const QString& path, const BasicListing& listing, bool run, QS
 
 } // namespace
 
-bool autorun_started_by_itself()
+bool autorun_started_by_itself(const Vg5000& m)
 {
     const bool itself = autorun_total >= 0 && key_sim_total() == autorun_total &&
                         key_sim_typed() >= autorun_first_line && key_sim_typed() < autorun_total;
@@ -96,7 +98,7 @@ OpenKind open_file_kind(const QString& path)
     return open_kind(path.toStdString());
 }
 
-bool open_file(const QString& path, bool run, QString& error)
+bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
 {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
@@ -108,19 +110,19 @@ bool open_file(const QString& path, bool run, QString& error)
     switch (open_file_kind(path)) {
     case OpenKind::tape:
         if (!tape_load_path(name.constData())) {
-            error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
+            error = format(MsgWith::file_write_error, QString::fromUtf8(m.tape.path));
             return false;
         }
-        if (!tape.mounted) {
+        if (!m.tape.mounted) {
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
         // A tape the user chose to keep protected stays so.
-        if (preferences_protected(QString::fromUtf8(tape.path)))
+        if (preferences_protected(QString::fromUtf8(m.tape.path)))
             tape_set_protected(1);
         if (run) {
-            const std::string lines = tape_autorun_text(tape, wav_tape);
-            type_text(lines);
+            const std::string lines = tape_autorun_text(m.tape, m.wav_tape);
+            type_text(m, lines);
             autorun_total = key_sim_total();
             autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
         }
@@ -145,7 +147,7 @@ bool open_file(const QString& path, bool run, QString& error)
             error = format(MsgWith::basic_not_loaded, absolute + ": " + refusal_text(refusal));
             return false;
         }
-        if (!load_listing(absolute, listing, run, error))
+        if (!load_listing(m, absolute, listing, run, error))
             return false;
         break;
     }
@@ -154,16 +156,16 @@ bool open_file(const QString& path, bool run, QString& error)
         BasicListing listing;
         BasicRefusal refusal;
         if (read_listing(absolute, listing, refusal) && !listing.lines.empty()) {
-            if (!load_listing(absolute, listing, run, error))
+            if (!load_listing(m, absolute, listing, run, error))
                 return false;
             break;
         }
-        if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
+        if (name.size() >= static_cast<int>(sizeof m.key_sim.text_path)) {
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
-        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
-        key_sim.burst = kTypeBurst;
+        std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", name.constData());
+        m.key_sim.burst = kTypeBurst;
         key_sim_from_file();
         break;
     }

@@ -13,6 +13,7 @@
 #include "devices/display.h"
 #include "platform/qt_text.h"
 #include "system/snapshot_slots.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -37,13 +38,14 @@ QString slot_name(int n)
     return QString::fromStdString(message_with(MsgWith::slot_name, std::to_string(n).c_str()));
 }
 
-// "Slot 3   2026-12-31 19:40:05", or "Slot 3   (empty)"; the current slot's with its key.
-QString entry_text(const StateSlotEntry& e, const char* key)
+// "Slot 3   2026-12-31 19:40:05", or "Slot 3   (empty)"; the current slot's (of `current`)
+// with its key.
+QString entry_text(const StateSlotEntry& e, int current, const char* key)
 {
     QString text = slot_name(e.number) + "   ";
     text += e.used ? QString::fromStdString(state_slot_time_text(e.saved))
                    : "(" + ui_text(Msg::slot_empty) + ")";
-    if (e.number == state_slot_current)
+    if (e.number == current)
         text += QStringLiteral("\t") + key;
     return text;
 }
@@ -53,7 +55,8 @@ void fill_slot_menu(QMenu* menu, CommandWindow& window, bool save)
     menu->clear();
     for (int n = 1; n <= kStateSlotCount; ++n) {
         const StateSlotEntry e = state_slot_entry(n, kSnapshotSlotContent);
-        QAction* a = menu->addAction(entry_text(e, save ? "F2" : "F3"));
+        QAction* a =
+            menu->addAction(entry_text(e, window.machine().state_slot, save ? "F2" : "F3"));
         a->setData(n);
         if (e.used && QFileInfo::exists(QString::fromStdString(e.thumbnail)))
             a->setIcon(QIcon(QPixmap(QString::fromStdString(e.thumbnail))));
@@ -136,7 +139,7 @@ void state_slot_menu_retitle(QMenu* menu)
 void state_slot_save_command(CommandWindow& window, int n)
 {
     const SlotResult r = snapshot_slot_save(n);
-    prefs.state_slot = state_slot_current;
+    prefs.state_slot = window.machine().state_slot;
     if (r.done)
         window.show_notice(
             QString::fromStdString(message_with(MsgWith::slot_saved, std::to_string(n).c_str())));
@@ -147,7 +150,7 @@ void state_slot_save_command(CommandWindow& window, int n)
 void state_slot_load_command(CommandWindow& window, int n)
 {
     const SlotResult r = snapshot_slot_load(n);
-    prefs.state_slot = state_slot_current;
+    prefs.state_slot = window.machine().state_slot;
     screen_redraw();
     if (r.done)
         window.show_notice(
@@ -164,10 +167,10 @@ bool state_slot_key(CommandWindow& window, int key, Qt::KeyboardModifiers modifi
 {
     switch (key) {
     case kSlotSaveKey:
-        state_slot_save_command(window, state_slot_current);
+        state_slot_save_command(window, window.machine().state_slot);
         return true;
     case kSlotLoadKey:
-        state_slot_load_command(window, state_slot_current);
+        state_slot_load_command(window, window.machine().state_slot);
         return true;
     case kSlotStepKey:
         show_step(window, state_slot_step(modifiers & Qt::ShiftModifier ? -1 : 1));

@@ -16,6 +16,7 @@
 #include "app/quit_signals.h"
 #include "app/ui_actions.h"
 #include "system/reset.h"
+#include "system/vg5000.h"
 #include "text/version.h"
 
 int main(int argc, char** argv)
@@ -41,7 +42,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("tarvik");
 
     desktop_folders_setup(QDir::currentPath());
-    MainWindow window;
+    // The machine the window shows; the process's own one while the core still reaches its
+    // parts by name.
+    Vg5000& m = vg5000;
+    MainWindow window(m);
     quit_signals_install(&window, [&window] { window.quit_without_questions(); });
     if (!ui_startup(window, command))
         return 1;

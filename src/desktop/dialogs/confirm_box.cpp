@@ -6,11 +6,12 @@
 #include "dialogs/box_fit.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
-int confirm_box(QWidget* parent, int message)
+int confirm_box(QWidget* parent, Vg5000& m, int message)
 {
-    const bool was_paused = run_state.paused;
+    const bool was_paused = m.run_state.paused;
     set_pause(1);
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::confirm_caption), ui_text(message),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);

@@ -39,6 +39,7 @@
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -246,7 +247,7 @@ private:
 
 class DebuggerWindow : public QDialog {
 public:
-    explicit DebuggerWindow(QWidget* parent);
+    DebuggerWindow(QWidget* parent, Vg5000& m);
     ~DebuggerWindow() override;
     // Copies the changed groups of debugger.view, then starts or stops the run timer.
     void refresh();
@@ -294,6 +295,7 @@ private:
     QButtonGroup modes_;                // radio buttons 935-938 by mode 0-3
     QTimer run_timer_;                  // calls debugger_timer_tick while running
     bool finished_ = false;             // the debugger has been closed for this window
+    Vg5000& m_;                         // the machine debugged
 };
 
 // The one window, nullptr while closed.
@@ -312,7 +314,7 @@ std::string widest_code_line()
     return "FFFF  DDCB05FE \t" + std::string(7, 'W') + "\t" + std::string(kWidestOperands, 'W');
 }
 
-DebuggerWindow::DebuggerWindow(QWidget* parent) : QDialog(parent)
+DebuggerWindow::DebuggerWindow(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ui_text(kTitleMessage));
@@ -536,7 +538,7 @@ void DebuggerWindow::build_ef9345(QGridLayout* top)
 
 void DebuggerWindow::refresh()
 {
-    DebuggerView& v = debugger.view;
+    DebuggerView& v = m_.debugger.view;
     const uint32_t changed = v.changed;
     v.changed = 0;
     if (changed & DEBUGGER_SHOWN_REGISTERS) {
@@ -565,7 +567,7 @@ void DebuggerWindow::refresh()
         vram_->set_lines(v.vram);
     }
 
-    const bool running = debugger.timer_running != 0 && run_state.debugger_open;
+    const bool running = m_.debugger.timer_running != 0 && m_.run_state.debugger_open;
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
@@ -642,10 +644,10 @@ void DebuggerWindow::finish()
 
 } // namespace
 
-void debugger_window_open(QWidget* parent)
+void debugger_window_open(QWidget* parent, Vg5000& m)
 {
     if (open_window == nullptr) {
-        open_window = new DebuggerWindow(parent);
+        open_window = new DebuggerWindow(parent, m);
         if (debugger_open() == 0) {
             // The debugger was opened without a window: show all of it.
             debugger_show_registers();
@@ -656,8 +658,8 @@ void debugger_window_open(QWidget* parent)
         open_window->refresh();
         // As large as its layout asks, within the screen.
         QSize size = open_window->sizeHint();
-        if (const QScreen* screen = open_window->screen())
-            size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        if (const QScreen* host = open_window->screen())
+            size = size.boundedTo(host->availableGeometry().size() * 9 / 10);
         open_window->resize(size.expandedTo(open_window->minimumSizeHint()));
         open_window->show();
     }

@@ -9,6 +9,7 @@
 
 #include "devices/keyboard.h"
 #include "platform/qt_text.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 
@@ -23,7 +24,7 @@ constexpr int kHintHeight = 20; // the line under the picture that says how to h
 
 class GraphicKeyboard : public QDialog {
 public:
-    explicit GraphicKeyboard(QWidget* parent);
+    GraphicKeyboard(QWidget* parent, Vg5000& m);
     ~GraphicKeyboard() override;
     void start();
 
@@ -47,11 +48,12 @@ private:
 
     KeyButton* buttons_[kMatrixKeyCount];
     int32_t key_up_[kMatrixKeyCount]; // kShownUp while the key is shown up, kShownDown while down
+    Vg5000& m_;                       // the machine whose keys it presses
 };
 
 GraphicKeyboard* open_window = nullptr; // the one instance, nullptr while closed
 
-GraphicKeyboard::GraphicKeyboard(QWidget* parent) : QDialog(parent)
+GraphicKeyboard::GraphicKeyboard(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kKeyboardPictureWidth, kKeyboardPictureHeight + kHintHeight);
@@ -134,14 +136,14 @@ void GraphicKeyboard::release_held_keys()
 
 } // namespace
 
-void graphic_keyboard_open(QWidget* parent)
+void graphic_keyboard_open(QWidget* parent, Vg5000& m)
 {
     if (open_window != nullptr) {
         open_window->raise();
         open_window->activateWindow();
         return;
     }
-    open_window = new GraphicKeyboard(parent);
+    open_window = new GraphicKeyboard(parent, m);
     open_window->start();
     open_window->show();
 }

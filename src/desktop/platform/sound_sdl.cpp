@@ -6,17 +6,20 @@
 
 namespace {
 
+// The host's one audio device (a host resource, per process).
 SDL_AudioDeviceID audio_device = 0;
 
-// SDL's audio thread: plays the queued buffers and counts the finished ones.
-void SDLCALL fill_audio(void*, Uint8* stream, int length)
+// SDL's audio thread: plays the buffers queued in `ring` (the SoundOut the device was opened
+// on) and counts the finished ones.
+void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 {
+    static_cast<void>(ring);
     sound_device_fill(stream, length);
 }
 
 } // namespace
 
-bool sound_device_open()
+bool sound_device_open(SoundOut& ring)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         sound_init(false);
@@ -28,6 +31,7 @@ bool sound_device_open()
     want.channels = 1;
     want.samples = kSoundBufferSize;
     want.callback = fill_audio;
+    want.userdata = &ring;
     SDL_AudioSpec have{};
     sound_init(true);
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -39,7 +43,7 @@ bool sound_device_open()
     return true;
 }
 
-void sound_device_close()
+void sound_device_close(SoundOut& ring)
 {
     if (audio_device != 0) {
         SDL_CloseAudioDevice(audio_device);
@@ -48,7 +52,7 @@ void sound_device_close()
     sound_use_clock();
 }
 
-void sound_device_mute(bool on)
+void sound_device_mute(SoundOut& ring, bool on)
 {
     if (audio_device == 0) {
         if (!on)
@@ -60,7 +64,7 @@ void sound_device_mute(bool on)
         return;
     }
     SDL_LockAudioDevice(audio_device);
-    sound_init(sound_out.device_open);
+    sound_init(ring.device_open);
     SDL_UnlockAudioDevice(audio_device);
     SDL_PauseAudioDevice(audio_device, 0);
 }

@@ -53,6 +53,7 @@
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -235,7 +236,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     gone.close();
     gone.remove();
     QString error;
-    EXPECT_FALSE(open_file(dir_.filePath("gone.mrx"), false, error));
+    EXPECT_FALSE(open_file(window_->machine(), dir_.filePath("gone.mrx"), false, error));
     EXPECT_TRUE(error.endsWith("gone.mrx"));
 }
 
@@ -369,8 +370,8 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
         ef9345.pixel_repeat = repeat;
         const std::string bmp = dir_.filePath("shot.bmp").toStdString();
         const std::string png = dir_.filePath("shot.png").toStdString();
-        ASSERT_TRUE(ui_write_screenshot(bmp));
-        ASSERT_TRUE(ui_write_screenshot(png));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), bmp));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), png));
         QFile png_file(QString::fromStdString(png));
         ASSERT_TRUE(png_file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(png_file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
@@ -408,7 +409,7 @@ TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
         tape.data[tape.length++] = b;
     }
     tape.modified = 1;
-    const QString kept = tape_recovery_save();
+    const QString kept = tape_recovery_save(window_->machine());
     EXPECT_EQ(kept, k7 + ".recovery.k7");
     EXPECT_EQ(tape_recovery_find(k7), kept);
     QFile f(kept);
@@ -434,7 +435,7 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     TARVIK_REQUIRE_SHARED(charset);
     ASSERT_TRUE(QFile::copy(QString::fromStdString(charset), dir.filePath("charset.rom")));
 
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     QStringList seen, titles;
     QTimer poller;
     poller.setInterval(5);

@@ -45,6 +45,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -439,7 +440,7 @@ TEST(DesktopStartup, FirstStartOpensNoBox)
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     bool started = false;
     Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);
