@@ -6,13 +6,14 @@ BUILD     ?= build
 ASAN      ?= build-asan
 FUZZ      ?= build-fuzz
 COVERAGE  ?= build-coverage
+WEB       ?= build-web
 FUZZ_TIME ?= 3600
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz bench fuzz coverage install clean
+.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz test-web web bench bench-web fuzz coverage install clean
 
 all: build
 
@@ -76,7 +77,17 @@ check-globals:
 check-format:
 	@sh scripts/check-format
 
-test: check-layers check-globals check-format test-asan test-fuzz test-release
+# The web page: the core built with Emscripten into $(WEB)/ (tarvik.html, its .js and .wasm).
+web:
+	@sh scripts/install-deps web
+	@sh scripts/build-web "$(WEB)" $(JOBS)
+
+# The page in headless Chromium, its pictures and tape compared with tarvik-cli's; skipped with
+# a line when Emscripten or Chromium is not installed (never in CI, which installs them).
+test-web: build
+	@sh scripts/test-web "$(BUILD)" "$(WEB)" "$(SHARED)" $(JOBS)
+
+test: check-layers check-globals check-format test-asan test-fuzz test-release test-web
 
 # The fuzz targets for longer: each until FUZZ_RUNS inputs (at most FUZZ_TIME seconds),
 # FUZZ_JOBS at once, corpora kept.
@@ -101,8 +112,13 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" "$(SHARED)"; done; true
 
+# The page against tarvik-cli: speed flat out and the browser's share of a core at real time.
+bench-web: build web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	node bench/web_bench.mjs "$(BUILD)" "$(WEB)" "$(SHARED)"
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(COVERAGE)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(COVERAGE) $(WEB)

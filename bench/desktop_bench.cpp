@@ -22,6 +22,7 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
@@ -84,9 +85,10 @@ void type(const char* text)
 // (0 none, 1 old, 2 new), the paint done before the next frame as the event loop would.
 double run_way(int way, int seconds)
 {
-    front_end.screen_present = way == 0   ? [] {}
-                               : way == 1 ? [] { old_view->update(); }
-                                          : [] { new_view->present(ef9345_frame_changes()); };
+    front_end.screen_present =
+        way == 0   ? [] {}
+        : way == 1 ? [] { old_view->update(); }
+                   : [] { new_view->present(ef9345_frame_changes(render_tracking)); };
     QElapsedTimer t;
     t.start();
     for (int frame = 0; frame < seconds * 50; ++frame) {
@@ -118,7 +120,7 @@ double measure_fast_forward(const char* what)
     counter = &frames;
     front_end.screen_present = [] {
         ++*counter;
-        new_view->present(ef9345_frame_changes());
+        new_view->present(ef9345_frame_changes(render_tracking));
     };
     RunLoop loop(vg5000, new_view);
     loop.set_toggled(true);
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
     config.rom_version = 1;
     config.cpu_khz = 4000;
     config.ram_expansion = 0;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     sound_init(false);
     hard_reset();
     run_samples(3 * kSoundRate);

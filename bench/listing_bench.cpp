@@ -15,6 +15,7 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -53,7 +54,7 @@ double type_listing(const std::string& text)
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     const auto start = Clock::now();
-    ef9345_set_drawing(false);
+    ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
@@ -64,7 +65,7 @@ double type_listing(const std::string& text)
     // program's lines again well within half a second.
     for (int i = 0; i < 25 * kRowSteps; ++i)
         run_cycles(machine.line_period);
-    ef9345_set_drawing(true);
+    ef9345_set_drawing(render_tracking, true);
     return ms_since(start);
 }
 

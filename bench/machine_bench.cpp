@@ -13,6 +13,7 @@
 
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -35,7 +36,7 @@ int64_t rows_drawn = 0; // rows those frames drew
 void count_frame()
 {
     ++frames;
-    for (uint32_t m = ef9345_frame_changes(); m != 0; m &= m - 1)
+    for (uint32_t m = ef9345_frame_changes(render_tracking); m != 0; m &= m - 1)
         ++rows_drawn;
 }
 
@@ -92,14 +93,14 @@ void run_at(int khz)
     config.cpu_khz = khz;
     config.ram_expansion = 0;
     cycles_per_sample = khz * 1000 / kSoundRate;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     hard_reset();
     run_ms(3000);
 
     measure(khz, "BASIC idling", kIdleTarget);
     type_loop_and_run();
     bool listed = false;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         listed = listed || row.find("10 GOTO 10") != std::string::npos;
     if (!listed)
         std::fprintf(stderr, "bench_machine: the loop did not reach the screen\n");

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     }
     config.rom_version = 1;
     config.cpu_khz = 4000;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
 
     const std::string wav = "/tmp/bench_sound_tape_" + std::to_string(getpid()) + ".wav";
     auto start = Clock::now();

@@ -16,6 +16,7 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -134,7 +135,7 @@ void run_typing()
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    ef9345_set_drawing(false);
+    ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
@@ -149,7 +150,7 @@ void run_typing()
             next_progress = host + kProgressEvery;
         }
     }
-    ef9345_set_drawing(true);
+    ef9345_set_drawing(render_tracking, true);
 }
 
 void report_incomplete(const char* what)

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     select_rom(o);
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
     config.cpu_khz = o.khz;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
     hard_reset();
 
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     if (o.save_bas != nullptr && save_listing(o) != 0)
         status = 1;
     if (o.screen_text)
-        for (const std::string& row : screen_text_utf8_rows())
+        for (const std::string& row : screen_text_utf8_rows(ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
         const double cycles = static_cast<double>(samples) * cycles_per_sample;

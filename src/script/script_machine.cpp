@@ -85,7 +85,7 @@ bool watch_hits()
         return true;
     }
     if (active->memory >= 0 &&
-        mem_read(static_cast<uint16_t>(active->memory)) != active->memory_was) {
+        mem_read(cpu, static_cast<uint16_t>(active->memory)) != active->memory_was) {
         hit = {SmStop::memory, static_cast<uint16_t>(active->memory), 0};
         return true;
     }
@@ -191,7 +191,7 @@ bool sm_reset(int basic, int ram_expansion, int khz)
         config.rom_version = basic;
     if (ram_expansion >= 0) {
         config.ram_expansion = ram_expansion;
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
     }
     if (khz > 0) {
         config.cpu_khz = khz;
@@ -366,12 +366,12 @@ void sm_set_register(int index, int value)
 
 uint8_t sm_peek(uint16_t address)
 {
-    return mem_read(address);
+    return mem_read(cpu, address);
 }
 
 void sm_poke(uint16_t address, uint8_t value)
 {
-    mem_write(address, value);
+    mem_write(cpu, address, value);
 }
 
 uint8_t sm_port(uint8_t port)
@@ -381,7 +381,7 @@ uint8_t sm_port(uint8_t port)
 
 std::vector<std::string> sm_screen_rows()
 {
-    return screen_text_utf8_rows();
+    return screen_text_utf8_rows(ef9345);
 }
 
 int sm_picture_width()

@@ -51,16 +51,16 @@ void check_chip()
     FUZZ_CHECK(ef9345.origin >= 0 && ef9345.origin <= 0x7000 && ef9345.origin % 0x1000 == 0);
     for (const uint8_t* s : ef9345.sets)
         FUZZ_CHECK(valid_set(s));
-    FUZZ_CHECK(ef9345_pointer_address(kMainPointer) <= 0x3FFF);
-    FUZZ_CHECK(ef9345_pointer_address(kAuxPointer) <= 0x3FFF);
-    FUZZ_CHECK(ef9345_rom_address() <= 0x1FFF);
+    FUZZ_CHECK(ef9345_pointer_address(ef9345, kMainPointer) <= 0x3FFF);
+    FUZZ_CHECK(ef9345_pointer_address(ef9345, kAuxPointer) <= 0x3FFF);
+    FUZZ_CHECK(ef9345_rom_address(ef9345) <= 0x1FFF);
     // The memory rows follow from TGS and ROR only: checked when one of them changed.
     static int checked_tgs = -1, checked_ror = -1;
     if (ef9345.tgs != checked_tgs || ef9345.ror != checked_ror) {
         checked_tgs = ef9345.tgs;
         checked_ror = ef9345.ror;
         for (int row = 0; row < kEf9345Rows; row++)
-            FUZZ_CHECK(ef9345_memory_row(row) >= 0 && ef9345_memory_row(row) <= 31);
+            FUZZ_CHECK(ef9345_memory_row(ef9345, row) >= 0 && ef9345_memory_row(ef9345, row) <= 31);
     }
 }
 
@@ -159,9 +159,10 @@ void compared_row_step(int row, int blink)
     static uint32_t tracked_pixels[kScreenWidth * kScreenHeight];
     save_fields(before);
     const FixedFields fixed = FixedFields::of_chip();
-    ef9345_frame_done();
-    ef9345_render_row(row, blink);
-    ef9345_frame_done();
+    ef9345_frame_done(render_tracking);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                      blink);
+    ef9345_frame_done(render_tracking);
     check_rendering_state();
     FUZZ_CHECK(FixedFields::of_chip() == fixed);
     if (row < 0 || row >= kEf9345Rows)
@@ -169,7 +170,7 @@ void compared_row_step(int row, int blink)
 
     const int from = first_line(row) * kScreenWidth;
     const int count = (end_line(row) - first_line(row)) * kScreenWidth;
-    if ((ef9345_frame_changes() >> row) & 1) {
+    if ((ef9345_frame_changes(render_tracking) >> row) & 1) {
         // Drawn: every character pixel one of the palette's colours, which have each
         // component 0x00 or 0xFF and nothing in the top byte (the bits of each byte are all
         // equal). A character pixel is 2 or 3 buffer pixels wide: every other one is looked at.
@@ -184,9 +185,10 @@ void compared_row_step(int row, int blink)
     std::memcpy(tracked_pixels + from, screen.pixels + from, count * sizeof(uint32_t));
     save_fields(tracked);
     restore_fields(before);
-    ef9345_set_change_tracking(false);
-    ef9345_render_row(row, blink);
-    ef9345_set_change_tracking(true);
+    ef9345_set_change_tracking(render_tracking, false);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                      blink);
+    ef9345_set_change_tracking(render_tracking, true);
     FUZZ_CHECK(std::memcmp(tracked_pixels + from, screen.pixels + from, count * sizeof(uint32_t)) ==
                0);
     static ChipFields full;
@@ -230,9 +232,9 @@ const uint8_t* vram_pattern(uint8_t seed)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    palette_build();
+    palette_build(screen, render_tracking);
     std::memcpy(palette_built, screen.palette, sizeof palette_built);
-    ef9345_init();
+    ef9345_init(ef9345, ef9345_charsets, render_tracking);
     ef9345.busy = 0;
     save_fields(power_on);
     return 0;
@@ -245,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // ef9345_init without its cost: the power-on fields, then video memory from the pattern.
     restore_fields(power_on);
     std::memcpy(ef9345.vram, vram_pattern(data[0]), kVramSize);
-    ef9345_invalidate();
+    ef9345_invalidate(render_tracking);
     int blink = 0;
     int row_steps = 0; // of kRowStepsPerInput
 
@@ -281,13 +283,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
         case 2:
             // Mostly the chip's own register numbers, with execute or without.
-            ef9345_write(static_cast<uint8_t>(0x20 | (op & 0x0F)), value);
+            ef9345_write(ef9345, ef9345_charsets, render_tracking,
+                         static_cast<uint8_t>(0x20 | (op & 0x0F)), value);
             break;
         case 3:
-            ef9345_write(value, op); // any latched address
+            ef9345_write(ef9345, ef9345_charsets, render_tracking, value,
+                         op); // any latched address
             break;
         case 4:
-            ef9345_read(static_cast<uint8_t>(0x20 | (op & 0x0F)));
+            ef9345_read(ef9345, ef9345_charsets, render_tracking,
+                        static_cast<uint8_t>(0x20 | (op & 0x0F)));
             break;
         case 5:
             ef9345.busy -= value;
@@ -309,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         default:
-            ef9345_execute(value);
+            ef9345_execute(ef9345, ef9345_charsets, render_tracking, value);
             break;
         }
         check_chip();

@@ -42,7 +42,7 @@ void base_machine()
     cpu.iff = IFF1 | IFF2 | IM1;
     ef9345.pat = 0xF7;
     ef9345.ror = 0x08;
-    palette_build();
+    palette_build(screen, render_tracking);
     std::strcpy(key_sim.text_path, "/tmp/listing.txt");
 }
 

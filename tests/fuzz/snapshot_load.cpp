@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     text_language = 1;
     config.ram_expansion = 2;
     display.zoom_width = 150;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     const std::string k7 = dir + "/baseline.k7";
     std::vector<uint8_t> bytes(1000);
     for (size_t i = 0; i < bytes.size(); i++)
@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345.reg[6] = 0x08;
     ef9345.pat = 0xF7;
     ef9345.ror = 0x08;
-    ef9345_select_mode();
+    ef9345_select_mode(ef9345, render_tracking);
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
     FUZZ_CHECK(snapshot_save(output_path.c_str()));

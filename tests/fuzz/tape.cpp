@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         image[0x3B8D] = 0xC9; // RET, where the trap returns with a byte
         image[0x3ACF] = 0xC9; // RET, where the write trap returns when the tape is silent
     }
-    machine.rom_usable[0] = machine.rom_usable[1] = 1;
+    machine.rom_usable[0] = machine.rom_usable[1] = true;
     hard_reset(); // patches the traps in, no tape yet
     return 0;
 }

@@ -33,7 +33,7 @@ protected:
         config.rom_version = 1;
         config.ram_expansion = 0;
         config.cpu_khz = 4000;
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
         scheduler_apply_frequency();
         hard_reset();
     }

@@ -4,7 +4,7 @@
 //
 //   TARVIK_BOOT_BASIC();           // in a test or SetUp: ROM loaded, hard reset, prompt up
 //   run_emulated_ms(500);
-//   EXPECT_NE(screen_text_rows()[4].find("Ok!"), std::string::npos);
+//   EXPECT_NE(screen_text_rows(ef9345)[4].find("Ok!"), std::string::npos);
 #pragma once
 
 #include <string>

@@ -29,18 +29,18 @@ void install_counting_front_end()
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes)
 {
     for (uint8_t b : bytes)
-        mem_write(address++, b);
+        mem_write(cpu, address++, b);
 }
 
 void MachineTest::SetUp()
 {
     std::memset(machine.rom_images, 0, sizeof machine.rom_images);
-    machine.rom_usable[0] = machine.rom_usable[1] = 0;
+    machine.rom_usable[0] = machine.rom_usable[1] = false;
     config.rom_version = 1;
     config.ram_expansion = 0;
     config.cpu_khz = 4000;
     config.tape_audible = 0;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     run_state = {};
     install_counting_front_end();
     hard_reset();

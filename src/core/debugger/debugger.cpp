@@ -74,7 +74,7 @@ void debugger_show_registers()
     v.ef9345[11] = hex2(ef9345.dor);
     v.ef9345[12] = hex2(ef9345.ror);
     v.ef9345[13] = hex2(ef9345.status);
-    v.ef9345[14] = hex4(ef9345_pointer_address(0));
+    v.ef9345[14] = hex4(ef9345_pointer_address(ef9345, 0));
 
     v.ports.clear();
     for (int start : kPortLineStarts)
@@ -106,7 +106,7 @@ void debugger_show_dump()
     DebuggerView& v = debugger.view;
     const int32_t start = debugger.dump_address & 0xFFFF;
     v.dump_address = hex4(start);
-    v.value = hex2(mem_read(static_cast<uint16_t>(start)));
+    v.value = hex2(mem_read(cpu, static_cast<uint16_t>(start)));
     v.load_address = hex4(debugger.load_address);
     v.fill_byte = hex2(debugger.fill_byte);
 

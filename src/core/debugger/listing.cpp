@@ -47,7 +47,7 @@ std::string debugger_disassembly_line(uint16_t address, int32_t* length)
 {
     uint8_t bytes[kMaxInstructionBytes];
     for (int i = 0; i < kMaxInstructionBytes; ++i)
-        bytes[i] = mem_read(static_cast<uint16_t>(address + i));
+        bytes[i] = mem_read(cpu, static_cast<uint16_t>(address + i));
     char instruction[z80_disasm_text_size];
     int32_t count = z80_disassemble(instruction, bytes);
 
@@ -83,7 +83,7 @@ void debugger_memory_dump_lines(int32_t start, int32_t limit, std::vector<std::s
     uint8_t bytes[DEBUGGER_DUMP_LINE_BYTES];
     for (int32_t a = start; a < limit; a += DEBUGGER_DUMP_LINE_BYTES) {
         for (int i = 0; i < DEBUGGER_DUMP_LINE_BYTES; ++i)
-            bytes[i] = mem_read(static_cast<uint16_t>(a + i));
+            bytes[i] = mem_read(cpu, static_cast<uint16_t>(a + i));
         lines.push_back(debugger_dump_line(a, bytes));
     }
 }

@@ -2,15 +2,20 @@
 
 #include <cstdint>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
 void screen_redraw()
 {
     for (int row = 0; row <= 24; ++row)
-        ef9345_render_row(row, machine.blink_phase);
-    ef9345_frame_done();
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          machine.blink_phase);
+    ef9345_frame_done(render_tracking);
     front_end.screen_present();
 }
 

@@ -63,7 +63,8 @@ bool called_by_key_read(const Z80Cpu& z)
     const uint8_t* rom = machine.rom;
     if (std::memcmp(rom + kKeyReadCall, kKeyReadCallBytes, sizeof kKeyReadCallBytes) != 0)
         return true;
-    const uint16_t back = static_cast<uint16_t>(mem_read(z.SP) | mem_read(uint16_t(z.SP + 1)) << 8);
+    const uint16_t back =
+        static_cast<uint16_t>(mem_read(cpu, z.SP) | mem_read(cpu, uint16_t(z.SP + 1)) << 8);
     return back == kKeyReadReturn;
 }
 

@@ -11,6 +11,11 @@
 #include <cstring>
 
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
+
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
 
 namespace {
 
@@ -361,37 +366,38 @@ Ef9345Charsets ef9345_initial_charsets()
     return c;
 }
 
-void ef9345_set_chargen(const uint8_t* image)
+void ef9345_set_chargen(Ef9345& ef9345, Ef9345Charsets& charsets, RenderTracking& render_tracking,
+                        const uint8_t* image)
 {
     if (image != nullptr) {
-        std::memcpy(ef9345_charsets.image, image, kChargenSize);
-        ef9345_charsets.source = ChargenSource::rom;
+        std::memcpy(charsets.image, image, kChargenSize);
+        charsets.source = ChargenSource::rom;
     } else {
-        std::memcpy(ef9345_charsets.image, kChargenImage.bytes, kChargenSize);
-        ef9345_charsets.source = ChargenSource::built_in;
+        std::memcpy(charsets.image, kChargenImage.bytes, kChargenSize);
+        charsets.source = ChargenSource::built_in;
     }
-    ef9345_build_charsets();
-    ef9345_invalidate();
+    ef9345_build_charsets(ef9345, charsets);
+    ef9345_invalidate(render_tracking);
 }
 
-ChargenSource ef9345_chargen_source()
+ChargenSource ef9345_chargen_source(const Ef9345Charsets& charsets)
 {
-    return ef9345_charsets.source;
+    return charsets.source;
 }
 
-void ef9345_build_charsets()
+void ef9345_build_charsets(Ef9345& ef9345, Ef9345Charsets& charsets)
 {
     // Sixteen quarters in order A0 q0-q3, A1 q0-q3, B0 q0-q3, B1 q0-q3.
     for (int quarter = 0; quarter < kAccentSetsSize / kQuarterSize; ++quarter) {
-        uint8_t* dest = accent_sets + quarter * kQuarterSize;
-        std::memcpy(dest, chargen + kLowerCaseQuarter, kQuarterSize);
+        uint8_t* dest = charsets.accent_sets + quarter * kQuarterSize;
+        std::memcpy(dest, charsets.image + kLowerCaseQuarter, kQuarterSize);
         const uint8_t* accent = kAccents[quarter / 8][quarter % 4];
         for (int code = 0; code < kQuarterCodes; ++code)
             for (int line = 0; line < kGlyphLines; ++line)
                 dest[glyph_offset(code, line)] |= accent[line];
     }
     for (int set = 0; set < 4; ++set) {
-        ef9345.sets[set] = chargen + set * kGlyphSetSize;
-        ef9345.sets[4 + set] = accent_sets + set * kGlyphSetSize;
+        ef9345.sets[set] = charsets.image + set * kGlyphSetSize;
+        ef9345.sets[4 + set] = charsets.accent_sets + set * kGlyphSetSize;
     }
 }

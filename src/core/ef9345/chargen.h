@@ -11,13 +11,16 @@
 // Functions: ef9345_build_charsets, ef9345_set_chargen, ef9345_chargen_source,
 // ef9345_builtin_chargen, glyph_offset.
 //
-//   ef9345_set_chargen(rom_bytes);             // the chip's ROM (or nullptr: built-in)
-//   ef9345_build_charsets();                   // accent_sets and Ef9345.sets 0-7
+//   ef9345_set_chargen(ef9345, charsets, render_tracking, rom_bytes); // or nullptr: built-in
+//   ef9345_build_charsets(ef9345, charsets);   // accent_sets and Ef9345.sets 0-7
 //   const uint8_t* a = ef9345.sets[0] + glyph_offset(0x41, 0);
 //   uint8_t line1 = a[4 * 1];                  // 0x1C: top of the capital A
 #pragma once
 
 #include <cstdint>
+
+struct Ef9345;
+struct RenderTracking;
 
 constexpr int kGlyphSetSize = 2048;                // bytes in one glyph set
 constexpr int kGlyphCodes = 128;                   // codes in one glyph set
@@ -62,12 +65,13 @@ extern uint8_t (&accent_sets)[kAccentSetsSize];
 // What a machine starts with: the built-in image, the accented sets not yet built.
 Ef9345Charsets ef9345_initial_charsets();
 
-// Fills accent_sets from the lower-case quarter of block 0 and sets Ef9345.sets entries 0-7
-// (blocks 0-3 of chargen, then A0, A1, B0, B1).
-void ef9345_build_charsets();
+// Fills charsets.accent_sets from the lower-case quarter of block 0 and sets Ef9345.sets
+// entries 0-7 (blocks 0-3 of charsets.image, then A0, A1, B0, B1).
+void ef9345_build_charsets(Ef9345& ef9345, Ef9345Charsets& charsets);
 // Makes `image` (kChargenSize bytes in the layout above, copied) the image in use, or the
 // built-in one again for nullptr; rebuilds the accented sets and has every row drawn again.
-void ef9345_set_chargen(const uint8_t* image);
-ChargenSource ef9345_chargen_source();
+void ef9345_set_chargen(Ef9345& ef9345, Ef9345Charsets& charsets, RenderTracking& render_tracking,
+                        const uint8_t* image);
+ChargenSource ef9345_chargen_source(const Ef9345Charsets& charsets);
 // The built-in image, whichever is in use.
 const uint8_t* ef9345_builtin_chargen();

@@ -9,9 +9,14 @@
 // ef9345_invalidate, ef9345_set_drawing, ef9345_set_change_tracking, ef9345_frame_done,
 // ef9345_frame_changes.
 //
-//   ef9345_init();                     // power-on state (hard reset)
-//   ef9345_write(0x28, 0x81);          // register R0 with execute: run command 0x81
-//   ef9345_render_row(1, blink);       // draw display row 1 into ScreenBuffer
+//   ef9345_init(ef9345, charsets, render_tracking);              // power-on state
+//   ef9345_write(ef9345, charsets, render_tracking, 0x28, 0x81); // R0 with execute: 0x81
+//   ef9345_render_row(ef9345, charsets, row_reads, render_tracking, screen, 1, blink);
+//
+// The chip's functions take the chip and what they touch besides: the character generator
+// (Ef9345Charsets) that command 0x88 reads, and the renderer's record of the rows it drew
+// (RenderTracking), which a change of renderer invalidates. The row step takes the picture's
+// parts too.
 //
 // The renderer keeps what each display row was last drawn from (its 40 slots in the three
 // planes, the indirect registers and the mode, the F1 view, the cursor's place in the row, the
@@ -23,14 +28,19 @@
 // restored snapshots) calls ef9345_invalidate.
 //
 // Presenting only changed frames: the scheduler calls ef9345_frame_done just before each
-// front_end.screen_present (and screen_redraw does the same), so inside screen_present
-//   if (ef9345_frame_changes() == 0) return;   // same picture as the one presented before
+// front end's screen_present (and screen_redraw does the same), so inside screen_present
+//   if (ef9345_frame_changes(render_tracking) == 0) return;   // same picture as before
 // and bit r of the mask names display row r (0-24) as drawn again, that is cell row r + 1 of
 // ScreenBuffer, with cell row 0 (top border) for r = 0 and cell row 26 (bottom border) for
 // r = 24.
 #pragma once
 
 #include <cstdint>
+
+struct Ef9345Charsets;
+struct Ef9345RowReads;
+struct RenderTracking;
+struct ScreenBuffer;
 
 // Cell renderer chosen by ef9345_select_mode.
 enum class Ef9345Mode { long40, short40, col80 };
@@ -79,43 +89,49 @@ extern Ef9345& ef9345;
 
 // Power-on state: video memory cleared, registers 0, character sets built, long40 mode.
 // Leaves `status`, `busy` and the rendering state alone.
-void ef9345_init();
+void ef9345_init(Ef9345& ef9345, Ef9345Charsets& charsets, RenderTracking& render_tracking);
 // Port 0xCF written with `address` latched from port 0x8F.
-void ef9345_write(uint8_t address, uint8_t value);
+void ef9345_write(Ef9345& ef9345, const Ef9345Charsets& charsets, RenderTracking& render_tracking,
+                  uint8_t address, uint8_t value);
 // Port 0xCF read with `address` latched from port 0x8F; updates `status`.
-uint8_t ef9345_read(uint8_t address);
+uint8_t ef9345_read(Ef9345& ef9345, const Ef9345Charsets& charsets, RenderTracking& render_tracking,
+                    uint8_t address);
 // Runs one command code (normally R0's content).
-void ef9345_execute(uint8_t code);
-// Derives mode, pixel_repeat, margin_colour, sets 8-15 and origin from the indirect registers.
-void ef9345_select_mode();
+void ef9345_execute(Ef9345& ef9345, const Ef9345Charsets& charsets, RenderTracking& render_tracking,
+                    uint8_t code);
+// Derives mode, pixel_repeat, margin_colour, sets 8-15 and origin from the indirect registers;
+// a change of renderer has every row drawn again.
+void ef9345_select_mode(Ef9345& ef9345, RenderTracking& render_tracking);
 // pointer: kMainPointer (R6/R7) or kAuxPointer (R4/R5). Result 0x0000-0x3FFF.
-uint16_t ef9345_pointer_address(int pointer);
+uint16_t ef9345_pointer_address(const Ef9345& ef9345, int pointer);
 // The main pointer's address without the row register's bit 5: 0x0000-0x1FFF, an offset into
 // the character generator image.
-uint16_t ef9345_rom_address();
+uint16_t ef9345_rom_address(const Ef9345& ef9345);
 // Column advance of one pointer: 0-38 step by one, 39 goes to 0, 40-63 go to 1-24.
-void ef9345_next_column(int pointer);
+void ef9345_next_column(Ef9345& ef9345, int pointer);
 // Row advance of the main pointer: row + 1, 31 goes to 8.
-void ef9345_next_row();
+void ef9345_next_row(Ef9345& ef9345);
 // Video memory row (0-31) shown as display row `row` (0-24): TGS bit 5 for the service row,
 // row + ROR bits 0-4 - 1 for the bulk, where rows past 31 continue at row 8.
-int ef9345_memory_row(int32_t row);
-// Draws display row `row` (0 service row, 1-24 bulk, 25-30 blank period) into ScreenBuffer,
-// unless its inputs are those it was last drawn from. blink_phase: the blink flip-flop, 1
-// for the half where flashing characters and blinking cursors are hidden.
-void ef9345_render_row(int32_t row, int32_t blink_phase);
+int ef9345_memory_row(const Ef9345& ef9345, int32_t row);
+// Draws display row `row` (0 service row, 1-24 bulk, 25-30 blank period) into the screen
+// buffer, unless its inputs are those it was last drawn from. blink_phase: the blink
+// flip-flop, true for the half where flashing characters and blinking cursors are hidden.
+void ef9345_render_row(Ef9345& ef9345, const Ef9345Charsets& charsets, Ef9345RowReads& row_reads,
+                       RenderTracking& render_tracking, ScreenBuffer& screen, int32_t row,
+                       bool blink_phase);
 // Every row is drawn again at its next row step (power-on, character generator or palette
 // changed, snapshot restored, ScreenBuffer written by someone else).
-void ef9345_invalidate();
+void ef9345_invalidate(RenderTracking& render_tracking);
 // on = false: row steps draw nothing into ScreenBuffer (the chip still fetches its rows, so
 // its busy time is unchanged), for a run whose pictures nobody sees (headless typing). Back
 // on, every row is drawn again, from the next frame's first row on (or by screen_redraw).
-void ef9345_set_drawing(bool on);
+void ef9345_set_drawing(RenderTracking& render_tracking, bool on);
 // on = false makes every row step draw its row (the reference the tracking is compared with);
 // the default is on. The records of what rows were drawn from are kept either way.
-void ef9345_set_change_tracking(bool on);
+void ef9345_set_change_tracking(RenderTracking& render_tracking, bool on);
 // Ends a presented frame: the rows drawn since the previous call become ef9345_frame_changes.
-void ef9345_frame_done();
+void ef9345_frame_done(RenderTracking& render_tracking);
 // Bit r set when display row r (0-24) was drawn between the last two ef9345_frame_done calls;
 // 0 when the picture is the one presented before.
-uint32_t ef9345_frame_changes();
+uint32_t ef9345_frame_changes(const RenderTracking& render_tracking);

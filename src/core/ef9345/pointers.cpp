@@ -2,6 +2,10 @@
 // the column and row advances that follow an access.
 #include "ef9345/ef9345.h"
 
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Row and column registers of a pointer.
@@ -24,7 +28,7 @@ uint16_t low_address(uint8_t row_reg, uint8_t column_reg)
 
 } // namespace
 
-uint16_t ef9345_pointer_address(int pointer)
+uint16_t ef9345_pointer_address(const Ef9345& ef9345, int pointer)
 {
     const bool aux = pointer == kAuxPointer;
     const uint8_t row = ef9345.reg[aux ? kAuxRowReg : kMainRowReg];
@@ -32,12 +36,12 @@ uint16_t ef9345_pointer_address(int pointer)
     return static_cast<uint16_t>(low_address(row, column) | ((row & 0x20) ? 0x2000 : 0));
 }
 
-uint16_t ef9345_rom_address()
+uint16_t ef9345_rom_address(const Ef9345& ef9345)
 {
     return low_address(ef9345.reg[kMainRowReg], ef9345.reg[kMainColumnReg]);
 }
 
-void ef9345_next_column(int pointer)
+void ef9345_next_column(Ef9345& ef9345, int pointer)
 {
     const bool aux = pointer == kAuxPointer;
     uint8_t& column = ef9345.reg[aux ? kAuxColumnReg : kMainColumnReg];
@@ -48,7 +52,7 @@ void ef9345_next_column(int pointer)
         ef9345.column_overflow = true;
 }
 
-void ef9345_next_row()
+void ef9345_next_row(Ef9345& ef9345)
 {
     uint8_t& row = ef9345.reg[kMainRowReg];
     const int y = row & 0x1F;

@@ -7,21 +7,22 @@
 #include "ef9345/render.h"
 #include "ef9345/screen_buffer.h"
 
-void ef9345_draw_80col(int col, int row)
+void ef9345_draw_80col(Ef9345Drawing& drawing, int col, int row)
 {
-    const Ef9345& e = ef9345;
-    const int o = ef9345_cell_offset(col, row);
+    const Ef9345& e = drawing.ef9345;
+    const int o = ef9345_cell_offset(e, col, row);
     const int m = e.origin + o;
-    const uint8_t k1 = ef9345_vram_at(m);
-    const uint8_t k2 = ef9345_vram_at(m + kPlane1Offset);
-    const uint8_t a = ef9345_vram_at(m + kPlane2Offset);
-    ef9345_draw_80col_char(k1, a >> 4, 2 * col + 2, row);
-    ef9345_draw_80col_char(k2, a & 0x0F, 2 * col + 3, row);
+    const uint8_t k1 = ef9345_vram_at(e, m);
+    const uint8_t k2 = ef9345_vram_at(e, m + kPlane1Offset);
+    const uint8_t a = ef9345_vram_at(e, m + kPlane2Offset);
+    ef9345_draw_80col_char(drawing, k1, a >> 4, 2 * col + 2, row);
+    ef9345_draw_80col_char(drawing, k2, a & 0x0F, 2 * col + 3, row);
 }
 
-void ef9345_draw_80col_char(uint8_t k, int a, int h, int row)
+void ef9345_draw_80col_char(Ef9345Drawing& drawing, uint8_t k, int a, int h, int row)
 {
-    const Ef9345& e = ef9345;
+    const Ef9345& e = drawing.ef9345;
+    Ef9345RowReads& reads = drawing.row_reads;
     // Attribute bit 0 chooses the foreground from DOR bits 4-6 or 0-2; MAT gives the background.
     int f = (a & 1) ? (e.dor >> 4) & 7 : e.dor & 7;
     int b = e.mat & 7;
@@ -29,13 +30,13 @@ void ef9345_draw_80col_char(uint8_t k, int a, int h, int row)
     uint8_t lines[10];
     if (!(k & 0x80)) {
         if ((a & 0x04) && (e.pat & 0x40)) { // flash
-            ef9345_row_reads.blink = true;
-            if (ef9345_row_reads.blink_on == 1)
+            reads.blink = true;
+            if (reads.blink_on == 1)
                 f = b;
         }
         if (a & 0x08)
             std::swap(f, b); // negative
-        const uint8_t* glyph = chargen + (k & 3) + 64 * ((k & 0x7F) >> 2);
+        const uint8_t* glyph = drawing.charsets.image + (k & 3) + 64 * ((k & 0x7F) >> 2);
         for (int i = 0; i < 10; ++i)
             lines[i] = glyph[4 * i] & 0x3F; // pixels 6 and 7 dropped
         if (a & 0x02)
@@ -50,5 +51,5 @@ void ef9345_draw_80col_char(uint8_t k, int a, int h, int row)
                                             (((bits >> (n + 1)) & 1) ? 0x38 : 0));
         }
     }
-    screen_plot_half_cell_bits(lines, f, b, h, row + 1);
+    screen_plot_half_cell_bits(drawing.screen, lines, f, b, h, row + 1);
 }

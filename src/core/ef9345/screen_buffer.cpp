@@ -5,13 +5,17 @@
 
 #include "ef9345/ef9345.h"
 
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000;
 constexpr uint32_t kGreen = 0x0000FF00;
 constexpr uint32_t kBlue = 0x000000FF;
 
-uint32_t* cell_line(int x_pixel, int line)
+uint32_t* cell_line(ScreenBuffer& screen, int x_pixel, int line)
 {
     return screen.pixels + line * kScreenWidth + x_pixel;
 }
@@ -43,19 +47,20 @@ inline void blend(uint32_t* out, const uint32_t (&mask)[N], uint32_t fg, uint32_
 
 } // namespace
 
-void palette_build()
+void palette_build(ScreenBuffer& screen, RenderTracking& render_tracking)
 {
     for (int i = 0; i < 16; ++i)
         screen.palette[i] = ((i & 1) ? kRed : 0) | ((i & 2) ? kGreen : 0) | ((i & 4) ? kBlue : 0);
-    ef9345_invalidate(); // rows drawn before hold the colours of the palette they were drawn with
+    // Rows drawn before hold the colours of the palette they were drawn with.
+    ef9345_invalidate(render_tracking);
 }
 
-void screen_plot_cell(const uint8_t block[80], int x, int y)
+void screen_plot_cell(ScreenBuffer& screen, const uint8_t block[80], int x, int y)
 {
     if (x < 0 || x >= kCellColumns || y < 0 || y >= kCellRows)
         return;
     for (int i = 0; i < kCellHeight; ++i) {
-        uint32_t* out = cell_line(x * kCellWidth, y * kCellHeight + i);
+        uint32_t* out = cell_line(screen, x * kCellWidth, y * kCellHeight + i);
         const uint8_t* in = block + 8 * i;
         for (int k = 0; k < 8; ++k) {
             const uint32_t c = screen.palette[in[k] & 0x0F];
@@ -66,47 +71,49 @@ void screen_plot_cell(const uint8_t block[80], int x, int y)
     }
 }
 
-void screen_plot_cell_bits(const uint8_t lines[10], int f, int b, int x, int y)
+void screen_plot_cell_bits(ScreenBuffer& screen, const uint8_t lines[10], int f, int b, int x,
+                           int y)
 {
     if (x < 0 || x >= kCellColumns || y < 0 || y >= kCellRows)
         return;
     const uint32_t fg = screen.palette[f & 0x0F];
     const uint32_t bg = screen.palette[b & 0x0F];
     for (int i = 0; i < kCellHeight; ++i) {
-        uint32_t* out = cell_line(x * kCellWidth, y * kCellHeight + i);
+        uint32_t* out = cell_line(screen, x * kCellWidth, y * kCellHeight + i);
         blend(out, kNibbleLanes.lanes[lines[i] & 0x0F], fg, bg);
         blend(out + 12, kNibbleLanes.lanes[lines[i] >> 4], fg, bg);
     }
 }
 
-void screen_plot_half_cell_bits(const uint8_t lines[10], int f, int b, int h, int y)
+void screen_plot_half_cell_bits(ScreenBuffer& screen, const uint8_t lines[10], int f, int b, int h,
+                                int y)
 {
     if (h < 0 || h >= kHalfCellColumns || y < 0 || y >= kCellRows)
         return;
     const uint32_t fg = screen.palette[f & 0x0F];
     const uint32_t bg = screen.palette[b & 0x0F];
     for (int i = 0; i < kCellHeight; ++i) {
-        uint32_t* out = cell_line(h * (kCellWidth / 2), y * kCellHeight + i);
+        uint32_t* out = cell_line(screen, h * (kCellWidth / 2), y * kCellHeight + i);
         blend(out, kSixLanes.lanes[lines[i] & 0x3F], fg, bg);
     }
 }
 
-void screen_fill_cell(int x, int y, int colour)
+void screen_fill_cell(ScreenBuffer& screen, int x, int y, int colour)
 {
     if (x < 0 || x >= kCellColumns || y < 0 || y >= kCellRows)
         return;
     const uint32_t c = screen.palette[colour & 0x0F];
     for (int i = 0; i < kCellHeight; ++i) {
-        uint32_t* out = cell_line(x * kCellWidth, y * kCellHeight + i);
+        uint32_t* out = cell_line(screen, x * kCellWidth, y * kCellHeight + i);
         for (int k = 0; k < kCellWidth; ++k)
             out[k] = c;
     }
 }
 
-void screen_fill_cell_row(int y, int colour)
+void screen_fill_cell_row(ScreenBuffer& screen, int y, int colour)
 {
     if (y < 0 || y >= kCellRows)
         return;
-    uint32_t* out = cell_line(0, y * kCellHeight);
+    uint32_t* out = cell_line(screen, 0, y * kCellHeight);
     std::fill(out, out + kCellHeight * kScreenWidth, screen.palette[colour & 0x0F]);
 }

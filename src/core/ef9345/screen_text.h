@@ -4,7 +4,7 @@
 //
 // Functions: screen_text_rows, screen_text_utf8_rows, screen_text_char, screen_text_accented.
 //
-//   std::vector<std::string> rows = screen_text_rows();   // 25 rows of 40 (80) characters
+//   std::vector<std::string> rows = screen_text_rows(ef9345); // 25 rows of 40 (80) characters
 //   bool ready = rows[2].find("Ok") != std::string::npos;
 //   char c = screen_text_char(0x41);                       // 'A'
 #pragma once
@@ -26,8 +26,8 @@ const char* screen_text_accented(uint8_t code);
 // 25 rows; 40 characters each in the 40-column modes, 80 in the 80-column mode. A row that
 // the display blanks (PAT) is all spaces; mosaics, delimiters, quadrichrome and user-defined
 // characters show as '.'.
-std::vector<std::string> screen_text_rows();
+std::vector<std::string> screen_text_rows(const Ef9345& ef9345);
 // The same rows as UTF-8 text for people to read: the accented letters and signs of the
 // built-in set as themselves, cells that hold no character (delimiters, control codes) as
 // spaces; glyphs without a text form (mosaics, user-defined and quadrichrome characters) stay '.'.
-std::vector<std::string> screen_text_utf8_rows();
+std::vector<std::string> screen_text_utf8_rows(const Ef9345& ef9345);

@@ -9,17 +9,17 @@ constexpr int kDelimiterGlyph = 127; // character 127 of set 0: every pixel set
 
 } // namespace
 
-void ef9345_draw_short(int col, int row)
+void ef9345_draw_short(Ef9345Drawing& drawing, int col, int row)
 {
-    Ef9345& e = ef9345;
-    const int o = ef9345_cell_offset(col, row);
+    Ef9345& e = drawing.ef9345;
+    const int o = ef9345_cell_offset(e, col, row);
     const int m = e.origin + o;
-    const uint8_t p = ef9345_vram_at(m);
-    const uint8_t k = ef9345_vram_at(m + kPlane1Offset);
+    const uint8_t p = ef9345_vram_at(e, m);
+    const uint8_t k = ef9345_vram_at(e, m + kPlane1Offset);
     const bool mosaic = p & 0x80;
 
     const int size_request = mosaic ? 0 : ((p >> 5) & 1) | (((p >> 4) & 1) << 1);
-    ef9345_track_double_size(col, size_request);
+    ef9345_track_double_size(e, drawing.row_reads, col, size_request);
 
     // Set 0 (alphanumerics), 2 (mosaics), 8 or 10 (the same kinds in video memory).
     const int set = ((k >> 7) & 1) * 8 + (mosaic ? 2 : 0);
@@ -44,6 +44,6 @@ void ef9345_draw_short(int col, int row)
     const int b = e.mono_view ? 0 : e.serial_bg;
     const int f = e.mono_view ? 7 : p & 7;
     const bool negative = !mosaic && (p & 0x40);
-    ef9345_draw_cell(o, col, row, b, f, e.serial_insert, p & 0x08, e.serial_conceal, negative,
-                     e.serial_underline);
+    ef9345_draw_cell(drawing, o, col, row, b, f, e.serial_insert, p & 0x08, e.serial_conceal,
+                     negative, e.serial_underline);
 }

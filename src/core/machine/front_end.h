@@ -25,8 +25,9 @@ enum class FrontEndView {
 };
 
 struct FrontEnd {
-    // A whole emulated frame is in ScreenBuffer.pixels: show it. ef9345_frame_changes() says
-    // which display rows changed since the previous call (0: the same picture as then).
+    // A whole emulated frame is in ScreenBuffer.pixels: show it.
+    // ef9345_frame_changes() says which display rows changed since the previous call
+    // (0: the same picture as then).
     void (*screen_present)();
     // The status bar's texts may have changed (tape position, settings).
     void (*status_update)();

@@ -3,6 +3,10 @@
 
 #include "machine/config.h"
 
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // What a page with nothing behind it reads: the bus's 0x00.
@@ -28,17 +32,17 @@ void machine_map_memory(Machine& m, Vg5000Cpu& z)
     }
 }
 
-uint8_t mem_read(uint16_t address)
+uint8_t mem_read(const Vg5000Cpu& cpu, uint16_t address)
 {
     return z80_read(cpu, address);
 }
 
-void mem_write(uint16_t address, uint8_t value)
+void mem_write(Vg5000Cpu& cpu, uint16_t address, uint8_t value)
 {
     z80_write(cpu, address, value);
 }
 
-void machine_select_ram()
+void machine_select_ram(Machine& machine, Vg5000Cpu& cpu, const MachineConfig& config)
 {
     int32_t expansion = config.ram_expansion;
     if (expansion < 0 || expansion > 2)

@@ -8,14 +8,16 @@
 // machine_select_ram (ram_top from MachineConfig.ram_expansion, then the pages), mem_read and
 // mem_write (the bus as the debugger and the traps see it: through the same pages).
 //
-//   machine_select_ram();            // after config.ram_expansion has been read or changed
-//   mem_write(0x4000, 0x12);         // RAM answers from 0x4000 up to ram_top
-//   uint8_t b = mem_read(0x8000);    // 0x00 above ram_top with the standard 16 KB
+//   machine_select_ram(machine, cpu, config); // after config.ram_expansion was read or changed
+//   mem_write(cpu, 0x4000, 0x12);              // RAM answers from 0x4000 up to ram_top
+//   uint8_t b = mem_read(cpu, 0x8000);         // 0x00 above ram_top with the standard 16 KB
 #pragma once
 
 #include <cstdint>
 
 #include "z80/z80.h"
+
+struct MachineConfig;
 
 constexpr int kRomSize = 16384;             // bytes in one BASIC ROM image
 constexpr int kRamSize = 49152;             // bytes of RAM kept, whatever the RAM setting
@@ -38,23 +40,24 @@ struct Machine {
     const uint8_t* rom = rom_images[0]; // the image seen at 0x0000-0x3FFF (one of rom_images)
     uint8_t ram[kRamSize];              // address a is ram[a - 0x4000]
     int32_t ram_top = kRamTopStandard; // highest RAM address that answers: 0x7FFF, 0xBFFF or 0xFFFF
-    uint8_t ports[256];        // port latches by low address byte; keyboard rows at 0x80-0x87,
-                               // joystick bytes at 0x07 and 0x08
-    int32_t sound_level;       // one-bit sound output, 0 or 1
-    int32_t irq_cycles;        // cycles counted towards the next maskable interrupt
-    int32_t irq_period;        // cycles between interrupts (80000)
-    uint32_t irq_count;        // maskable interrupts requested so far (wraps): the clock
-                               // the key queue holds keys by
-    int32_t line_cycles;       // cycles counted towards the next row step
-    int32_t line_period;       // cycles per row step: MachineConfig.cpu_khz * 20 / 31
-    int32_t line_number;       // row step counter 0..30
-    int32_t blink_cycles;      // cycles counted towards the next blink toggle
-    int32_t blink_period;      // cycles between blink toggles (2000000)
-    int32_t blink_phase;       // the blink flip-flop, 0 or 1
-    int32_t rom_usable[2];     // 1 when rom_images[i] was loaded and verified
-    int64_t cycle_clock;       // processor cycles run since start-up (a sound tape's time)
-    int32_t instruction_steps; // 1: run_cycles runs one instruction at a time, cycle_clock
-                               // exact at each (a sound tape plays or records)
+    uint8_t ports[256];     // port latches by low address byte; keyboard rows at 0x80-0x87,
+                            // joystick bytes at 0x07 and 0x08
+    bool sound_level;       // the one-bit sound output: true when high
+    int32_t irq_cycles;     // cycles counted towards the next maskable interrupt
+    int32_t irq_period;     // cycles between interrupts (80000)
+    uint32_t irq_count;     // maskable interrupts requested so far (wraps): the clock
+                            // the key queue holds keys by
+    int32_t line_cycles;    // cycles counted towards the next row step
+    int32_t line_period;    // cycles per row step: MachineConfig.cpu_khz * 20 / 31
+    int32_t line_number;    // row step counter 0..30
+    int32_t blink_cycles;   // cycles counted towards the next blink toggle
+    int32_t blink_period;   // cycles between blink toggles (2000000)
+    bool blink_phase;       // the blink flip-flop: true in the half where flashing
+                            // characters and blinking cursors are hidden
+    bool rom_usable[2];     // rom_images[i] was loaded and verified
+    int64_t cycle_clock;    // processor cycles run since start-up (a sound tape's time)
+    bool instruction_steps; // run_cycles runs one instruction at a time, cycle_clock
+                            // exact at each (a sound tape plays or records)
 };
 
 struct Vg5000;
@@ -92,7 +95,7 @@ extern Vg5000Cpu& cpu;
 void machine_map_memory(Machine& m, Vg5000Cpu& z);
 // ram_top = 0x7FFF + 0x4000 * MachineConfig.ram_expansion (a setting outside 0-2 counts as
 // 0), then the pages.
-void machine_select_ram();
+void machine_select_ram(Machine& machine, Vg5000Cpu& cpu, const MachineConfig& config);
 // A read or write of the processor's address space, as an instruction would do it.
-uint8_t mem_read(uint16_t address);
-void mem_write(uint16_t address, uint8_t value);
+uint8_t mem_read(const Vg5000Cpu& cpu, uint16_t address);
+void mem_write(Vg5000Cpu& cpu, uint16_t address, uint8_t value);

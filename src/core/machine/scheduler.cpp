@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -83,10 +87,12 @@ int32_t run_cycles(int32_t n)
         machine.line_cycles -= machine.line_period;
         const int32_t row = machine.line_number;
         machine.line_number = row + 1;
-        ef9345_render_row(row, machine.blink_phase);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          machine.blink_phase);
         if (machine.line_number >= kRowSteps) {
             machine.line_number = 0;
-            ef9345_frame_done(); // screen_present may ask ef9345_frame_changes()
+            ef9345_frame_done(
+                render_tracking); // screen_present may ask ef9345_frame_changes(render_tracking)
             front_end.screen_present();
         }
     }
@@ -94,7 +100,7 @@ int32_t run_cycles(int32_t n)
     machine.blink_cycles += n;
     if (machine.blink_cycles > machine.blink_period) {
         machine.blink_cycles -= machine.blink_period;
-        machine.blink_phase = 1 - machine.blink_phase;
+        machine.blink_phase = !machine.blink_phase;
     }
     return n;
 }

@@ -56,7 +56,7 @@ extern bool (*&instruction_watch)();
 // Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
 // Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
-// Machine.instruction_steps is 1.
+// Machine.instruction_steps is set.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
 // let the counters run ahead of their events. Returns the cycles the counters advanced by: n,
 // or fewer when instruction_watch ended the call early.

@@ -28,7 +28,7 @@ uint8_t cassette_in()
 
 void cassette_follow_motor()
 {
-    machine.instruction_steps = wav_tape.mounted && cassette.motor ? 1 : 0;
+    machine.instruction_steps = wav_tape.mounted && cassette.motor;
 }
 
 void cassette_reset()

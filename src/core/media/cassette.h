@@ -29,7 +29,7 @@ extern CassetteLine& cassette;
 void cassette_out(uint8_t value);
 // The byte the input bit gives on a read of port 0xAF: kCassetteDataIn or 0.
 uint8_t cassette_in();
-// Machine.instruction_steps follows the line: 1 while a sound tape is mounted and the motor
+// Machine.instruction_steps follows the line: true while a sound tape is mounted and the motor
 // runs (called when either changes).
 void cassette_follow_motor();
 // Motor off, data line low (the hard reset).

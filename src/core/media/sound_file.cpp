@@ -1,4 +1,4 @@
-// Reading sound files with libsndfile and writing the 8-bit WAVs of the tape unit.
+// Recognising sound files and writing the 8-bit WAVs of the tape unit.
 #include "media/sound_file.h"
 
 #include <cstdio>
@@ -8,8 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <sndfile.h>
-
 #include "media/byte_order.h"
 #include "media/file_journal.h"
 #include "media/file_replace.h"
@@ -17,17 +15,9 @@
 
 namespace {
 
-constexpr int32_t kMsgDamaged = static_cast<int32_t>(Msg::sound_damaged);
-constexpr int32_t kMsgRate = static_cast<int32_t>(Msg::sound_rate);
-constexpr int32_t kMsgTooShort = static_cast<int32_t>(Msg::sound_too_short);
-constexpr int32_t kMsgTooLong = static_cast<int32_t>(Msg::sound_too_long);
-
-constexpr int kReadFrames = 4096;   // frames converted per libsndfile call
 constexpr int kWavHeaderSize = 44;  // RIFF header, format chunk, data chunk header
 constexpr int kRiffHeaderSize = 12; // "RIFF", the RIFF size, "WAVE"
 constexpr int kChunkHeaderSize = 8; // a chunk's name and its size
-// Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it).
-constexpr size_t kSoundMaxEdges = size_t(1) << 25;
 
 bool has_extension(const char* path, const char* extension)
 {
@@ -40,13 +30,15 @@ bool has_sound_extension(const char* path)
     return has_extension(path, ".wav") || has_extension(path, ".flac");
 }
 
+} // namespace
+
 // A RIFF file whose data chunk runs past the end of the file: cut short, e.g. by a copy that
 // failed (libsndfile would read the part that is left without a word). The data chunk's own
 // size decides, not the RIFF size: some tape tools write a RIFF size a few bytes larger than
 // the file while the chunks are whole. A data size of 0 or 0xFFFFFFFF is the mark of a
 // recorder that never came back to write it (or of RF64, whose sizes are elsewhere); a file
 // whose chunks end before a data chunk is left to libsndfile to judge.
-bool riff_cut_short(const char* path)
+bool sound_file_cut_short(const char* path)
 {
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr)
@@ -72,8 +64,6 @@ bool riff_cut_short(const char* path)
     std::fclose(f);
     return cut;
 }
-
-} // namespace
 
 SoundKind sound_file_kind(const char* path)
 {
@@ -105,61 +95,6 @@ SoundKind sound_file_kind(const char* path)
     if (has_sound_extension(path) || (got >= 4 && std::memcmp(head, "RIFF", 4) == 0))
         return SoundKind::damaged;
     return SoundKind::not_sound;
-}
-
-int32_t sound_file_read(const char* path, TapeSignal& out)
-{
-    out = TapeSignal{};
-    if (riff_cut_short(path))
-        return kMsgDamaged;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path, SFM_READ, &info);
-    if (f == nullptr)
-        return kMsgDamaged;
-    int32_t result = 0;
-    if (info.channels < 1 || info.frames < 0)
-        result = kMsgDamaged;
-    else if (info.samplerate < kSoundRateMin || info.samplerate > kSoundRateMax)
-        result = kMsgRate;
-    else if (info.frames < int64_t(info.samplerate) * kSoundMinMs / 1000)
-        result = kMsgTooShort;
-    else if (info.frames > kSoundMaxSamples)
-        result = kMsgTooLong;
-    if (result == 0) {
-        out.rate = info.samplerate;
-        SignalConditioner c = signal_conditioner(info.samplerate);
-        std::vector<float> frames(size_t(kReadFrames) * size_t(info.channels));
-        std::vector<float> mono(kReadFrames);
-        int64_t total = 0;
-        for (;;) {
-            const sf_count_t n = sf_readf_float(f, frames.data(), kReadFrames);
-            if (n <= 0)
-                break;
-            // Noise at full scale would change level at nearly every sample: such a file is
-            // refused before its edges fill the memory.
-            if (out.edges.size() > kSoundMaxEdges) {
-                result = kMsgTooLong;
-                break;
-            }
-            for (sf_count_t i = 0; i < n; ++i) {
-                float sum = 0;
-                for (int ch = 0; ch < info.channels; ++ch)
-                    sum += frames[size_t(i * info.channels + ch)];
-                mono[size_t(i)] = sum / float(info.channels);
-            }
-            signal_condition(c, mono.data(), n, out);
-            total += n;
-        }
-        // A file cut short delivers fewer frames than its header announces.
-        if (result == 0 && total < int64_t(info.samplerate) * kSoundMinMs / 1000)
-            result = kMsgTooShort;
-        else if (result == 0 && sf_error(f) != SF_ERR_NO_ERROR)
-            result = kMsgDamaged;
-    }
-    sf_close(f);
-    if (result != 0)
-        out = TapeSignal{};
-    return result;
 }
 
 std::vector<uint8_t> sound_file_bytes(const TapeSignal& s)

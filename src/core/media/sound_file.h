@@ -5,14 +5,15 @@
 // or empty file counts as a new sound tape when its name ends in .wav or .flac, so that a K7
 // is never taken for a recording nor a recording for a K7.
 //
-// Functions: sound_file_kind, sound_file_read, sound_file_bytes, sound_file_write,
-// sound_file_is_wav.
+// Functions: sound_file_kind, sound_file_read, sound_file_cut_short, sound_file_bytes,
+// sound_file_write, sound_file_is_wav.
 //
 //   TapeSignal sig;
 //   if (sound_file_kind(path) == SoundKind::sound && sound_file_read(path, sig) == 0) ...
 //   sound_file_write("out.wav", sig);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,9 @@ constexpr int32_t kSoundRateMax = 96000;
 constexpr int32_t kSoundMinMs = 100;
 // Longest recording read: 2^31 - 1 samples would not fit the snapshot's position field.
 constexpr int64_t kSoundMaxSamples = int64_t(60) * 60 * kSoundRateMax;
+// Most level changes a recording may hold (an hour of tape at 2,400 baud holds a fifth of it):
+// noise at full scale would change level at nearly every sample.
+constexpr size_t kSoundMaxEdges = size_t(1) << 25;
 // The rate and the two sample values of the WAVs this program writes.
 constexpr int32_t kSoundWriteRate = 44100;
 constexpr uint8_t kSoundHigh = 0xE0;
@@ -42,8 +46,13 @@ constexpr uint8_t kSoundLow = 0x20;
 SoundKind sound_file_kind(const char* path);
 // Reads and conditions the whole file (stereo and more: channels mixed). Returns 0, or the
 // message number of the refusal with `out` left empty: 190 unreadable or damaged, 191 rate
-// outside kSoundRateMin-kSoundRateMax, 192 too short, 193 too long.
+// outside kSoundRateMin-kSoundRateMax, 192 too short, 193 too long. The desktop and the
+// headless runner read through libsndfile (sound_decode.cpp), the web page through the
+// browser's decoder (src/web).
 int32_t sound_file_read(const char* path, TapeSignal& out);
+// True for a RIFF file whose data chunk runs past the end of the file: cut short, e.g. by a
+// copy that failed, which a decoder would read the part left of without a word.
+bool sound_file_cut_short(const char* path);
 // The bytes of a WAV file holding `s` as 8-bit unsigned mono at s.rate.
 std::vector<uint8_t> sound_file_bytes(const TapeSignal& s);
 // Writes sound_file_bytes(s) to `path` through a temporary file; true when written.

@@ -77,7 +77,7 @@ void wav_tape_follow(int64_t clock)
 bool wav_tape_level_now()
 {
     const bool high = wav_tape.recording ? cassette.output != 0 : level_before(wav_tape.time);
-    machine.sound_level = high ? 1 : 0;
+    machine.sound_level = high;
     return high;
 }
 

@@ -65,7 +65,8 @@ constexpr size_t kSaidMost = 40; // characters kept of what BASIC printed for a 
 
 uint16_t read16(uint16_t a)
 {
-    return static_cast<uint16_t>(mem_read(a) | (mem_read(static_cast<uint16_t>(a + 1)) << 8));
+    return static_cast<uint16_t>(mem_read(cpu, a) |
+                                 (mem_read(cpu, static_cast<uint16_t>(a + 1)) << 8));
 }
 
 std::vector<uint8_t> text_of(const char* s)
@@ -92,11 +93,12 @@ void give_step(Z80Cpu& z, uint16_t main_loop_sp)
             return;
         }
         for (int i = 0; i < kBasicEntryAfterBuffer; ++i)
-            vg5000.basic_entry.after_buffer[i] = mem_read(static_cast<uint16_t>(kAfterBuffer + i));
+            vg5000.basic_entry.after_buffer[i] =
+                mem_read(cpu, static_cast<uint16_t>(kAfterBuffer + i));
     }
     for (size_t i = 0; i < text.size(); ++i)
-        mem_write(static_cast<uint16_t>(at + i), text[i]);
-    mem_write(static_cast<uint16_t>(at + text.size()), 0);
+        mem_write(cpu, static_cast<uint16_t>(at + i), text[i]);
+    mem_write(cpu, static_cast<uint16_t>(at + text.size()), 0);
     ++vg5000.basic_entry.next;
     vg5000.basic_entry.output_seen = false;
     vg5000.basic_entry.said.clear();
@@ -109,18 +111,18 @@ void give_step(Z80Cpu& z, uint16_t main_loop_sp)
 // Puts the trap ED FE on a hook, keeping its bytes.
 void set_trap(uint16_t hook, uint8_t kept[2])
 {
-    kept[0] = mem_read(hook);
-    kept[1] = mem_read(static_cast<uint16_t>(hook + 1));
-    mem_write(hook, 0xED);
-    mem_write(static_cast<uint16_t>(hook + 1), 0xFE);
+    kept[0] = mem_read(cpu, hook);
+    kept[1] = mem_read(cpu, static_cast<uint16_t>(hook + 1));
+    mem_write(cpu, hook, 0xED);
+    mem_write(cpu, static_cast<uint16_t>(hook + 1), 0xFE);
 }
 
 void give_hooks_back()
 {
-    mem_write(kOutputHook, vg5000.basic_entry.output_kept[0]);
-    mem_write(kOutputHook + 1, vg5000.basic_entry.output_kept[1]);
-    mem_write(kInputHook, vg5000.basic_entry.input_kept[0]);
-    mem_write(kInputHook + 1, vg5000.basic_entry.input_kept[1]);
+    mem_write(cpu, kOutputHook, vg5000.basic_entry.output_kept[0]);
+    mem_write(cpu, kOutputHook + 1, vg5000.basic_entry.output_kept[1]);
+    mem_write(cpu, kInputHook, vg5000.basic_entry.input_kept[0]);
+    mem_write(cpu, kInputHook + 1, vg5000.basic_entry.input_kept[1]);
 }
 
 // Runs the entry set up in `entry` to its end. Returns the refusal; on one, the RAM and the
@@ -236,7 +238,7 @@ void basic_entry_input(Z80Cpu& z)
     }
     bool spilled = false;
     for (int i = 0; vg5000.basic_entry.long_line && i < kBasicEntryAfterBuffer; ++i)
-        spilled = spilled || mem_read(static_cast<uint16_t>(kAfterBuffer + i)) !=
+        spilled = spilled || mem_read(cpu, static_cast<uint16_t>(kAfterBuffer + i)) !=
                                  vg5000.basic_entry.after_buffer[i];
     if (spilled) { // its tokens did not fit the buffer: it could never have been typed
         vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[done];
@@ -328,7 +330,7 @@ std::vector<uint8_t> basic_program_in_memory()
     const uint16_t end = read16(kProgramEnd);
     std::vector<uint8_t> program;
     for (uint32_t a = start; a < end; ++a)
-        program.push_back(mem_read(static_cast<uint16_t>(a)));
+        program.push_back(mem_read(cpu, static_cast<uint16_t>(a)));
     return program;
 }
 

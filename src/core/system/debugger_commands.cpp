@@ -131,7 +131,7 @@ void debugger_modify(const char* dump_address_text, const char* value_text)
     if (!run_state.debugger_open)
         return;
     debugger.dump_address = debugger_read_address(dump_address_text);
-    mem_write(static_cast<uint16_t>(debugger.dump_address),
+    mem_write(cpu, static_cast<uint16_t>(debugger.dump_address),
               static_cast<uint8_t>(debugger_read_byte(value_text)));
     debugger.dump_address = (debugger.dump_address + 1) & 0xFFFF;
     debugger_show_dump();
@@ -166,7 +166,7 @@ int32_t debugger_load_binary(const char* load_address_text, const char* path)
         return -1;
     const int64_t first = std::max<int64_t>(0, total - DEBUGGER_ADDRESS_END);
     for (int64_t n = first; n < total; ++n)
-        mem_write(static_cast<uint16_t>(debugger.load_address + n),
+        mem_write(cpu, static_cast<uint16_t>(debugger.load_address + n),
                   tail[static_cast<size_t>(n & 0xFFFF)]);
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
@@ -178,6 +178,6 @@ void debugger_load_4k(const char* load_address_text, const char* fill_byte_text)
     debugger.load_address = debugger_read_address(load_address_text);
     debugger.fill_byte = debugger_read_byte(fill_byte_text);
     for (int32_t i = 0; i < DEBUGGER_FILL_SIZE; ++i)
-        mem_write(static_cast<uint16_t>(debugger.load_address + i),
+        mem_write(cpu, static_cast<uint16_t>(debugger.load_address + i),
                   static_cast<uint8_t>(debugger.fill_byte));
 }

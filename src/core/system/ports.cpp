@@ -3,7 +3,9 @@
 
 #include "devices/key_queue.h"
 #include "devices/printer.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/cassette.h"
@@ -19,11 +21,12 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
         break;
     case kPortVideoData:
         scheduler_video_catch_up();
-        ef9345_write(m.machine.ports[kPortVideoAddress], value);
+        ef9345_write(m.ef9345, m.charsets, m.render_tracking, m.machine.ports[kPortVideoAddress],
+                     value);
         break;
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
-        m.machine.sound_level = (value & 0x09) != 0 ? 1 : 0;
+        m.machine.sound_level = (value & 0x09) != 0;
         cassette_out(value);
         break;
     default:
@@ -37,7 +40,8 @@ uint8_t port_in(Vg5000& m, uint16_t port)
     switch (p) {
     case kPortVideoData:
         scheduler_video_catch_up();
-        return ef9345_read(m.machine.ports[kPortVideoAddress]);
+        return ef9345_read(m.ef9345, m.charsets, m.render_tracking,
+                           m.machine.ports[kPortVideoAddress]);
     case kPortSound:
         return cassette_in();
     case 0x80:

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "devices/keyboard.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -20,7 +22,7 @@ void program_reset()
     machine.blink_cycles = 0;
     machine.line_cycles = 0;
     machine.line_number = 0;
-    machine.sound_level = 0;
+    machine.sound_level = false;
     machine.ports[kPortJoystick1] = 0xFF;
     machine.ports[kPortJoystick0] = 0xFF;
     std::memset(&machine.ports[kPortKeyRow0], 0xFF, 8);
@@ -33,14 +35,14 @@ void hard_reset()
     set_pause(1);
 
     z80_reset(cpu);
-    ef9345_init();
+    ef9345_init(ef9345, ef9345_charsets, render_tracking);
     ef9345.busy = 0;
 
     machine.irq_period = kIrqPeriod;
     machine.blink_period = kBlinkPeriod;
     scheduler_apply_frequency();
 
-    palette_build();
+    palette_build(screen, render_tracking);
     on_tape_kind_change = rom_patch;
     rom_patch();
     keymap_load();

@@ -2,7 +2,6 @@
 // its size and MD5 digest.
 #include "system/rom_images.h"
 
-#include <md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,13 @@
 #include <vector>
 
 #include "ef9345/chargen.h"
+#include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "media/file_replace.h"
 #include "media/start_dir.h"
 #include "media/user_folders.h"
+#include "system/rom_digest.h"
 #include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
@@ -110,9 +112,8 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
     std::fclose(f);
     if (got != static_cast<size_t>(size))
         return message_fields(Msg::rom_wrong_size, {path, std::to_string(got), expected});
-    char digest[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(buffer, static_cast<size_t>(size), digest);
-    if (std::strcmp(digest, wanted) != 0)
+    const std::string digest = rom_digest(buffer, static_cast<size_t>(size));
+    if (digest != wanted)
         return message_fields(Msg::rom_wrong_digest, {path, digest, wanted});
     std::memcpy(out, buffer, static_cast<size_t>(size));
     return std::string();
@@ -137,7 +138,7 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
         }
         problems += "  " + problem + "\n";
     }
-    ef9345_set_chargen(loaded ? image : nullptr);
+    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, loaded ? image : nullptr);
     if (problems.empty())
         return problems;
     return message_fields(Msg::charset_ignored,
@@ -212,7 +213,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        machine.rom_usable[index] = report.usable[index] ? 1 : 0;
+        machine.rom_usable[index] = report.usable[index];
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
@@ -247,7 +248,8 @@ RomLoadReport rom_load_images(const char* extra_dir)
 
 Msg rom_charset_message()
 {
-    return ef9345_chargen_source() == ChargenSource::rom ? Msg::charset_rom : Msg::charset_built_in;
+    return ef9345_chargen_source(ef9345_charsets) == ChargenSource::rom ? Msg::charset_rom
+                                                                        : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)

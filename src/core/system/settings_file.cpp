@@ -291,6 +291,6 @@ bool settings_startup()
     settings_defaults();
     bool read = settings_load();
     machine.line_period = config.cpu_khz * 20 / 31;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     return read;
 }

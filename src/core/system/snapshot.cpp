@@ -14,6 +14,7 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -229,12 +230,12 @@ void apply_snapshot(const Restored& r)
     ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
         screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
-    ef9345_invalidate(); // the rows on screen were drawn with the previous palette
+    ef9345_invalidate(render_tracking); // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     tape.write_protected = get_i32(h + kOffWriteProtected);
     config.tape_audible = get_i32(h + kOffTapeAudible);
-    ef9345_select_mode();
+    ef9345_select_mode(ef9345, render_tracking);
 
     // A sound tape is mounted again from its file, at its position.
     if (get_i32(h + kOffReserved) == kSoundTapeMark) {

@@ -1,7 +1,8 @@
 // The numbered state slots: their files, their dates and their thumbnails.
 #include "system/state_slots.h"
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -45,16 +46,13 @@ StateSlotEntry state_slot_entry(int n, const StateSlotContent& content)
     entry.number = n;
     entry.path = state_slot_path(n, content);
     entry.thumbnail = state_slot_thumbnail_path(n);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(entry.path, ec))
-        return entry;
-    const auto written = std::filesystem::last_write_time(entry.path, ec);
-    if (ec)
+    // The file's date through stat: every standard library has it (file_clock::to_sys is
+    // missing from some).
+    struct stat st {};
+    if (stat(entry.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return entry;
     entry.used = true;
-    entry.saved = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(written)));
+    entry.saved = st.st_mtime;
     return entry;
 }
 

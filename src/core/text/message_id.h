@@ -365,8 +365,53 @@ enum class Msg : int32_t {
     // 480-519: exact time and machine states
 
     // 520-579: debugger for machine code
+    symbols_unknown_format = 520,
+    symbols_bad_line = 521,
+    symbols_unreadable = 522,
+    expression_empty = 523,
+    expression_value_expected = 524,
+    expression_unexpected = 525,
+    expression_unknown_name = 526,
+    expression_missing_close = 527,
+    expression_bad_number = 528,
+    expression_too_complex = 529,
+    expression_not_constant = 530,
+    address_out_of_range = 531,
+    port_out_of_range = 532,
+    range_reversed = 533,
+    breakpoint_bad_line = 534,
+    breakpoint_unknown_kind = 535,
+    breakpoint_bad_count = 536,
+    breakpoint_bad_word = 537,
+    memory_bad_bytes = 538,
+    memory_not_found = 539,
+    stopwatch = 540,
+    trace_cannot_write = 541,
 
     // 580-609: the web page
+    web_rom_first = 580,
+    web_tape_nothing = 581,
+    web_rom_prompt = 582,
+    web_rom_pick = 583,
+    web_sound_click = 584,
+    web_pause = 585,
+    web_reset = 586,
+    web_fast = 587,
+    web_full_screen = 588,
+    web_open = 589,
+    web_save_snapshot = 590,
+    web_save_tape = 591,
+    web_new_tape = 592,
+    web_screenshot = 593,
+    web_keys_characters = 594,
+    web_keys_positions = 595,
+    web_fetch_failed = 596,
+    web_drop_hint = 597,
+    web_change_rom = 598,
+    web_no_tape = 599,
+    web_resume = 600,
+    web_sound_failed = 601,
+    web_rom_ok = 602,
 
     // 610-639: rewind and replays
 };
@@ -449,8 +494,18 @@ enum class MsgWith : int32_t {
     // 480-519
 
     // 520-579
+    symbols_bad_line = 521,
+    expression_value_expected = 524,
+    expression_bad_number = 528,
+    address_out_of_range = 531,
+    port_out_of_range = 532,
+    breakpoint_unknown_kind = 535,
+    breakpoint_bad_word = 537,
+    trace_cannot_write = 541,
 
     // 580-609
+    web_tape_nothing = 581,
+    web_fetch_failed = 596,
 
     // 610-639
 };

@@ -117,6 +117,7 @@ inline void block_repeat(C& z)
             return;
         }
         z.cycles -= 4 + timing_ed[0xB0];
+        z.WZ = uint16_t(z.PC - 1); // a repeat sets WZ to the instruction's address + 1
         count_fetch(z);
         count_fetch(z);
     }
@@ -206,7 +207,7 @@ inline void ed_op(C& z)
     }
     // Every other code: a no-op of two opcode fetches.
     if (sets_flags)
-        flags_written(z);
+        z80_flags_written(z);
 }
 
 template <class C>

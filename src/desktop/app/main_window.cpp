@@ -44,6 +44,7 @@
 #include "dialogs/key_sim_dialog.h"
 #include "dialogs/keymap_dialog.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/scheduler.h"
@@ -117,7 +118,7 @@ void hook_present()
     if (main_window)
         // The rows drawn again in the frame just finished (the renderer skips the rows whose
         // inputs did not change); the view also compares them with what it shows.
-        main_window->view()->present(ef9345_frame_changes());
+        main_window->view()->present(ef9345_frame_changes(main_window->machine().render_tracking));
 }
 void hook_status()
 {

@@ -162,7 +162,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
         m.config.rom_version = command.rom_version;
     if (command.ram_expansion >= 0) {
         m.config.ram_expansion = command.ram_expansion;
-        machine_select_ram();
+        machine_select_ram(m.machine, m.cpu, m.config);
     }
     window.update_keyboard_mark();
     window.apply_language();

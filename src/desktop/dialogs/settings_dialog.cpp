@@ -223,7 +223,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_[i] = add<QRadioButton>(rom, id_rom_10 + i);
         rom_[i]->setText(QString::fromLatin1(kRomTexts[i]));
         // An image that was not found or failed its check cannot be chosen.
-        rom_[i]->setEnabled(m_.machine.rom_usable[i] != 0);
+        rom_[i]->setEnabled(m_.machine.rom_usable[i]);
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
@@ -480,7 +480,7 @@ void SettingsDialog::apply_machine_choice()
     if (confirm_box(this, m_, 15) == 1) {
         m_.config.ram_expansion = ram;
         m_.config.rom_version = rom;
-        machine_select_ram();
+        machine_select_ram(m_.machine, m_.cpu, m_.config);
         hard_reset();
     }
     show_machine_choice();

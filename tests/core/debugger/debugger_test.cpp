@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 
@@ -61,7 +63,7 @@ protected:
         cpu.SP = 0xF000;
         cpu.pending_vector = Z80_NO_VECTOR;
         run_state = {};
-        ef9345_init();
+        ef9345_init(ef9345, ef9345_charsets, render_tracking);
         debugger.breakpoint = 0;
         debugger.dump_address = 0;
         debugger.load_address = 0x4000;
@@ -77,7 +79,7 @@ protected:
     static void place(uint16_t address, const std::vector<uint8_t>& bytes)
     {
         for (size_t i = 0; i < bytes.size(); ++i)
-            mem_write(static_cast<uint16_t>(address + i), bytes[i]);
+            mem_write(cpu, static_cast<uint16_t>(address + i), bytes[i]);
     }
 
     static void open_at(uint16_t pc)
@@ -358,19 +360,19 @@ TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
 
 TEST_F(DebuggerTest, ModifyWritesThroughTheMemoryMap)
 {
-    const uint8_t rom_byte = mem_read(0x0100);
+    const uint8_t rom_byte = mem_read(cpu, 0x0100);
     machine.ram_top = 0x7FFF;
     machine_map_memory(machine, cpu);
     open_at(0x5000);
     debugger_modify("0100", "55");
-    EXPECT_EQ(mem_read(0x0100), rom_byte);
+    EXPECT_EQ(mem_read(cpu, 0x0100), rom_byte);
     EXPECT_EQ(debugger.dump_address, 0x0101);
     EXPECT_EQ(debugger.view.dump_address, "0101");
 
     debugger_modify("4000", "ab");
     debugger_modify(debugger.view.dump_address.c_str(), "cd");
-    EXPECT_EQ(mem_read(0x4000), 0xAB);
-    EXPECT_EQ(mem_read(0x4001), 0xCD);
+    EXPECT_EQ(mem_read(cpu, 0x4000), 0xAB);
+    EXPECT_EQ(mem_read(cpu, 0x4001), 0xCD);
     EXPECT_EQ(debugger.view.dump_address, "4002");
     EXPECT_EQ(debugger.view.dump_bytes[0].substr(0, 4), "4002");
 
@@ -411,15 +413,15 @@ TEST_F(DebuggerTest, DumpListsStopAtTheTopOfMemory)
 TEST_F(DebuggerTest, LoadFourKilobytesWraps)
 {
     open_at(0x5000);
-    const uint8_t rom_byte = mem_read(0x0010);
+    const uint8_t rom_byte = mem_read(cpu, 0x0010);
     debugger_load_4k("f800", "aa");
     EXPECT_EQ(debugger.load_address, 0xF800);
     EXPECT_EQ(debugger.fill_byte, 0xAA);
-    EXPECT_EQ(mem_read(0xF800), 0xAA);
-    EXPECT_EQ(mem_read(0xFFFF), 0xAA);
-    EXPECT_EQ(mem_read(0x0010), rom_byte);
-    EXPECT_EQ(mem_read(0xF7FF), 0x00);
-    EXPECT_EQ(mem_read(0x4000), 0x00);
+    EXPECT_EQ(mem_read(cpu, 0xF800), 0xAA);
+    EXPECT_EQ(mem_read(cpu, 0xFFFF), 0xAA);
+    EXPECT_EQ(mem_read(cpu, 0x0010), rom_byte);
+    EXPECT_EQ(mem_read(cpu, 0xF7FF), 0x00);
+    EXPECT_EQ(mem_read(cpu, 0x4000), 0x00);
 }
 
 class DebuggerFileTest : public DebuggerTest {
@@ -448,11 +450,11 @@ TEST_F(DebuggerFileTest, LoadBinaryWrapsAndKeepsTheAddress)
 {
     write_file({0x11, 0x22, 0x33, 0x44, 0x55});
     open_at(0x5000);
-    const uint8_t rom_byte = mem_read(0x0000);
+    const uint8_t rom_byte = mem_read(cpu, 0x0000);
     EXPECT_EQ(debugger_load_binary("fffe", path.c_str()), 5);
-    EXPECT_EQ(mem_read(0xFFFE), 0x11);
-    EXPECT_EQ(mem_read(0xFFFF), 0x22);
-    EXPECT_EQ(mem_read(0x0000), rom_byte);
+    EXPECT_EQ(mem_read(cpu, 0xFFFE), 0x11);
+    EXPECT_EQ(mem_read(cpu, 0xFFFF), 0x22);
+    EXPECT_EQ(mem_read(cpu, 0x0000), rom_byte);
     EXPECT_EQ(debugger.load_address, 0xFFFE);
 
     // A cancelled choice still takes the address field; an unreadable file changes nothing.
@@ -460,7 +462,7 @@ TEST_F(DebuggerFileTest, LoadBinaryWrapsAndKeepsTheAddress)
     EXPECT_EQ(debugger.load_address, 0x4000);
     EXPECT_EQ(debugger_load_binary("4000", (path + ".missing").c_str()), -1);
     EXPECT_EQ(debugger_load_binary("4000", ::testing::TempDir().c_str()), -1);
-    EXPECT_EQ(mem_read(0x4000), 0x00);
+    EXPECT_EQ(mem_read(cpu, 0x4000), 0x00);
 }
 
 TEST_F(DebuggerFileTest, LoadBinaryLongerThanMemoryKeepsTheLastBytes)
@@ -471,10 +473,10 @@ TEST_F(DebuggerFileTest, LoadBinaryLongerThanMemoryKeepsTheLastBytes)
     write_file(bytes);
     open_at(0x5000);
     EXPECT_EQ(debugger_load_binary("4000", path.c_str()), int32_t(bytes.size()));
-    EXPECT_EQ(mem_read(0x4000), bytes[0x10000]);
-    EXPECT_EQ(mem_read(0x4001), bytes[0x10001]);
-    EXPECT_EQ(mem_read(0x4002), bytes[2]);
-    EXPECT_EQ(mem_read(0xFFFF), bytes[0xBFFF]);
+    EXPECT_EQ(mem_read(cpu, 0x4000), bytes[0x10000]);
+    EXPECT_EQ(mem_read(cpu, 0x4001), bytes[0x10001]);
+    EXPECT_EQ(mem_read(cpu, 0x4002), bytes[2]);
+    EXPECT_EQ(mem_read(cpu, 0xFFFF), bytes[0xBFFF]);
 }
 
 } // namespace

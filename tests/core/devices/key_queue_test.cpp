@@ -269,7 +269,7 @@ protected:
     }
     static bool screen_has(const std::string& line)
     {
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             if (row.find(line) != std::string::npos)
                 return true;
         return false;
@@ -281,7 +281,7 @@ TEST_F(KeyQueueBasicTest, ShortTapsAndBurstsArriveWhole)
     const std::string line = "10 PRINT \"AB$\";(1+2)*3=9;LL";
     type("10 print \"AB$\";(1+2)*3=9;ll", 12, 68); // 80 ms a key, 12 ms presses
     run_ms(500);
-    EXPECT_TRUE(screen_has(line)) << screen_text_rows()[5];
+    EXPECT_TRUE(screen_has(line)) << screen_text_rows(ef9345)[5];
     type("\r", 12, 68);
     type("20 PRINT \"ZZ\"\r", 0, 0); // all at once
     run_ms(3000);
@@ -308,7 +308,7 @@ TEST_F(KeyQueueBasicTest, KeysLetGoTogetherTypeOnce)
         run_ms(200);
     }
     run_ms(500);
-    EXPECT_TRUE(screen_has("NELL ")) << screen_text_rows()[4]; // two taps of L are two L
+    EXPECT_TRUE(screen_has("NELL ")) << screen_text_rows(ef9345)[4]; // two taps of L are two L
     EXPECT_FALSE(screen_has("NN"));
     EXPECT_FALSE(screen_has("EE"));
 }
@@ -325,7 +325,8 @@ TEST_F(KeyQueueBasicTest, AQuickCtrlDeltaStopsARunningProgram)
     key_queue_key(kDeltaKey, 1);
     key_queue_key(kCtrlKey, 1);
     run_ms(2000);
-    EXPECT_FALSE(screen_has("RUN")) << screen_text_rows()[1] << "/" << screen_text_rows()[6];
+    EXPECT_FALSE(screen_has("RUN"))
+        << screen_text_rows(ef9345)[1] << "/" << screen_text_rows(ef9345)[6];
 }
 
 // Runs the ROM's keyboard scan once with `keys` down and returns the character it reports.
@@ -336,8 +337,8 @@ uint8_t scan_with(std::initializer_list<int> keys)
         key_event(k, 0);
     constexpr uint16_t kBack = 0x0000; // return address: the scan is over when PC gets there
     cpu.SP = static_cast<uint16_t>(cpu.SP - 2);
-    mem_write(cpu.SP, kBack & 0xFF);
-    mem_write(static_cast<uint16_t>(cpu.SP + 1), kBack >> 8);
+    mem_write(cpu, cpu.SP, kBack & 0xFF);
+    mem_write(cpu, static_cast<uint16_t>(cpu.SP + 1), kBack >> 8);
     cpu.PC = 0x02A7;
     cpu.iff = 0; // no interrupt, not halted
     for (int i = 0; i < 1000 && cpu.PC != kBack; ++i)

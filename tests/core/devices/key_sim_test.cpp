@@ -382,7 +382,7 @@ protected:
     static std::string screen()
     {
         std::string all;
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             all += row + "|\n";
         return all;
     }
@@ -391,7 +391,7 @@ protected:
     static std::vector<std::string> rows()
     {
         std::vector<std::string> out;
-        for (std::string row : screen_text_rows()) {
+        for (std::string row : screen_text_rows(ef9345)) {
             row.erase(0, 1);
             row.erase(row.find_last_not_of(' ') + 1);
             out.push_back(row);
@@ -450,9 +450,9 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
 TEST_F(KeySimBasic, TheScanIsTrappedOnlyWhereBasicHasIt)
 {
     TARVIK_BOOT_BASIC();
-    EXPECT_EQ(mem_read(kKeyScanEntry), 0xED);
-    EXPECT_EQ(mem_read(kKeyScanEntry + 1), 0xFE);
-    EXPECT_EQ(mem_read(kKeyScanEntry + 2), 0x07);
+    EXPECT_EQ(mem_read(cpu, kKeyScanEntry), 0xED);
+    EXPECT_EQ(mem_read(cpu, kKeyScanEntry + 1), 0xFE);
+    EXPECT_EQ(mem_read(cpu, kKeyScanEntry + 2), 0x07);
     // The trap does the scan's first instruction when it types nothing.
     cpu.PC = kTrapKeyScan;
     cpu.BC = 0;
@@ -495,7 +495,7 @@ TEST_F(KeySimBasic, ALongListingIsTypedWhole)
 {
     // 300 lines, about 13 KB, in 32 KB of RAM; the last line is checked with LIST.
     config.ram_expansion = 1;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     TARVIK_BOOT_BASIC();
     std::string listing;
     for (int line = 1; line <= 300; ++line)
@@ -509,7 +509,7 @@ TEST_F(KeySimBasic, ALongListingIsTypedWhole)
     EXPECT_EQ(key_sim_typed(), 10);
     EXPECT_TRUE(warnings.empty());
     config.ram_expansion = 0;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
 }
 
 TEST_F(KeySimBasic, LprintGoesToThePrinterFile)

@@ -28,18 +28,18 @@ uint64_t frame_hash()
 
 void run_command(uint8_t code, uint8_t r1, uint8_t r2, uint8_t r3, uint8_t row, uint8_t col)
 {
-    ef9345_write(0x21, r1);
-    ef9345_write(0x22, r2);
-    ef9345_write(0x23, r3);
-    ef9345_write(0x26, row);
-    ef9345_write(0x27, col);
-    ef9345_write(0x28, code); // R0 with execute
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x21, r1);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x22, r2);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x23, r3);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x26, row);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x27, col);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x28, code); // R0 with execute
 }
 
 void set_indirect(uint8_t command, uint8_t value)
 {
-    ef9345_write(0x21, value);
-    ef9345_write(0x28, command);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x21, value);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x28, command);
 }
 
 struct Session {
@@ -52,10 +52,10 @@ struct Session {
 Session run_session(bool tracking, uint32_t seed)
 {
     ef9345 = Ef9345{};
-    ef9345_init();
+    ef9345_init(ef9345, ef9345_charsets, render_tracking);
     ef9345.busy = 0;
-    palette_build();
-    ef9345_set_change_tracking(tracking);
+    palette_build(screen, render_tracking);
+    ef9345_set_change_tracking(render_tracking, tracking);
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     auto byte = [&rng] { return static_cast<uint8_t>(rng()); };
@@ -86,8 +86,10 @@ Session run_session(bool tracking, uint32_t seed)
                             static_cast<uint8_t>(pick(40)));
                 break;
             case 4: // the cursor moves (main pointer only)
-                ef9345_write(0x26, static_cast<uint8_t>(pick(32)));
-                ef9345_write(0x27, static_cast<uint8_t>(pick(48)));
+                ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x26,
+                             static_cast<uint8_t>(pick(32)));
+                ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x27,
+                             static_cast<uint8_t>(pick(48)));
                 break;
             case 5:
                 set_indirect(0x81, kTgs[pick(6)]);
@@ -110,15 +112,16 @@ Session run_session(bool tracking, uint32_t seed)
         if (pick(6) == 0)
             blink = 1 - blink;
         for (int row = 0; row <= 30; ++row)
-            ef9345_render_row(row, blink);
-        ef9345_frame_done();
-        const uint32_t drawn = ef9345_frame_changes();
+            ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen,
+                              row, blink);
+        ef9345_frame_done(render_tracking);
+        const uint32_t drawn = ef9345_frame_changes(render_tracking);
         for (int r = 0; r < kEf9345Rows; ++r)
             run.rows_drawn += (drawn >> r) & 1;
         run.unchanged_frames += drawn == 0;
         run.frames.push_back(frame_hash());
     }
-    ef9345_set_change_tracking(true);
+    ef9345_set_change_tracking(render_tracking, true);
     return run;
 }
 
@@ -150,8 +153,8 @@ protected:
     uint32_t frame(int blink = 0)
     {
         render_frame(blink);
-        ef9345_frame_done();
-        return ef9345_frame_changes();
+        ef9345_frame_done(render_tracking);
+        return ef9345_frame_changes(render_tracking);
     }
 };
 
@@ -178,21 +181,21 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
     EXPECT_EQ(cell(1, 21), glyph_cell(kFrame, 7, 0));
 
     // The cursor shown, then moved within its row and to another row.
-    ef9345_write(0x26, 10);
-    ef9345_write(0x27, 4);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x26, 10);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x27, 4);
     set_indirect(0x82, 0x40);
     EXPECT_EQ(frame(1), 1u << 3); // the cursor's bits of MAT: only the row it shows in
     set_indirect(0x82, 0x41);
     EXPECT_EQ(frame(1), 0x1FFFFFFu); // the margin colour: every row
     set_indirect(0x82, 0x40);
     EXPECT_EQ(frame(1), 0x1FFFFFFu);
-    ef9345_write(0x27, 6);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x27, 6);
     EXPECT_EQ(frame(1), 1u << 3);
-    ef9345_write(0x26, 11);
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x26, 11);
     EXPECT_EQ(frame(1), (1u << 3) | (1u << 4));
 
     // Whatever the renderer cannot see: everything again.
-    ef9345_invalidate();
+    ef9345_invalidate(render_tracking);
     EXPECT_EQ(frame(1), 0x1FFFFFFu);
 }
 
@@ -201,7 +204,7 @@ TEST_F(Ef9345Changes, OnlyTheRowsWhoseInputsChangedAreDrawn)
 TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
 {
     const uint64_t before = frame_hash();
-    ef9345_set_drawing(false);
+    ef9345_set_drawing(render_tracking, false);
     run_command(0x00, 0x41, 0x00, 0x70, 12, 3);
     ef9345.busy = 0;
     EXPECT_EQ(frame(), 0u);
@@ -209,16 +212,17 @@ TEST_F(Ef9345Changes, DrawingOffDrawsNothingUntilItIsBackOn)
     EXPECT_EQ(frame_hash(), before);
 
     // Back on in the middle of a frame: its rest waits for the next frame's first row.
-    ef9345_set_drawing(true);
+    ef9345_set_drawing(render_tracking, true);
     for (int row = 12; row <= 30; ++row)
-        ef9345_render_row(row, 0);
-    ef9345_frame_done();
-    EXPECT_EQ(ef9345_frame_changes(), 0u);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          0);
+    ef9345_frame_done(render_tracking);
+    EXPECT_EQ(ef9345_frame_changes(render_tracking), 0u);
     EXPECT_EQ(frame(), 0x1FFFFFFu);
     const uint64_t shown = frame_hash();
-    ef9345_set_change_tracking(false);
+    ef9345_set_change_tracking(render_tracking, false);
     frame();
-    ef9345_set_change_tracking(true);
+    ef9345_set_change_tracking(render_tracking, true);
     EXPECT_EQ(frame_hash(), shown);
     EXPECT_NE(shown, before);
 }

@@ -181,7 +181,7 @@ TEST(ChargenBlock0, AccentedLettersKeepTheirAccentRows)
 // é è à ù ë ç drawn in block 0 look exactly like the same letters in the accented sets.
 TEST(ChargenBlock0, AccentedLettersMatchTheAccentedSets)
 {
-    ef9345_build_charsets();
+    ef9345_build_charsets(ef9345, ef9345_charsets);
     const uint8_t* a0 = accent_sets;
     const uint8_t* b0 = accent_sets + 2 * kGlyphSetSize;
     struct Case {
@@ -272,7 +272,7 @@ TEST(AccentSets, QuartersCarryTheirAccent)
         {{}, {{1, 0x1C}}, {{1, 0x10}, {2, 0x08}}, {{1, 0x04}, {2, 0x08}}},
         {{}, {{1, 0x08}}, {{1, 0x14}}, {{8, 0x08}, {9, 0x04}}},
     };
-    ef9345_build_charsets();
+    ef9345_build_charsets(ef9345, ef9345_charsets);
     for (int set = 0; set < 4; ++set) {
         const uint8_t* s = accent_sets + set * kGlyphSetSize;
         for (int code = 0; code < kGlyphCodes; ++code) {
@@ -298,13 +298,13 @@ TEST(AccentSets, QuartersCarryTheirAccent)
 // Rebuilding (every chip initialisation) restores damaged sets and the eight fixed entries.
 TEST(AccentSets, RebuildRestoresSetsAndTable)
 {
-    ef9345_build_charsets();
+    ef9345_build_charsets(ef9345, ef9345_charsets);
     std::vector<uint8_t> first(accent_sets, accent_sets + kAccentSetsSize);
     std::memset(accent_sets, 0xA5, kAccentSetsSize);
     for (const uint8_t*& entry : ef9345.sets)
         entry = nullptr;
 
-    ef9345_build_charsets();
+    ef9345_build_charsets(ef9345, ef9345_charsets);
     EXPECT_EQ(std::memcmp(accent_sets, first.data(), kAccentSetsSize), 0);
     const uint8_t* expected[8] = {
         chargen + 0x0000,     chargen + 0x0800,     chargen + 0x1000,     chargen + 0x1800,

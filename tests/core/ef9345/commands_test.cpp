@@ -25,36 +25,39 @@ void set_aux(uint8_t row, uint8_t column)
 TEST_F(Ef9345Commands, PortWritesStoreRegistersAndExecuteOnBit3)
 {
     ef9345.reg[1] = 0x5A;
-    ef9345_write(0x28, 0x82); // R0 with execute: the code just written runs
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x28,
+                 0x82); // R0 with execute: the code just written runs
     EXPECT_EQ(ef9345.reg[0], 0x82);
     EXPECT_EQ(ef9345.mat, 0x5A);
     EXPECT_EQ(ef9345.busy, 8);
 
-    ef9345_write(0x21, 0x33); // R1 only
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x21, 0x33); // R1 only
     EXPECT_EQ(ef9345.reg[1], 0x33);
     EXPECT_EQ(ef9345.mat, 0x5A);
 
-    ef9345_write(0x29, 0x44); // R1, then whatever R0 holds (MAT = R1)
+    ef9345_write(ef9345, ef9345_charsets, render_tracking, 0x29,
+                 0x44); // R1, then whatever R0 holds (MAT = R1)
     EXPECT_EQ(ef9345.mat, 0x44);
 
     Ef9345 before = ef9345;
     for (uint8_t address : {0x00, 0x11, 0x30, 0xA8, 0xFF})
-        ef9345_write(address, 0x99);
+        ef9345_write(ef9345, ef9345_charsets, render_tracking, address, 0x99);
     EXPECT_EQ(std::memcmp(before.reg, ef9345.reg, 8), 0);
     EXPECT_EQ(ef9345.mat, 0x44);
 }
 
 TEST_F(Ef9345Commands, PortReadsReturnStatusOrRegisterBeforeExecuting)
 {
-    EXPECT_EQ(ef9345_read(0x10), 0x80); // chip not selected
-    EXPECT_EQ(ef9345_read(0xA0), 0x80);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x10),
+              0x80); // chip not selected
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0xA0), 0x80);
 
     ef9345.busy = 3;
     ef9345.outside_row_25 = true;
-    EXPECT_EQ(ef9345_read(0x20), 0x84);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20), 0x84);
     EXPECT_EQ(ef9345.status, 0x84);
     ef9345.busy = 0;
-    EXPECT_EQ(ef9345_read(0x20), 0x04);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20), 0x04);
 
     // 0x29: R1 as it was, then R0 = 0x08 loads R1-R3 from video memory for the next read.
     ef9345.vram[0x0212] = 0xC3;
@@ -63,10 +66,10 @@ TEST_F(Ef9345Commands, PortReadsReturnStatusOrRegisterBeforeExecuting)
     set_main(8, 0x12);
     ef9345.reg[0] = 0x08;
     ef9345.reg[1] = 0x77;
-    EXPECT_EQ(ef9345_read(0x29), 0x77);
-    EXPECT_EQ(ef9345_read(0x21), 0xC3);
-    EXPECT_EQ(ef9345_read(0x22), 0xC4);
-    EXPECT_EQ(ef9345_read(0x23), 0xC5);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x29), 0x77);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x21), 0xC3);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x22), 0xC4);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x23), 0xC5);
     EXPECT_EQ(ef9345.busy, 30);
 }
 
@@ -91,11 +94,11 @@ TEST_F(Ef9345Commands, PointerAddresses)
     for (const Case& c : cases) {
         set_main(c.row, c.column);
         set_aux(c.row, c.column);
-        EXPECT_EQ(ef9345_pointer_address(kMainPointer), c.address)
+        EXPECT_EQ(ef9345_pointer_address(ef9345, kMainPointer), c.address)
             << int(c.row) << "," << int(c.column);
-        EXPECT_EQ(ef9345_pointer_address(kAuxPointer), c.address)
+        EXPECT_EQ(ef9345_pointer_address(ef9345, kAuxPointer), c.address)
             << int(c.row) << "," << int(c.column);
-        EXPECT_EQ(ef9345_rom_address(), c.rom_address);
+        EXPECT_EQ(ef9345_rom_address(ef9345), c.rom_address);
     }
 }
 
@@ -107,8 +110,8 @@ TEST_F(Ef9345Commands, ColumnAndRowAdvance)
     for (auto [from, to] : columns) {
         set_main(0, from);
         set_aux(0, from);
-        ef9345_next_column(kMainPointer);
-        ef9345_next_column(kAuxPointer);
+        ef9345_next_column(ef9345, kMainPointer);
+        ef9345_next_column(ef9345, kAuxPointer);
         EXPECT_EQ(ef9345.reg[7], to) << int(from);
         EXPECT_EQ(ef9345.reg[5], to) << int(from);
     }
@@ -119,7 +122,7 @@ TEST_F(Ef9345Commands, ColumnAndRowAdvance)
     };
     for (auto [from, to] : rows) {
         set_main(from, 0);
-        ef9345_next_row();
+        ef9345_next_row(ef9345);
         EXPECT_EQ(ef9345.reg[6], to) << int(from);
     }
 }
@@ -168,7 +171,7 @@ TEST_F(Ef9345Commands, CommandTable)
         ef9345.reg[3] = 0x33;
         set_main(9, 4);
         set_aux(10, 7);
-        ef9345_execute(c.code);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, c.code);
         SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << int(c.code));
         EXPECT_EQ(ef9345.busy, c.busy);
         for (auto [address, value] : c.vram)
@@ -196,11 +199,11 @@ TEST_F(Ef9345Commands, IndirectRegistersAreSetAndReadBack)
     };
     for (const Case& c : cases) {
         ef9345.reg[1] = 0x2B;
-        ef9345_execute(c.set);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, c.set);
         EXPECT_EQ(ef9345.*c.reg, 0x2B);
         EXPECT_EQ(ef9345.busy, 8);
         ef9345.reg[1] = 0;
-        ef9345_execute(c.get);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, c.get);
         EXPECT_EQ(ef9345.reg[1], 0x2B);
         EXPECT_EQ(ef9345.busy, 14);
     }
@@ -221,7 +224,7 @@ TEST_F(Ef9345Commands, CodesOutsideTheTableOnlyResetTheFlags)
         ef9345.column_overflow = true;
         ef9345.busy = -3;
         const Ef9345 before = ef9345;
-        ef9345_execute(static_cast<uint8_t>(code));
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, static_cast<uint8_t>(code));
         EXPECT_EQ(ef9345.busy, -3) << code;
         EXPECT_EQ(std::memcmp(before.vram, ef9345.vram, kVramSize), 0) << code;
         EXPECT_EQ(std::memcmp(before.reg, ef9345.reg, 8), 0) << code;
@@ -237,26 +240,26 @@ TEST_F(Ef9345Commands, AdvancesFromColumn39SetTheOverflowBits)
     // 0x31 at column 39 of row 31: written there, column 0, row 8, status bits 5 and 6.
     set_main(31, 39);
     ef9345.reg[1] = 0x66;
-    ef9345_execute(0x31);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x31);
     EXPECT_EQ(ef9345.vram[0x07E7], 0x66);
     EXPECT_EQ(ef9345.reg[7], 0);
     EXPECT_EQ(ef9345.reg[6], 8);
-    EXPECT_EQ(ef9345_read(0x20) & 0x70, 0x60);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20) & 0x70, 0x60);
 
     // 0x35 with the auxiliary column at 39: bits 4 and 6, auxiliary row unchanged.
     set_main(9, 3);
     set_aux(12, 39);
-    ef9345_execute(0x35);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x35);
     EXPECT_EQ(ef9345.reg[5], 0);
     EXPECT_EQ(ef9345.reg[4], 12);
-    EXPECT_EQ(ef9345_read(0x20) & 0x70, 0x50);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20) & 0x70, 0x50);
 
     // Without an advance the bit stays alone; the next command clears everything.
     set_main(9, 39);
-    ef9345_execute(0x00);
-    EXPECT_EQ(ef9345_read(0x20) & 0x70, 0x20);
-    ef9345_execute(0x82);
-    EXPECT_EQ(ef9345_read(0x20) & 0x70, 0x00);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x00);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20) & 0x70, 0x20);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x82);
+    EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20) & 0x70, 0x00);
 }
 
 TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
@@ -268,7 +271,7 @@ TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
     for (uint8_t k : codes) {
         ef9345.reg[1] = k;
         ef9345.reg[3] = 0xC3;
-        ef9345_execute(0x51);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x51);
         EXPECT_EQ(ef9345.busy, 50);
     }
     EXPECT_EQ(ef9345.vram[0x0005], 0x41);
@@ -282,15 +285,15 @@ TEST_F(Ef9345Commands, EightyColumnAccessesAlternateHalves)
     set_main(0, 0x05);
     const std::pair<uint8_t, uint8_t> expected[] = {{0x41, 0xC3}, {0x42, 0xC3}, {0x43, 0xCA}};
     for (auto [k, attr] : expected) {
-        ef9345_execute(0x59);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x59);
         EXPECT_EQ(ef9345.reg[1], k);
         EXPECT_EQ(ef9345.reg[3], attr);
         EXPECT_EQ(ef9345.busy, 46);
     }
     EXPECT_EQ(ef9345.reg[7], 0x86);
-    ef9345_execute(0x58); // no step
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x58); // no step
     EXPECT_EQ(ef9345.reg[7], 0x86);
-    ef9345_execute(0x50);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x50);
     EXPECT_EQ(ef9345.reg[7], 0x86);
 }
 
@@ -312,7 +315,7 @@ TEST_F(Ef9345Commands, BlockMoveWithoutLineEndRunsFor1280Characters)
     number_rows();
     set_main(8, 0); // source
     set_aux(0, 0);  // destination: row 0, rewritten every 40 characters
-    ef9345_execute(0xD6);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0xD6);
     EXPECT_EQ(ef9345.busy, 8 + 1280 * 16);
     // 32 rows: 8 to 31, then 8 to 15 again; the main row moved on once more after the last.
     EXPECT_EQ(ef9345.reg[6], 16);
@@ -362,7 +365,7 @@ TEST_F(Ef9345Commands, BlockMovesStopAtLineEnds)
         }
         const int source_column = from_main ? c.main_column : c.aux_column;
         const int destination_column = from_main ? c.aux_column : c.main_column;
-        ef9345_execute(c.code);
+        ef9345_execute(ef9345, ef9345_charsets, render_tracking, c.code);
         EXPECT_EQ(ef9345.busy, 8 + c.copied * 16 * c.planes);
         for (int n = 0; n < c.copied; ++n) {
             const int s = 64 * 9 + (source_column + n) % 40;
@@ -434,7 +437,7 @@ TEST_F(Ef9345Commands, InitRestoresThePowerOnState)
     ef9345.outside_row_25 = true;
     ef9345.mono_view = true;
     ef9345.status = 0xC4;
-    ef9345_init();
+    ef9345_init(ef9345, ef9345_charsets, render_tracking);
     for (int i = 0; i < kVramSize; ++i)
         ASSERT_EQ(ef9345.vram[i], 0) << i;
     for (int i = 0; i < 8; ++i)

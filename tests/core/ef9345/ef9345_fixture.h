@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 
@@ -66,14 +69,15 @@ inline void set_registers(uint8_t tgs, uint8_t mat, uint8_t pat, uint8_t dor, ui
     ef9345.pat = pat;
     ef9345.dor = dor;
     ef9345.ror = ror;
-    ef9345_select_mode();
+    ef9345_select_mode(ef9345, render_tracking);
 }
 
 // Row steps 0-30 in blink phase `blink`.
 inline void render_frame(int blink = 0)
 {
     for (int row = 0; row <= 30; ++row)
-        ef9345_render_row(row, blink);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          blink);
 }
 
 // Colour number 0-7 of a buffer pixel, -1 when it is no palette colour.
@@ -164,9 +168,9 @@ protected:
     void SetUp() override
     {
         ef9345 = Ef9345{};
-        ef9345_init();
+        ef9345_init(ef9345, ef9345_charsets, render_tracking);
         ef9345.busy = 0;
-        palette_build();
+        palette_build(screen, render_tracking);
         for (uint32_t& p : screen.pixels)
             p = kUntouched;
     }

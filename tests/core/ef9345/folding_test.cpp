@@ -17,12 +17,12 @@ TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
     ef9345.reg[1] = 0x11;
     ef9345.reg[2] = 0x22;
     ef9345.reg[3] = 0x33;
-    ef9345_execute(0x00);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x00);
     EXPECT_EQ(ef9345.vram[0x3FFF], 0x11);
     EXPECT_EQ(ef9345.vram[0x07FF], 0x22); // 0x47FF
     EXPECT_EQ(ef9345.vram[0x0FFF], 0x33); // 0x4FFF
     ef9345.reg[1] = ef9345.reg[2] = ef9345.reg[3] = 0;
-    ef9345_execute(0x08);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x08);
     EXPECT_EQ(ef9345.reg[1], 0x11);
     EXPECT_EQ(ef9345.reg[2], 0x22);
     EXPECT_EQ(ef9345.reg[3], 0x33);
@@ -31,15 +31,15 @@ TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
     ef9345.reg[7] = 0x45;
     ef9345.reg[1] = 0x41;
     ef9345.reg[3] = 0xA0;
-    ef9345_execute(0x51);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x51);
     ef9345.reg[1] = 0x42;
     ef9345.reg[3] = 0x0B;
-    ef9345_execute(0x51);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x51);
     EXPECT_EQ(ef9345.vram[0x37C5], 0x41);
     EXPECT_EQ(ef9345.vram[0x3FC5], 0x42);
     EXPECT_EQ(ef9345.vram[0x07C5], 0xAB);
     ef9345.reg[7] = 0xC5;
-    ef9345_execute(0x58);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0x58);
     EXPECT_EQ(ef9345.reg[3], 0xAB);
 
     // A three-plane move between the two highest blocks, the whole 1280 characters.
@@ -49,7 +49,7 @@ TEST_F(Ef9345Folding, PlaneAccessesAboveTheTopWrapToTheStart)
     ef9345.reg[7] = 0xC0; // source 0x3FC0: planes at 0x47C0 and 0x4FC0
     ef9345.reg[4] = 0x3F;
     ef9345.reg[5] = 0xC0;
-    ef9345_execute(0xF6);
+    ef9345_execute(ef9345, ef9345_charsets, render_tracking, 0xF6);
     EXPECT_EQ(ef9345.busy, 8 + 1280 * 48);
 }
 
@@ -75,7 +75,7 @@ TEST_F(Ef9345Folding, PagesWithRorBit7AndRowsPast31)
     ef9345.vram[0x37C0] = 0x06;
     ef9345.vram[0x3FC0] = 0xA1;
     put_glyph(kSet8, 0x21, kFrame);
-    ef9345_render_row(1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
     EXPECT_EQ(cell(1, 2), glyph_cell(kFrame, 6, 0));
 }
 
@@ -104,7 +104,7 @@ TEST_F(Ef9345Folding, RandomMemoryAndRegistersStayInside)
             ef9345.reg[5] = byte();
             ef9345.reg[6] = byte();
             ef9345.reg[7] = byte();
-            ef9345_execute(byte());
+            ef9345_execute(ef9345, ef9345_charsets, render_tracking, byte());
         }
     }
 }

@@ -31,7 +31,7 @@ TEST_F(Ef9345Col80, TwoCharactersPerSlot)
     ASSERT_EQ(ef9345.pixel_repeat, 2);
     put_long(8, 0, 0x7F, 0x5F, 0x01); // first: attribute 0 (colour 1); second: 1 (colour 2)
     put_long(8, 39, 0x41, 0x7B, 0x10);
-    ef9345_render_row(1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
     EXPECT_EQ(half_cell(2, 2), chars6(kAllSet, 1, 4));
     EXPECT_EQ(half_cell(3, 2), chars6(kLine9, 2, 4));
     EXPECT_EQ(half_cell(80, 2), chars6(kCapitalA, 2, 4));
@@ -67,7 +67,8 @@ TEST_F(Ef9345Col80, AttributeBits)
         put_long(8, 5, 0x41, 0x7F, static_cast<uint8_t>(c.a << 4));
         ef9345.pat = c.pat;
         ef9345.mono_view = c.mono;
-        ef9345_render_row(1, c.blink);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1,
+                          c.blink);
         EXPECT_EQ(half_cell(12, 2), c.expected) << c.what;
         EXPECT_EQ(half_cell(13, 2), chars6(kAllSet, 1, 4)) << c.what;
     }
@@ -78,7 +79,7 @@ TEST_F(Ef9345Col80, Mosaics)
     // Blocks in reading order: code bits 0-6, then attribute bits 1-3. Code 0xA5 sets blocks
     // 0, 2 and 5; attribute 0xA sets blocks 7 and 9 (and keeps colour 1).
     put_long(8, 0, 0xA5, 0xFF, 0xA0);
-    ef9345_render_row(1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
     const Cell expected = {"111444", "111444", "111444", "111444", "444111",
                            "444111", "444111", "444111", "444111", "444111"};
     EXPECT_EQ(half_cell(2, 2), expected);
@@ -90,7 +91,7 @@ TEST_F(Ef9345Col80, Mosaics)
     // Flash, negative and underline do not apply to mosaics.
     put_long(8, 0, 0xFF, 0x80, 0xE0);
     set_registers(0xC0, 0x04, 0x47, 0x21, 0x08);
-    ef9345_render_row(1, 1);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 1);
     const Cell third = {"111111", "111111", "111111", "111111", "111111",
                         "111111", "111111", "111111", "111111", "111111"};
     EXPECT_EQ(half_cell(2, 2), third);
@@ -101,7 +102,7 @@ TEST_F(Ef9345Col80, GlyphsComeFromBlock0WhateverTheSetTable)
     for (const uint8_t*& set : ef9345.sets)
         set = ef9345.vram + 0x3800; // blank video memory
     put_long(8, 0, 0x41, 0x5F, 0x00);
-    ef9345_render_row(1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
     EXPECT_EQ(half_cell(2, 2), chars6(kCapitalA, 1, 4));
     EXPECT_EQ(half_cell(3, 2), chars6(kLine9, 1, 4));
 }

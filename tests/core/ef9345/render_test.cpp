@@ -63,7 +63,7 @@ TEST_F(Ef9345Render, DisplayRowsShowTheirMemoryRows)
             EXPECT_EQ(cell(1, r + 1), solid_cell(row_colour(c.rows[r - 1]))) << r;
             EXPECT_EQ(cell(40, r + 1), solid_cell(row_colour(c.rows[r - 1]))) << r;
         }
-        EXPECT_EQ(ef9345_memory_row(24), c.rows[23]);
+        EXPECT_EQ(ef9345_memory_row(ef9345, 24), c.rows[23]);
     }
 }
 
@@ -116,26 +116,30 @@ TEST_F(Ef9345Render, RowTimingAndTheBlankPeriod)
     // Rows 0-24 keep the chip busy; 25-30 draw nothing; status bit 2 is 0 only after row 25.
     for (int row = 0; row <= 30; ++row) {
         ef9345.busy = 0;
-        ef9345_render_row(row, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          0);
         EXPECT_EQ(ef9345.busy, row <= 24 ? 416 : 0) << row;
-        EXPECT_EQ(ef9345_read(0x20) & 0x04, row == 25 ? 0 : 0x04) << row;
+        EXPECT_EQ(ef9345_read(ef9345, ef9345_charsets, render_tracking, 0x20) & 0x04,
+                  row == 25 ? 0 : 0x04)
+            << row;
     }
 
     for (uint32_t& p : screen.pixels)
         p = kUntouched;
-    ef9345_invalidate(); // the buffer was written behind the renderer's back
+    ef9345_invalidate(render_tracking); // the buffer was written behind the renderer's back
     for (int row : {25, 26, 30, 31, -1, 1000})
-        ef9345_render_row(row, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          0);
     for (uint32_t p : screen.pixels)
         ASSERT_EQ(p, kUntouched);
 
     // Row 5 draws cell row 6 only.
-    ef9345_render_row(5, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 5, 0);
     for (int y = 0; y < kScreenHeight; ++y)
         ASSERT_EQ(screen.pixels[y * kScreenWidth + 500] != kUntouched, y / 10 == 6) << y;
     // Row 0 adds the top border, row 24 the bottom border.
-    ef9345_render_row(0, 0);
-    ef9345_render_row(24, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 0, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 24, 0);
     for (int x = 0; x < 42; ++x) {
         EXPECT_EQ(cell(x, 0), solid_cell(0));
         EXPECT_EQ(cell(x, 26), solid_cell(0));
@@ -178,7 +182,8 @@ TEST_F(Ef9345Render, LongCodeAttributes)
         set_registers(0, 0, c.pat, kTestDor, 0x08);
         put_long(8, 0, 0x01, c.t, c.a);
         ef9345.mono_view = c.mono;
-        ef9345_render_row(1, c.blink);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1,
+                          c.blink);
         EXPECT_EQ(cell(1, 2), glyph_cell(kDiagonal, c.f, c.b, c.underline)) << c.what;
     }
 }
@@ -195,7 +200,7 @@ TEST_F(Ef9345Render, UnderlineBySet)
     for (auto [t, underline] : cases) {
         const uint8_t k = (t >> 4) <= 1 ? 0x20 : 0x00;
         put_long(8, 0, k, t, 0x21);
-        ef9345_render_row(1, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
         EXPECT_EQ(cell(1, 2)[9], std::string(8, underline ? '2' : '1')) << int(t);
         EXPECT_EQ(cell(1, 2)[8], std::string(8, '1')) << int(t);
     }
@@ -224,7 +229,8 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
         put_long(9, 4, 0x01, 0x80, 0x21);
         ef9345.reg[6] = 0x09; // main pointer at row 9, column 3: display row 2, column 3
         ef9345.reg[7] = 0xC3; // the high address bits do not count
-        ef9345_render_row(2, c.blink);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 2,
+                          c.blink);
         EXPECT_EQ(cell(4, 3), glyph_cell(kDiagonal, c.f, c.b, c.underline))
             << int(c.mat) << "/" << c.blink;
         EXPECT_EQ(cell(5, 3), glyph_cell(kDiagonal, 2, 1)) << int(c.mat);
@@ -233,7 +239,7 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
     // The underline toggle removes the underline of an underlined character.
     set_registers(0, 0x50, 0x07, kTestDor, 0x08);
     put_long(9, 3, 0x01, 0x90, 0x21);
-    ef9345_render_row(2, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 2, 0);
     EXPECT_EQ(cell(4, 3), glyph_cell(kDiagonal, 2, 1, false));
 
     // The cursor ignores the page origin, and pointer rows 0-7 alias rows 0 and 1.
@@ -242,7 +248,7 @@ TEST_F(Ef9345Render, CursorOnTheMainPointerCell)
     put_long(1, 6, 0x01, 0x80, 0x21);
     ef9345.reg[6] = 0x07;
     ef9345.reg[7] = 0x06;
-    ef9345_render_row(0, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 0, 0);
     EXPECT_EQ(cell(7, 1), glyph_cell(kDiagonal, 5, 6));
 }
 
@@ -253,14 +259,14 @@ TEST_F(Ef9345Render, DoubleSizeCoversFourCells)
     put_long(10, 6, 0x03, 0x80, 0x74); // never shown: column 6 re-reads column 5
     put_long(11, 5, 0x03, 0x80, 0x35); // row 4 shows the bottom of its own character
     put_long(11, 6, 0x01, 0x80, 0x66);
-    ef9345_render_row(3, 0);
-    ef9345_render_row(4, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 3, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 4, 0);
     EXPECT_EQ(cell(6, 4), enlarged_cell(kDiagonal, 1, 2, 1));
     EXPECT_EQ(cell(7, 4), enlarged_cell(kDiagonal, 2, 2, 1));
     EXPECT_EQ(cell(6, 5), enlarged_cell(kFrame, 4, 3, 5));
     EXPECT_EQ(cell(7, 5), enlarged_cell(kFrame, 8, 3, 5));
     // Column 7 and row 5 are back to normal.
-    ef9345_render_row(5, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 5, 0);
     EXPECT_EQ(cell(8, 4), solid_cell(0));
     EXPECT_EQ(cell(6, 6), solid_cell(0));
 
@@ -278,8 +284,8 @@ TEST_F(Ef9345Render, DoubleSizeNeighbourAndRowAboveRules)
     put_long(10, 5, 0x01, 0x8A, 0x21);
     put_long(11, 4, 0x03, 0x88, 0x61);
     put_long(11, 6, 0x01, 0x80, 0x47);
-    ef9345_render_row(3, 0);
-    ef9345_render_row(4, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 3, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 4, 0);
     EXPECT_EQ(cell(5, 5), enlarged_cell(kFrame, 5, 6, 1));
     EXPECT_EQ(cell(6, 5), enlarged_cell(kFrame, 10, 6, 1));
     EXPECT_EQ(cell(7, 5), enlarged_cell(kDiagonal, 8, 4, 7));
@@ -288,8 +294,8 @@ TEST_F(Ef9345Render, DoubleSizeNeighbourAndRowAboveRules)
     SetUp();
     put_long(12, 0, 0x01, 0x82, 0x21);
     put_long(13, 0, 0x01, 0x80, 0x43);
-    ef9345_render_row(5, 0);
-    ef9345_render_row(6, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 5, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 6, 0);
     EXPECT_EQ(cell(1, 6), enlarged_cell(kDiagonal, 3, 2, 1));
     EXPECT_EQ(cell(1, 7), enlarged_cell(kDiagonal, 12, 4, 3));
 
@@ -299,7 +305,7 @@ TEST_F(Ef9345Render, DoubleSizeNeighbourAndRowAboveRules)
     ASSERT_EQ(ef9345.mode, Ef9345Mode::long40);
     put_long(10, 5, 0x01, 0x88, 0x21);
     put_long(10, 6, 0x03, 0x80, 0x74);
-    ef9345_render_row(3, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 3, 0);
     EXPECT_EQ(cell(6, 4), enlarged_cell(kDiagonal, 5, 2, 1));
     EXPECT_EQ(cell(7, 4), enlarged_cell(kFrame, 10, 7, 4));
 }
@@ -310,7 +316,7 @@ TEST_F(Ef9345Render, DoubleHeightInTheLastRowContinuesInTheNextServiceRow)
     put_long(0, 3, 0x01, 0x80, 0x65);  // the service row's own character
     render_frame();
     EXPECT_EQ(cell(4, 25), enlarged_cell(kFrame, 3, 2, 1));
-    ef9345_render_row(0, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 0, 0);
     EXPECT_EQ(cell(4, 1), enlarged_cell(kDiagonal, 12, 6, 5));
 }
 
@@ -351,7 +357,7 @@ TEST_F(Ef9345Render, QuadrichromeCharacters)
     for (const Case& c : cases) {
         put_long(8, 2, 0x05, c.t, c.a);
         ef9345.mono_view = c.mono;
-        ef9345_render_row(1, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
         EXPECT_EQ(cell(3, 2), c.expected) << int(c.t) << " " << int(c.a);
     }
 
@@ -361,8 +367,8 @@ TEST_F(Ef9345Render, QuadrichromeCharacters)
     put_long(10, 5, 0x01, 0x8A, 0x21);
     put_long(11, 5, 0x05, 0xF8, 0xFF);
     put_long(11, 6, 0x03, 0x80, 0x47);
-    ef9345_render_row(3, 0);
-    ef9345_render_row(4, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 3, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 4, 0);
     EXPECT_EQ(cell(7, 5), enlarged_cell(kFrame, 8, 4, 7));
 }
 

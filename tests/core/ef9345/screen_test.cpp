@@ -62,7 +62,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     uint8_t block[80];
     for (int i = 0; i < 80; ++i)
         block[i] = static_cast<uint8_t>((i / 8 + i % 8) | (i & 8));
-    screen_plot_cell(block, 41, 26);
+    screen_plot_cell(screen, block, 41, 26);
     for (int i = 0; i < 10; ++i) {
         for (int x = 0; x < 24; ++x) {
             const uint32_t expected = screen.palette[(i + x / 3) & 7];
@@ -76,7 +76,7 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
     // An 80-column character: pixels 0, 3 and 5 of each line in the foreground.
     uint8_t lines[10];
     std::fill(lines, lines + 10, uint8_t(0x29));
-    screen_plot_half_cell_bits(lines, 6, 1, 3, 0);
+    screen_plot_half_cell_bits(screen, lines, 6, 1, 3, 0);
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(screen.pixels[9 * kScreenWidth + 36 + x],
                   screen.palette[(0x29 >> (x / 2)) & 1 ? 6 : 1])
@@ -86,11 +86,11 @@ TEST_F(ScreenTest, PlotCellsAndHalfCells)
 
     // Cells outside the grid are not drawn.
     std::vector<uint32_t> before(screen.pixels, screen.pixels + kScreenWidth * kScreenHeight);
-    screen_plot_cell(block, 42, 0);
-    screen_plot_cell(block, 0, 27);
-    screen_plot_cell(block, -1, 3);
-    screen_plot_half_cell_bits(lines, 6, 1, 84, 0);
-    screen_fill_cell(5, -1, 3);
+    screen_plot_cell(screen, block, 42, 0);
+    screen_plot_cell(screen, block, 0, 27);
+    screen_plot_cell(screen, block, -1, 3);
+    screen_plot_half_cell_bits(screen, lines, 6, 1, 84, 0);
+    screen_fill_cell(screen, 5, -1, 3);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen.pixels));
 }
 
@@ -148,8 +148,8 @@ TEST_F(ScreenTest, OneEmulatedPixelIsOneBitmapPixel)
         block[8 * i + 3] = 7;
     for (int y = 0; y < kCellRows; ++y)
         for (int x = 0; x < kCellColumns; ++x)
-            screen_fill_cell(x, y, 0);
-    screen_plot_cell(block, 5, 4);
+            screen_fill_cell(screen, x, y, 0);
+    screen_plot_cell(screen, block, 5, 4);
     const std::vector<uint8_t> bmp = screenshot_bmp(ef9345, screen);
     for (int row = 0; row < 270; ++row) {
         const int y = 269 - row;

@@ -28,8 +28,8 @@ TEST_F(Ef9345Short, MosaicCellsCarryTheirBackgroundAlongTheRow)
     }
     put_short(8, 2, 0xA0, kBlank);  // mosaic, background 2
     put_short(8, 10, 0xF3, kBlank); // mosaic, background 7
-    ef9345_render_row(1, 0);
-    ef9345_render_row(2, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 2, 0);
     EXPECT_EQ(cell(1, 2), glyph_cell(kDiagonal, 7, 0));
     EXPECT_EQ(cell(2, 2), glyph_cell(kDiagonal, 7, 0));
     EXPECT_EQ(cell(3, 2), solid_cell(2));
@@ -66,8 +66,8 @@ TEST_F(Ef9345Short, DelimitersSetConcealAndUnderlineForTheRestOfTheRow)
         }
         put_short(8, 1, 0x06, 0x85);  // delimiter: conceal and underline
         put_short(8, 20, 0x06, 0x80); // delimiter: clears them
-        ef9345_render_row(1, 0);
-        ef9345_render_row(2, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 2, 0);
         SCOPED_TRACE(testing::Message() << "pat " << int(c.pat));
         EXPECT_EQ(cell(1, 2), glyph_cell(kDiagonal, 3, 0));
         EXPECT_EQ(cell(2, 2), c.delimiter);
@@ -105,7 +105,8 @@ TEST_F(Ef9345Short, CellAttributes)
         put_short(8, 0, c.p, c.k);
         set_registers(0x00, 0x00, c.pat, kTestDor, 0x08);
         ef9345.mono_view = c.mono;
-        ef9345_render_row(1, c.blink);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1,
+                          c.blink);
         EXPECT_EQ(cell(1, 2), c.expected) << c.what;
     }
 }
@@ -118,9 +119,9 @@ TEST_F(Ef9345Short, DoubleSize)
     put_short(10, 0, 0x25, kOwnGlyph); // double width only
     put_short(10, 1, 0xB0, kBlank);    // a mosaic cell would set its background, but it is
                                        // not read: the right half re-reads column 0
-    ef9345_render_row(1, 0);
-    ef9345_render_row(2, 0);
-    ef9345_render_row(3, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 2, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 3, 0);
     EXPECT_EQ(cell(5, 2), enlarged_cell(kDiagonal, 1, 2, 0));
     EXPECT_EQ(cell(6, 2), enlarged_cell(kDiagonal, 2, 2, 0));
     EXPECT_EQ(cell(5, 3), enlarged_cell(kDiagonal, 4, 3, 0));
@@ -131,7 +132,7 @@ TEST_F(Ef9345Short, DoubleSize)
     // A mosaic cell asks for no double size.
     SetUp();
     put_short(8, 4, 0xB2, 0xA5);
-    ef9345_render_row(1, 0);
+    ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, 1, 0);
     EXPECT_EQ(cell(5, 2), glyph_cell(kFrame, 2, 3));
 }
 

@@ -18,7 +18,7 @@ protected:
     {
         MachineTest::SetUp();
         for (uint16_t a = 0x5000; a < 0x5100; ++a)
-            mem_write(a, kHalt);
+            mem_write(cpu, a, kHalt);
         cpu.PC = 0x5000;
         cpu.iff = 0;
     }
@@ -110,12 +110,12 @@ TEST_F(Scheduler, BusyCountsDownOnlyWhilePositive)
 
 TEST_F(Scheduler, BlinkTogglesPastItsPeriod)
 {
-    machine.blink_phase = 0;
+    machine.blink_phase = false;
     machine.blink_cycles = 2000000 - 181;
     run_cycles(181);
-    EXPECT_EQ(machine.blink_phase, 0);
+    EXPECT_FALSE(machine.blink_phase);
     run_cycles(181);
-    EXPECT_EQ(machine.blink_phase, 1);
+    EXPECT_TRUE(machine.blink_phase);
     EXPECT_EQ(machine.blink_cycles, 181);
 }
 

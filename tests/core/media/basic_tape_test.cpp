@@ -23,7 +23,7 @@ namespace {
 std::string screen()
 {
     std::string all;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         all += row + "|\n";
     return all;
 }
@@ -48,7 +48,7 @@ bool in_video_memory(const std::string& text)
 long largest_number_shown()
 {
     long largest = -1;
-    for (const std::string& row : screen_text_rows()) {
+    for (const std::string& row : screen_text_rows(ef9345)) {
         const size_t first = row.find_first_not_of(' ', 1);
         if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>(row[first])))
             continue;

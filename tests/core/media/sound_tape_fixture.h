@@ -103,7 +103,7 @@ inline bool write_variant(const std::string& path, const TapeSignal& s, const Va
 inline std::string screen()
 {
     std::string all;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         all += row + "|\n";
     return all;
 }

@@ -30,7 +30,7 @@ std::vector<uint8_t> recording(uint8_t type, uint16_t address, const char* run_l
 // Whether a row of the screen shows `text` alone (after its margin column).
 bool row_shows(const std::string& text)
 {
-    for (const std::string& row : screen_text_rows()) {
+    for (const std::string& row : screen_text_rows(ef9345)) {
         const size_t end = row.find_last_not_of(' ');
         if (row.size() > 1 && end != std::string::npos && row.substr(1, end) == text)
             return true;

@@ -40,7 +40,8 @@ ProgramState program_state()
     ProgramState s;
     s.program = basic_program_in_memory();
     for (const uint16_t a : kPointers)
-        s.pointers.push_back(static_cast<uint16_t>(mem_read(a) | mem_read(uint16_t(a + 1)) << 8));
+        s.pointers.push_back(
+            static_cast<uint16_t>(mem_read(cpu, a) | mem_read(cpu, uint16_t(a + 1)) << 8));
     return s;
 }
 
@@ -138,7 +139,7 @@ protected:
     void SetUp() override
     {
         config.ram_expansion = 0; // the standard 16 KB, whatever ran before
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
         TARVIK_BOOT_BASIC();
         front_end_reset();
     }

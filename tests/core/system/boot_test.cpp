@@ -10,6 +10,7 @@
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
@@ -28,7 +29,7 @@ namespace {
 std::string screen_dump()
 {
     std::string s;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         s += "|" + row + "|\n";
     return s;
 }
@@ -36,7 +37,7 @@ std::string screen_dump()
 // The first row at or below `from` that holds `text`, or -1.
 int find_row(const std::string& text, int from = 0)
 {
-    const std::vector<std::string> rows = screen_text_rows();
+    const std::vector<std::string> rows = screen_text_rows(ef9345);
     for (int i = from; i < static_cast<int>(rows.size()); ++i)
         if (rows[i].find(text) != std::string::npos)
             return i;
@@ -107,7 +108,7 @@ TEST_F(Basic11, DrawsBorderBackgroundAndGlyphs)
 {
     const int row = find_row("Ok!");
     ASSERT_GE(row, 0) << screen_dump();
-    const int col = static_cast<int>(screen_text_rows()[row].find("Ok!"));
+    const int col = static_cast<int>(screen_text_rows(ef9345)[row].find("Ok!"));
     auto pixel = [](int x, int y) { return screen.pixels[y * kScreenWidth + x]; };
 
     const uint32_t border = screen.palette[ef9345.margin_colour];
@@ -152,7 +153,7 @@ TEST_F(Basic11, AnswersALineTypedOnTheKeyboard)
     run_emulated_ms(500);
     const int row = find_row("PRINT 2+3");
     ASSERT_GE(row, 0) << screen_dump();
-    const std::vector<std::string> rows = screen_text_rows();
+    const std::vector<std::string> rows = screen_text_rows(ef9345);
     ASSERT_LT(row + 2, kTextRows);
     // The row below holds the result (after the attribute cell of column 0), then the prompt.
     EXPECT_EQ(rows[row + 1].substr(1), " 5" + std::string(37, ' ')) << screen_dump();
@@ -170,7 +171,7 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
     run_emulated_ms(300);
     const int list = find_row("LIST"); // the warm start cleared the screen
     ASSERT_GE(list, 0) << screen_dump();
-    EXPECT_EQ(screen_text_rows()[list + 1].substr(1, 10), "10 GOTO 10") << screen_dump();
+    EXPECT_EQ(screen_text_rows(ef9345)[list + 1].substr(1, 10), "10 GOTO 10") << screen_dump();
 }
 
 TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
@@ -202,14 +203,15 @@ struct FontPicture {
 
 FontPicture draw_in_font(const uint8_t* image)
 {
-    ef9345_set_chargen(image);
+    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, image);
     FontPicture p;
     for (int row = 0; row < kEf9345Rows; ++row) {
-        ef9345_render_row(row, 0);
+        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
+                          0);
         // After the row: column_state holds each cell's quadrant and the left neighbours'
         // states that ef9345_cell_offset reads, as they were when the cell was drawn.
         for (int col = 0; col < kEf9345Columns; ++col) {
-            const int m = ef9345.origin + ef9345_cell_offset(col, row);
+            const int m = ef9345.origin + ef9345_cell_offset(ef9345, col, row);
             const uint8_t attr = ef9345.vram[m & kVramMask];
             const uint8_t k = ef9345.vram[(m + kPlane1Offset) & kVramMask];
             const bool mosaic = attr & 0x80;

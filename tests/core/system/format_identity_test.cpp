@@ -17,6 +17,7 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
@@ -38,7 +39,7 @@ constexpr size_t kSpareDigest = 65605 + 64;
 void set_state()
 {
     settings_defaults();
-    palette_build();
+    palette_build(screen, render_tracking);
     keymap_load();
     for (int i = 0; i < kRamSize; ++i)
         machine.ram[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
@@ -48,8 +49,8 @@ void set_state()
     machine.line_cycles = 567;
     machine.line_number = 12;
     machine.blink_cycles = 99999;
-    machine.blink_phase = 1;
-    machine.sound_level = 1;
+    machine.blink_phase = true;
+    machine.sound_level = true;
     // The fields set below over a cleared processor block and status: a test run before this
     // one leaves its own values in the others.
     std::memset(static_cast<Z80Cpu*>(&cpu), 0, Z80_SNAPSHOT_BYTES);
@@ -94,7 +95,7 @@ void set_state()
     debugger.dump_address = 0x4000;
     debugger.load_address = 0x5000;
     debugger.fill_byte = 0x3C;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
 }
 
 TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)

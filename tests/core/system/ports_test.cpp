@@ -66,9 +66,9 @@ class SoundLevel : public MachineTest, public ::testing::WithParamInterface<Soun
 
 TEST_P(SoundLevel, BitsZeroAndThreeDriveTheLevel)
 {
-    machine.sound_level = 1 - GetParam().level;
+    machine.sound_level = GetParam().level == 0;
     port_out(vg5000, 0xAF, GetParam().value);
-    EXPECT_EQ(machine.sound_level, GetParam().level);
+    EXPECT_EQ(machine.sound_level, GetParam().level != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SoundLevel,

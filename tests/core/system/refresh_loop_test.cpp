@@ -58,7 +58,7 @@ struct Typed {
 // false puts the ROM's own IN A,(CFh) back on the loop's poll.
 Typed run(bool trapped, int32_t step, int window, const std::string& text)
 {
-    machine.blink_phase = 0; // a hard reset leaves the flip-flop as it was
+    machine.blink_phase = false; // a hard reset leaves the flip-flop as it was
     boot_basic();
     uint8_t* image = machine.rom_images[1];
     EXPECT_TRUE(image[kRefreshPoll] == 0xED && image[kRefreshPoll + 1] == 0xFE);
@@ -79,7 +79,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
     for (int i = 0; i < 50000 / step * 40; ++i) // a few frames more: the last refresh
         run_cycles(step);
     r.states.push_back(machine_state(start));
-    r.rows = screen_text_rows();
+    r.rows = screen_text_rows(ef9345);
     rom_patch();
     return r;
 }

@@ -35,7 +35,7 @@ TEST_F(MachineTest, HardResetPatchesBothImagesAndNothingElse)
         for (int a = 0; a < kRomSize; ++a) {
             for (const PatchedByte& p : kPatchedBytes) {
                 if (p.address == a) {
-                    EXPECT_EQ(mem_read(a), p.value) << std::hex << a;
+                    EXPECT_EQ(mem_read(cpu, a), p.value) << std::hex << a;
                     EXPECT_EQ(machine.rom_images[1 - version][a], p.value) << std::hex << a;
                     ++patched;
                 }
@@ -65,8 +65,8 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
     machine.irq_cycles = machine.line_cycles = machine.blink_cycles = 77;
     machine.line_number = 12;
     machine.irq_period = machine.blink_period = machine.line_period = 1;
-    machine.sound_level = 1;
-    machine.blink_phase = 1;
+    machine.sound_level = true;
+    machine.blink_phase = true;
     ef9345.busy = 300;
     cpu.SP = 0x1234;
     cpu.iff = 0x09;
@@ -92,8 +92,8 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
     EXPECT_EQ(machine.irq_period, 80000);
     EXPECT_EQ(machine.blink_period, 2000000);
     EXPECT_EQ(machine.line_period, 5161);
-    EXPECT_EQ(machine.sound_level, 0);
-    EXPECT_EQ(machine.blink_phase, 1); // no reset touches the flip-flop
+    EXPECT_FALSE(machine.sound_level);
+    EXPECT_TRUE(machine.blink_phase); // no reset touches the flip-flop
     EXPECT_EQ(ef9345.busy, 0);
     EXPECT_GE(front_end_calls.status, 1);
 }
@@ -111,14 +111,14 @@ TEST_F(MachineTest, HardResetKeepsThePauseState)
 
 TEST_F(MachineTest, HardResetRunsOnTheOnlyLoadedImage)
 {
-    machine.rom_usable[0] = 0;
-    machine.rom_usable[1] = 1;
+    machine.rom_usable[0] = false;
+    machine.rom_usable[1] = true;
     config.rom_version = 0;
     hard_reset();
     EXPECT_EQ(machine.rom, machine.rom_images[1]);
     EXPECT_EQ(config.rom_version, 1);
 
-    machine.rom_usable[0] = 1;
+    machine.rom_usable[0] = true;
     config.rom_version = 0;
     hard_reset();
     EXPECT_EQ(machine.rom, machine.rom_images[0]);
@@ -126,16 +126,16 @@ TEST_F(MachineTest, HardResetRunsOnTheOnlyLoadedImage)
 
 TEST_F(MachineTest, ProgramResetRestartsBasicAndKeepsMemory)
 {
-    mem_write(0x4000, 0x12);
-    mem_write(0x7FFF, 0x34);
+    mem_write(cpu, 0x4000, 0x12);
+    mem_write(cpu, 0x7FFF, 0x34);
     ef9345.vram[100] = 0x56;
     cpu.SP = 0x7000;
     cpu.AF = 0xABCD;
     cpu.iff = 0x09;
     machine.irq_cycles = 500;
     machine.line_number = 7;
-    machine.blink_phase = 1;
-    machine.sound_level = 1;
+    machine.blink_phase = true;
+    machine.sound_level = true;
     ef9345.busy = 40;
     machine.ports[0x83] = 0x00;
     machine.ports[0x12] = 0x99;
@@ -146,13 +146,13 @@ TEST_F(MachineTest, ProgramResetRestartsBasicAndKeepsMemory)
     EXPECT_EQ(cpu.SP, 0x7000);
     EXPECT_EQ(cpu.AF, 0xABCD);
     EXPECT_EQ(cpu.iff, 0x09);
-    EXPECT_EQ(mem_read(0x4000), 0x12);
-    EXPECT_EQ(mem_read(0x7FFF), 0x34);
+    EXPECT_EQ(mem_read(cpu, 0x4000), 0x12);
+    EXPECT_EQ(mem_read(cpu, 0x7FFF), 0x34);
     EXPECT_EQ(ef9345.vram[100], 0x56);
     EXPECT_EQ(machine.irq_cycles, 0);
     EXPECT_EQ(machine.line_number, 0);
-    EXPECT_EQ(machine.sound_level, 0);
-    EXPECT_EQ(machine.blink_phase, 1);
+    EXPECT_FALSE(machine.sound_level);
+    EXPECT_TRUE(machine.blink_phase);
     EXPECT_EQ(ef9345.busy, 40);
     EXPECT_EQ(machine.ports[0x83], 0xFF);
     EXPECT_EQ(machine.ports[0x12], 0x99); // other latches are kept

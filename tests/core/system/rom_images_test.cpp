@@ -10,6 +10,7 @@
 
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
@@ -48,7 +49,7 @@ protected:
         rom_data_dirs.clear();
         text_language = 0;
         fs::remove_all(root_);
-        ef9345_set_chargen(nullptr);
+        ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, nullptr);
     }
     std::string user_roms() const { return (root_ / "home" / "tarvik" / "roms").string(); }
     void write_file(const fs::path& path, size_t size, uint8_t fill)
@@ -101,7 +102,7 @@ TEST_P(RomImagesBadFile, IsRefusedWithWhatWasExpectedAndWhereItWasSearched)
     const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
 
     EXPECT_FALSE(r.usable[1]);
-    EXPECT_EQ(machine.rom_usable[1], 0);
+    EXPECT_FALSE(machine.rom_usable[1]);
     EXPECT_TRUE(contains(r.message, bad.string() + ": " + c.expected)) << r.message;
     EXPECT_TRUE(contains(r.message, "Basic 1.1 ROM image vg5k11.bin is not usable")) << r.message;
     EXPECT_TRUE(
@@ -141,7 +142,7 @@ TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
 
     EXPECT_FALSE(r.usable[0]);
     EXPECT_TRUE(r.usable[1]);
-    EXPECT_EQ(machine.rom_usable[1], 1);
+    EXPECT_TRUE(machine.rom_usable[1]);
     EXPECT_EQ(std::memcmp(machine.rom_images[1] + 4, "1.1", 3), 0);
     EXPECT_TRUE(contains(r.message, "Basic 1.0 ROM image vg5k10.bin is not usable")) << r.message;
     // Each place is named once, in the one list of places.
@@ -183,7 +184,7 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
     // No character ROM anywhere is no fault: the built-in font, and not a word about it.
     EXPECT_FALSE(r.charset_rom);
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
-    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::built_in);
+    EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::built_in);
     EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
     EXPECT_EQ(rom_charset_message(), Msg::charset_built_in);
 }
@@ -200,7 +201,7 @@ TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
 
     EXPECT_TRUE(r.charset_rom);
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
-    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
+    EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::rom);
     EXPECT_EQ(rom_charset_message(), Msg::charset_rom);
     // Every glyph of blocks 0-3, all 16 lines, as the file holds it; sets 0-3 are the blocks.
     int wrong = 0;
@@ -231,7 +232,7 @@ TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
     EXPECT_EQ(accented_missing, 0);
 
     // Back to the built-in font: the image and the accented sets as before.
-    ef9345_set_chargen(nullptr);
+    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, nullptr);
     EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
 }
 
@@ -255,7 +256,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
         write_file(bad, c.size, c.fill);
         const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
         EXPECT_FALSE(r.charset_rom);
-        EXPECT_EQ(ef9345_chargen_source(), ChargenSource::built_in);
+        EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::built_in);
         EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
         EXPECT_TRUE(contains(r.message, bad.string() + ": " + c.expected)) << r.message;
         const std::string said = "Character ROM image charset.rom ignored";
@@ -271,7 +272,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
     fs::create_symlink(file, root_ / "start" / "roms" / "charset.rom");
     const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
     EXPECT_TRUE(r.charset_rom);
-    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
+    EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::rom);
     EXPECT_TRUE(contains(r.message, (root_ / "extra" / "charset.rom").string())) << r.message;
     EXPECT_TRUE(contains(r.message, "A good copy found further on is in use")) << r.message;
 }

@@ -136,7 +136,7 @@ protected:
         key_sim.text_path[0] = '\0';
         // No image counts as loaded, so that a reset keeps the ROM version a snapshot holds
         // (with only one image loaded, the machine switches to it).
-        machine.rom_usable[0] = machine.rom_usable[1] = 0;
+        machine.rom_usable[0] = machine.rom_usable[1] = false;
     }
 
     // A snapshot of pattern 1 with a modified 1000-byte tape read from "snap.k7".

@@ -67,7 +67,7 @@ protected:
         state_slot_current = 1;
         last_snapshot.clear();
         run_state.paused = false;
-        machine.rom_usable[0] = machine.rom_usable[1] = 0;
+        machine.rom_usable[0] = machine.rom_usable[1] = false;
     }
 };
 

@@ -475,8 +475,8 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     EXPECT_FALSE(seen[0].contains("not usable") || seen[0].contains("inutilisable"));
     EXPECT_TRUE(QFile::exists(places + "/vg5k11.bin"));
     EXPECT_TRUE(QFile::exists(places + "/charset.rom"));
-    EXPECT_EQ(machine.rom_usable[1], 1);
-    EXPECT_EQ(ef9345_chargen_source(), ChargenSource::rom);
+    EXPECT_TRUE(machine.rom_usable[1]);
+    EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::rom);
     window->close();
     delete window;
     rom_data_dirs.clear();

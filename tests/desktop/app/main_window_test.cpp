@@ -34,6 +34,7 @@
 #include "dialogs/tape_dialog.h"
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -471,13 +472,13 @@ TEST_F(MainWindowTest, AboutBoxAndSettingsSayWhichFontIsInUse)
     };
     for (bool rom : {false, true}) {
         static uint8_t image[kChargenSize]; // any bytes: only the source is shown
-        ef9345_set_chargen(rom ? image : nullptr);
+        ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, rom ? image : nullptr);
         const QString line =
             rom ? "Characters: EF9345 ROM (charset.rom)" : "Characters: built-in font";
         EXPECT_TRUE(labels_of(Command::settings).contains(line)) << rom;
         EXPECT_TRUE(labels_of(Command::about).contains(line)) << rom;
     }
-    ef9345_set_chargen(nullptr);
+    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, nullptr);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     loop().tick();
     EXPECT_FALSE(loop().fast());
     bool shown = false;
-    for (const std::string& row : screen_text_rows())
+    for (const std::string& row : screen_text_rows(ef9345))
         shown = shown || row.find(" 42X") != std::string::npos;
     EXPECT_TRUE(shown);
 

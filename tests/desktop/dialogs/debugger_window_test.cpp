@@ -57,7 +57,7 @@ void install_front_end()
 void place(uint16_t address, const std::string& bytes)
 {
     for (size_t i = 0; i < bytes.size(); ++i)
-        mem_write(static_cast<uint16_t>(address + i), static_cast<uint8_t>(bytes[i]));
+        mem_write(cpu, static_cast<uint16_t>(address + i), static_cast<uint8_t>(bytes[i]));
 }
 
 // A powered-on machine without ROM images (the ROM reads as zeros), 48 KB of RAM, running.
@@ -71,7 +71,7 @@ protected:
         machine.ram_top = 0xFFFF;
         machine_map_memory(machine, cpu);
         std::memset(machine.rom_images, 0, sizeof machine.rom_images);
-        machine.rom_usable[0] = machine.rom_usable[1] = 0;
+        machine.rom_usable[0] = machine.rom_usable[1] = false;
         install_front_end();
         hard_reset();
         machine.ram_top = 0xFFFF;
@@ -238,7 +238,7 @@ TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
     set_field(944, "5004");
     set_field(947, "3c");
     press(948);
-    EXPECT_EQ(mem_read(0x5004), 0x3C);
+    EXPECT_EQ(mem_read(cpu, 0x5004), 0x3C);
     EXPECT_EQ(field(944), "5005");
     EXPECT_TRUE(lines(942)[0].startsWith("5005\t"));
 
@@ -359,8 +359,8 @@ TEST_F(DebuggerWindowTest, LoadsABinaryFileAndSaysWhenItCannotBeRead)
     set_field(950, "4100");
     Modals seen = answering_modals(choosing(good), [] { press(951); });
     EXPECT_EQ(seen.texts.size(), 0);
-    EXPECT_EQ(mem_read(0x4100), 0x01);
-    EXPECT_EQ(mem_read(0x4102), 0x03);
+    EXPECT_EQ(mem_read(cpu, 0x4100), 0x01);
+    EXPECT_EQ(mem_read(cpu, 0x4102), 0x03);
     EXPECT_EQ(debugger.load_address, 0x4100);
 
     // A name typed that does not exist: created on request, then it cannot be read.
@@ -369,14 +369,14 @@ TEST_F(DebuggerWindowTest, LoadsABinaryFileAndSaysWhenItCannotBeRead)
     ASSERT_GE(seen.texts.size(), 1);
     EXPECT_EQ(seen.texts.back(), "The file cannot be read:\n" + missing);
     EXPECT_EQ(seen.titles.back(), "TARVIK - Warning");
-    EXPECT_EQ(mem_read(0x4200), 0x00);
+    EXPECT_EQ(mem_read(cpu, 0x4200), 0x00);
 
     // Cancel: the address is taken, nothing loaded, nothing said.
     set_field(950, "4300");
     seen = answering_modals([](QDialog* d) { d->reject(); }, [] { press(951); });
     EXPECT_EQ(seen.texts.size(), 0);
     EXPECT_EQ(debugger.load_address, 0x4300);
-    EXPECT_EQ(mem_read(0x4300), 0x00);
+    EXPECT_EQ(mem_read(cpu, 0x4300), 0x00);
 }
 
 } // namespace

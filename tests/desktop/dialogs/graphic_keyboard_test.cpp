@@ -136,7 +136,7 @@ TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
     };
     const auto shown = [](const std::string& line) {
         std::string all;
-        for (const std::string& row : screen_text_rows())
+        for (const std::string& row : screen_text_rows(ef9345))
             all += row + "\n";
         return all.find(line) != std::string::npos;
     };

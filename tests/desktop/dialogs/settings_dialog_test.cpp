@@ -155,7 +155,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
     };
     for (const Case& c : cases) {
         settings_defaults();
-        machine_select_ram();
+        machine_select_ram(machine, cpu, config);
         machine.ram[0x10] = 0x55; // cleared only by a hard reset
         tape_dialog_open(window_, window_->machine());
         Modals boxes = run(c.answer, [&](QWidget* d) {
@@ -190,8 +190,8 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
 
 TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsOnly)
 {
-    machine.rom_usable[0] = 0;
-    machine.rom_usable[1] = 1;
+    machine.rom_usable[0] = false;
+    machine.rom_usable[1] = true;
     text_language = 1;
     config.ram_expansion = 1;
     config.cpu_khz = 8000;
