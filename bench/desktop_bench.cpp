@@ -85,10 +85,12 @@ void type(const char* text)
 // (0 none, 1 old, 2 new), the paint done before the next frame as the event loop would.
 double run_way(int way, int seconds)
 {
-    front_end.screen_present =
-        way == 0   ? [] {}
-        : way == 1 ? [] { old_view->update(); }
-                   : [] { new_view->present(ef9345_frame_changes(render_tracking)); };
+    static FrontEnd presenting = kSilentFrontEnd;
+    presenting.screen_present =
+        way == 0   ? [](void*) {}
+        : way == 1 ? [](void*) { old_view->update(); }
+                   : [](void*) { new_view->present(ef9345_frame_changes(render_tracking)); };
+    front_end = &presenting;
     QElapsedTimer t;
     t.start();
     for (int frame = 0; frame < seconds * 50; ++frame) {
@@ -118,10 +120,12 @@ double measure_fast_forward(const char* what)
     int frames = 0;
     static int* counter;
     counter = &frames;
-    front_end.screen_present = [] {
+    static FrontEnd presenting = kSilentFrontEnd;
+    presenting.screen_present = [](void*) {
         ++*counter;
         new_view->present(ef9345_frame_changes(render_tracking));
     };
+    front_end = &presenting;
     RunLoop loop(vg5000, new_view);
     loop.set_toggled(true);
     loop.start();
@@ -157,7 +161,7 @@ int main(int argc, char** argv)
     }
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     config.rom_version = 1;
     config.cpu_khz = 4000;
     config.ram_expansion = 0;

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     const std::string roms = std::string(argv[1]) + "/roms";
     if (!rom_load_images(roms.c_str()).usable[1]) {
         std::fprintf(stderr, "bench_listing: no usable BASIC 1.1 image in %s\n", roms.c_str());

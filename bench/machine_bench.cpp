@@ -33,7 +33,7 @@ int32_t cycles_per_sample = 0;
 int64_t frames = 0;     // presentations since the last measure
 int64_t rows_drawn = 0; // rows those frames drew
 
-void count_frame()
+void count_frame(void*)
 {
     ++frames;
     for (uint32_t m = ef9345_frame_changes(render_tracking); m != 0; m &= m - 1)
@@ -121,7 +121,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_machine: skipped: %s", report.message.c_str());
         return 0;
     }
-    front_end.screen_present = count_frame;
+    static FrontEnd counting = kSilentFrontEnd;
+    counting.screen_present = count_frame;
+    front_end = &counting;
     std::vector<int> khz;
     for (int i = 2; i < argc; ++i)
         khz.push_back(std::atoi(argv[i]));

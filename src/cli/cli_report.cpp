@@ -34,14 +34,14 @@ std::string number(double value, int decimals)
     return text;
 }
 
-void print_warning(Msg message)
+void print_warning(void*, Msg message)
 {
     if (!quiet_run)
         std::fprintf(stderr, "tarvik-cli: %s\n",
                      message_fields(Msg::cli_warning, {message_text(message)}).c_str());
 }
 
-void print_notice(MsgWith message, const char* detail)
+void print_notice(void*, MsgWith message, const char* detail)
 {
     say(message_with(message, detail != nullptr ? detail : ""));
 }

@@ -6,7 +6,7 @@
 //
 //   if (!ok) failure(message_fields(Msg::cli_cannot_read, {"--type", path}));   // exit 1
 //   say(message_fields(Msg::cli_recording_ended, {number(seconds, 1)}));
-//   front_end.post_warning = print_warning;
+//   printing.post_warning = print_warning;     // a FrontEnd record of the runner
 #pragma once
 
 #include <string>
@@ -25,10 +25,10 @@ void say(const std::string& line);
 // A number as the reports show it, `decimals` digits after the point.
 std::string number(double value, int decimals);
 // The front end's warning operation: one line, unless the run is quiet.
-void print_warning(Msg message);
+void print_warning(void* user, Msg message);
 // The front end's notice operation (a file completed from its journal, a printer failure):
 // one line, quiet or not, since each names a file that something happened to.
-void print_notice(MsgWith message, const char* detail);
+void print_notice(void* user, MsgWith message, const char* detail);
 // "OPTION: cannot write PATH: why", errno saying why (the writers set it when they fail).
 std::string cannot_write(const char* option, const char* path);
 // Registered with atexit: text that could not reach the standard output (a full disk, a

@@ -27,6 +27,7 @@
 #include "media/wav_tape.h"
 #include "system/key_sim_steps.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -160,7 +161,7 @@ void report_incomplete(const char* what)
         message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
 }
 
-void silent_warning(Msg) {}
+void silent_warning(void*, Msg) {}
 
 } // namespace
 
@@ -188,13 +189,15 @@ bool type_tape_start(const char* what)
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
     key_sim_from_text(reinterpret_cast<const uint8_t*>(lines.data()),
                       static_cast<int32_t>(lines.size()));
-    void (*warning)(Msg) = front_end.post_warning;
-    front_end.post_warning = silent_warning;
+    const FrontEnd* printing = vg5000.front_end;
+    FrontEnd quiet = *printing;
+    quiet.post_warning = silent_warning;
+    vg5000.front_end = &quiet;
     run_typing();
-    front_end.post_warning = warning;
+    vg5000.front_end = printing;
     if (key_sim_typed() >= key_sim_total() || key_sim_typed() >= first_line)
         return true;
-    front_end.post_warning(Msg::typing_stopped);
+    front_end_post_warning(*front_end, Msg::typing_stopped);
     report_incomplete(what);
     return false;
 }

@@ -27,6 +27,7 @@
 #include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
+#include "cli_trace.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/printer.h"
@@ -46,6 +47,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -111,9 +113,12 @@ int main(int argc, char** argv)
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
         start_dir += '/';
-    front_end_reset();
-    front_end.post_warning = print_warning;
-    front_end.post_notice = print_notice;
+    // The runner's front end: warnings and notices as lines on the error output. It lives as
+    // long as the program, whose exit may still flush a tape.
+    static FrontEnd printing = kSilentFrontEnd;
+    printing.post_warning = print_warning;
+    printing.post_notice = print_notice;
+    vg5000.front_end = &printing;
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
 
@@ -156,6 +161,7 @@ int main(int argc, char** argv)
         printer_close();
         return result.status;
     }
+    trace_begin(o);
     if (o.load_bas != nullptr)
         load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
@@ -171,6 +177,8 @@ int main(int argc, char** argv)
         !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
+    if (!trace_end(o))
+        status = 1;
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.

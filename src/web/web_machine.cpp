@@ -22,6 +22,7 @@
 #include "devices/keyboard.h"
 #include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
@@ -42,6 +43,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -80,18 +82,18 @@ void post(std::string s)
 }
 
 // Only a picture that changed is counted: the page draws nothing for the others.
-void on_present()
+void on_present(void*)
 {
-    if (ef9345_frame_changes() != 0)
+    if (ef9345_frame_changes(render_tracking) != 0)
         ++page.frames;
 }
 
-void on_warning(Msg m)
+void on_warning(void*, Msg m)
 {
     post(message_text(m));
 }
 
-void on_notice(MsgWith m, const char* detail)
+void on_notice(void*, MsgWith m, const char* detail)
 {
     post(message_with(m, detail != nullptr ? detail : ""));
 }
@@ -161,10 +163,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void wm_init(int english)
 {
     text_language = english != 0 ? 1 : 0;
-    front_end_reset();
-    front_end.screen_present = on_present;
-    front_end.post_warning = on_warning;
-    front_end.post_notice = on_notice;
+    // The page's front end: pictures counted, warnings and notices queued for the page.
+    static FrontEnd page_front_end = kSilentFrontEnd;
+    page_front_end.screen_present = on_present;
+    page_front_end.post_warning = on_warning;
+    page_front_end.post_notice = on_notice;
+    vg5000.front_end = &page_front_end;
     rom_data_dirs = {"/data"};
     start_dir = "/files/";
     sound_init(false);
@@ -183,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
         return give(report.message);
     }
     config.rom_version = report.usable[1] ? 1 : 0;
-    machine_select_ram();
+    machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
     hard_reset();
     page.rom_ready = true;
@@ -232,14 +236,14 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
     const double start = emscripten_get_now();
     if (!page.rom_ready)
         return 0;
-    ef9345_set_drawing(false);
+    ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(machine.line_period);
         key_sim_end();
     }
-    ef9345_set_drawing(true);
+    ef9345_set_drawing(render_tracking, true);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
@@ -451,7 +455,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_status()
 EMSCRIPTEN_KEEPALIVE const char* wm_screen_text()
 {
     std::string s;
-    for (const std::string& row : screen_text_utf8_rows())
+    for (const std::string& row : screen_text_utf8_rows(ef9345))
         s += row + "\n";
     return give(s);
 }

@@ -452,7 +452,7 @@ protected:
         start_dir = dir + "/";
         previous_dir = std::filesystem::current_path().string();
         std::filesystem::current_path(dir); // the key file lives in the current directory
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     void TearDown() override
@@ -599,9 +599,11 @@ TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
 {
     static std::vector<std::string> said;
     said.clear();
-    front_end.post_notice = [](MsgWith m, const char* detail) {
+    static FrontEnd saying = kSilentFrontEnd;
+    saying.post_notice = [](void*, MsgWith m, const char* detail) {
         said.push_back(message_with(m, detail));
     };
+    front_end = &saying;
     text_language = 1;
     const std::string target = in_dir(kPrinterFileName);
     const std::vector<uint8_t> old_content = {'o', 'l', 'd', 0x0D};

@@ -63,6 +63,7 @@ std::vector<std::string> entries(const std::string& dir)
 }
 
 std::vector<Msg> warnings;
+FrontEnd test_front_end = kSilentFrontEnd; // the front end these tests install
 
 class FileIdentity : public ::testing::Test {
 protected:
@@ -71,16 +72,17 @@ protected:
         char name[] = "/tmp/tarvik-identity-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir_ = name;
-        front_end_reset();
         warnings.clear();
-        front_end.post_warning = [](Msg message) { warnings.push_back(message); };
+        test_front_end = kSilentFrontEnd;
+        test_front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
+        front_end = &test_front_end;
     }
     void TearDown() override
     {
         std::free(tape.data);
         tape = TapeImage{};
         tape.write_protected = 1;
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
         // A directory made read-only by a case is opened again first.
         std::error_code ignored;
         for (const auto& e : fs::recursive_directory_iterator(dir_, ignored))
@@ -339,7 +341,7 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     tape_write_byte();
     ASSERT_EQ(tape.modified, 1);
 
-    front_end.ask_user = [](MsgWith, const char*) { return 0; }; // "No"
+    test_front_end.ask_user = [](void*, MsgWith, const char*) { return FrontEndAnswer::no; };
     EXPECT_FALSE(tape_flush());
     ASSERT_TRUE(settings_save());
 

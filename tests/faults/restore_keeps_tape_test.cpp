@@ -22,7 +22,7 @@ TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string dir = name;
     start_dir = dir + "/";
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     settings_defaults();
 
     // A snapshot of a machine without a tape.

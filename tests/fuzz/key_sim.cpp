@@ -90,7 +90,7 @@ struct Model {
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     text_file = fuzz_scratch_dir() + "/text.txt";
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     for (uint8_t* rom : {trapped_rom, stepped_rom}) {
         std::memcpy(rom, kProgram, sizeof kProgram);
         rom[0x0038] = 0xFB; // EI

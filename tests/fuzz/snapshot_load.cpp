@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     input_path = dir + "/input.mrx";
     output_path = dir + "/saved.mrx";
-    front_end_reset(); // every question answered "no": no restored tape is written back
+    front_end = &kSilentFrontEnd; // every question answered "no": no restored tape is written back
 
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.

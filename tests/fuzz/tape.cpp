@@ -48,6 +48,7 @@ constexpr int kMaxTape = 0x3800; // fits below the stack from 0x4400
 
 std::string k7;
 std::vector<Msg> warnings;
+FrontEnd test_front_end = kSilentFrontEnd; // the front end these tests install
 
 std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 {
@@ -101,8 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string& dir = fuzz_scratch_dir();
     k7 = dir + "/tape.k7";
     start_dir = dir + "/";
-    front_end_reset();
-    front_end.post_warning = [](Msg message) { warnings.push_back(message); };
+    test_front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
+    front_end = &test_front_end;
     settings_defaults();
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);

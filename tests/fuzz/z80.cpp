@@ -154,9 +154,9 @@ void checked_call(int32_t budget)
     FUZZ_CHECK(same_cpu(z, after));
 
     // Steps add up to the call. The call runs the instruction after an EI with it, so a step
-    // that leaves EI's delay running is followed by one more. A call counts a HALT's NOPs and
-    // a block instruction's repeats without fetching their opcode again, where each step
-    // fetches it: memory reads are left out of the comparison.
+    // that leaves EI's delay running is followed by one more. A call counts a HALT's NOPs
+    // without fetching the HALT again, where each step fetches it: memory reads are left out
+    // of the comparison.
     undo_writes();
     z = before;
     begin_run();

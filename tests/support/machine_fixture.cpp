@@ -11,19 +11,36 @@
 
 FrontEndCalls front_end_calls;
 
+namespace {
+
+FrontEndCalls& calls(void* user)
+{
+    return *static_cast<FrontEndCalls*>(user);
+}
+
+// Counts what the core asks of its front end into the record its user pointer names.
+const FrontEnd kCountingFrontEnd = {
+    &front_end_calls,
+    [](void* user) { ++calls(user).present; },
+    [](void* user) { ++calls(user).status; },
+    [](void* user, Msg message) {
+        ++calls(user).warnings;
+        calls(user).last_warning = static_cast<int>(message);
+    },
+    [](void* user, FrontEndView view) {
+        if (view == FrontEndView::pause_mark)
+            ++calls(user).pause_mark;
+    },
+    kSilentFrontEnd.ask_user,
+    kSilentFrontEnd.post_notice,
+};
+
+} // namespace
+
 void install_counting_front_end()
 {
     front_end_calls = {};
-    front_end.screen_present = [] { ++front_end_calls.present; };
-    front_end.status_update = [] { ++front_end_calls.status; };
-    front_end.post_warning = [](Msg message) {
-        ++front_end_calls.warnings;
-        front_end_calls.last_warning = static_cast<int>(message);
-    };
-    front_end.refresh = [](FrontEndView view) {
-        if (view == FrontEndView::pause_mark)
-            ++front_end_calls.pause_mark;
-    };
+    front_end = &kCountingFrontEnd;
 }
 
 void poke(uint16_t address, std::initializer_list<uint8_t> bytes)
@@ -49,6 +66,6 @@ void MachineTest::SetUp()
 
 void MachineTest::TearDown()
 {
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     run_state = {};
 }

@@ -39,25 +39,31 @@ struct Seen {
 
 inline Seen seen;
 
-inline void record_warning(Msg message)
+inline void record_warning(void*, Msg message)
 {
     seen.warnings.push_back(static_cast<int>(message));
 }
-inline void record_status()
+inline void record_status(void*)
 {
     seen.status_updates++;
 }
-inline void record_refresh(FrontEndView view)
+inline void record_refresh(void*, FrontEndView view)
 {
     if (view == FrontEndView::tape_counter)
         seen.counter_refreshes++;
 }
-inline int record_question(MsgWith message, const char* detail)
+inline FrontEndAnswer record_question(void*, MsgWith message, const char* detail)
 {
     seen.asked_messages.push_back(static_cast<int>(message));
     seen.asked.emplace_back(detail != nullptr ? detail : "");
-    return seen.answer;
+    return seen.answer == 1 ? FrontEndAnswer::yes : FrontEndAnswer::no;
 }
+
+// The front end that records into `seen`.
+inline const FrontEnd kRecordingFrontEnd = {
+    nullptr,         kSilentFrontEnd.screen_present, record_status, record_warning, record_refresh,
+    record_question, kSilentFrontEnd.post_notice,
+};
 
 // Forgets the tape without writing anything back.
 inline void drop_tape()
@@ -77,11 +83,7 @@ protected:
     void SetUp() override
     {
         seen = Seen{};
-        front_end_reset();
-        front_end.post_warning = record_warning;
-        front_end.status_update = record_status;
-        front_end.refresh = record_refresh;
-        front_end.ask_user = record_question;
+        front_end = &kRecordingFrontEnd;
         char name[] = "/tmp/tarvik-storage-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
@@ -99,7 +101,7 @@ protected:
     void TearDown() override
     {
         drop_tape();
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -16,7 +16,7 @@ void screen_redraw()
         ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
                           machine.blink_phase);
     ef9345_frame_done(render_tracking);
-    front_end.screen_present();
+    front_end_screen_present(*front_end);
 }
 
 namespace {

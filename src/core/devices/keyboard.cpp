@@ -112,7 +112,7 @@ void keymap_load()
         if (fstat(fileno(f), &st) == 0 && st.st_size != kKeyFileSize &&
             st.st_size != key_map.warned_size) {
             key_map.warned_size = st.st_size;
-            front_end.post_warning(Msg::key_file_wrong_size);
+            front_end_post_warning(*front_end, Msg::key_file_wrong_size);
         }
         std::fclose(f);
     }

@@ -23,7 +23,7 @@ void append_line()
         printer_port.any_lost = true;
         if (!printer_port.failing) {
             const std::string why = path + ": " + std::strerror(errno);
-            front_end.post_notice(MsgWith::printer_failed, why.c_str());
+            front_end_post_notice(*front_end, MsgWith::printer_failed, why.c_str());
         }
         printer_port.failing = true;
     }

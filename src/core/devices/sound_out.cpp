@@ -76,7 +76,7 @@ void sound_tick()
     if (run_state.paused) {
         std::memset(buffer, kSoundSilence, kSoundBufferSize);
         if (--sound_out.paused_countdown < 0) {
-            front_end.screen_present();
+            front_end_screen_present(*front_end);
             sound_out.paused_countdown = 10;
         }
     } else {

@@ -93,7 +93,7 @@ int32_t run_cycles(int32_t n)
             machine.line_number = 0;
             ef9345_frame_done(
                 render_tracking); // screen_present may ask ef9345_frame_changes(render_tracking)
-            front_end.screen_present();
+            front_end_screen_present(*front_end);
         }
     }
 
@@ -118,7 +118,7 @@ void set_pause(bool on)
     if (run_state.debugger_open)
         return;
     run_state.paused = on;
-    front_end.refresh(FrontEndView::pause_mark);
+    front_end_refresh(*front_end, FrontEndView::pause_mark);
 }
 
 int32_t scheduler_line_period(int32_t khz)

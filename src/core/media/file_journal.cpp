@@ -286,9 +286,9 @@ JournalRecovery file_journal_recover(const char* path)
             result = r;
     }
     if (result == JournalRecovery::completed)
-        front_end.post_notice(MsgWith::file_journal_completed, target.c_str());
+        front_end_post_notice(*front_end, MsgWith::file_journal_completed, target.c_str());
     else if (result == JournalRecovery::failed)
-        front_end.post_notice(MsgWith::file_journal_failed, target.c_str());
+        front_end_post_notice(*front_end, MsgWith::file_journal_failed, target.c_str());
     return result;
 }
 

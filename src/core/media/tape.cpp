@@ -44,9 +44,9 @@ void tape_kind_changed()
 
 void show_tape_views()
 {
-    front_end.refresh(FrontEndView::tape_counter);
-    front_end.refresh(FrontEndView::tape_files);
-    front_end.refresh(FrontEndView::tape_protection);
+    front_end_refresh(*front_end, FrontEndView::tape_counter);
+    front_end_refresh(*front_end, FrontEndView::tape_files);
+    front_end_refresh(*front_end, FrontEndView::tape_protection);
 }
 
 // Takes the advisory lock on the file at tape.path, kept until drop_lock. False when another
@@ -92,7 +92,7 @@ void settle_protection()
     }
     if (!take_lock()) {
         tape.write_protected = 1;
-        front_end.post_warning(kMsgInUse);
+        front_end_post_warning(*front_end, kMsgInUse);
     }
 }
 
@@ -178,14 +178,15 @@ Flush flush_tape()
         return Flush::done;
     if (tape.write_back == WriteBack::ask) {
         // No answer (a front end that cannot ask now, as at a signal): asked again later.
-        const int answer = front_end.ask_user(kMsgConfirmWriteBack, tape.path);
-        if (answer < 0)
+        const FrontEndAnswer answer =
+            front_end_ask_user(*front_end, kMsgConfirmWriteBack, tape.path);
+        if (answer == FrontEndAnswer::none)
             return Flush::declined;
-        tape.write_back = answer == 1 ? WriteBack::allowed : WriteBack::refused;
+        tape.write_back = answer == FrontEndAnswer::yes ? WriteBack::allowed : WriteBack::refused;
         if (tape.write_back == WriteBack::refused) {
             tape.write_protected = 1; // what is not kept is not recorded either
             drop_lock();
-            front_end.refresh(FrontEndView::tape_protection);
+            front_end_refresh(*front_end, FrontEndView::tape_protection);
         }
     }
     if (tape.write_back == WriteBack::refused)
@@ -203,10 +204,10 @@ Flush flush_tape()
         lock_new_file();
         break;
     case FileReplaced::in_place:
-        front_end.post_warning(kMsgWrittenInPlace);
+        front_end_post_warning(*front_end, kMsgWrittenInPlace);
         break;
     case FileReplaced::read_only:
-        front_end.post_warning(kMsgReadOnly);
+        front_end_post_warning(*front_end, kMsgReadOnly);
         return Flush::failed;
     case FileReplaced::failed:
         return Flush::failed;
@@ -229,7 +230,7 @@ void tape_load(int interactive)
         // bytes stay in memory, rewound, and the next flush tries again.
         tape.position = 0;
         show_tape_views();
-        front_end.status_update();
+        front_end_status_update(*front_end);
         return;
     }
     const SoundKind kind = tape.path[0] != '\0' ? sound_file_kind(tape.path) : SoundKind::not_sound;
@@ -247,11 +248,11 @@ void tape_load(int interactive)
             release_data();
             tape.path[0] = '\0';
             if (interactive)
-                front_end.post_warning(static_cast<Msg>(refusal));
+                front_end_post_warning(*front_end, static_cast<Msg>(refusal));
         }
         show_tape_views();
-        front_end.refresh(FrontEndView::tape_menu);
-        front_end.status_update();
+        front_end_refresh(*front_end, FrontEndView::tape_menu);
+        front_end_status_update(*front_end);
         return;
     }
     uint8_t* data = nullptr;
@@ -271,11 +272,11 @@ void tape_load(int interactive)
         tape.path[0] = '\0';
         tape.write_back = WriteBack::allowed;
         if (interactive)
-            front_end.post_warning(kMsgOpenError);
+            front_end_post_warning(*front_end, kMsgOpenError);
     }
     show_tape_views();
-    front_end.refresh(FrontEndView::tape_menu);
-    front_end.status_update();
+    front_end_refresh(*front_end, FrontEndView::tape_menu);
+    front_end_status_update(*front_end);
 }
 
 namespace {
@@ -314,7 +315,7 @@ bool tape_load_path(const char* path)
         bool recordable = false;
         const int32_t refusal = read_sound(chosen.c_str(), kind, signal, recordable);
         if (refusal != 0) {
-            front_end.post_warning(static_cast<Msg>(refusal));
+            front_end_post_warning(*front_end, static_cast<Msg>(refusal));
             return true;
         }
         if (!clear_unit())
@@ -327,8 +328,8 @@ bool tape_load_path(const char* path)
         tape.write_protected = file_may_write(tape.path) ? 0 : 1;
         settle_protection();
         show_tape_views();
-        front_end.refresh(FrontEndView::tape_menu);
-        front_end.status_update();
+        front_end_refresh(*front_end, FrontEndView::tape_menu);
+        front_end_status_update(*front_end);
         return true;
     }
 
@@ -361,8 +362,8 @@ bool tape_unload()
     tape.write_back = WriteBack::allowed;
     tape.path[0] = '\0';
     show_tape_views();
-    front_end.status_update();
-    front_end.refresh(FrontEndView::tape_menu);
+    front_end_status_update(*front_end);
+    front_end_refresh(*front_end, FrontEndView::tape_menu);
     return true;
 }
 
@@ -373,8 +374,8 @@ void tape_set_position(int32_t n)
         return;
     }
     tape.position = n < 0 ? 0 : (n > tape.length ? tape.length : n);
-    front_end.refresh(FrontEndView::tape_counter);
-    front_end.status_update();
+    front_end_refresh(*front_end, FrontEndView::tape_counter);
+    front_end_status_update(*front_end);
 }
 
 bool tape_mount_sound_at(const char* path, int64_t sample)
@@ -389,8 +390,8 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     if (!readable || read_sound(path, kind, signal, recordable) != 0) {
         tape.path[0] = '\0';
         show_tape_views();
-        front_end.refresh(FrontEndView::tape_menu);
-        front_end.status_update();
+        front_end_refresh(*front_end, FrontEndView::tape_menu);
+        front_end_status_update(*front_end);
         return false;
     }
     mount_sound(path, std::move(signal), recordable);
@@ -399,7 +400,7 @@ bool tape_mount_sound_at(const char* path, int64_t sample)
     tape.write_back = WriteBack::ask;
     wav_tape_set_sample(sample);
     show_tape_views();
-    front_end.refresh(FrontEndView::tape_menu);
+    front_end_refresh(*front_end, FrontEndView::tape_menu);
     return true;
 }
 
@@ -421,11 +422,11 @@ bool tape_set_protected(int32_t on)
         tape.write_protected = 0;
     } else {
         tape.write_protected = 1;
-        front_end.post_warning(kMsgInUse);
+        front_end_post_warning(*front_end, kMsgInUse);
         ok = false;
     }
-    front_end.refresh(FrontEndView::tape_protection);
-    front_end.status_update();
+    front_end_refresh(*front_end, FrontEndView::tape_protection);
+    front_end_status_update(*front_end);
     return ok;
 }
 
@@ -439,11 +440,11 @@ bool tape_write_back_when_quiet(int64_t clock)
         return false;
     const bool read_only = !file_may_write(tape.path);
     if (flush_tape() == Flush::done) {
-        front_end.status_update();
+        front_end_status_update(*front_end);
         return true;
     }
     tape.quiet_failed = 1;
     if (!read_only) // a read-only file has said so already
-        front_end.post_warning(kMsgQuietWriteFailed);
+        front_end_post_warning(*front_end, kMsgQuietWriteFailed);
     return false;
 }

@@ -29,8 +29,8 @@ constexpr Msg kMsgTapeFull = Msg::tape_full;
 void show_counter_at_step()
 {
     if (tape.position % kCounterStep == 0) {
-        front_end.refresh(FrontEndView::tape_counter);
-        front_end.status_update();
+        front_end_refresh(*front_end, FrontEndView::tape_counter);
+        front_end_status_update(*front_end);
     }
 }
 
@@ -86,12 +86,12 @@ void tape_write_byte()
         (tape.modified == 0 && !file_may_write(tape.path))) {
         tape_traffic.refused++;
         if (!tape.refusing)
-            front_end.post_warning(kMsgWriteProtected);
+            front_end_post_warning(*front_end, kMsgWriteProtected);
         tape.refusing = 1;
         return;
     }
     if (!room_for_byte_at(tape.position)) {
-        front_end.post_warning(kMsgTapeFull);
+        front_end_post_warning(*front_end, kMsgTapeFull);
         return;
     }
     if (config.tape_audible == 0)
@@ -113,7 +113,7 @@ void tape_read_byte()
         return;
     if (tape.position == tape.length) {
         tape.position = tape.length + 1;
-        front_end.post_warning(kMsgEndOfTape);
+        front_end_post_warning(*front_end, kMsgEndOfTape);
         return;
     }
     if (tape.position > tape.length)

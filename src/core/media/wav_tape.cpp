@@ -40,8 +40,8 @@ int64_t end_time()
 
 void show_position()
 {
-    front_end.refresh(FrontEndView::tape_counter);
-    front_end.status_update();
+    front_end_refresh(*front_end, FrontEndView::tape_counter);
+    front_end_status_update(*front_end);
 }
 
 bool level_before(int64_t time)
@@ -121,8 +121,8 @@ void wav_tape_output_changed()
     } else if (!w.refused) {
         w.refused = 1;
         tape_traffic.refused++;
-        front_end.post_warning(w.recordable ? Msg::tape_write_protected
-                                            : Msg::sound_not_recordable);
+        front_end_post_warning(*front_end, w.recordable ? Msg::tape_write_protected
+                                                        : Msg::sound_not_recordable);
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 void notify_window()
 {
     if (run_state.debugger_open)
-        front_end.refresh(FrontEndView::debugger_window);
+        front_end_refresh(*front_end, FrontEndView::debugger_window);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 //
 // Every command takes the texts of the fields it reads and leaves what is to be shown in
 // `debugger.view` (debugger/debugger.h), flagging which groups changed, then calls
-// front_end.refresh(FrontEndView::debugger_window). The window copies the flagged groups into its
-// widgets (selecting the first line of each rebuilt list), and runs a 100 ms timer calling
+// the front end's refresh(FrontEndView::debugger_window). The window copies the flagged groups into
+// its widgets (selecting the first line of each rebuilt list), and runs a 100 ms timer calling
 // debugger_timer_tick while `debugger.timer_running` is set.
 //
 // Functions: debugger_open, debugger_close, debugger_exec, debugger_timer_tick, debugger_stop,

@@ -27,7 +27,7 @@ void give_up()
 {
     screen_redraw();
     key_sim_finish();
-    front_end.post_warning(kKeySimWarning);
+    front_end_post_warning(*front_end, kKeySimWarning);
 }
 
 // A step's burst is over with text left: the screen redrawn (unless KeySim.redraw is off),

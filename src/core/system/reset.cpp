@@ -60,7 +60,7 @@ void hard_reset()
     std::memset(machine.ram, 0x00, sizeof machine.ram);
     cassette_reset();
     tape_load(0);
-    front_end.status_update();
+    front_end_status_update(*front_end);
     program_reset();
     set_pause(was_paused);
 }

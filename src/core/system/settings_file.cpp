@@ -270,7 +270,7 @@ bool settings_save()
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
     const FileReplaced result = file_replace_result(path.c_str(), content, 1);
     if (result == FileReplaced::read_only)
-        front_end.post_warning(Msg::settings_read_only);
+        front_end_post_warning(*front_end, Msg::settings_read_only);
     const bool written = result == FileReplaced::replaced || result == FileReplaced::in_place;
     if (written) {
         settings_synced = mine;

@@ -214,7 +214,7 @@ void apply_snapshot(const Restored& r)
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
     hard_reset();
-    front_end.refresh(FrontEndView::window_size);
+    front_end_refresh(*front_end, FrontEndView::window_size);
 
     std::memcpy(machine.ram, h + kOffRam, kRamSize);
     std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
@@ -243,10 +243,10 @@ void apply_snapshot(const Restored& r)
         std::memcpy(path, h + kOffTapePath, kPathField);
         // Mounted protected: the file named in the snapshot was never chosen by this user.
         if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
-            front_end.post_warning(kMsgSoundTapeMissing);
+            front_end_post_warning(*front_end, kMsgSoundTapeMissing);
         std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
-        front_end.refresh(FrontEndView::tape_protection);
-        front_end.status_update();
+        front_end_refresh(*front_end, FrontEndView::tape_protection);
+        front_end_status_update(*front_end);
         return;
     }
 
@@ -271,11 +271,11 @@ void apply_snapshot(const Restored& r)
     tape_set_protected(tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
-    front_end.refresh(FrontEndView::tape_counter);
-    front_end.refresh(FrontEndView::tape_files);
-    front_end.refresh(FrontEndView::tape_protection);
-    front_end.refresh(FrontEndView::tape_menu);
-    front_end.status_update();
+    front_end_refresh(*front_end, FrontEndView::tape_counter);
+    front_end_refresh(*front_end, FrontEndView::tape_files);
+    front_end_refresh(*front_end, FrontEndView::tape_protection);
+    front_end_refresh(*front_end, FrontEndView::tape_menu);
+    front_end_status_update(*front_end);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void Vg5000Cpu::trap(Vg5000Cpu& z)
     rom_trap(z);
 }
 
-Vg5000::Vg5000() : front_end(&::front_end)
+Vg5000::Vg5000()
 {
     vg5000_connect_bus(*this);
 }
@@ -65,3 +65,4 @@ KeySim& key_sim = vg5000.key_sim;
 Debugger& debugger = vg5000.debugger;
 std::string& last_snapshot = vg5000.last_snapshot;
 int& state_slot_current = vg5000.state_slot;
+const FrontEnd*& front_end = vg5000.front_end;

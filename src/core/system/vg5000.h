@@ -105,8 +105,9 @@ struct Vg5000 {
     BasicEntry basic_entry;
     // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
     int state_slot = 1;
-    // The program showing this machine.
-    FrontEnd* front_end;
+    // The program showing this machine: the silent operations until the program points it
+    // at its own.
+    const FrontEnd* front_end = &kSilentFrontEnd;
 };
 
 // The process's one machine. Everything in the core still reaches it by the names of its

@@ -9,7 +9,7 @@
 //
 //   message_text(Msg::end_of_tape);                          // "End of tape. Please rewind."
 //   message_with(MsgWith::file_write_error, "/tmp/a.k7");    // "File write error:\n/tmp/a.k7"
-//   front_end.post_warning(Msg::tape_full);
+//   front_end_post_warning(*m.front_end, Msg::tape_full);
 #pragma once
 
 #include <cstdint>
@@ -387,6 +387,9 @@ enum class Msg : int32_t {
     memory_not_found = 539,
     stopwatch = 540,
     trace_cannot_write = 541,
+    cli_bad_trace_count = 542,
+    cli_trace_not_with_script = 543,
+    cli_trace_count_needs_trace = 544,
 
     // 580-609: the web page
     web_rom_first = 580,

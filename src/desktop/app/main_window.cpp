@@ -64,9 +64,6 @@
 
 namespace {
 
-// The window the core's front-end operations reach (the core calls plain functions).
-MainWindow* main_window = nullptr;
-
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
 
@@ -112,63 +109,65 @@ void install_qt_translation(int language)
     }
 }
 
-// The front-end operations the core calls, routed to the main window.
-void hook_present()
+// The front-end operations the core calls, routed to the main window (their user pointer).
+MainWindow* window_of(void* user)
 {
-    if (main_window)
-        // The rows drawn again in the frame just finished (the renderer skips the rows whose
-        // inputs did not change); the view also compares them with what it shows.
-        main_window->view()->present(ef9345_frame_changes(main_window->machine().render_tracking));
+    return static_cast<MainWindow*>(user);
 }
-void hook_status()
+void hook_present(void* user)
 {
-    if (main_window)
-        main_window->status_update();
+    // The rows drawn again in the frame just finished (the renderer skips the rows whose
+    // inputs did not change); the view also compares them with what it shows.
+    MainWindow* window = window_of(user);
+    window->view()->present(ef9345_frame_changes(window->machine().render_tracking));
 }
-void hook_warning(Msg n)
+void hook_status(void* user)
 {
-    if (main_window)
-        main_window->post_warning(n);
+    window_of(user)->status_update();
 }
-void hook_refresh(FrontEndView v)
+void hook_warning(void* user, Msg n)
 {
-    if (!main_window)
-        return;
+    window_of(user)->post_warning(n);
+}
+void hook_refresh(void* user, FrontEndView v)
+{
+    MainWindow* window = window_of(user);
     switch (v) {
     case FrontEndView::pause_mark:
-        main_window->update_pause_mark();
+        window->update_pause_mark();
         break;
     case FrontEndView::tape_menu:
-        main_window->update_tape_menu();
+        window->update_tape_menu();
         break;
     case FrontEndView::window_size:
-        main_window->resize_main_window();
+        window->resize_main_window();
         break;
     default:
         ui_refresh_dialog(v);
         break;
     }
 }
-void hook_notice(MsgWith n, const char* detail)
+void hook_notice(void* user, MsgWith n, const char* detail)
 {
     const QString text = QString::fromStdString(message_with(n, detail ? detail : ""));
-    if (main_window)
-        QMetaObject::invokeMethod(
-            main_window, [text] { main_window->show_notice(text); }, Qt::QueuedConnection);
+    MainWindow* window = window_of(user);
+    QMetaObject::invokeMethod(
+        window, [window, text] { window->show_notice(text); }, Qt::QueuedConnection);
 }
-int hook_ask(MsgWith n, const char* detail)
+FrontEndAnswer hook_ask(void* user, MsgWith n, const char* detail)
 {
+    MainWindow* window = window_of(user);
     // Closing for a signal asks nothing: no answer, the caller keeps what it would have asked
     // about (a recording goes to its recovery file).
-    if (main_window && main_window->asks_nothing())
-        return -1;
+    if (window->asks_nothing())
+        return FrontEndAnswer::none;
     const QString question = QString::fromStdString(message_with(n, detail ? detail : ""));
     // No is the default: a key pressed by chance writes nothing.
-    return QMessageBox::question(main_window, ui_text(Msg::confirm_caption), question,
+    return QMessageBox::question(window, ui_text(Msg::confirm_caption), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes
-               ? 1
-               : 0;
+               ? FrontEndAnswer::yes
+               : FrontEndAnswer::no;
 }
 
 } // namespace
@@ -179,7 +178,6 @@ MainWindow::MainWindow(Vg5000& machine) : machine_(machine)
     // resources are registered only when asked.
     Q_INIT_RESOURCE(tarvik);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvik.svg")));
-    main_window = this;
     view_ = new ScreenView(machine_.screen, machine_.ef9345, this);
     setCentralWidget(view_);
     view_->setFocus();
@@ -223,8 +221,9 @@ MainWindow::MainWindow(Vg5000& machine) : machine_(machine)
     connect(picture_notice_timer_, &QTimer::timeout, picture_notice_, &QWidget::hide);
     setAcceptDrops(true);
 
-    *machine_.front_end = {hook_present, hook_status, hook_warning,
-                           hook_refresh, hook_ask,    hook_notice};
+    front_end_ = {this,         hook_present, hook_status, hook_warning,
+                  hook_refresh, hook_ask,     hook_notice};
+    machine_.front_end = &front_end_;
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,
@@ -246,9 +245,8 @@ MainWindow::MainWindow(Vg5000& machine) : machine_(machine)
 MainWindow::~MainWindow()
 {
     run_loop_->stop();
-    front_end_reset();
-    if (main_window == this)
-        main_window = nullptr;
+    if (machine_.front_end == &front_end_)
+        machine_.front_end = &kSilentFrontEnd;
 }
 
 void MainWindow::add_command(QMenu* menu, Command id)

@@ -19,6 +19,7 @@
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "devices/key_chars.h"
+#include "machine/front_end.h"
 #include "text/message_id.h"
 
 class QAction;
@@ -165,4 +166,5 @@ private:
     QLabel* picture_notice_ = nullptr;         // a notice over the picture in full screen
     QTimer* picture_notice_timer_ = nullptr;   // hides it
     bool no_questions_ = false;                // closing for a signal: nothing is asked
+    FrontEnd front_end_{};                     // the core's operations, routed to this window
 };

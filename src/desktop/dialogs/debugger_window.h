@@ -13,7 +13,7 @@
 // debugger_window_refresh, debugger_window_widget.
 //
 //   debugger_window_open(main_window, m);   // F9 or the menu: one instance, m paused
-//   debugger_window_refresh();           // from front_end.refresh(FrontEndView::debugger_window)
+//   debugger_window_refresh();              // the front end's refresh(debugger_window)
 //   debugger_window_close();             // as its close box
 #pragma once
 

@@ -54,6 +54,8 @@ struct WatchCpu : Vg5000Cpu {
 } // namespace
 
 template int32_t z80_step(WatchCpu& z);
+template int32_t z80_execute(WatchCpu& z, int32_t budget);
+template int32_t z80_interrupt(WatchCpu& z, uint16_t vector);
 
 namespace {
 
@@ -212,11 +214,11 @@ TEST_F(DebugRun, TraceLinesAreTheInstructionsRun)
     ScratchDir dir;
     ASSERT_TRUE(write_file("run.trace", {'o', 'l', 'd', '\n'}));
     TraceWriter trace;
-    ASSERT_TRUE(trace_start(trace, "run.trace", 6, w, &symbols, clock));
+    ASSERT_TRUE(trace_start(trace, "run.trace", 6, w, &symbols, clock, 0));
     int steps = 0;
     for (bool more = true; more && steps < 100; ++steps) {
         step();
-        more = trace_step(trace, w, &symbols, clock);
+        more = trace_step(trace, w, &symbols, clock, 0);
     }
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(read_text("run.trace"), "old\n"); // the earlier file stays until the end
@@ -237,7 +239,7 @@ TEST_F(DebugRun, TraceLinesAreTheInstructionsRun)
     EXPECT_EQ(read_text("run.trace"), expected);
     // A trace that cannot be created is refused.
     TraceWriter none;
-    EXPECT_FALSE(trace_start(none, "no-such-dir/run.trace", 1, w, &symbols, clock));
+    EXPECT_FALSE(trace_start(none, "no-such-dir/run.trace", 1, w, &symbols, clock, 0));
 }
 
 TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
@@ -260,6 +262,41 @@ TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
     EXPECT_EQ(
         std::memcmp(static_cast<Z80Cpu*>(&w), static_cast<Z80Cpu*>(&plain), Z80_SNAPSHOT_BYTES), 0);
     EXPECT_EQ(std::memcmp(c.m->ram, free_run.m->ram, sizeof c.m->ram), 0);
+}
+
+// Told only after each run of one instruction, as the machine's watch is, the trace still
+// shows the instruction an EI takes with it and an interrupt taken in between.
+TEST(DebugTrace, EiAndInterruptsShowAsTheyRan)
+{
+    ScratchDir dir;
+    DebugCpu c;
+    c.place(0x6000, {0xED, 0x56, 0xFB, 0x00, 0x00}); // IM 1 / EI / NOP / NOP
+    BreakpointList none;
+    WatchCpu w;
+    static_cast<Vg5000Cpu&>(w) = c.z;
+    w.list = &none;
+    w.PC = 0x6000;
+    w.SP = 0x7000;
+    w.pending_vector = Z80_NO_VECTOR;
+    TraceWriter trace;
+    int64_t clock = 0;
+    uint32_t irqs = 0;
+    ASSERT_TRUE(trace_start(trace, "t.trace", 0, w, nullptr, clock, irqs));
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) {
+            z80_interrupt(w, 0xFF); // between two runs, as the scheduler requests it
+            ++irqs;
+        }
+        clock += 1 - z80_execute(w, 1);
+        ASSERT_TRUE(trace_step(trace, w, nullptr, clock, irqs));
+    }
+    ASSERT_TRUE(trace_stop(trace));
+    const std::string r = "AF=0000 BC=0000 DE=0000 HL=0000 IX=0000 IY=0000 SP=";
+    EXPECT_EQ(read_text("t.trace"),
+              "6000  ED 56        IM 1                   " + r + "7000  8\n" +
+                  "6002  FB           EI                     " + r + "7000  4\n" +
+                  "6003  00           NOP                    " + r + "7000  4\n" + "INT -> 0038\n" +
+                  "0038  00           NOP                    " + r + "6FFE  4\n");
 }
 
 } // namespace

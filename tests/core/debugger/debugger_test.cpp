@@ -27,25 +27,34 @@ namespace {
 int refresh_calls;
 int present_calls;
 
-void count_refresh(FrontEndView view)
+void count_refresh(void*, FrontEndView view)
 {
     if (view == FrontEndView::debugger_window)
         ++refresh_calls;
 }
 
-void count_present()
+void count_present(void*)
 {
     ++present_calls;
 }
+
+// Counts the presentations and the debugger window's refreshes.
+const FrontEnd kCountingFrontEnd = {
+    nullptr,
+    count_present,
+    kSilentFrontEnd.status_update,
+    kSilentFrontEnd.post_warning,
+    count_refresh,
+    kSilentFrontEnd.ask_user,
+    kSilentFrontEnd.post_notice,
+};
 
 // A machine with 48 KB of RAM, a ROM of known bytes, interrupts off, the debugger closed.
 class DebuggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        front_end_reset();
-        front_end.refresh = count_refresh;
-        front_end.screen_present = count_present;
+        front_end = &kCountingFrontEnd;
         refresh_calls = 0;
         present_calls = 0;
         std::memset(machine.ram, 0, sizeof machine.ram);
@@ -73,7 +82,7 @@ protected:
     void TearDown() override
     {
         debugger_close("0", "4000", "ff");
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     static void place(uint16_t address, const std::vector<uint8_t>& bytes)

@@ -26,16 +26,25 @@
 
 namespace {
 
-int presents;              // front_end.screen_present calls
-std::vector<int> warnings; // messages posted through front_end.post_warning
+int presents;              // screen_present calls
+std::vector<int> warnings; // messages posted through post_warning
+
+// Counts the presentations and keeps the warnings.
+const FrontEnd kCountingFrontEnd = {
+    nullptr,
+    [](void*) { ++presents; },
+    kSilentFrontEnd.status_update,
+    [](void*, Msg message) { warnings.push_back(static_cast<int>(message)); },
+    kSilentFrontEnd.refresh,
+    kSilentFrontEnd.ask_user,
+    kSilentFrontEnd.post_notice,
+};
 
 void install_front_end()
 {
-    front_end_reset();
     presents = 0;
     warnings.clear();
-    front_end.screen_present = [] { ++presents; };
-    front_end.post_warning = [](Msg message) { warnings.push_back(static_cast<int>(message)); };
+    front_end = &kCountingFrontEnd;
 }
 
 uint8_t& ram_at(uint16_t address)
@@ -103,7 +112,7 @@ protected:
         key_sim_stop();
         machine.rom = machine.rom_images[0];
         machine_map_memory(machine, cpu);
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     void type(const std::vector<uint8_t>& bytes)
@@ -355,7 +364,7 @@ protected:
     void TearDown() override
     {
         key_sim_stop();
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     static void run_seconds(int seconds)

@@ -174,7 +174,9 @@ TEST_F(Keyboard, KeyFileOverDefaults)
     };
     // clang-format on
     static std::vector<Msg> warnings;
-    front_end.post_warning = [](Msg m) { warnings.push_back(m); };
+    static FrontEnd keeping = kSilentFrontEnd;
+    keeping.post_warning = [](void*, Msg m) { warnings.push_back(m); };
+    front_end = &keeping;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("tarvik.key", c.file);
@@ -199,7 +201,7 @@ TEST_F(Keyboard, KeyFileOverDefaults)
     ASSERT_EQ(keymap_save(), 1);
     keymap_load();
     EXPECT_TRUE(warnings.empty());
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
 }
 
 TEST_F(Keyboard, KeyFileWriteAndDelete)

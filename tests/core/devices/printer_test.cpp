@@ -18,7 +18,8 @@
 
 namespace {
 
-std::vector<std::string> notices; // what the printer said, with the field filled
+std::vector<std::string> notices;  // what the printer said, with the field filled
+FrontEnd noting = kSilentFrontEnd; // keeps the notices
 
 class Printer : public ::testing::Test {
 protected:
@@ -28,19 +29,21 @@ protected:
     {
         start_dir = dir.path + "/";
         file = start_dir + "tarvik-printer.txt";
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
         printer_port = PrinterPort{}; // no failure said yet, whatever ran before
         text_language = 1;
         notices.clear();
-        front_end.post_notice = [](MsgWith m, const char* detail) {
+        noting = kSilentFrontEnd;
+        noting.post_notice = [](void*, MsgWith m, const char* detail) {
             notices.push_back(message_with(m, detail));
         };
+        front_end = &noting;
     }
     void TearDown() override
     {
         printer_close();
         start_dir.clear();
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 };
 

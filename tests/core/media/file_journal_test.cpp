@@ -74,6 +74,7 @@ std::vector<std::string> names_in(const std::string& dir)
 }
 
 std::vector<std::string> notices;
+FrontEnd noting = kSilentFrontEnd; // keeps the notices
 
 class FileJournalTest : public ::testing::Test {
 protected:
@@ -88,14 +89,15 @@ protected:
         fs::create_directories(data);
         user_folders = UserFolders{};
         user_folders.data = data + "/";
-        front_end_reset();
         notices.clear();
-        front_end.post_notice = [](MsgWith, const char* detail) { notices.push_back(detail); };
+        noting = kSilentFrontEnd;
+        noting.post_notice = [](void*, MsgWith, const char* detail) { notices.push_back(detail); };
+        front_end = &noting;
     }
     void TearDown() override
     {
         user_folders = UserFolders{};
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
     std::string at(const char* name) const { return files + "/" + name; }
 };

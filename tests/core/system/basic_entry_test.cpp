@@ -141,7 +141,7 @@ protected:
         config.ram_expansion = 0; // the standard 16 KB, whatever ran before
         machine_select_ram(machine, cpu, config);
         TARVIK_BOOT_BASIC();
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 };
 

@@ -87,7 +87,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
 TEST(RefreshLoop, RunsAsTheProcessorRunsIt)
 {
     TARVIK_LOAD_BASIC_ROM();
-    front_end_reset();
+    front_end = &kSilentFrontEnd;
     struct Case {
         int32_t step;     // cycles per run_cycles call
         int window;       // calls per typing window

@@ -1170,6 +1170,22 @@ TEST_F(Z80Test, BlockRepeatsLeaveTheSameWzInOneCallAsInSteps)
     }
 }
 
+TEST_F(Z80Test, ABlockInstructionThatOverwritesItselfStopsRepeating)
+{
+    // LDDR copies INC A over its own ED byte: the repeat fetches INC A, then CP B (0xB8).
+    load(0x0100, {0xED, 0xB8});
+    ram[0x2000] = 0x3C;
+    z.PC = 0x0100;
+    z.HL = 0x2000;
+    z.DE = 0x0100;
+    z.BC = 3;
+    EXPECT_EQ(run(21 + 4 + 4), 0);
+    EXPECT_EQ(z.PC, 0x0102);
+    EXPECT_EQ(z.A, 1);
+    EXPECT_EQ(z.BC, 2);
+    EXPECT_EQ(z.R, 4); // ED B8, INC A, CP B
+}
+
 TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
 {
     // Stopped before its last step, a repeat leaves PC on its ED byte, WZ at PC + 1 and flag

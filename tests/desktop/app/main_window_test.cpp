@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, FileBoxesShowTheirKindAndNoticesGoToTheStatusBar)
     EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(Msg::snapshot_error)));
     EXPECT_EQ(icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
 
-    front_end.post_notice(MsgWith::printer_failed, "/tmp/x: No space left on device");
+    front_end_post_notice(*front_end, MsgWith::printer_failed, "/tmp/x: No space left on device");
     QTest::qWait(20);
     EXPECT_EQ(window_->notice(), "The printer could not write: /tmp/x: No space left on device");
 }
@@ -365,14 +365,14 @@ TEST_F(MainWindowTest, SecondWarningWhileOneIsShownIsDropped)
         seen.texts << box->text();
         if (!posted_second) {
             posted_second = true;
-            front_end.post_warning(Msg::tape_write_protected);
+            front_end_post_warning(*front_end, Msg::tape_write_protected);
             QTest::qWait(30);
             EXPECT_TRUE(window_->warning_showing());
         }
         box->done(0);
     });
     poster.start(10);
-    front_end.post_warning(Msg::end_of_tape);
+    front_end_post_warning(*front_end, Msg::end_of_tape);
     QTest::qWait(300);
     poster.stop();
     ASSERT_EQ(seen.texts.size(), 1);

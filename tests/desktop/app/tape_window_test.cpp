@@ -60,7 +60,7 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
 
     QString said;
     answering_modals(clicking("Allow writing", &said), [&] {
-        front_end.post_warning(Msg::tape_write_protected);
+        front_end_post_warning(*front_end, Msg::tape_write_protected);
         EXPECT_TRUE(QTest::qWaitFor([] { return tape.write_protected == 0; }, 5000));
     });
     EXPECT_TRUE(said.contains("Write enabled")) << said.toStdString();
@@ -77,7 +77,7 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
             answered = true;
         },
         [&] {
-            front_end.post_warning(Msg::tape_write_protected);
+            front_end_post_warning(*front_end, Msg::tape_write_protected);
             EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
         });
     EXPECT_TRUE(preferences_protected(k7));
@@ -89,7 +89,7 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
 TEST_F(TapeWindowTest, TheQuestionAboutWritingASnapshotsTapeDefaultsToNo)
 {
     bool default_no = false;
-    int answer = -2;
+    FrontEndAnswer answer = FrontEndAnswer::none;
     answering_modals(
         [&](QDialog* d) {
             auto* box = qobject_cast<QMessageBox*>(d);
@@ -97,9 +97,12 @@ TEST_F(TapeWindowTest, TheQuestionAboutWritingASnapshotsTapeDefaultsToNo)
             default_no = box->defaultButton() == box->button(QMessageBox::No);
             box->button(QMessageBox::No)->click();
         },
-        [&] { answer = front_end.ask_user(MsgWith::tape_write_back_question, "/x/snap.k7"); });
+        [&] {
+            answer =
+                front_end_ask_user(*front_end, MsgWith::tape_write_back_question, "/x/snap.k7");
+        });
     EXPECT_TRUE(default_no);
-    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(answer, FrontEndAnswer::no);
 }
 
 TEST_F(TapeWindowTest, AQuitWhoseRecordingsCannotBeWrittenOffersAnotherFolder)

@@ -43,14 +43,22 @@ int present_calls;
 
 // The front end of these tests: presentations counted, the debugger's refresh wired to the
 // window as the desktop program wires it.
-void install_front_end()
-{
-    front_end_reset();
-    front_end.screen_present = [] { ++present_calls; };
-    front_end.refresh = [](FrontEndView v) {
+const FrontEnd kDebuggerFrontEnd = {
+    nullptr,
+    [](void*) { ++present_calls; },
+    kSilentFrontEnd.status_update,
+    kSilentFrontEnd.post_warning,
+    [](void*, FrontEndView v) {
         if (v == FrontEndView::debugger_window)
             debugger_window_refresh();
-    };
+    },
+    kSilentFrontEnd.ask_user,
+    kSilentFrontEnd.post_notice,
+};
+
+void install_front_end()
+{
+    front_end = &kDebuggerFrontEnd;
     present_calls = 0;
 }
 
@@ -86,7 +94,7 @@ protected:
     void TearDown() override
     {
         debugger_window_close();
-        front_end_reset();
+        front_end = &kSilentFrontEnd;
     }
 
     // Opens the window with the processor at pc.

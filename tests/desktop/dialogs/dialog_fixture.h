@@ -42,13 +42,18 @@ protected:
         window_->resize_main_window();
         QTest::qWait(20);
         warnings.clear();
-        front_end.post_warning = [](Msg n) { warnings.push_back(static_cast<int>(n)); };
+        // The window's own front end, but for the warnings, which are kept.
+        window_front_end_ = front_end;
+        keeping_ = *front_end;
+        keeping_.post_warning = [](void*, Msg n) { warnings.push_back(static_cast<int>(n)); };
+        front_end = &keeping_;
         start_machine();
     }
     void TearDown() override
     {
         tape_dialog_close();
         key_sim_dialog_close();
+        front_end = window_front_end_;
         DesktopTest::TearDown();
     }
 
@@ -77,7 +82,9 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
 
-    static inline std::vector<int> warnings; // messages posted by the core
+    static inline std::vector<int> warnings;     // messages posted by the core
+    const FrontEnd* window_front_end_ = nullptr; // the main window's front end
+    FrontEnd keeping_{};                         // the same, keeping the warnings
 };
 
 // Runs `action` while every message box it opens is answered with `answer`, and every file
