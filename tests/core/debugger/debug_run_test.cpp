@@ -1,7 +1,7 @@
 // The debugger's tools over a program assembled with Debian's z80asm and run by the processor
-// with a checking bus: a write watchpoint on a labelled variable, a conditional breakpoint,
-// step over, step out, run to an address, the stopwatch, the PC ring and the trace file; and a
-// run with watchpoints ends where a free run does.
+// with the checking bus (WatchingCpu): a write watchpoint on a labelled variable, a conditional
+// breakpoint, step over, step out, run to an address, the stopwatch, the PC ring and the trace
+// file; and a run with watchpoints ends where a free run does.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,46 +16,17 @@
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
 #include "debugger/trace_writer.h"
+#include "debugger/watching_cpu.h"
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
 #include "text/messages.h"
 #include "z80/processor.h"
 
-namespace {
-
-// The processor with a checking bus: the accesses the breakpoints watch are noted.
-struct WatchCpu : Vg5000Cpu {
-    BreakpointList* list = nullptr; // the breakpoints whose marks are checked
-    BreakAccesses noted;            // this instruction's watched accesses
-
-    static uint8_t read(const WatchCpu& z, uint16_t address)
-    {
-        const uint8_t v = Vg5000Cpu::read(z, address);
-        break_note_memory(const_cast<WatchCpu&>(z).noted, *z.list, address, v, kMarkRead);
-        return v;
-    }
-    static void write(WatchCpu& z, uint16_t address, uint8_t value)
-    {
-        break_note_memory(z.noted, *z.list, address, value, kMarkWrite);
-        Vg5000Cpu::write(z, address, value);
-    }
-    static uint8_t in(WatchCpu& z, uint16_t port)
-    {
-        break_note_port(z.noted, *z.list, port, 0xFF, kMarkIn);
-        return 0xFF;
-    }
-    static void out(WatchCpu& z, uint16_t port, uint8_t value)
-    {
-        break_note_port(z.noted, *z.list, port, value, kMarkOut);
-    }
-    static void trap(WatchCpu&) {}
-};
-
-} // namespace
-
-template int32_t z80_step(WatchCpu& z);
-template int32_t z80_execute(WatchCpu& z, int32_t budget);
-template int32_t z80_interrupt(WatchCpu& z, uint16_t vector);
+// The checking bus's processor, compiled here; the machine's ports and traps stay unused (the
+// programs here have no IN, OUT or trap).
+template int32_t z80_step(WatchingCpu& z);
+template int32_t z80_execute(WatchingCpu& z, int32_t budget);
+template int32_t z80_interrupt(WatchingCpu& z, uint16_t vector);
 
 namespace {
 
@@ -77,7 +48,7 @@ constexpr const char* kSource = "        org 0x5000\n"
 class DebugRun : public ::testing::Test {
 protected:
     DebugCpu c;
-    WatchCpu w;
+    WatchingCpu w;
     BreakpointList list;
     SymbolTable symbols;
     std::vector<std::string> log;
@@ -247,7 +218,7 @@ TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
     // The same 200 instructions with log watchpoints on every kind, and with none.
     DebugCpu free_run;
     free_run.place(0x5000, std::vector<uint8_t>(c.m->ram + 0x1000, c.m->ram + 0x1020));
-    WatchCpu plain;
+    WatchingCpu plain;
     BreakpointList empty;
     static_cast<Vg5000Cpu&>(plain) = free_run.z;
     plain.list = &empty;
@@ -272,7 +243,7 @@ TEST(DebugTrace, EiAndInterruptsShowAsTheyRan)
     DebugCpu c;
     c.place(0x6000, {0xED, 0x56, 0xFB, 0x00, 0x00}); // IM 1 / EI / NOP / NOP
     BreakpointList none;
-    WatchCpu w;
+    WatchingCpu w;
     static_cast<Vg5000Cpu&>(w) = c.z;
     w.list = &none;
     w.PC = 0x6000;
