@@ -22,6 +22,8 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
                 "%.1f M cycles/s (instruction steps)%s\n",
                 tape_s, rom_s, tape_s / rom_s, double(cycles) / rom_s / 1e6,
                 refusal == 0 && r == 0 && back == k7 ? "" : "  (the bytes differ)");
-    tape_unload();
+    tape_unload(vg5000);
 
     hard_reset();
     const int32_t per_sample = config.cpu_khz * 1000 / kSoundRate;

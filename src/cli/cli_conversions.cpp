@@ -13,6 +13,8 @@
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -78,7 +80,7 @@ int convert_wav_to_k7(const Options& o)
     if (k7.empty())
         failure(message_fields(Msg::cli_conversion_found_nothing,
                                {"--wav-to-k7", o.wav_to_k7[0], o.wav_to_k7[1]}));
-    tape_unload();
+    tape_unload(vg5000);
     const FilePiece piece = {k7.data(), k7.size()};
     errno = 0;
     if (!file_replace(o.wav_to_k7[1], &piece, 1))

@@ -47,6 +47,7 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -213,7 +214,7 @@ int main(int argc, char** argv)
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored
     // from a snapshot would need the user's consent, which a headless run does not give.
-    if (o.tape_write && tape.mounted && tape.modified && !tape_flush()) {
+    if (o.tape_write && tape.mounted && tape.modified && !tape_flush(vg5000)) {
         say(message_fields(Msg::cli_cannot_write_back, {tape.path}));
         status = 1;
     }

@@ -25,6 +25,8 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -427,9 +429,9 @@ bool sm_tape_mount(const std::string& path)
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (path.size() >= sizeof tape.path || !tape_load_path(path.c_str()) || !tape.mounted)
+    if (path.size() >= sizeof tape.path || !tape_load_path(vg5000, path.c_str()) || !tape.mounted)
         return false;
-    tape.write_protected = 1;
+    tape.write_protected = true;
     return true;
 }
 

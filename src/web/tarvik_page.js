@@ -74,7 +74,6 @@ let drawnFrame = -1;
 let lastFastDraw = 0;
 let scale = 1;
 let audio = null;
-let tapeWrittenSeen = 0;
 const keyIds = new Map(); // KeyboardEvent.code -> a number for the module
 let lastFile = Promise.resolve(); // the handling of the file last given
 
@@ -285,7 +284,6 @@ async function openBytes(name, bytes) {
   const said = api.open(path);
   if (said) say(said, true);
   else say('', false);
-  tapeWrittenSeen = api.tapeWritten();
   updateButtons();
   canvas.focus();
 }
@@ -360,13 +358,11 @@ function screenshot() {
 
 // --- the picture ---
 
+// The largest whole multiple of the picture's shape that fits its area (at least one).
 function fit() {
   const area = $('screen');
-  const full = document.fullscreenElement === area;
-  const w = area.clientWidth;
-  const h = area.clientHeight;
-  scale = Math.max(1, Math.floor(Math.min(w / UNITS_WIDE, h / UNITS_HIGH)));
-  if (!full && scale > 1 && w === 0) scale = 1;
+  scale = Math.max(1, Math.floor(Math.min(area.clientWidth / UNITS_WIDE,
+                                          area.clientHeight / UNITS_HIGH)));
   if (canvas.width !== UNITS_WIDE * scale || canvas.height !== UNITS_HIGH * scale) {
     canvas.width = UNITS_WIDE * scale;
     canvas.height = UNITS_HIGH * scale;
@@ -447,8 +443,6 @@ function tick() {
   scheduleDraw();
   if (padConnected && performance.now() - padPolled >= PAD_POLL_MS) pollPad();
   for (let w = api.takeWarning(); w; w = api.takeWarning()) say(w, true);
-  const written = api.tapeWritten();
-  if (written !== tapeWrittenSeen) tapeWrittenSeen = written;
   $('status').textContent = api.status();
 }
 

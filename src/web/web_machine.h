@@ -38,16 +38,17 @@ const char* wm_rom_install(const char* path, int* index);
 const char* wm_rom_load();
 
 // One tick of the page's timer: the typing step, then at most a few sound buffers refilled
-// (real time) or the machine flat out for about `fast_ms` milliseconds (fast forward), the key
-// queue, the tape written back once a recording has ended. Does nothing while paused or
-// without a ROM. Returns 1 when a new picture was presented since the last tick.
+// (real time) or the machine flat out for about `fast_ms` milliseconds (fast forward; also,
+// for 12 ms, while text is typed or a sound tape plays, as the desktop does), the key queue, the
+// tape written back once a recording has ended. Does nothing while paused or without a ROM. Returns
+// 1 when a new picture was presented since the last tick.
 int wm_tick(int fast_ms);
 // Runs `seconds` of emulated time as the headless runner does: text being typed first, a row
 // step at a time, then sample by sample. For the page's test and benchmark; returns the host
 // milliseconds taken.
 double wm_run_seconds(double seconds);
-// The picture as RGBA bytes, kScreenWidth x kScreenHeight, top line first (up to date when
-// called), and the buffer pixels per 40-column character pixel (3).
+// The picture as RGBA bytes, kScreenWidth x kScreenHeight (1008 x 270, three buffer pixels to
+// a 40-column character pixel), top line first, as it is when called.
 const uint8_t* wm_frame_rgba();
 // Pictures presented since start-up that differ from the one before (a redraw counts too).
 int wm_frame_count();

@@ -26,6 +26,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -119,9 +121,9 @@ void check_machine_in_range()
     FUZZ_CHECK(machine.ram_top == 0x7FFF || machine.ram_top == 0xBFFF || machine.ram_top == 0xFFFF);
     FUZZ_CHECK(config.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
     FUZZ_CHECK((cpu.iff & 0x50) == 0 && (cpu.iff & (IM1 | IM2)) != (IM1 | IM2));
-    FUZZ_CHECK(tape.mounted == 0 || tape.mounted == 1);
-    FUZZ_CHECK(tape.modified == 0 || tape.modified == 1);
-    FUZZ_CHECK(tape.write_protected == 0 || tape.write_protected == 1);
+    FUZZ_CHECK(!tape.mounted || tape.mounted);
+    FUZZ_CHECK(!tape.modified || tape.modified);
+    FUZZ_CHECK(!tape.write_protected || tape.write_protected);
     if (tape.mounted) {
         FUZZ_CHECK(tape.data != nullptr);
         FUZZ_CHECK(tape.length >= 0 && tape.position >= 0);
@@ -129,7 +131,7 @@ void check_machine_in_range()
         FUZZ_CHECK(tape.path[0] != '\0');
     } else {
         FUZZ_CHECK(tape.data == nullptr && tape.length == 0 && tape.position == 0 &&
-                   tape.modified == 0);
+                   !tape.modified);
     }
     FUZZ_CHECK(terminated(tape.path, sizeof tape.path));
     FUZZ_CHECK(terminated(key_sim.text_path, sizeof key_sim.text_path));
@@ -141,7 +143,7 @@ void check_machine_in_range()
 void check_round_trip(const uint8_t* data, size_t size)
 {
     if (size >= 65805 && std::memcmp(data + 65801, "WAV1", 4) == 0) {
-        FUZZ_CHECK(tape.mounted == 0 ||
+        FUZZ_CHECK(!tape.mounted ||
                    std::strncmp(tape.path, reinterpret_cast<const char*>(data + kTapePath),
                                 kPathField) == 0);
         return;
@@ -157,7 +159,7 @@ void check_round_trip(const uint8_t* data, size_t size)
     // A mounted tape comes back protected (its file was never chosen by this user): the saved
     // protection is 1 whatever the file said.
     if (tape.mounted) {
-        FUZZ_CHECK(saved[kWriteProtected] == 1 && tape.write_protected == 1);
+        FUZZ_CHECK(saved[kWriteProtected] == 1 && tape.write_protected);
         std::memset(saved.data() + kWriteProtected, 0, 4);
         std::memset(given.data() + kWriteProtected, 0, 4);
     }
@@ -179,17 +181,17 @@ void exercise()
     tape_list_files(tape);
     for (int i = 0; i < 3; i++) {
         const uint16_t pc = cpu.PC;
-        tape_read_byte();
+        tape_read_byte(cpu, tape, tape_traffic, *front_end);
         cpu.A = static_cast<uint8_t>(0x41 + i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         check_machine_in_range();
     }
-    tape_set_position(tape.length + 7);
+    tape_set_position(vg5000, tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
     z80_execute(cpu, 4 * 181);
     // Nothing may write the restored tape to the file its snapshot names.
-    tape.modified = 0;
+    tape.modified = false;
 }
 
 } // namespace
@@ -216,9 +218,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz_write_file(k7, bytes.data(), bytes.size());
     std::strcpy(tape.path, k7.c_str());
     hard_reset();
-    FUZZ_CHECK(tape.mounted == 1);
+    FUZZ_CHECK(tape.mounted);
     tape.position = 123;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i * 3 + 1);
     for (int i = 0; i < kVramSize; i++)

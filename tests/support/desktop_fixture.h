@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 
 class DesktopTest : public ::testing::Test {
@@ -44,7 +45,7 @@ protected:
     void TearDown() override
     {
         if (tape.mounted)
-            tape_unload();
+            tape_unload(vg5000);
         delete window_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         display.full_screen = 0;

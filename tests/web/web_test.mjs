@@ -237,7 +237,11 @@ test('a WAV recording is decoded by the browser and loads as natively', async ()
   const context = await browser.newContext();
   try {
     const page = await openPage(context);
-    await runFromPowerOn(page, WAV_SECONDS, () => drop(page, '/ref/mabool.wav', 'mabool.wav'));
+    // Dropped while the ROM is still starting up, which a sound tape must not disturb.
+    await runFromPowerOn(page, WAV_SECONDS, async () => {
+      await page.evaluate(() => window.tarvik.run(0.2));
+      await drop(page, '/ref/mabool.wav', 'mabool.wav');
+    });
     const result = await canvasAgainst(page, '/ref/mabool-wav.png');
     assert.equal(result.differ, 0, JSON.stringify(result));
     assert.equal(await page.textContent('#message'), '');

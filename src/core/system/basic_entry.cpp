@@ -312,8 +312,8 @@ BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
     const TapeImage tape_kept = tape;
     const int32_t audible_kept = config.tape_audible;
     tape = TapeImage{};
-    tape.mounted = 1;
-    tape.modified = 1;
+    tape.mounted = true;
+    tape.modified = true;
     config.tape_audible = 0;
     r = run_entry();
     if (r.message == 0)

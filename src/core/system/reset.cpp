@@ -15,6 +15,9 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/cassette_port.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 void program_reset()
 {
@@ -43,7 +46,7 @@ void hard_reset()
     scheduler_apply_frequency();
 
     palette_build(screen, render_tracking);
-    on_tape_kind_change = rom_patch;
+    on_tape_kind_change = [](Vg5000&) { rom_patch(); };
     rom_patch();
     keymap_load();
 
@@ -58,8 +61,8 @@ void hard_reset()
     machine_map_memory(machine, cpu);
 
     std::memset(machine.ram, 0x00, sizeof machine.ram);
-    cassette_reset();
-    tape_load(0);
+    cassette_reset(vg5000);
+    tape_load(vg5000, false);
     front_end_status_update(*front_end);
     program_reset();
     set_pause(was_paused);

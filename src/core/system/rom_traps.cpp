@@ -73,11 +73,11 @@ void rom_trap(Vg5000Cpu& z)
     Vg5000& m = *z.system;
     // PC is read again before each test: an operation that handles its trap moves PC away.
     if (z.PC == kTrapWriteByte)
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     if (z.PC == kTrapFindSync)
-        tape_find_sync();
+        tape_find_sync(cpu);
     if (z.PC == kTrapReadByte)
-        tape_read_byte();
+        tape_read_byte(cpu, tape, tape_traffic, *front_end);
     if (z.PC == kTrapKeyScan)
         basic_entry_scan(z);
     if (z.PC == kTrapKeyScan)

@@ -228,7 +228,7 @@ bool settings_load()
     // mounted protected and written only once the user has agreed, as a snapshot's tape.
     for (const std::string& name : user_folders_taken_over)
         if (name == kSettingsFileName && tape.path[0] != '\0') {
-            tape.write_protected = 1;
+            tape.write_protected = true;
             tape.write_back = WriteBack::ask;
         }
     settings_synced = stored_fields();

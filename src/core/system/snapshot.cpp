@@ -27,6 +27,8 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -242,7 +244,7 @@ void apply_snapshot(const Restored& r)
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
         // Mounted protected: the file named in the snapshot was never chosen by this user.
-        if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
+        if (!tape_mount_sound_at(vg5000, path, get_i32(h + kOffTapePosition)))
             front_end_post_warning(*front_end, kMsgSoundTapeMissing);
         std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
         front_end_refresh(*front_end, FrontEndView::tape_protection);
@@ -251,7 +253,7 @@ void apply_snapshot(const Restored& r)
     }
 
     // The tape, replaced whole; no K7 file is touched.
-    tape_drop_sound();
+    tape_drop_sound(vg5000);
     std::free(tape.data);
     tape.data = r.tape_data;
     tape.mounted = get_i32(h + kOffTapeMounted);
@@ -264,11 +266,11 @@ void apply_snapshot(const Restored& r)
     // (restored ones or recorded later) only once the user has agreed.
     tape.write_back = tape.mounted ? WriteBack::ask : WriteBack::allowed;
     tape.recorded_clock = machine.cycle_clock;
-    tape.refusing = 0;
-    tape.quiet_failed = 0;
+    tape.refusing = false;
+    tape.quiet_failed = false;
     // Nothing is recorded there either before the user allows it (the lock of the tape the
     // unit held before goes with it).
-    tape_set_protected(tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
+    tape_set_protected(tape, *front_end, tape.mounted || get_i32(h + kOffWriteProtected) != 0);
     std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
 
     front_end_refresh(*front_end, FrontEndView::tape_counter);
@@ -306,10 +308,10 @@ bool snapshot_save(const char* path)
     put_i32(h + kOffFullScreen, display.full_screen);
     put_i32(h + kOffWriteProtected, tape.write_protected);
     put_i32(h + kOffTapeAudible, config.tape_audible);
-    const bool sound = wav_tape.mounted != 0;
+    const bool sound = wav_tape.mounted;
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
-        tape_flush();
+        tape_flush(vg5000);
     const int64_t sample = wav_tape_sample(wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
@@ -336,7 +338,7 @@ SnapshotResult snapshot_load(const char* path)
     // The restore replaces the tape in the unit: its recordings go to their file first. When
     // that fails they stay, and so does the whole machine (a write-back the user declined
     // does not hold the restore up).
-    if (!tape_flush() && tape.write_back != WriteBack::refused) {
+    if (!tape_flush(vg5000) && tape.write_back != WriteBack::refused) {
         std::free(restored.tape_data);
         restored.tape_data = nullptr;
         return kSnapshotTapeUnsaved;

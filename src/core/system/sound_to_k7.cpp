@@ -10,6 +10,8 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/message_id.h"
 
 namespace {
@@ -60,7 +62,7 @@ int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress pr
             return refusal;
     }
     hard_reset();
-    if (!tape_load_path(path) || !wav_tape.mounted)
+    if (!tape_load_path(vg5000, path) || !wav_tape.mounted)
         return kMsgSoundDamaged;
     std::memcpy(machine.ram + (kDriver - kRamBase), kDriverCode, sizeof kDriverCode);
     machine.ram[kDriverCount - kRamBase] = 0;

@@ -18,6 +18,7 @@
 #include "system/basic_entry.h"
 #include "system/reset.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -109,7 +110,7 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
-        if (!tape_load_path(name.constData())) {
+        if (!tape_load_path(m, name.constData())) {
             error = format(MsgWith::file_write_error, QString::fromUtf8(m.tape.path));
             return false;
         }
@@ -119,7 +120,7 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         }
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(m.tape.path)))
-            tape_set_protected(1);
+            tape_set_protected(m.tape, *m.front_end, true);
         if (run) {
             const std::string lines = tape_autorun_text(m.tape, m.wav_tape);
             type_text(m, lines);

@@ -15,6 +15,7 @@
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
@@ -127,7 +128,7 @@ void RunLoop::tick()
     // Key steps nothing has read are played on emulated time.
     key_queue_update();
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
-    if (tape_write_back_when_quiet(m_.machine.cycle_clock))
+    if (tape_write_back_when_quiet(m_, m_.machine.cycle_clock))
         emit status_changed();
 
     if (fast_) {

@@ -45,7 +45,7 @@ QString tape_recovery_save(const Vg5000& m)
     int why = 0;
     for (bool in_data : {false, true}) {
         const QString path =
-            tape_recovery_path(QString::fromUtf8(m.tape.path), in_data, m.wav_tape.mounted != 0);
+            tape_recovery_path(QString::fromUtf8(m.tape.path), in_data, m.wav_tape.mounted);
         if (write_recordings(m, path))
             return path;
         if (errno != 0)
@@ -59,8 +59,8 @@ bool tape_recovery_save_to(Vg5000& m, const QString& path)
 {
     if (!m.tape.mounted || !write_recordings(m, path))
         return false;
-    m.tape.modified = 0;
-    m.wav_tape.modified = 0;
+    m.tape.modified = false;
+    m.wav_tape.modified = false;
     return true;
 }
 

@@ -49,6 +49,7 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
@@ -253,19 +254,19 @@ void ui_load_tape(Vg5000& m)
     if (file_dialog(FileKind::tape, name) != 0)
         return;
     // Writes the tape in the unit back and unmounts it first.
-    if (!tape_load_path(name.c_str()))
+    if (!tape_load_path(m, name.c_str()))
         report_tape_write_failure(m);
     else if (m.tape.mounted) {
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(m.tape.path)))
-            tape_set_protected(1);
+            tape_set_protected(m.tape, *m.front_end, true);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     }
 }
 
 void ui_unload_tape(Vg5000& m)
 {
-    if (!tape_unload())
+    if (!tape_unload(m))
         report_tape_write_failure(m);
 }
 

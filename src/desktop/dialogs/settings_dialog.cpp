@@ -20,6 +20,7 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "media/tape.h"
@@ -388,7 +389,7 @@ void SettingsDialog::fill()
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
     audible_->setChecked(m_.config.tape_audible != 0);
-    write_enabled_->setChecked(m_.tape.write_protected == 0);
+    write_enabled_->setChecked(!m_.tape.write_protected);
     set_khz_field(m_.config.cpu_khz);
     zoom_width_->setText(QString::number(m_.display.zoom_width));
     zoom_height_->setText(QString::number(m_.display.zoom_height));
@@ -502,10 +503,10 @@ void SettingsDialog::apply()
     emit dialog_events().zoom_changed();
 
     m_.config.tape_audible = audible_->isChecked() ? 1 : 0;
-    const int32_t protect = write_enabled_->isChecked() ? 0 : 1;
+    const bool protect = !write_enabled_->isChecked();
     if (protect != m_.tape.write_protected) {
-        // The user's choice for this tape, remembered for it.
-        tape_set_protected(protect);
+        // The user's choice for this m_.tape, remembered for it.
+        tape_set_protected(m_.tape, *m_.front_end, protect);
         if (m_.tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(m_.tape.path),
                                             m_.tape.write_protected);

@@ -23,6 +23,7 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 #include "platform/qt_text.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
@@ -202,37 +203,37 @@ void TapeDialog::command(int id)
 {
     switch (id) {
     case id_tape_begin:
-        tape_set_position(0);
+        tape_set_position(m_, 0);
         break;
     case id_tape_end:
         if (m_.wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_length_seconds(m_.wav_tape));
+            wav_tape_set_seconds(m_, wav_tape_length_seconds(m_.wav_tape));
         else
-            tape_set_position(m_.tape.length);
+            tape_set_position(m_, m_.tape.length);
         break;
     case id_tape_back:
         if (m_.wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds(m_.wav_tape) - kSoundMoveStep);
+            wav_tape_set_seconds(m_, wav_tape_seconds(m_.wav_tape) - kSoundMoveStep);
         else
-            tape_set_position(m_.tape.position - kMoveStep);
+            tape_set_position(m_, m_.tape.position - kMoveStep);
         break;
     case id_tape_forward:
         if (m_.wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds(m_.wav_tape) + kSoundMoveStep);
+            wav_tape_set_seconds(m_, wav_tape_seconds(m_.wav_tape) + kSoundMoveStep);
         else
-            tape_set_position(m_.tape.position + kMoveStep);
+            tape_set_position(m_, m_.tape.position + kMoveStep);
         break;
     case id_tape_load:
         emit dialog_events().load_tape_wanted();
         break;
     case id_tape_unload:
-        if (!tape_unload())
+        if (!tape_unload(m_))
             report_write_failure(m_.tape.path);
         break;
     case id_tape_write_enable:
         // The user's choice for this tape, remembered for it (another program holding the
         // tape keeps it protected, with a word).
-        tape_set_protected(write_enable_->isChecked() ? 0 : 1);
+        tape_set_protected(m_.tape, *m_.front_end, !write_enable_->isChecked());
         if (m_.tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(m_.tape.path),
                                             m_.tape.write_protected);
@@ -307,7 +308,7 @@ void TapeDialog::play_from(QListWidgetItem* item)
     const QVariant at = item->data(Qt::UserRole);
     if (!at.isValid() || !m_.tape.mounted)
         return;
-    tape_set_position(static_cast<int32_t>(at.toLongLong()));
+    tape_set_position(m_, static_cast<int32_t>(at.toLongLong()));
     show_counter();
     emit dialog_events().status_changed();
 }
@@ -339,7 +340,7 @@ void TapeDialog::write_as_wav()
 
 void TapeDialog::show_protection()
 {
-    write_enable_->setChecked(m_.tape.write_protected == 0);
+    write_enable_->setChecked(!m_.tape.write_protected);
 }
 
 void TapeDialog::paintEvent(QPaintEvent*)

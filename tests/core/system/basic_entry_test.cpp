@@ -19,6 +19,8 @@
 #include "support/scratch_dir.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -187,13 +189,13 @@ TEST_F(BasicEntryTest, ListingGoesOnATapeThatCloadReads)
             listed);
 
         boot_basic();
-        ASSERT_TRUE(tape_load_path(path.c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
         const std::string cload = "CLOAD\"PROG\"\r";
         type_codes(std::vector<uint8_t>(cload.begin(), cload.end()));
         run_emulated_ms(2000);
         EXPECT_EQ(basic_program_in_memory(), loaded.program);
         EXPECT_EQ(basic_listing_from_memory(), listed);
-        tape_unload();
+        tape_unload(vg5000);
     }
 }
 

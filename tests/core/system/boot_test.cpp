@@ -23,6 +23,8 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -176,7 +178,7 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
 
 TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
 {
-    tape_unload();
+    tape_unload(vg5000);
     type("CLOAD\r");
     run_emulated_ms(500);
     // The sync trap succeeded; the ROM's own bit reader polls port 0xAF, which reads 0.

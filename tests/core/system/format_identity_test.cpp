@@ -88,7 +88,7 @@ void set_state()
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     std::strcpy(tape.path, "/home/user/game.k7");
     std::strcpy(key_sim.text_path, "/home/user/listing.txt");
     debugger.breakpoint = 0x2A7;

@@ -10,6 +10,7 @@
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST_F(MachineTest, TrapOutsideTheRomRoutinesIsATwoByteNoOp)
 
 TEST_F(MachineTest, SyncTrapAlwaysSucceedsWithoutATape)
 {
-    tape_unload();
+    tape_unload(vg5000);
     cpu.PC = 0x3AF5;
     cpu.AF = 0xFFFF;
     rom_trap(cpu);
@@ -184,7 +185,7 @@ TEST_F(MachineTest, SyncTrapAlwaysSucceedsWithoutATape)
 
 TEST_F(MachineTest, ByteTrapsWithoutATapeLeavePcForTheRomRoutine)
 {
-    tape_unload();
+    tape_unload(vg5000);
     for (uint16_t pc : {kTrapWriteByte, kTrapReadByte}) {
         cpu.PC = pc;
         cpu.AF = 0x4142;

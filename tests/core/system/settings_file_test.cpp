@@ -24,6 +24,8 @@
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +134,7 @@ TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
     debugger.fill_byte = 0;
     settings_defaults();
     expect_settings({0, 1, 0, 4000, 1, 200, 200, 4});
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
 
     ASSERT_TRUE(settings_save());
     EXPECT_EQ(read_file(ini), kDefaultFile);
@@ -145,7 +147,7 @@ TEST_F(SettingsFile, LoadThenSaveGivesTheSameBytes)
     write_file(ini, custom_file());
     ASSERT_TRUE(settings_load());
     expect_settings(kCustomSettings);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_STREQ(tape.path, "/home/me/game.k7");
     EXPECT_STREQ(key_sim.text_path, "/home/me/listing.txt");
     EXPECT_EQ(debugger.breakpoint, 0x5003);
@@ -169,7 +171,7 @@ TEST_F(SettingsFile, SpareBytesAndHighFlagBitsAreIgnored)
     HeaderValues want = kCustomSettings;
     want.tape_audible = 1;
     expect_settings(want);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_STREQ(key_sim.text_path, "/home/me/listing.txt");
 }
 
@@ -222,7 +224,7 @@ TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
         HeaderValues want = kCustomSettings;
         want.*c.field = c.expected;
         expect_settings(want);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_EQ(debugger.fill_byte, 0x5A);
         EXPECT_STREQ(tape.path, "/home/me/game.k7");
     }
@@ -245,13 +247,13 @@ TEST_F(SettingsFile, RefusedFilesChangeNothing)
     };
     auto set_custom = [] {
         set_settings(kCustomSettings);
-        tape.write_protected = 0;
+        tape.write_protected = false;
         std::strcpy(tape.path, "kept.k7");
         debugger.load_address = 0x1111;
     };
     auto expect_custom = [] {
         expect_settings(kCustomSettings);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_STREQ(tape.path, "kept.k7");
         EXPECT_EQ(debugger.load_address, 0x1111);
     };
@@ -407,16 +409,16 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     ASSERT_TRUE(user_folders_create());
     ASSERT_EQ(user_folders_migrate(start_dir), 1);
     ASSERT_TRUE(settings_load());
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    tape_load(0);
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     const Vg5000Cpu saved_cpu = cpu;
     cpu.A = 0x55;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     cpu = saved_cpu;
-    EXPECT_EQ(tape.modified, 0);
-    EXPECT_TRUE(tape_unload());
+    EXPECT_FALSE(tape.modified);
+    EXPECT_TRUE(tape_unload(vg5000));
     EXPECT_EQ(read_text(victim), "precious");
     user_folders_taken_over.clear();
     user_folders = saved;

@@ -17,6 +17,8 @@
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -159,7 +161,7 @@ protected:
         const uint8_t a = cpu.A;
         cpu.PC = 0x3AAB;
         cpu.A = value;
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         cpu.A = a;
     }
@@ -218,8 +220,8 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
     // The tape comes back protected: its file was never chosen by this user.
-    EXPECT_EQ(tape.write_protected, 1);
-    tape.write_protected = 0;
+    EXPECT_TRUE(tape.write_protected);
+    tape.write_protected = false;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
@@ -232,7 +234,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
 TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 {
     const std::vector<uint8_t> good = make_snapshot("good.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> k7_bytes = read_file(file("snap.k7"));
 
     struct Case {
@@ -315,7 +317,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
         write_file(file("bad.mrx"), c.bytes);
         EXPECT_EQ(snapshot_load(file("bad.mrx").c_str()), c.expect);
         EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
-        EXPECT_EQ(tape.modified, 1);
+        EXPECT_TRUE(tape.modified);
     }
     EXPECT_EQ(snapshot_load(file("missing.mrx").c_str()), kSnapshotUnreadable);
     EXPECT_EQ(snapshot_load(dir.c_str()), kSnapshotUnreadable);
@@ -345,7 +347,7 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 {
     make_snapshot("modified.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> snapshot_tape(tape.data, tape.data + tape.length);
     // The file named in the snapshot now holds something else, which must not be overwritten
     // unless the user agrees.
@@ -357,22 +359,22 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         seen.asked.clear();
         seen.answer = answer;
         ASSERT_EQ(snapshot_load(file("modified.mrx").c_str()), kSnapshotLoaded);
-        EXPECT_EQ(tape.modified, 1);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        EXPECT_TRUE(tape.modified);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
         EXPECT_EQ(tape.modified, answer == 1 ? 0 : 1);
         // Asked once: later flushes of the same restored tape do not ask again. (Recording
         // on it is allowed by the user first: a snapshot's tape comes protected.)
-        EXPECT_EQ(tape.write_protected, 1);
-        tape_set_protected(0);
+        EXPECT_TRUE(tape.write_protected);
+        tape_set_protected(tape, *front_end, false);
         cpu_write_tape(0x99);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
         if (answer == 0) {
             EXPECT_EQ(read_file(file("snap.k7")), other);
-            EXPECT_TRUE(tape_unload()); // declined bytes are forgotten, the file stays
+            EXPECT_TRUE(tape_unload(vg5000)); // declined bytes are forgotten, the file stays
             EXPECT_EQ(read_file(file("snap.k7")), other);
         } else {
             std::vector<uint8_t> expected = snapshot_tape;
@@ -385,17 +387,17 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
 {
     make_snapshot("clean.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     ASSERT_TRUE(snapshot_save(file("clean.mrx").c_str())); // now with modified = 0
     drop_tape();
     ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(tape.modified, 0);
+    EXPECT_FALSE(tape.modified);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    EXPECT_TRUE(tape_flush()); // nothing to write: no question
+    EXPECT_TRUE(tape_flush(vg5000)); // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
     // A recording made after the restore would go to the file the snapshot names: asked first.
-    tape.modified = 1;
-    EXPECT_FALSE(tape_flush());
+    tape.modified = true;
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
 }
 
@@ -519,22 +521,22 @@ namespace {
 TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
 {
     drop_tape();
-    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("named.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
+    EXPECT_FALSE(tape.write_protected); // chosen by the user: writable
     ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
     drop_tape();
     ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
     // Something recorded on it all the same (writing allowed in the tape unit): asked first.
     signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
-    wav_tape.modified = 1;
-    tape.modified = 1;
+    wav_tape.modified = true;
+    tape.modified = true;
     seen.asked.clear();
     seen.answer = 0;
-    EXPECT_FALSE(tape_flush());
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
     EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
     drop_tape();

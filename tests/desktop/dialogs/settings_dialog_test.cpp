@@ -181,7 +181,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(config.cpu_khz, 8000);
         EXPECT_EQ(sound_out.volume, 5);
         EXPECT_EQ(config.tape_audible, 0);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_TRUE(control(tape_dialog_window(), 852)->isChecked());
         EXPECT_EQ(window_->status_text(0), c.status);
         tape_dialog_close();
@@ -197,7 +197,7 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     config.cpu_khz = 8000;
     sound_out.volume = 7;
     config.tape_audible = 0;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     display.zoom_width = display.zoom_height = 300;
     window_->resize_main_window();
     QTest::qWait(20);
@@ -228,7 +228,7 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     EXPECT_TRUE(boxes.texts.isEmpty());
     const SettingsFields after = settings_gather();
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
 }
 
 TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)
