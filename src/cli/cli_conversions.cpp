@@ -73,7 +73,8 @@ int convert_wav_to_k7(const Options& o)
 {
     std::vector<uint8_t> k7;
     int resyncs = 0;
-    const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
+    const int32_t refusal =
+        wav_to_k7(vg5000, o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
     if (refusal != 0)
         failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
     // A recording where the ROM found no program writes nothing: an existing K7 keeps its bytes.

@@ -73,7 +73,7 @@ std::string current_dir()
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
 void select_rom(const Options& o)
 {
-    const RomLoadReport report = rom_load_images(o.rom_dir);
+    const RomLoadReport report = rom_load_images(vg5000, o.rom_dir);
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.machine.rom_version >= 0 && !report.usable[o.machine.rom_version])

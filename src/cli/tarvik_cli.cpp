@@ -56,7 +56,7 @@ namespace {
 // Restores the snapshot at `path`; a file that cannot be used ends the program.
 void load_snapshot(const char* path, const char* what)
 {
-    const SnapshotResult result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(vg5000, path);
     if (result == kSnapshotUnreadable)
         failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
     if (result != kSnapshotLoaded) {
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     config.cpu_khz = o.khz;
     machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
-    hard_reset();
+    hard_reset(vg5000);
 
     if (o.k7_to_wav[0] != nullptr)
         return convert_k7_to_wav(o);
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         mount_tape(o);
     }
     if (o.script != nullptr) {
-        const ScriptResult result = script_run(o.script, o.script_args);
+        const ScriptResult result = script_run(vg5000, o.script, o.script_args);
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     errno = 0;
-    if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
+    if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }

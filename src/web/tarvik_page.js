@@ -92,6 +92,7 @@ function wrap() {
   return {
     init: c('wm_init', null, ['number']),
     message: c('wm_message', 'string', ['number']),
+    messageWith: c('wm_message_with', 'string', ['number', 'string']),
     romLoad: c('wm_rom_load', 'string', []),
     romInstall: c('wm_rom_install', 'string', ['string', 'number']),
     tick: c('wm_tick', 'number', ['number']),
@@ -302,11 +303,11 @@ async function openFromAddress() {
   try {
     url = new URL(wanted, location.href);
   } catch (e) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
     return;
   }
   if (url.origin !== location.origin) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
     return;
   }
   try {
@@ -315,7 +316,7 @@ async function openFromAddress() {
     const bytes = new Uint8Array(await response.arrayBuffer());
     await openBytes(url.pathname.split('/').pop(), bytes);
   } catch (e) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
   }
 }
 

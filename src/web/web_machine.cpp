@@ -138,10 +138,10 @@ std::string refusal_text(const BasicRefusal& r)
 // Enters the listing at BASIC's prompt (a busy machine given a warm start first) and runs it.
 std::string load_listing(const char* path, const BasicListing& listing)
 {
-    BasicRefusal r = basic_load(listing, true);
+    BasicRefusal r = basic_load(vg5000, listing, true);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
-        r = basic_load(listing, true);
+        program_reset(vg5000);
+        r = basic_load(vg5000, listing, true);
     }
     if (r.message == 0)
         return std::string();
@@ -195,9 +195,14 @@ EMSCRIPTEN_KEEPALIVE const char* wm_message(int n)
     return give(message_text(static_cast<Msg>(n)));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wm_message_with(int n, const char* detail)
+{
+    return give(message_with(static_cast<MsgWith>(n), detail));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
 {
-    const RomLoadReport report = rom_load_images(nullptr);
+    const RomLoadReport report = rom_load_images(vg5000, nullptr);
     if (!report.usable[0] && !report.usable[1]) {
         page.rom_ready = false;
         return give(report.message);
@@ -205,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
     config.rom_version = report.usable[1] ? 1 : 0;
     machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency();
-    hard_reset();
+    hard_reset(vg5000);
     page.reset_clock = machine.cycle_clock;
     page.rom_ready = true;
     return give(std::string());
@@ -393,7 +398,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
         break;
     }
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(path);
+        const FileBox box = snapshot_open_path(vg5000, path);
         screen_redraw();
         if (!box.show)
             return give(message_with(MsgWith::file_unreadable, path));
@@ -443,7 +448,7 @@ EMSCRIPTEN_KEEPALIVE int wm_tape_written()
 
 EMSCRIPTEN_KEEPALIVE int wm_snapshot_save(const char* path)
 {
-    return snapshot_save(path) ? 1 : 0;
+    return snapshot_save(vg5000, path) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_pause(int on)
@@ -459,7 +464,7 @@ EMSCRIPTEN_KEEPALIVE int wm_paused()
 EMSCRIPTEN_KEEPALIVE void wm_reset()
 {
     if (page.rom_ready) {
-        hard_reset();
+        hard_reset(vg5000);
         page.reset_clock = machine.cycle_clock;
     }
 }

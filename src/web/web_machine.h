@@ -9,11 +9,11 @@
 // audio device once the sound has started, by a clock before), or flat out in fast forward;
 // the test drives it by emulated time with wm_run_seconds while it is paused.
 //
-// Functions: wm_init, wm_message, wm_rom_install, wm_rom_load, wm_tick, wm_run_seconds,
-// wm_frame_rgba, wm_frame_count, wm_sound_start, wm_sound_fill, wm_key_position, wm_key_char,
-// wm_key_char_up, wm_release_all, wm_joystick, wm_open, wm_new_tape, wm_tape_path,
-// wm_tape_written, wm_snapshot_save, wm_pause, wm_paused, wm_reset, wm_status,
-// wm_screen_text, wm_take_warning, wm_sound_decoded.
+// Functions: wm_init, wm_message, wm_message_with, wm_rom_install, wm_rom_load, wm_tick,
+// wm_run_seconds, wm_frame_rgba, wm_frame_count, wm_sound_start, wm_sound_fill, wm_sound_rate,
+// wm_key_position, wm_key_char, wm_key_char_up, wm_release_all, wm_joystick, wm_open,
+// wm_new_tape, wm_tape_path, wm_tape_written, wm_snapshot_save, wm_pause, wm_paused, wm_reset,
+// wm_status, wm_screen_text, wm_take_warning, wm_sound_decoded.
 //
 //   wm_init(1);                                  // English texts, silent front end
 //   if (*wm_rom_load() == '\0') wm_reset();      // the kept ROM images are usable
@@ -26,8 +26,9 @@ extern "C" {
 
 // Sets the language (0 French, 1 English) and the front end's operations. Once.
 void wm_init(int english);
-// Message n of the table in the page's language, UTF-8.
+// Message n of the table in the page's language, UTF-8; with its field filled by `detail`.
 const char* wm_message(int n);
+const char* wm_message_with(int n, const char* detail);
 
 // Checks the file at `path` against both BASIC images and keeps it in the ROM folder; then
 // loads the images and resets the machine onto one that is usable (1.1 first). The text is

@@ -351,7 +351,7 @@ void forget_tape()
 void prepare_machine()
 {
     forget_tape();
-    settings_defaults();
+    settings_defaults(vg5000);
     config.cpu_khz = 8000;
     text_language = 1;
     machine.ram_top = kRamTopStandard;
@@ -386,11 +386,11 @@ bool unload_tape()
 }
 bool save_snapshot()
 {
-    return snapshot_save(in_dir("state.mrx").c_str());
+    return snapshot_save(vg5000, in_dir("state.mrx").c_str());
 }
 bool save_snapshot_as()
 {
-    const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
+    const FileBox box = snapshot_save_as_path(vg5000, in_dir("state.mrx").c_str());
     const bool written = box.title == Msg::snapshot_saved;
     // A failure is told: Msg::file_write_error with the path, under "Snapshot error".
     if (!written) {
@@ -406,7 +406,7 @@ bool save_screenshot()
 }
 bool save_settings()
 {
-    return settings_save();
+    return settings_save(vg5000);
 }
 bool save_keys()
 {
@@ -580,7 +580,7 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
     for (int n = 1;; n++) {
         SCOPED_TRACE("failing step " + std::to_string(n));
         fault::arm(n);
-        const FileBox box = screenshot_quick_save();
+        const FileBox box = screenshot_quick_save(vg5000);
         fault::disarm();
         if (!fault::injected) {
             EXPECT_EQ(box.title, Msg::screenshot_saved);

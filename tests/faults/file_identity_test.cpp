@@ -251,7 +251,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         write_text(ini, "old settings");
         chmod(ini.c_str(), 0444);
         warnings.clear();
-        check(failures, !settings_save(), "read-only settings file written");
+        check(failures, !settings_save(vg5000), "read-only settings file written");
         check(failures, warnings == std::vector<Msg>{Msg::settings_read_only},
               "no settings warning");
         check(failures, read_text(ini) == "old settings", "settings file changed");
@@ -345,13 +345,13 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
 
     test_front_end.ask_user = [](void*, MsgWith, const char*) { return FrontEndAnswer::no; };
     EXPECT_FALSE(tape_flush(vg5000));
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
 
     // The next start.
     std::free(tape.data);
     tape = TapeImage{};
-    settings_defaults();
-    ASSERT_TRUE(settings_load());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(std::string(tape.path), victim);
     EXPECT_TRUE(tape.write_protected);
     tape_load(vg5000, false);

@@ -11,6 +11,7 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
@@ -19,6 +20,7 @@
 #include "media/tape.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -49,7 +51,7 @@ void base_machine()
 bool save(const std::string& dir, const char* name)
 {
     const std::string path = dir + "/" + name;
-    if (!snapshot_save(path.c_str())) {
+    if (!snapshot_save(vg5000, path.c_str())) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }

@@ -16,6 +16,7 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
@@ -66,7 +67,7 @@ std::string output_path;
 
 void capture(State& s)
 {
-    s.settings = settings_gather();
+    s.settings = settings_gather(vg5000);
     std::memcpy(&s.machine, &machine, sizeof machine);
     s.cpu = cpu;
     std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
@@ -80,7 +81,7 @@ void capture(State& s)
 void restore(const State& s)
 {
     std::free(tape.data);
-    settings_scatter(s.settings);
+    settings_scatter(vg5000, s.settings);
     std::memcpy(&machine, &s.machine, sizeof machine);
     static_cast<Z80Cpu&>(cpu) = s.cpu;
     std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
@@ -94,7 +95,7 @@ void restore(const State& s)
 
 void check_unchanged()
 {
-    const SettingsFields now = settings_gather();
+    const SettingsFields now = settings_gather(vg5000);
     FUZZ_CHECK(std::memcmp(&now, &baseline.settings, sizeof now) == 0);
     FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
     FUZZ_CHECK(std::memcmp(static_cast<Z80Cpu*>(&cpu), &baseline.cpu, sizeof(Z80Cpu)) == 0);
@@ -148,7 +149,7 @@ void check_round_trip(const uint8_t* data, size_t size)
                                 kPathField) == 0);
         return;
     }
-    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    FUZZ_CHECK(snapshot_save(vg5000, output_path.c_str()));
     std::vector<uint8_t> saved = read_file(output_path);
     std::vector<uint8_t> given(data, data + size);
     FUZZ_CHECK(saved.size() == given.size());
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.
-    settings_defaults();
+    settings_defaults(vg5000);
     text_language = 1;
     config.ram_expansion = 2;
     display.zoom_width = 150;
@@ -217,7 +218,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         bytes[i] = static_cast<uint8_t>(i * 13);
     fuzz_write_file(k7, bytes.data(), bytes.size());
     std::strcpy(tape.path, k7.c_str());
-    hard_reset();
+    hard_reset(vg5000);
     FUZZ_CHECK(tape.mounted);
     tape.position = 123;
     tape.write_protected = false;
@@ -234,7 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345_select_mode(ef9345, render_tracking);
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
-    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    FUZZ_CHECK(snapshot_save(vg5000, output_path.c_str()));
     template_header = read_file(output_path);
     FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
                kCompactHeaderSize == size_t(kSnapshotHeaderSize));
@@ -247,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     restore(baseline);
     const std::vector<uint8_t> file = snapshot_expand(data, size, template_header);
     fuzz_write_file(input_path, file.data(), file.size());
-    const SnapshotResult result = snapshot_load(input_path.c_str());
+    const SnapshotResult result = snapshot_load(vg5000, input_path.c_str());
     if (result != kSnapshotLoaded) {
         FUZZ_CHECK(snapshot_refused(result) && result != kSnapshotTapeUnsaved);
         check_unchanged();

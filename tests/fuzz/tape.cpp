@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     test_front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
     front_end = &test_front_end;
-    settings_defaults();
+    settings_defaults(vg5000);
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
         std::memcpy(image, kLoader, sizeof kLoader);
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         image[0x3ACF] = 0xC9; // RET, where the write trap returns when the tape is silent
     }
     machine.rom_usable[0] = machine.rom_usable[1] = true;
-    hard_reset(); // patches the traps in, no tape yet
+    hard_reset(vg5000); // patches the traps in, no tape yet
     return 0;
 }
 

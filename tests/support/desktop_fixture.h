@@ -32,14 +32,14 @@ protected:
         QDir::setCurrent(dir_.path());
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
-        settings_defaults();
+        settings_defaults(vg5000);
         window_ = new MainWindow(vg5000);
         window_->apply_language();
     }
     // Called by SetUp of the fixtures once their own hooks are in place.
     void start_machine()
     {
-        hard_reset();
+        hard_reset(vg5000);
         set_pause(0);
     }
     void TearDown() override

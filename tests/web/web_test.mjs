@@ -288,6 +288,14 @@ test('a tape named in the address is fetched from the site and started', async (
     await giveRom(page);
     await page.waitForFunction(() => window.tarvik.status().includes('mabool.k7'), null,
                                {timeout: DEADLINE_MS});
+    // Another site's file, or one this site does not have: a message, nothing fetched elsewhere.
+    for (const wanted of ['http://192.0.2.1/game.k7', '/shared/tapes/missing.k7']) {
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await page.evaluate((w) => { location.hash = 'tape=' + w; }, wanted);
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await page.textContent('#message'), /game\.k7|missing\.k7/, wanted);
+      assert.ok((await page.evaluate(() => window.tarvik.status())).includes('mabool.k7'), wanted);
+    }
     assert.deepEqual(page.outside, []);
   } finally {
     await context.close();

@@ -781,10 +781,10 @@ void MainWindow::run_command(Command id)
         set_pause(!machine_.run_state.paused);
         break;
     case Command::init_program:
-        program_reset();
+        program_reset(machine_);
         break;
     case Command::hard_reset:
-        hard_reset();
+        hard_reset(machine_);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -813,7 +813,7 @@ void MainWindow::run_command(Command id)
             help_ = new HelpWindow(this, &help_);
         break;
     case Command::about:
-        about_show(this);
+        about_show(this, machine_);
         break;
     case Command::keyboard_mode:
         set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters

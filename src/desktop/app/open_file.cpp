@@ -73,10 +73,10 @@ QString refusal_text(const BasicRefusal& r)
 bool load_listing(Vg5000& m, const QString& path, const BasicListing& listing, bool run,
                   QString& error)
 {
-    BasicRefusal r = basic_load(listing, run);
+    BasicRefusal r = basic_load(m, listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
-        r = basic_load(listing, run);
+        program_reset(m);
+        r = basic_load(m, listing, run);
     }
     if (r.message == 0)
         return true;
@@ -129,7 +129,7 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         }
         break;
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(name.constData());
+        const FileBox box = snapshot_open_path(m, name.constData());
         screen_redraw();
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);

@@ -117,9 +117,9 @@ QMenu* state_slot_menu_create(CommandWindow& window, QWidget* parent)
     QObject::connect(load, &QMenu::aboutToShow, load,
                      [load, &window] { fill_slot_menu(load, window, false); });
     QObject::connect(next, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(1)); });
+                     [&window] { show_step(window, state_slot_step(window.machine(), 1)); });
     QObject::connect(previous, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(-1)); });
+                     [&window] { show_step(window, state_slot_step(window.machine(), -1)); });
     // Filled now too, so that the entries exist before the first opening.
     fill_slot_menu(save, window, true);
     fill_slot_menu(load, window, false);
@@ -138,8 +138,9 @@ void state_slot_menu_retitle(QMenu* menu)
 
 void state_slot_save_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_save(n);
-    prefs.state_slot = window.machine().state_slot;
+    Vg5000& m = window.machine();
+    const SlotResult r = snapshot_slot_save(m, n);
+    prefs.state_slot = m.state_slot;
     if (r.done)
         window.show_notice(
             QString::fromStdString(message_with(MsgWith::slot_saved, std::to_string(n).c_str())));
@@ -149,8 +150,9 @@ void state_slot_save_command(CommandWindow& window, int n)
 
 void state_slot_load_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_load(n);
-    prefs.state_slot = window.machine().state_slot;
+    Vg5000& m = window.machine();
+    const SlotResult r = snapshot_slot_load(m, n);
+    prefs.state_slot = m.state_slot;
     screen_redraw();
     if (r.done)
         window.show_notice(
@@ -173,7 +175,8 @@ bool state_slot_key(CommandWindow& window, int key, Qt::KeyboardModifiers modifi
         state_slot_load_command(window, window.machine().state_slot);
         return true;
     case kSlotStepKey:
-        show_step(window, state_slot_step(modifiers & Qt::ShiftModifier ? -1 : 1));
+        show_step(window,
+                  state_slot_step(window.machine(), modifiers & Qt::ShiftModifier ? -1 : 1));
         return true;
     default:
         return false;

@@ -52,8 +52,8 @@ int main(int argc, char** argv)
     // A script runs once the window shows, from the event loop, on a machine just reset as
     // tarvik-cli's is, so that it gives the same result in both; vg.exit ends the program.
     if (!command.script.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &command] {
-            hard_reset();
+        QTimer::singleShot(0, &window, [&window, &command, &m] {
+            hard_reset(m);
             const ScriptResult result = ui_run_script(window, command.script, command.script_args);
             if (result.exit_asked) {
                 window.quit_without_questions();

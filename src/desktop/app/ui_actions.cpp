@@ -119,7 +119,7 @@ bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
         std::string said;
         rom_install(path.toUtf8().constData(), said);
         extra = "\n" + QString::fromStdString(said);
-        roms = rom_load_images(nullptr);
+        roms = rom_load_images(window.machine(), nullptr);
     }
     return true;
 }
@@ -152,7 +152,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     Vg5000& m = window.machine();
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
-    const bool settings_read = settings_startup();
+    const bool settings_read = settings_startup(m);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
     if (!settings_read)
@@ -167,8 +167,8 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
     window.update_keyboard_mark();
     window.apply_language();
-    snapshot_find_last();
-    snapshot_slots_startup(prefs.state_slot);
+    snapshot_find_last(m);
+    snapshot_slots_startup(m, prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open(m.sound_out);
@@ -185,7 +185,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     if (!audio)
         window.show_notice(ui_text(Msg::audio_unavailable), 3 * kNoticeMs);
 
-    RomLoadReport roms = rom_load_images(nullptr);
+    RomLoadReport roms = rom_load_images(window.machine(), nullptr);
     if (!find_a_rom(window, roms))
         return false;
     // The image the settings ask for missing: said on the standard error and in a box, since
@@ -204,7 +204,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
 
     window.start_timer();
-    hard_reset();
+    hard_reset(m);
     if (!settings_read)
         window.show_start_tip();
     window.update_tape_menu();
@@ -224,7 +224,7 @@ ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QSt
     std::vector<std::string> arguments;
     for (const QString& a : args)
         arguments.push_back(a.toStdString());
-    const ScriptResult result = script_run(path.toStdString(), arguments);
+    const ScriptResult result = script_run(window.machine(), path.toStdString(), arguments);
     std::fflush(stdout);
     window.status_update();
     if (!result.message.empty()) {
@@ -317,7 +317,7 @@ void ui_save_snapshot(CommandWindow& window)
     std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    ui_notice(window, snapshot_save_as_path(name.c_str()));
+    ui_notice(window, snapshot_save_as_path(window.machine(), name.c_str()));
 }
 
 void ui_restore_snapshot(CommandWindow& window)
@@ -326,7 +326,7 @@ void ui_restore_snapshot(CommandWindow& window)
     std::string name = last.empty() ? "tarvik.mrx" : last;
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
-    FileBox box = snapshot_open_path(name.c_str());
+    FileBox box = snapshot_open_path(window.machine(), name.c_str());
     screen_redraw();
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
@@ -348,12 +348,12 @@ void ui_notice(CommandWindow& window, const FileBox& box)
 }
 
 // F8, F11 and F12: their result in the status bar, a failure in a box.
-void ui_quick(CommandWindow& window, FileBox (*operation)())
+void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
 {
-    const Vg5000& m = window.machine();
+    Vg5000& m = window.machine();
     const bool paused = m.run_state.paused;
     set_pause(1);
-    FileBox box = operation();
+    FileBox box = operation(m);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
     if (m.display.full_screen == 1 && !box.detail.empty()) {
@@ -465,7 +465,7 @@ void ui_close_dialogs()
 void settings_save_from_window(CommandWindow& window)
 {
     window.zoom_from_window();
-    settings_save();
+    settings_save(window.machine());
     preferences_save();
 }
 

@@ -228,7 +228,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message(m_)), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -482,7 +482,7 @@ void SettingsDialog::apply_machine_choice()
         m_.config.ram_expansion = ram;
         m_.config.rom_version = rom;
         machine_select_ram(m_.machine, m_.cpu, m_.config);
-        hard_reset();
+        hard_reset(m_);
     }
     show_machine_choice();
 }

@@ -126,7 +126,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
     const long before = largest_number_shown();
     ASSERT_GT(before, 0) << screen_rows_text();
 
-    ASSERT_TRUE(snapshot_save(file("running.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("running.mrx").c_str()));
     const std::vector<uint8_t> ram(machine.ram, machine.ram + kRamSize);
     const std::vector<uint8_t> vram(ef9345.vram, ef9345.vram + kVramSize);
     Z80Cpu registers = cpu;
@@ -137,7 +137,7 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
 
     run_emulated_ms(1000); // the machine moves on, then is put back
     tape_set_position(vg5000, 0);
-    ASSERT_EQ(snapshot_load(file("running.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("running.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(std::vector<uint8_t>(machine.ram, machine.ram + kRamSize) == ram);
     EXPECT_TRUE(std::vector<uint8_t>(ef9345.vram, ef9345.vram + kVramSize) == vram);
     EXPECT_EQ(std::memcmp(&cpu, &registers, Z80_SNAPSHOT_BYTES), 0);

@@ -75,7 +75,7 @@ protected:
         EXPECT_TRUE(sound_file_write(file("trip.wav").c_str(), k7_to_signal(k7, baud)));
         std::vector<uint8_t> back;
         int resyncs = -1;
-        EXPECT_EQ(wav_to_k7(file("trip.wav").c_str(), back, nullptr, &resyncs), 0);
+        EXPECT_EQ(wav_to_k7(vg5000, file("trip.wav").c_str(), back, nullptr, &resyncs), 0);
         EXPECT_EQ(resyncs, 0);
         return back;
     }
@@ -126,7 +126,7 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         EXPECT_EQ(different, 0) << baud;
         ASSERT_TRUE(tape_flush(vg5000));
         std::vector<uint8_t> back;
-        ASSERT_EQ(wav_to_k7(wav.c_str(), back, nullptr), 0);
+        ASSERT_EQ(wav_to_k7(vg5000, wav.c_str(), back, nullptr), 0);
         EXPECT_TRUE(back == k7) << baud;
     }
 }

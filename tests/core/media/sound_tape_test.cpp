@@ -14,6 +14,11 @@
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
+// The process's machine, named without system/vg5000.h (whose part names would clash with
+// the fixture's helpers).
+struct Vg5000;
+extern Vg5000 vg5000;
+
 using namespace sound_test;
 
 namespace {
@@ -153,12 +158,12 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     ASSERT_TRUE(tape_load_path(vg5000, file("tape.wav").c_str()));
     wav_tape_set_seconds(vg5000, 1.5);
     ASSERT_EQ(wav_tape_sample(wav_tape), 66150);
-    ASSERT_TRUE(snapshot_save(file("s.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("s.mrx").c_str()));
     EXPECT_EQ(read_file(file("s.mrx")).size(), size_t(kSnapshotHeaderSize)); // no bytes of it
 
     wav_tape_set_seconds(vg5000, 0);
     mount("other.k7", {9, 9});
-    ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("s.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(tape.path), file("tape.wav"));
     EXPECT_EQ(wav_tape_sample(wav_tape), 66150);
@@ -166,17 +171,17 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
 
     // Gone: the restore says so and leaves the unit empty.
     std::filesystem::remove(file("tape.wav"));
-    ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("s.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(seen.warnings, std::vector<int>{195});
     EXPECT_FALSE(tape.mounted);
     EXPECT_FALSE(wav_tape.mounted);
 
     // A K7 snapshot restored over a mounted recording puts the K7 back.
     mount("k7.k7", {4, 5, 6});
-    ASSERT_TRUE(snapshot_save(file("k.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("k.mrx").c_str()));
     ASSERT_TRUE(sound_file_write(file("tape.wav").c_str(), s));
     ASSERT_TRUE(tape_load_path(vg5000, file("tape.wav").c_str()));
-    ASSERT_EQ(snapshot_load(file("k.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("k.mrx").c_str()), kSnapshotLoaded);
     EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 3);
 }

@@ -167,7 +167,7 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
     type("10 GOTO 10\rRUN\r");
     run_emulated_ms(300);
     ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump(); // the loop is running
-    program_reset();
+    program_reset(vg5000);
     run_emulated_ms(500);
     type("LIST\r");
     run_emulated_ms(300);

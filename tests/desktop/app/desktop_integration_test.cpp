@@ -246,9 +246,9 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
 TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
+    ASSERT_TRUE(rom_load_images(vg5000, shared_path("roms").c_str()).usable[1]);
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     text_language = 1;
     window_->apply_language();
     const QByteArray listing = "20 GOTO 20\r\n10 PRINT \"é\";6*7\r\n";
@@ -260,16 +260,16 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
         return f.fileName();
     };
     ASSERT_TRUE(drop(write("prog.bas", listing)));
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none); // nothing typed
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
     // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
     for (int i = 0; i < 20000; ++i)
         run_cycles(200);
     ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
-    EXPECT_EQ(basic_listing_from_memory(), "10 PRINT 1\n");
+    EXPECT_EQ(basic_listing_from_memory(vg5000), "10 PRINT 1\n");
     ASSERT_TRUE(drop(dir_.filePath("prog.bas")));
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
 
     QStringList boxes;
     QString saved_as = dir_.filePath("back.bas");
@@ -300,7 +300,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     poller.stop();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Line 2:")) << boxes[0].toStdString();
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
     QFile back(saved_as);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), listed);

@@ -64,9 +64,9 @@ protected:
         ASSERT_TRUE(
             QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")));
         start_dir = dir_.path().toStdString() + "/";
-        settings_defaults(); // a settings file, in English: no About box at the start
+        settings_defaults(vg5000); // a settings file, in English: no About box at the start
         text_language = 1;
-        ASSERT_TRUE(settings_save());
+        ASSERT_TRUE(settings_save(vg5000));
         display_ = xcapture::start_xvfb(server_, "1024x768x24");
         ASSERT_FALSE(display_.isEmpty());
         x_ = std::make_unique<XSession>(display_);
@@ -227,7 +227,7 @@ void make_snapshot_with_recordings(const std::string& k7, const std::string& sna
         tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     }
     ASSERT_EQ(tape.modified, 1);
-    ASSERT_TRUE(snapshot_save(snapshot.c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, snapshot.c_str()));
     tape.modified = false;
     ASSERT_TRUE(tape_unload(vg5000));
 }
