@@ -75,10 +75,10 @@ void run_samples(int64_t samples)
 
 void type(const char* text)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text),
                       static_cast<int32_t>(std::string(text).size()));
     while (run_state.key_sim_state == KeySimState::text_left)
-        key_sim_step();
+        key_sim_step(vg5000);
 }
 
 // Host seconds for `seconds` of emulated time, frames presented the way `way` says
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     config.cpu_khz = 4000;
     config.ram_expansion = 0;
     machine_select_ram(machine, cpu, config);
-    sound_init(false);
+    sound_init(sound_out, false);
     hard_reset(vg5000);
     run_samples(3 * kSoundRate);
 

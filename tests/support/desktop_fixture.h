@@ -48,7 +48,7 @@ protected:
             tape_unload(vg5000);
         delete window_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        display.full_screen = 0;
+        display.full_screen = false;
         QDir::setCurrent(saved_cwd_);
     }
 

@@ -55,6 +55,7 @@
 #include "platform/joystick_sdl.h"
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
+#include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
@@ -426,7 +427,7 @@ void MainWindow::update_pause_mark()
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
         pause_sign_->raise();
-        if (machine_.display.full_screen != 1) // the sign alone says it over the picture
+        if (!machine_.display.full_screen) // the sign alone says it over the picture
             show_notice(ui_text(Msg::pause_sign));
     } else if (!paused && !pause_sign_->isHidden()) {
         pause_sign_->hide();
@@ -473,7 +474,7 @@ bool MainWindow::open_path(const QString& path, bool run)
 
 void MainWindow::show_notice(const QString& notice, int ms)
 {
-    if (machine_.display.full_screen == 1) {
+    if (machine_.display.full_screen) {
         picture_notice_->setText(notice);
         picture_notice_->adjustSize();
         picture_notice_->move(8, view_->height() - picture_notice_->height() - 8);
@@ -598,7 +599,7 @@ QString MainWindow::status_text(int part) const
 
 void MainWindow::status_update()
 {
-    if (machine_.display.full_screen == 1)
+    if (machine_.display.full_screen)
         return;
     const MachineConfig& setup = machine_.config;
     char line[300];
@@ -687,10 +688,10 @@ void MainWindow::show_warning_text(const QString& text)
 
 void MainWindow::resize_main_window()
 {
-    if (machine_.display.full_screen == 1)
+    if (machine_.display.full_screen)
         return;
     int picture_w = 0, picture_h = 0;
-    zoom_picture_size(&picture_w, &picture_h);
+    zoom_picture_size(machine_.display, &picture_w, &picture_h);
     const int top = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
     const int bottom = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
     resize(picture_w, top + picture_h + bottom);
@@ -698,7 +699,7 @@ void MainWindow::resize_main_window()
 
 void MainWindow::zoom_from_window()
 {
-    ::zoom_from_window(view_->width(), view_->height());
+    ::zoom_from_window(machine_.display, view_->width(), view_->height());
 }
 
 void MainWindow::set_full_screen(int on)
@@ -799,7 +800,7 @@ void MainWindow::run_command(Command id)
         ui_paste(machine_);
         break;
     case Command::full_screen:
-        set_full_screen(1 - machine_.display.full_screen);
+        set_full_screen(machine_.display.full_screen ? 0 : 1);
         break;
     case Command::zoom_1:
     case Command::zoom_2:
@@ -849,7 +850,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Escape leaves full screen; in a window it is nobody's (the machine has no such key,
         // and a running program is never wiped by a stray press).
-        if (machine_.display.full_screen == 1)
+        if (machine_.display.full_screen)
             set_full_screen(0);
         return;
     case Qt::Key_PageUp:
@@ -942,31 +943,31 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 
 void MainWindow::host_key(const QKeyEvent& event, int released)
 {
-    const int index = keymap_index(pc_key_code(event));
+    const int index = keymap_index(machine_.key_map, pc_key_code(event));
     if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
         // Positions, and the joysticks' keypad keys in both modes: through the key map.
-        key_queue_key(index, released);
+        key_queue_key(machine_.key_queue, key_wiring(machine_), index, released);
     } else if (released == 0) {
         KeyCombination c;
         if (vg_combination(event, &c)) {
             typed_[host_key_id(event)] = c;
-            key_queue_combination(c, 0);
+            key_queue_combination(machine_.key_queue, key_wiring(machine_), c, 0);
         }
     } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
-        key_queue_combination(it->second, 1);
+        key_queue_combination(machine_.key_queue, key_wiring(machine_), it->second, 1);
         typed_.erase(it);
     }
     // Without the emulation running nothing would ever read the keys: they take effect now.
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush();
+        key_queue_flush(machine_.key_queue, key_wiring(machine_));
 }
 
 void MainWindow::release_all_keys()
 {
     typed_.clear();
-    key_queue_release_all();
+    key_queue_release_all(machine_.key_queue, key_wiring(machine_));
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush();
+        key_queue_flush(machine_.key_queue, key_wiring(machine_));
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -17,6 +17,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
+#include "system/screen_redraw.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -34,7 +35,7 @@ QString format(MsgWith id, const QString& detail)
 void type_text(Vg5000& m, const std::string& text)
 {
     m.key_sim.burst = kTypeBurst;
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
 
@@ -88,8 +89,9 @@ bool load_listing(Vg5000& m, const QString& path, const BasicListing& listing, b
 
 bool autorun_started_by_itself(const Vg5000& m)
 {
-    const bool itself = autorun_total >= 0 && key_sim_total() == autorun_total &&
-                        key_sim_typed() >= autorun_first_line && key_sim_typed() < autorun_total;
+    const bool itself = autorun_total >= 0 && key_sim_total(m.key_sim) == autorun_total &&
+                        key_sim_typed(m.key_sim) >= autorun_first_line &&
+                        key_sim_typed(m.key_sim) < autorun_total;
     autorun_total = -1;
     return itself;
 }
@@ -124,13 +126,13 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         if (run) {
             const std::string lines = tape_autorun_text(m.tape, m.wav_tape);
             type_text(m, lines);
-            autorun_total = key_sim_total();
+            autorun_total = key_sim_total(m.key_sim);
             autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
         }
         break;
     case OpenKind::snapshot: {
         const FileBox box = snapshot_open_path(m, name.constData());
-        screen_redraw();
+        screen_redraw(m);
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);
             return false;
@@ -167,7 +169,7 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         }
         std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", name.constData());
         m.key_sim.burst = kTypeBurst;
-        key_sim_from_file();
+        key_sim_from_file(m.key_sim, m.run_state);
         break;
     }
     case OpenKind::unknown:

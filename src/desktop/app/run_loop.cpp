@@ -15,6 +15,8 @@
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
+#include "system/key_wiring.h"
+#include "system/sound_tick.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -116,17 +118,17 @@ void RunLoop::tick()
 
     const bool typing = m_.run_state.key_sim_state == KeySimState::text_left;
     if (typing)
-        key_sim_begin();
+        key_sim_begin(m_);
     if (fast_) {
         run_flat_out();
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
-            sound_tick();
+            sound_tick(m_);
     }
     if (typing)
-        key_sim_end();
+        key_sim_end(m_);
     // Key steps nothing has read are played on emulated time.
-    key_queue_update();
+    key_queue_update(m_.key_queue, key_wiring(m_));
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
     if (tape_write_back_when_quiet(m_, m_.machine.cycle_clock))
         emit status_changed();
@@ -167,11 +169,11 @@ QString RunLoop::status_text() const
     if (fast_ && speed_ > 0)
         s = QString::fromStdString(message_with(MsgWith::fast_forward_speed,
                                                 std::to_string(static_cast<int>(speed_ + 0.5))));
-    if (m_.run_state.key_sim_state != KeySimState::none && key_sim_total() > 0) {
+    if (m_.run_state.key_sim_state != KeySimState::none && key_sim_total(m_.key_sim) > 0) {
         if (!s.isEmpty())
             s += QStringLiteral("   ");
-        s += QString::fromStdString(
-            message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()));
+        s += QString::fromStdString(message_count_of(
+            Msg::typing_progress, key_sim_typed(m_.key_sim), key_sim_total(m_.key_sim)));
     }
     return s;
 }

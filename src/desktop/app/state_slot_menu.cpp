@@ -12,6 +12,7 @@
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "platform/qt_text.h"
+#include "system/screen_redraw.h"
 #include "system/snapshot_slots.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -153,7 +154,7 @@ void state_slot_load_command(CommandWindow& window, int n)
     Vg5000& m = window.machine();
     const SlotResult r = snapshot_slot_load(m, n);
     prefs.state_slot = m.state_slot;
-    screen_redraw();
+    screen_redraw(m);
     if (r.done)
         window.show_notice(
             QString::fromStdString(message_with(MsgWith::slot_loaded, std::to_string(n).c_str())));

@@ -45,6 +45,7 @@
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -327,7 +328,7 @@ void ui_restore_snapshot(CommandWindow& window)
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
     FileBox box = snapshot_open_path(window.machine(), name.c_str());
-    screen_redraw();
+    screen_redraw(window.machine());
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     window.update_recent_menu();
@@ -356,14 +357,14 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     FileBox box = operation(m);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
-    if (m.display.full_screen == 1 && !box.detail.empty()) {
+    if (m.display.full_screen && !box.detail.empty()) {
         box.show = 1;
         if (!box.detail_alone) {
             window.show_notice(QString::fromStdString(file_box_title(box)));
             box.show = 0;
         }
     }
-    screen_redraw();
+    screen_redraw(m);
     ui_notice(window, box);
     set_pause(paused);
 }
@@ -471,7 +472,7 @@ void settings_save_from_window(CommandWindow& window)
 
 void ui_release_devices(Vg5000& m)
 {
-    printer_close();
+    printer_close(m.printer_port, *m.front_end);
     sound_device_close(m.sound_out);
     joystick_release(m);
 }

@@ -444,7 +444,7 @@ void DebuggerWindow::build_execution(QGridLayout* top)
     grid->addWidget(stop, 1, 1);
     connect(exec, &QPushButton::clicked, this, [this] { exec_pressed(); });
     connect(stop, &QPushButton::clicked, this, [this] {
-        debugger_stop();
+        debugger_stop(m_);
         refresh();
     });
     for (int mode = DEBUGGER_INACTIVE; mode <= DEBUGGER_NEXT_LINE; ++mode) {
@@ -504,16 +504,16 @@ void DebuggerWindow::build_lower_group(QGridLayout* top)
     grid->addLayout(fields, 1, 0, 1, 2);
 
     connect(buttons[0], &QPushButton::clicked, this, [this] {
-        debugger_refresh(field_text(dump_address_).c_str());
+        debugger_refresh(m_, field_text(dump_address_).c_str());
         refresh();
     });
     connect(buttons[1], &QPushButton::clicked, this, [this] {
-        debugger_modify(field_text(dump_address_).c_str(), field_text(value_).c_str());
+        debugger_modify(m_, field_text(dump_address_).c_str(), field_text(value_).c_str());
         refresh();
     });
     connect(buttons[2], &QPushButton::clicked, this, [this] { load_binary_pressed(); });
     connect(buttons[3], &QPushButton::clicked, this, [this] {
-        debugger_load_4k(field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
+        debugger_load_4k(m_, field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
         refresh();
     });
     top->addWidget(lower, 3, 0, 1, 2);
@@ -567,7 +567,7 @@ void DebuggerWindow::refresh()
         vram_->set_lines(v.vram);
     }
 
-    const bool running = m_.debugger.timer_running != 0 && m_.run_state.debugger_open;
+    const bool running = m_.debugger.timer_running && m_.run_state.debugger_open;
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
@@ -577,13 +577,13 @@ void DebuggerWindow::refresh()
 
 void DebuggerWindow::exec_pressed()
 {
-    debugger_exec(modes_.checkedId(), field_text(breakpoint_).c_str());
+    debugger_exec(m_, modes_.checkedId(), field_text(breakpoint_).c_str());
     refresh();
 }
 
 void DebuggerWindow::run_timer_tick()
 {
-    debugger_timer_tick();
+    debugger_timer_tick(m_);
     refresh();
 }
 
@@ -596,7 +596,7 @@ void DebuggerWindow::load_binary_pressed()
     const bool chosen = file_dialog(FileKind::binary, name) == 0;
     if (!alive)
         return; // closed meanwhile: the debugger is closed and loads nothing
-    if (debugger_load_binary(address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
+    if (debugger_load_binary(m_, address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
     const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage),
@@ -638,7 +638,7 @@ void DebuggerWindow::finish()
     if (finished_)
         return;
     finished_ = true;
-    debugger_close(field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
+    debugger_close(m_, field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
                    field_text(fill_byte_).c_str());
 }
 
@@ -648,18 +648,18 @@ void debugger_window_open(QWidget* parent, Vg5000& m)
 {
     if (open_window == nullptr) {
         open_window = new DebuggerWindow(parent, m);
-        if (debugger_open() == 0) {
+        if (debugger_open(m) == 0) {
             // The debugger was opened without a window: show all of it.
-            debugger_show_registers();
-            debugger_show_code();
-            debugger_show_breakpoint();
-            debugger_show_dump();
+            debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
+            debugger_show_code(m.debugger, m.cpu);
+            debugger_show_breakpoint(m.debugger);
+            debugger_show_dump(m.debugger, m.cpu, m.ef9345);
         }
         open_window->refresh();
         // As large as its layout asks, within the screen.
         QSize size = open_window->sizeHint();
-        if (const QScreen* host = open_window->screen())
-            size = size.boundedTo(host->availableGeometry().size() * 9 / 10);
+        if (const QScreen* host_screen = open_window->screen())
+            size = size.boundedTo(host_screen->availableGeometry().size() * 9 / 10);
         open_window->resize(size.expandedTo(open_window->minimumSizeHint()));
         open_window->show();
     }

@@ -9,6 +9,7 @@
 
 #include "devices/keyboard.h"
 #include "platform/qt_text.h"
+#include "system/key_wiring.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
@@ -108,7 +109,7 @@ void GraphicKeyboard::press(int index)
         return;
     key_up_[index] = kShownDown;
     buttons_[index]->set_lit(true);
-    key_event(index, 0);
+    key_event(key_wiring(m_), index, 0);
 }
 
 // The mouse button was released over the key.
@@ -120,7 +121,7 @@ void GraphicKeyboard::click(int index)
         return;
     if (index == kRightShift && key_up_[kLeftShift] == kShownDown)
         return;
-    key_event(index, 1);
+    key_event(key_wiring(m_), index, 1);
 }
 
 // Closing the window would otherwise leave the keys it holds down with nothing to release them.
@@ -129,7 +130,7 @@ void GraphicKeyboard::release_held_keys()
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         if (key_up_[i] == kShownDown) {
             key_up_[i] = kShownUp;
-            key_event(i, 1);
+            key_event(key_wiring(m_), i, 1);
         }
     }
 }

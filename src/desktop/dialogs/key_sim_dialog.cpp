@@ -19,6 +19,7 @@
 #include "devices/key_sim.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/file_dialog.h"
+#include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/vg5000.h"
@@ -207,7 +208,7 @@ KeySimDialog::KeySimDialog(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 // Closing, by Quit, Escape or the close box, ends the typing at once.
 KeySimDialog::~KeySimDialog()
 {
-    key_sim_stop();
+    key_sim_stop(m_.key_sim, m_.run_state, m_.machine);
     if (open_dialog == this)
         open_dialog = nullptr;
     emit dialog_events().dialog_commands_changed();
@@ -261,7 +262,7 @@ void KeySimDialog::browse()
 void KeySimDialog::simulate_file()
 {
     set_text_path(m_.key_sim, path_->text().toStdString());
-    if (key_sim_from_file() == KeySimFile::too_large) {
+    if (key_sim_from_file(m_.key_sim, m_.run_state) == KeySimFile::too_large) {
         m_.run_state.key_sim_state = KeySimState::none;
         QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
                              QString::fromUtf8(message_text(Msg::typing_file_too_large)));
@@ -321,6 +322,6 @@ void key_sim_type_clipboard(Vg5000& m)
 {
     const std::vector<uint8_t> bytes =
         key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
-    key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    key_sim_from_text(m.key_sim, m.run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
     m.run_state.key_sim_state = KeySimState::text_left;
 }

@@ -430,8 +430,8 @@ void KeymapDialog::restore_defaults()
 
 void KeymapDialog::accept_map()
 {
-    if (!keymap_is_default())
-        keymap_save(); // a file that cannot be written leaves the map in memory only
+    if (!keymap_is_default(map_))
+        keymap_save(map_); // a file that cannot be written leaves the map in memory only
     close();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "devices/keyboard.h"
+#include "system/key_wiring.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -52,7 +53,7 @@ PadState pad_state(SDL_GameController* pad)
 void release_pad(Vg5000& m, HostJoystick& j)
 {
     if (j.pad != nullptr && j.bits != 0)
-        pad_apply(j.joystick, j.bits, 0);
+        pad_apply(key_wiring(m), j.joystick, j.bits, 0);
     j.bits = 0;
 }
 
@@ -106,7 +107,7 @@ void poll_pad(Vg5000& m, HostJoystick& j, int place)
         release_pad(m, j);
     j.joystick = map.joystick;
     const uint8_t bits = pad_map_bits(map, pad_state(j.pad));
-    pad_apply(j.joystick, j.bits, bits);
+    pad_apply(key_wiring(m), j.joystick, j.bits, bits);
     j.bits = bits;
 }
 
@@ -117,14 +118,14 @@ void poll_joystick(Vg5000& m, HostJoystick& j, int place)
     if (std::abs(x - j.x) >= kMoveThreshold || std::abs(y - j.y) >= kMoveThreshold) {
         j.x = x;
         j.y = y;
-        joystick_move(place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        joystick_move(m.machine, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
     }
     bool down = false;
     for (int b = 0, buttons = SDL_JoystickNumButtons(j.device); b < buttons; ++b)
         down = down || SDL_JoystickGetButton(j.device, b) != 0;
     if (down != j.button) {
         j.button = down;
-        joystick_button(place + 1, down ? 0 : 1);
+        joystick_button(m.machine, place + 1, down ? 0 : 1);
     }
 }
 

@@ -13,8 +13,7 @@ SDL_AudioDeviceID audio_device = 0;
 // on) and counts the finished ones.
 void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 {
-    static_cast<void>(ring);
-    sound_device_fill(stream, length);
+    sound_device_fill(*static_cast<SoundOut*>(ring), stream, length);
 }
 
 } // namespace
@@ -22,7 +21,7 @@ void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 bool sound_device_open(SoundOut& ring)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sound_init(false);
+        sound_init(ring, false);
         return false;
     }
     SDL_AudioSpec want{};
@@ -33,10 +32,10 @@ bool sound_device_open(SoundOut& ring)
     want.callback = fill_audio;
     want.userdata = &ring;
     SDL_AudioSpec have{};
-    sound_init(true);
+    sound_init(ring, true);
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device == 0) {
-        sound_init(false);
+        sound_init(ring, false);
         return false;
     }
     SDL_PauseAudioDevice(audio_device, 0);
@@ -49,14 +48,14 @@ void sound_device_close(SoundOut& ring)
         SDL_CloseAudioDevice(audio_device);
         audio_device = 0;
     }
-    sound_use_clock();
+    sound_use_clock(ring);
 }
 
 void sound_device_mute(SoundOut& ring, bool on)
 {
     if (audio_device == 0) {
         if (!on)
-            sound_init(false); // clock pacing starts again from now, with no debt
+            sound_init(ring, false); // clock pacing starts again from now, with no debt
         return;
     }
     if (on) {
@@ -64,7 +63,7 @@ void sound_device_mute(SoundOut& ring, bool on)
         return;
     }
     SDL_LockAudioDevice(audio_device);
-    sound_init(ring.device_open);
+    sound_init(ring, ring.device_open);
     SDL_UnlockAudioDevice(audio_device);
     SDL_PauseAudioDevice(audio_device, 0);
 }

@@ -176,7 +176,7 @@ protected:
     }
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         prefs = DesktopPrefs{};
         DesktopTest::TearDown();
     }
@@ -223,12 +223,12 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     const QString wav = dir_.filePath("mabool.wav");
     const std::vector<uint8_t> bytes = read_file(k7);
     ASSERT_TRUE(sound_file_write(wav.toUtf8().constData(), k7_to_signal(bytes, kBaud1200)));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     ASSERT_TRUE(drop(wav));
     EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 6),
               std::string("CLOAD\r"));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
 
     // A dropped file that is missing is said in a box.
     QFile::remove(dir_.filePath("gone.mrx"));

@@ -264,7 +264,7 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
     open_at(0x5000);
     press(935);
     press(933);
-    EXPECT_EQ(debugger.timer_running, 1);
+    EXPECT_TRUE(debugger.timer_running);
     EXPECT_EQ(machine.irq_cycles, 0) << "nothing runs before the first tick";
     ASSERT_TRUE(
         QTest::qWaitFor([] { return machine.irq_cycles >= 2 * DEBUGGER_TICK_INSTRUCTIONS; }, 2000));
@@ -273,7 +273,7 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
 
     const int presents = present_calls;
     press(934);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn when running ends";
     const int32_t stopped = machine.irq_cycles;
     QTest::qWait(250);
@@ -289,7 +289,7 @@ TEST_F(DebuggerWindowTest, RunsToABreakpointInBasic)
     set_field(932, "02a7");
     press(936); // Static
     press(933);
-    ASSERT_TRUE(QTest::qWaitFor([] { return debugger.timer_running == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
     EXPECT_EQ(cpu.PC, 0x02A7);
     EXPECT_EQ(field(911), "02a7");
     EXPECT_TRUE(lines(971)[0].startsWith("02A7"));

@@ -128,10 +128,10 @@ TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
 {
     TARVIK_BOOT_BASIC();
     const auto type = [](const std::string& text) {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+        key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
         while (run_state.key_sim_state == KeySimState::text_left)
-            key_sim_step();
+            key_sim_step(vg5000);
         run_emulated_ms(500);
     };
     const auto shown = [](const std::string& line) {

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "system/key_wiring.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
@@ -135,11 +136,11 @@ TEST_F(KeymapDialogTest, APressedKeyIsAssignedAndNeverReachesTheMachine)
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 
     // The new key works at once, the old one no longer.
-    key_event(keymap_index(0x010), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 0);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
-    key_event(keymap_index(0x03F), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x03F), 0);
     EXPECT_EQ(machine.ports[0x81], 0x7F);
-    key_event(keymap_index(0x03F), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x03F), 1);
 
     // A repeat of a held key, and keys pressed with no key shown selected, assign nothing.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
@@ -220,7 +221,7 @@ TEST_F(KeymapDialogTest, OkWritesTheFileOnlyWhenTheMapDiffersFromTheDefaults)
     EXPECT_FALSE(keymap_dialog_is_open());
     EXPECT_EQ(read_file("tarvik.key").size(), 300);
     key_map.codes[kA] = 0x010;
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
 
     // Changed and changed back by hand: the existing file is left as it is.
@@ -242,7 +243,7 @@ TEST_F(KeymapDialogTest, CancelKeepsTheChangesInMemoryOnly)
     EXPECT_FALSE(keymap_dialog_is_open());
     EXPECT_FALSE(QFile::exists("tarvik.key"));
     EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_TRUE(map_is(defaults()));
 }
 
