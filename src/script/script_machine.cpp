@@ -16,7 +16,6 @@
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
@@ -24,6 +23,7 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
 
@@ -72,7 +72,7 @@ std::string upper(std::string s)
 const SmWatches* active = nullptr;
 SmStop hit;
 
-bool watch_hits()
+bool watch_hits(Vg5000&)
 {
     const uint16_t pc = cpu.PC;
     if (active->pc >= 0 && pc == active->pc) {
@@ -114,7 +114,7 @@ SmStop sm_run(int64_t cycles, const SmWatches& watches)
     while (done < cycles) {
         const auto step =
             static_cast<int32_t>(std::min<int64_t>(machine.line_period, cycles - done));
-        const int32_t ran = run_cycles(step);
+        const int32_t ran = run_cycles(vg5000, step);
         done += ran;
         if (hit.kind != SmStop::time_up)
             break;
@@ -175,7 +175,7 @@ int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
+            run_cycles(vg5000, machine.line_period);
         key_sim_end();
         ++frames;
     }
@@ -195,7 +195,7 @@ bool sm_reset(int basic, int ram_expansion, int khz)
     }
     if (khz > 0) {
         config.cpu_khz = khz;
-        scheduler_apply_frequency();
+        scheduler_apply_frequency(machine, config);
     }
     hard_reset();
     return true;

@@ -28,7 +28,6 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "media/file_box.h"
 #include "media/k7_recordings.h"
@@ -42,6 +41,7 @@
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -188,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
     }
     config.rom_version = report.usable[1] ? 1 : 0;
     machine_select_ram(machine, cpu, config);
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     hard_reset();
     page.rom_ready = true;
     return give(std::string());
@@ -216,7 +216,7 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
         const double until = emscripten_get_now() + fast_ms;
         do {
             for (int i = 0; i < kSoundBufferSize; ++i)
-                run_cycles(cycles_per_sample);
+                run_cycles(vg5000, cycles_per_sample);
         } while (emscripten_get_now() < until && !run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
@@ -240,14 +240,14 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
+            run_cycles(vg5000, machine.line_period);
         key_sim_end();
     }
     ef9345_set_drawing(render_tracking, true);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }
@@ -425,7 +425,7 @@ EMSCRIPTEN_KEEPALIVE int wm_snapshot_save(const char* path)
 
 EMSCRIPTEN_KEEPALIVE void wm_pause(int on)
 {
-    set_pause(on != 0);
+    set_pause(run_state, *front_end, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int wm_paused()

@@ -16,9 +16,9 @@
 #include "app/main_window.h"
 #include "app/preferences.h"
 #include "devices/display.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 
 class DesktopTest : public ::testing::Test {
@@ -38,7 +38,7 @@ protected:
     void start_machine()
     {
         hard_reset();
-        set_pause(0);
+        set_pause(run_state, *front_end, 0);
     }
     void TearDown() override
     {

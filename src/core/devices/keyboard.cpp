@@ -9,7 +9,7 @@
 #include "devices/key_queue.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "media/user_folders.h"
@@ -149,7 +149,7 @@ void key_event(int index, int released)
     const bool pressed = released == 0;
     if (index == kDeltaKey) {
         if (pressed && !key_map.delta_down)
-            scheduler_request_nmi();
+            scheduler_request_nmi(run_state, cpu);
         key_map.delta_down = pressed;
     } else if (index >= 0 && index < kMatrixKeyCount) {
         const uint8_t code = kKeyMatrixCodes[index];

@@ -6,7 +6,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/relink_loop.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -152,7 +152,7 @@ BasicRefusal run_entry()
         if ((vg5000.basic_entry.phase == BasicEntryPhase::waiting && chunk > prompt_chunks) ||
             chunk > entry_chunks)
             break;
-        run_cycles(kChunkCycles);
+        run_cycles(vg5000, kChunkCycles);
     }
     const BasicEntryPhase ended = vg5000.basic_entry.phase;
     vg5000.basic_entry.phase = BasicEntryPhase::idle;

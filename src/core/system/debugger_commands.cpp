@@ -12,7 +12,7 @@
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -29,7 +29,7 @@ void notify_window()
 void debugger_step()
 {
     debugger.timer_running = 0;
-    run_cycles(1);
+    run_cycles(vg5000, 1);
     debugger_show_registers();
     debugger_show_code();
     screen_redraw();
@@ -41,7 +41,7 @@ int32_t debugger_open()
         return 0;
     // The pause is set while the debugger is not yet marked open, so that it takes effect.
     debugger.saved_pause = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     debugger.mode = DEBUGGER_NEXT_STEP;
     debugger.timer_running = 0;
     debugger.view.changed = 0;
@@ -64,7 +64,7 @@ void debugger_close(const char* dump_address_text, const char* load_address_text
     debugger.fill_byte = debugger_read_byte(fill_byte_text);
     debugger.timer_running = 0;
     run_state.debugger_open = false;
-    set_pause(debugger.saved_pause);
+    set_pause(run_state, *front_end, debugger.saved_pause);
 }
 
 void debugger_exec(int32_t mode, const char* breakpoint_text)
@@ -94,7 +94,7 @@ void debugger_timer_tick()
     if (!run_state.debugger_open || !debugger.timer_running)
         return;
     for (int32_t i = 0; i < DEBUGGER_TICK_INSTRUCTIONS; ++i) {
-        run_cycles(1);
+        run_cycles(vg5000, 1);
         if (debugger.mode >= DEBUGGER_STATIC &&
             (cpu.PC & 0xFFFF) == (debugger.stop_address & 0xFFFF)) {
             debugger.timer_running = 0;

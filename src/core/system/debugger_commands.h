@@ -49,6 +49,6 @@ int32_t debugger_load_binary(const char* load_address_text, const char* path);
 // written from load_address on, wrapping after 0xFFFF. The lists are not rebuilt.
 void debugger_load_4k(const char* load_address_text, const char* fill_byte_text);
 
-// One instruction (run_cycles(1)), then registers, code and the emulated screen refreshed;
+// One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
 void debugger_step();

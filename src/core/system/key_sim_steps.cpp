@@ -5,8 +5,8 @@
 #include "devices/key_sim.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/wav_tape.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -52,7 +52,7 @@ void open_window(int32_t quota, bool stop_at_return, bool eager)
     key_sim.quota = quota;
     key_sim.stop_at_return = stop_at_return;
     run_state.key_sim_state = KeySimState::window_open;
-    run_state.typing_clock = key_sim_count;
+    run_state.typing_clock = [](Vg5000&, int32_t cycles) { key_sim_count(cycles); };
 }
 
 // Closes it: the typing ends when the wait bound was passed (warning Msg::typing_stopped) or the
@@ -82,7 +82,7 @@ bool type_code(uint8_t code)
     while (cpu.PC != kKeyScanEntry) {
         if (waited++ >= kKeySimWaitLimit)
             return false;
-        run_cycles(1);
+        run_cycles(vg5000, 1);
     }
     cpu.A = code;
     cpu.PC = kKeyScanReturn;
@@ -144,7 +144,7 @@ void key_sim_step()
     }
     open_window(key_sim.burst == 1 ? 1 : kBurstLine, true, true);
     while (key_sim.quota > 0 && key_sim_peek() != 0 && !wait_passed())
-        run_cycles(kStepCycles);
+        run_cycles(vg5000, kStepCycles);
     if (wait_passed()) {
         close_window(); // warning Msg::typing_stopped
     } else if (key_sim.quota > 0) {

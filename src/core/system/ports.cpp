@@ -7,8 +7,8 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/cassette.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 void port_out(Vg5000& m, uint16_t port, uint8_t value)
@@ -20,7 +20,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
         printer_write_byte(value);
         break;
     case kPortVideoData:
-        scheduler_video_catch_up();
+        scheduler_video_catch_up(m.run_state, m.cpu, m.ef9345);
         ef9345_write(m.ef9345, m.charsets, m.render_tracking, m.machine.ports[kPortVideoAddress],
                      value);
         break;
@@ -39,7 +39,7 @@ uint8_t port_in(Vg5000& m, uint16_t port)
     const uint8_t p = port & 0xFF;
     switch (p) {
     case kPortVideoData:
-        scheduler_video_catch_up();
+        scheduler_video_catch_up(m.run_state, m.cpu, m.ef9345);
         return ef9345_read(m.ef9345, m.charsets, m.render_tracking,
                            m.machine.ports[kPortVideoAddress]);
     case kPortSound:

@@ -11,10 +11,10 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/scheduler.h"
 
 void program_reset()
 {
@@ -32,7 +32,7 @@ void program_reset()
 void hard_reset()
 {
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
 
     z80_reset(cpu);
     ef9345_init(ef9345, ef9345_charsets, render_tracking);
@@ -40,7 +40,7 @@ void hard_reset()
 
     machine.irq_period = kIrqPeriod;
     machine.blink_period = kBlinkPeriod;
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
 
     palette_build(screen, render_tracking);
     on_tape_kind_change = rom_patch;
@@ -62,5 +62,5 @@ void hard_reset()
     tape_load(0);
     front_end_status_update(*front_end);
     program_reset();
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
 }

@@ -3,15 +3,15 @@
 #include "devices/display.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
+#include "system/scheduler.h"
 
 FileBox screenshot_quick_save()
 {
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     const std::string name = numbered_name(".png", kScreenshotNumberMax);
     FileBox result;
     if (name.empty())
@@ -23,6 +23,6 @@ FileBox screenshot_quick_save()
         result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
     // In full screen the quick keys work without a box.
     result.show = display.full_screen ? 0 : 1;
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
     return result;
 }

@@ -4,9 +4,9 @@
 
 #include "devices/display.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/tape.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 
 namespace {
@@ -45,7 +45,7 @@ void snapshot_find_last()
 FileBox snapshot_quick_save()
 {
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
     if (name.empty()) {
@@ -58,7 +58,7 @@ FileBox snapshot_quick_save()
     }
     // In full screen the quick keys work without a box.
     result.show = display.full_screen ? 0 : 1;
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
     return result;
 }
 
@@ -67,9 +67,9 @@ FileBox snapshot_quick_load()
     if (last_snapshot.empty())
         return FileBox{};
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     const SnapshotResult result = snapshot_load(last_snapshot.c_str());
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
     // A restore says nothing; a damaged file says why it was refused.
     if (snapshot_refused(result))
         return refusal_box(result, last_snapshot);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "machine/scheduler.h"
 #include "media/tape.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 
 namespace {
@@ -43,7 +43,7 @@ void snapshot_slots_startup(int current)
 SlotResult snapshot_slot_save(int n)
 {
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     SlotResult result;
     result.done = state_slot_save(n, kSnapshotSlotContent);
     if (result.done)
@@ -51,18 +51,18 @@ SlotResult snapshot_slot_save(int n)
     else
         result.box = file_box_message(Msg::snapshot_error, MsgWith::file_write_error,
                                       state_slot_path(n, kSnapshotSlotContent));
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
     return result;
 }
 
 SlotResult snapshot_slot_load(int n)
 {
     const bool was_paused = run_state.paused;
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     SlotResult result;
     result.done = state_slot_load(n, kSnapshotSlotContent, &result.box);
     if (result.done)
         last_snapshot = state_slot_path(n, kSnapshotSlotContent);
-    set_pause(was_paused);
+    set_pause(run_state, *front_end, was_paused);
     return result;
 }

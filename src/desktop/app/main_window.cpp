@@ -47,7 +47,6 @@
 #include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -56,6 +55,7 @@
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -778,7 +778,7 @@ void MainWindow::run_command(Command id)
         ui_restore_snapshot(*this);
         break;
     case Command::pause:
-        set_pause(!run_state.paused);
+        set_pause(run_state, *front_end, !run_state.paused);
         break;
     case Command::init_program:
         program_reset();
@@ -895,7 +895,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         return;
     if (program_shortcut(*event))
         return;
-    set_pause(0);
+    set_pause(run_state, *front_end, 0);
     host_key(*event, 0);
 }
 

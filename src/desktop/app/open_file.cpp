@@ -9,7 +9,6 @@
 #include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "media/file_box.h"
 #include "media/tape.h"
@@ -17,6 +16,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "text/messages.h"
 

@@ -9,12 +9,12 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -99,7 +99,7 @@ void RunLoop::run_flat_out()
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(cycles_per_sample);
+            run_cycles(vg5000, cycles_per_sample);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && run_state.paused != 1);
 }

@@ -36,9 +36,9 @@
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
 #include "dialogs/file_dialog.h"
-#include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
+#include "system/scheduler.h"
 #include "text/messages.h"
 
 namespace {
@@ -656,8 +656,8 @@ void debugger_window_open(QWidget* parent)
         open_window->refresh();
         // As large as its layout asks, within the screen.
         QSize size = open_window->sizeHint();
-        if (const QScreen* screen = open_window->screen())
-            size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        if (const QScreen* host_screen = open_window->screen())
+            size = size.boundedTo(host_screen->availableGeometry().size() * 9 / 10);
         open_window->resize(size.expandedTo(open_window->minimumSizeHint()));
         open_window->show();
     }

@@ -19,8 +19,8 @@
 #include "devices/key_sim.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/file_dialog.h"
-#include "machine/scheduler.h"
 #include "platform/qt_text.h"
+#include "system/scheduler.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 

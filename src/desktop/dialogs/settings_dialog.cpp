@@ -21,11 +21,11 @@
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "text/messages.h"
 
@@ -520,7 +520,7 @@ void SettingsDialog::apply()
 
     apply_machine_choice();
 
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     emit dialog_events().tape_menu_changed();
     tape_show_protection();
     emit dialog_events().status_changed();

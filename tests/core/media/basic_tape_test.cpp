@@ -7,12 +7,12 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "sound_tape_fixture.h"
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "z80/z80.h"
 

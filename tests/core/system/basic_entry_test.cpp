@@ -19,6 +19,7 @@
 #include "support/scratch_dir.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "text/messages.h"
 
 namespace {
@@ -53,7 +54,7 @@ void type_codes(const std::vector<uint8_t>& text)
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
+            run_cycles(vg5000, machine.line_period);
         key_sim_end();
     }
     run_emulated_ms(300);

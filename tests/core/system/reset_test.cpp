@@ -4,11 +4,11 @@
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/machine_fixture.h"
 #include "system/ports.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 

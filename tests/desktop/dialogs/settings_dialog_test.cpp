@@ -292,7 +292,7 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
 {
     text_language = 1;
     for (int paused : {0, 1}) {
-        set_pause(paused);
+        set_pause(run_state, *front_end, paused);
         for (auto [answer, result] :
              {std::pair{QMessageBox::Ok, 1}, std::pair{QMessageBox::Cancel, 0}}) {
             int got = -1;
