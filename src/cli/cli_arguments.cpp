@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kMaxSeconds = 86400.0;
+// Most instructions --trace-count asks for.
+constexpr long kTraceCountMax = 1000000000;
 
 bool parse_int(const char* text, long low, long high, int& out)
 {
@@ -181,6 +183,17 @@ Options parse_arguments(int argc, char** argv)
             pair[1] = argv[++i];
             if (!is_readable_file(pair[0]))
                 usage_error(message_fields(Msg::cli_cannot_read, {name, pair[0]}));
+        } else if (name == "--trace") {
+            o.trace = take();
+        } else if (name == "--trace-count") {
+            const char* v = take();
+            int count = 0;
+            if (!parse_int(v, 1, kTraceCountMax, count))
+                usage_error(
+                    message_fields(Msg::cli_bad_trace_count, {v, std::to_string(kTraceCountMax)}));
+            o.trace_count = count;
+        } else if (name == "--symbols") {
+            o.symbols = take();
         } else if (name == "--script") {
             // The script takes every argument after its name as its own.
             o.script = take();
@@ -206,6 +219,10 @@ Options parse_arguments(int argc, char** argv)
             (o.k7_to_bas[0] != nullptr) >
         1)
         usage_error(message_text(Msg::cli_one_conversion));
+    if (o.trace != nullptr && o.script != nullptr)
+        usage_error(message_text(Msg::cli_trace_not_with_script));
+    if (o.trace_count != 0 && o.trace == nullptr)
+        usage_error(message_text(Msg::cli_trace_count_needs_trace));
     if (o.tape_write && o.tape == nullptr)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
     if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)

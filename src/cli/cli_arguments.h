@@ -9,6 +9,7 @@
 //   if (o.tape != nullptr) mount it ...
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct Options {
     const char* open = nullptr;           // FILE: a tape, snapshot or listing loaded and started
     const char* script = nullptr;         // --script FILE.lua: the run is the script's
     std::vector<std::string> script_args; // the arguments after the script's name
+    const char* trace = nullptr;          // --trace FILE: every instruction run written there
+    int64_t trace_count = 0;              // --trace-count N: that many (0: to the run's end)
+    const char* symbols = nullptr;        // --symbols FILE: labels for the trace's addresses
 };
 
 // 0 (French) for a locale name beginning with "fr", 1 (English) for any other; the first set

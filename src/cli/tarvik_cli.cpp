@@ -27,6 +27,7 @@
 #include "cli_listings.h"
 #include "cli_report.h"
 #include "cli_run.h"
+#include "cli_trace.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/printer.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
         printer_close();
         return result.status;
     }
+    trace_begin(o);
     if (o.load_bas != nullptr)
         load_listing(o);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
@@ -175,6 +177,8 @@ int main(int argc, char** argv)
         !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
         status = 1;
 
+    if (!trace_end(o))
+        status = 1;
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.

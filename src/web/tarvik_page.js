@@ -5,7 +5,8 @@
 // (web_machine.h): this script only calls its wm_ functions.
 //
 // window.tarvik holds what a test or the browser's console may use: ready (a promise),
-// pause(), run(seconds), openBytes(name, bytes), frameRgba(), scale(), and the module.
+// pause(on), paused(), settled() (the last file given, handled), reset(), run(seconds), openBytes(name, bytes), giveRom(name, bytes),
+// frameRgba(), scale(), draw(), screenText(), status(), tapeWritten(), and the module.
 'use strict';
 
 (function () {
@@ -75,6 +76,7 @@ let scale = 1;
 let audio = null;
 let tapeWrittenSeen = 0;
 const keyIds = new Map(); // KeyboardEvent.code -> a number for the module
+let lastFile = Promise.resolve(); // the handling of the file last given
 
 function text(n) { return api.message(n); }
 
@@ -403,14 +405,18 @@ function scheduleDraw() {
 
 // --- the sound: started by the first click, as browsers require ---
 
+const SOUND_WAIT_MS = 1000; // the device must ask for samples this soon, or the clock paces
+
 function startSound() {
   if (audio || !romReady) return;
+  let asked = false;
   try {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     audio = new AudioContextClass({sampleRate: api.soundRate()});
     const node = audio.createScriptProcessor(DEVICE_SAMPLES, 0, 1);
     const at = M._malloc(DEVICE_SAMPLES * 4);
     node.onaudioprocess = (event) => {
+      asked = true;
       const out = event.outputBuffer.getChannelData(0);
       api.soundFill(at, out.length);
       out.set(M.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
@@ -422,7 +428,15 @@ function startSound() {
   } catch (e) {
     audio = null;
     say(text(MSG.sound_failed), true);
+    return;
   }
+  // A device that never plays (none on the machine, or the browser holds it) would stop the
+  // machine, which waits for it: the clock paces it again then.
+  setTimeout(() => {
+    if (asked) return;
+    api.soundStart(0);
+    say(text(MSG.sound_failed), true);
+  }, SOUND_WAIT_MS);
 }
 
 // --- the machine's timer ---
@@ -550,11 +564,11 @@ function wire() {
   document.querySelectorAll('[data-msg]').forEach((e) => { e.textContent = text(+e.dataset.msg); });
   $('open').onclick = () => $('open-file').click();
   $('open-file').onchange = (e) => {
-    if (e.target.files[0]) openFile(e.target.files[0]);
+    if (e.target.files[0]) lastFile = openFile(e.target.files[0]);
     e.target.value = '';
   };
   $('rom-file').onchange = (e) => {
-    giveRomFiles([...e.target.files]);
+    lastFile = giveRomFiles([...e.target.files]);
     e.target.value = '';
   };
   $('pause').onclick = togglePause;
@@ -587,8 +601,7 @@ function wire() {
     document.body.classList.remove('dragging');
     const f = e.dataTransfer && e.dataTransfer.files[0];
     if (!f) return;
-    if (!$('rom-panel').hidden) giveRomFiles([...e.dataTransfer.files]);
-    else openFile(f);
+    lastFile = !$('rom-panel').hidden ? giveRomFiles([...e.dataTransfer.files]) : openFile(f);
   });
 }
 
@@ -623,6 +636,8 @@ window.tarvik = {
   get module() { return M; },
   get romReady() { return romReady; },
   pause(on) { api.pause(on ? 1 : 0); updateButtons(); },
+  paused() { return api.paused() === 1; },
+  settled() { return lastFile; },
   reset,
   run(seconds) { const ms = api.runSeconds(seconds); draw(true); return ms; },
   openBytes,

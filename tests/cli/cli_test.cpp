@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--tape-write", "--tape-write needs --tape"},
         BadArgs{"--baud 300", "--baud: \"300\" is neither 1200 nor 2400"},
         BadArgs{"--k7-to-wav missing.k7 out.wav", "--k7-to-wav: cannot read the file missing.k7"},
-        BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"}));
+        BadArgs{"--wav-to-k7 missing.wav", "option --wav-to-k7 needs two files"},
+        BadArgs{"--trace t --trace-count 0",
+                "--trace-count: \"0\" is not a number of instructions"},
+        BadArgs{"--trace-count 5", "--trace-count goes only with --trace"},
+        BadArgs{"--trace t --script s.lua", "--trace does not go with --script"}));
 
 // In a French locale the problem and the usage are French.
 TEST_F(Cli, MisuseIsSaidInTheLocalesLanguage)
@@ -276,6 +280,45 @@ TEST_F(Cli, FindsTheRomInTheUsersDataFolderInAnyCase)
     const CliResult r = run("--screen-text --seconds 2");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(contains(r.out, " Ok!")) << r.out;
+}
+
+// The trace names the instructions run, with the labels of a symbol file, and leaves the run's
+// course alone: the snapshot after it is the one a run without it saves.
+TEST_F(Cli, TracesTheInstructionsRunWithoutChangingTheRun)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("rom.lbl", "cold:\tequ $1122\n");
+    ASSERT_EQ(run(roms() + "--seconds 1.2 --save-snapshot free.mrx").status, 0);
+    const CliResult traced = run(
+        roms() + "--seconds 1.2 --save-snapshot traced.mrx --trace run.trace --symbols rom.lbl");
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(read_file(dir_ / "traced.mrx"), read_file(dir_ / "free.mrx"));
+    const std::string trace = read_text(dir_ / "run.trace");
+    EXPECT_EQ(trace.substr(0, trace.find('\n')),
+              "0033  C3 22 11     JP cold                AF=0000 BC=0000 DE=0000 HL=0000 IX=0000 "
+              "IY=0000 SP=F000  10");
+    // The 50 Hz interrupt shows where the processor took it, and its routine's first line.
+    const size_t interrupt = trace.find("\nINT -> 0038\n0038  ");
+    EXPECT_NE(interrupt, std::string::npos);
+
+    ASSERT_EQ(
+        run(roms() + "--seconds 1 --trace short.trace --trace-count 5 --symbols rom.lbl").status,
+        0);
+    const std::string short_trace = read_text(dir_ / "short.trace");
+    EXPECT_EQ(std::count(short_trace.begin(), short_trace.end(), '\n'), 5);
+    EXPECT_EQ(short_trace, trace.substr(0, short_trace.size()));
+
+    // A trace that cannot be written, a symbol file of no known kind: said, status 1.
+    const CliResult nowhere = run(roms() + "--seconds 0 --trace no/such/dir.trace");
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_TRUE(contains(nowhere.err, "The trace file cannot be written:")) << nowhere.err;
+    write("notes.txt", "10 PRINT\n");
+    const CliResult unknown = run(roms() + "--seconds 0 --trace t --symbols notes.txt");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(contains(unknown.err, "--symbols: cannot read the file notes.txt: This file is "
+                                      "not a symbol file of a known kind"))
+        << unknown.err;
+    EXPECT_FALSE(fs::exists(dir_ / "t"));
 }
 
 TEST_F(Cli, PrintsThePromptAndWritesTheScreenshot)

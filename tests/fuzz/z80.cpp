@@ -10,7 +10,10 @@
 // outside by running the same call again from the same state with smaller budgets (a binary
 // search for the budget at which the last instruction is no longer reached), which also checks
 // that the processor is deterministic: the call is finally run again and must do exactly the
-// same callbacks and end in the same state. A budget <= 0 must run nothing.
+// same callbacks and end in the same state. A budget <= 0 must run nothing. The same call is
+// then run as single steps (z80_step) until their cycles reach the call's: they must make the
+// same writes and port accesses and end in the same registers. Every request's acceptance
+// must cost the chip's cycles for its mode, and a masked one none.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,18 +31,20 @@ namespace {
 constexpr int kMemorySize = 65536;
 constexpr int kGuardStart = 0xFFF0; // 16 NOPs to the end of memory, writes ignored
 constexpr int kMaxCalls = 4;        // calls per input: short inputs run many more times
-// Most cycles one step of the loop can cost: DD EI (8) and the instruction after it (at most
-// 23).
-constexpr int32_t kMaxStepCost = 31;
+// Most cycles one step of the loop can cost: DD EI (8), the instruction after it (at most 23)
+// and a held request accepted then (at most 19).
+constexpr int32_t kMaxStepCost = 8 + 23 + kZ80Im2Cycles;
 
 uint8_t memory[kMemorySize];
 FunctionBusCpu z;
 
 // What the callbacks have seen in the current run.
 struct Trace {
-    uint64_t hash;   // every callback with its arguments and results, in order
-    uint32_t events; // callbacks so far
-    uint32_t traps;  // rom_trap calls
+    uint64_t hash;         // every callback with its arguments and results, in order
+    uint32_t events;       // callbacks so far
+    uint32_t traps;        // rom_trap calls
+    uint64_t effects;      // the callbacks other than memory reads, in order
+    uint32_t effect_count; // those callbacks so far (what the ports answer depends on)
 };
 Trace trace;
 
@@ -53,11 +58,15 @@ void note(uint64_t kind, uint64_t a, uint64_t b)
 {
     trace.hash = (trace.hash ^ (kind << 56 | a << 16 | b)) * 0x100000001B3ull;
     trace.events++;
+    if (kind != 1) {
+        trace.effects = (trace.effects ^ (kind << 56 | a << 16 | b)) * 0x100000001B3ull;
+        trace.effect_count++;
+    }
 }
 
 void begin_run()
 {
-    trace = Trace{0xCBF29CE484222325ull, 0, 0};
+    trace = Trace{0xCBF29CE484222325ull, 0, 0, 0xCBF29CE484222325ull, 0};
 }
 
 void undo_writes()
@@ -70,6 +79,13 @@ void undo_writes()
 bool same_cpu(const Z80Cpu& a, const Z80Cpu& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The state the program sees and the requests held, not the working fields of a call.
+bool same_registers(const Z80Cpu& a, const Z80Cpu& b)
+{
+    return std::memcmp(&a, &b, Z80_SNAPSHOT_BYTES) == 0 && a.WZ == b.WZ && a.Q == b.Q &&
+           a.pending_vector == b.pending_vector && a.delayed_request == b.delayed_request;
 }
 
 void check_state_after_call(int32_t result)
@@ -136,6 +152,39 @@ void checked_call(int32_t budget)
     FUZZ_CHECK(again == result);
     FUZZ_CHECK(trace.hash == seen.hash && trace.events == seen.events);
     FUZZ_CHECK(same_cpu(z, after));
+
+    // Steps add up to the call. The call runs the instruction after an EI with it, so a step
+    // that leaves EI's delay running is followed by one more. A call counts a HALT's NOPs
+    // without fetching the HALT again, where each step fetches it: memory reads are left out
+    // of the comparison.
+    undo_writes();
+    z = before;
+    begin_run();
+    int32_t stepped = 0;
+    while (stepped < budget || (z.iff & EI_PENDING) != 0) {
+        const int32_t cost = z80_step(z);
+        FUZZ_CHECK(cost >= 4 && cost <= kMaxStepCost);
+        stepped += cost;
+    }
+    FUZZ_CHECK(stepped == budget - result);
+    FUZZ_CHECK(trace.effects == seen.effects && trace.effect_count == seen.effect_count);
+    FUZZ_CHECK(same_registers(z, after));
+    z = after;
+}
+
+// A request between two calls, its cycles checked against the chip's for the mode.
+void checked_request(uint16_t vector)
+{
+    const FunctionBusCpu before = z;
+    const int32_t took = z80_interrupt(z, vector);
+    if (vector == Z80_NMI)
+        FUZZ_CHECK(took == kZ80NmiCycles);
+    else if (!(before.iff & IFF1))
+        FUZZ_CHECK(took == 0 && z.SP == before.SP);
+    else if (before.iff & IM2)
+        FUZZ_CHECK(took == kZ80Im2Cycles);
+    else
+        FUZZ_CHECK(took == ((before.iff & IM1) ? kZ80Im1Cycles : kZ80Im0Cycles));
 }
 
 } // namespace
@@ -158,7 +207,7 @@ void mem_write(uint16_t address, uint8_t value)
 
 uint8_t port_in(uint16_t port)
 {
-    const uint8_t v = static_cast<uint8_t>((port * 0x9E37u + trace.events * 0x61u) >> 5);
+    const uint8_t v = static_cast<uint8_t>((port * 0x9E37u + trace.effect_count * 0x61u) >> 5);
     note(3, port, v);
     return v;
 }
@@ -233,13 +282,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         begin_run();
         switch (c.request) {
         case 1:
-            z80_interrupt(z, 0xFF);
+            checked_request(0xFF);
             break;
         case 2:
-            z80_interrupt(z, Z80_NMI);
+            checked_request(Z80_NMI);
             break;
         case 3:
-            z80_interrupt(z, c.byte);
+            checked_request(c.byte);
             break;
         default:
             break;

@@ -25,12 +25,13 @@ const TAPE = path.join(SHARED, 'tapes', 'mabool.k7');
 const DEADLINE_MS = 60000;
 const BOOT_SECONDS = 3;
 const TAPE_SECONDS = 25;
+const WAV_SECONDS = 110; // the tape as a 2400-baud recording lasts 92 s
 // A program and its recording, typed at the prompt.
 const PROGRAM = ['10 PRINT "HELLO"', 'CSAVE "HI"'];
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-web-'));
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.css': 'text/css', '.png': 'image/png'};
+               '.css': 'text/css', '.png': 'image/png', '.wav': 'audio/wav'};
 // What the server gives: the page's folder, the shared tape, the native pictures.
 const ROUTES = [['/shared/tapes/', path.join(SHARED, 'tapes')], ['/ref/', work], ['/', WEB]];
 
@@ -71,6 +72,8 @@ before(async () => {
   cli('--seconds', String(BOOT_SECONDS), '--screenshot', 'boot.png');
   cli(TAPE, '--seconds', String(TAPE_SECONDS), '--screenshot', 'mabool.png');
   cli('--tape', 'csave.k7', '--tape-write', '--type', 'program.txt', '--seconds', '3');
+  cli('--k7-to-wav', TAPE, 'mabool.wav', '--baud', '2400');
+  cli('mabool.wav', '--seconds', String(WAV_SECONDS), '--screenshot', 'mabool-wav.png');
   server = http.createServer(serve);
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
@@ -116,15 +119,17 @@ async function drop(page, url, name) {
     const data = new DataTransfer();
     data.items.add(new File([bytes], n));
     document.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true}));
+    await window.tarvik.settled();
   }, [url, name]);
 }
 
 // Drops bytes made here.
 async function dropBytes(page, name, bytes) {
-  await page.evaluate(([n, b]) => {
+  await page.evaluate(async ([n, b]) => {
     const data = new DataTransfer();
     data.items.add(new File([new Uint8Array(b)], n));
     document.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true}));
+    await window.tarvik.settled();
   }, [name, [...bytes]]);
 }
 
@@ -187,19 +192,26 @@ test('the ROM is asked once, and the prompt is the native picture', async () => 
   }
 });
 
-test('PRINT 2+3 typed on the keyboard shows 5', async () => {
+test('PRINT 2+3 typed on the keyboard shows 5; by positions a key types its place', async () => {
   const context = await browser.newContext();
   try {
     const page = await openPage(context);
     await giveRom(page);
     await waitForText(page, 'Ok');
-    await page.click('#picture');
+    assert.equal(await page.isVisible('#sound-hint'), true);
+    await page.click('#picture'); // the click that starts the sound
+    assert.equal(await page.isVisible('#sound-hint'), false);
     await page.keyboard.type('PRINT 2+3');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /^\s*5\s*$/m.test(window.tarvik.screenText()), null,
                                {timeout: DEADLINE_MS}).catch(async (e) => {
       throw new Error(e.message + '\n' + await page.evaluate(() => window.tarvik.screenText()));
     });
+    // F7: the positions mode. The key at Q's place on this keyboard is A on the VG5000's.
+    await page.keyboard.press('F7');
+    await page.keyboard.press('KeyQ');
+    await page.waitForFunction(() => /^\s*A\s*$/m.test(window.tarvik.screenText()), null,
+                               {timeout: DEADLINE_MS});
     assert.deepEqual(page.outside, []);
   } finally {
     await context.close();
@@ -214,6 +226,50 @@ test('a dropped tape reaches its title screen, the native picture', async () => 
                          () => drop(page, '/shared/tapes/mabool.k7', 'mabool.k7'));
     const result = await canvasAgainst(page, '/ref/mabool.png');
     assert.equal(result.differ, 0, JSON.stringify(result));
+    assert.equal(await page.textContent('#message'), '');
+    assert.deepEqual(page.outside, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a WAV recording is decoded by the browser and loads as natively', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await openPage(context);
+    await runFromPowerOn(page, WAV_SECONDS, () => drop(page, '/ref/mabool.wav', 'mabool.wav'));
+    const result = await canvasAgainst(page, '/ref/mabool-wav.png');
+    assert.equal(result.differ, 0, JSON.stringify(result));
+    assert.equal(await page.textContent('#message'), '');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a snapshot saved as a download restores the machine; Pause and reset keys', async () => {
+  const context = await browser.newContext({acceptDownloads: true});
+  try {
+    const page = await openPage(context);
+    await giveRom(page);
+    await waitForText(page, 'Ok');
+    await page.click('#picture');
+    await page.keyboard.type('10 PRINT 7');
+    await page.keyboard.press('Enter');
+    await waitForText(page, '10 PRINT 7');
+    await page.keyboard.press('Pause');
+    assert.equal(await page.evaluate(() => window.tarvik.paused()), true);
+    const saved = await page.evaluate(() => window.tarvik.screenText());
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#snapshot')]);
+    const snapshot = fs.readFileSync(await download.path());
+    await page.click('#pause');
+    assert.equal(await page.evaluate(() => window.tarvik.paused()), false);
+    await page.keyboard.press('Control+Shift+R');
+    await page.waitForFunction(() => !window.tarvik.screenText().includes('10 PRINT 7'), null,
+                               {timeout: DEADLINE_MS});
+    await page.evaluate(() => window.tarvik.pause(true));
+    await dropBytes(page, 'state.mrx', snapshot);
+    await page.waitForFunction((s) => window.tarvik.screenText() === s, saved,
+                               {timeout: DEADLINE_MS});
     assert.equal(await page.textContent('#message'), '');
     assert.deepEqual(page.outside, []);
   } finally {

@@ -132,7 +132,7 @@ void refresh_loop_trap(Vg5000& m)
         // 0117 OR A
         spend(kOrCycles, 1);
         z.F = flags_sz53p[z.A];
-        z.flags_pc = kJp; // F written: Q = F if the loop stops here
+        z80_flags_written(z); // F written: Q = F if the loop stops here
         if (stop(kJp))
             break;
         // 0118 JP M,0115h
@@ -169,7 +169,7 @@ void refresh_loop_trap(Vg5000& m)
             break;
         spend(kOutiCycles, 2);
         outi(m);
-        z.flags_pc = kLdR1;
+        z80_flags_written(z);
         if (stop(kLdR1))
             break;
         // 0121 LD A,29h; 0123 OUT (8Fh),A; 0125 OUTI
@@ -183,7 +183,7 @@ void refresh_loop_trap(Vg5000& m)
             break;
         spend(kOutiCycles, 2);
         outi(m);
-        z.flags_pc = kDjnz;
+        z80_flags_written(z);
         if (stop(kDjnz))
             break;
         // 0127 DJNZ 0111h

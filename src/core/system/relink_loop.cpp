@@ -77,7 +77,7 @@ void relink_loop_trap(Z80Cpu& z)
     z.cycles += kTrapCycles - 7;
     z.fetches -= kTrapFetches - 1;
     z.F = compare_flags(z.A, kNumberToken);
-    z.flags_pc = kJrNumber;
+    z80_flags_written(z);
     uint16_t pc = kJrNumber;
     auto spend = [&](int32_t cycles) {
         z.cycles -= cycles;
@@ -104,7 +104,7 @@ void relink_loop_trap(Z80Cpu& z)
             spend(7);
             z.A = uint8_t(z.A | mem_read(cpu, z.HL));
             z.F = flags_sz53p[z.A];
-            z.flags_pc = kJpEnd;
+            z80_flags_written(z);
             pc = kJpEnd;
             break;
         case kJpEnd: // JP Z,2299h: a zero link is the program's end
@@ -130,7 +130,7 @@ void relink_loop_trap(Z80Cpu& z)
         case kCp: // CP 0Eh
             spend(7);
             z.F = compare_flags(z.A, kNumberToken);
-            z.flags_pc = kJrNumber;
+            z80_flags_written(z);
             pc = kJrNumber;
             break;
         case kJrNumber: // JR Z,2336h: a line number's two bytes are skipped
@@ -146,7 +146,7 @@ void relink_loop_trap(Z80Cpu& z)
         case kOrA: // OR A
             spend(4);
             z.F = flags_sz53p[z.A];
-            z.flags_pc = kJrByte;
+            z80_flags_written(z);
             pc = kJrByte;
             break;
         case kJrByte: // JR NZ,2338h: up to the line's zero

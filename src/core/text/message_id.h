@@ -387,6 +387,9 @@ enum class Msg : int32_t {
     memory_not_found = 539,
     stopwatch = 540,
     trace_cannot_write = 541,
+    cli_bad_trace_count = 542,
+    cli_trace_not_with_script = 543,
+    cli_trace_count_needs_trace = 544,
 
     // 580-609: the web page
     web_rom_first = 580,

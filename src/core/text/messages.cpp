@@ -509,6 +509,10 @@ const MessageTable message_table = {{
               "  --name NOM             nom de l'enregistrement de --bas-to-k7 (six caractères au plus)\n"
               "  --k7-to-bas K7 BAS     écrire chaque enregistrement BASIC de la K7 (ou d'un son) en\n"
               "                         listing : BAS, ou BAS numéroté -1, -2... s'il y en a plusieurs\n"
+              "  --trace FICHIER        écrire dans FICHIER chaque instruction exécutée après la mise en\n"
+              "                         place (adresse, octets, désassemblage, registres, cycles)\n"
+              "  --trace-count N        seulement les N premières instructions\n"
+              "  --symbols FICHIER      étiquettes de z80asm, pasmo, sjasmplus ou z88dk pour la trace\n"
               "  --script FICHIER [ARG...]  exécuter le script Lua FICHIER à la place du temps de marche,\n"
               "                         les arguments suivants étant les siens (voir man tarvik-cli) ;\n"
               "                         code 1 si une attente du script échoue, 2 si le script est faux\n"
@@ -551,6 +555,10 @@ const MessageTable message_table = {{
               "  --name NAME            the recording's name for --bas-to-k7 (at most six characters)\n"
               "  --k7-to-bas IN OUT     write each BASIC recording of the K7 (or sound tape) IN as a\n"
               "                         listing: OUT, or OUT numbered -1, -2... when there are several\n"
+              "  --trace FILE           write each instruction run after the set-up to FILE (address,\n"
+              "                         bytes, disassembly, registers, cycles)\n"
+              "  --trace-count N        only the first N instructions\n"
+              "  --symbols FILE         labels of z80asm, pasmo, sjasmplus or z88dk for the trace\n"
               "  --script FILE [ARG...] run the Lua script FILE in place of the timed run, the arguments\n"
               "                         after it being its own (see man tarvik-cli); exit 1 when one of\n"
               "                         its expectations fails, 2 when the script is wrong\n"
@@ -1193,12 +1201,12 @@ const MessageTable message_table = {{
               "%s cycles, %s µs",
     /* 541 */ "Le fichier de trace ne peut pas être écrit :\n%s",
               "The trace file cannot be written:\n%s",
-    /* 542 */ "?",
-              "?",
-    /* 543 */ "?",
-              "?",
-    /* 544 */ "?",
-              "?",
+    /* 542 */ "--trace-count : « %s » n'est pas un nombre d'instructions de 1 à %s",
+              "--trace-count: \"%s\" is not a number of instructions from 1 to %s",
+    /* 543 */ "--trace ne va pas avec --script : un script choisit lui-même ce qu'il observe",
+              "--trace does not go with --script: a script chooses what it watches itself",
+    /* 544 */ "--trace-count ne va qu'avec --trace",
+              "--trace-count goes only with --trace",
     /* 545 */ "?",
               "?",
     /* 546 */ "?",

@@ -18,14 +18,6 @@
 
 namespace z80_ops {
 
-// The budget and the count of opcode fetches as one number: fetches * 2^32 + cycles. An
-// instruction adds 2^32 minus its cost, so one addition both counts the fetch and charges the
-// cycles; the low 32 bits, read as signed, are the budget (it stays within int32).
-inline int64_t clock_of(uint32_t fetches, int32_t cycles)
-{
-    return int64_t(uint64_t(fetches) << 32) + cycles;
-}
-
 inline constexpr int64_t ONE_FETCH = int64_t(1) << 32;
 
 // Working state of the loop: the record, with PC and the clock (budget and fetches) held
@@ -44,7 +36,7 @@ struct Exec {
     }
 
     int32_t cycles() const { return int32_t(uint32_t(uint64_t(clock))); }
-    uint32_t fetches() const { return uint32_t(uint64_t(clock - cycles()) >> 32); }
+    uint32_t fetches() const { return fetches_of(clock); }
     void spend(int32_t n) { clock -= n; }
     void set_cycles(int32_t n) { clock += int64_t(n) - cycles(); }
 };
@@ -162,7 +154,7 @@ inline void accumulator_op(Exec<C>& x)
     C& z = x.z;
     uint8_t q = 0;
     if constexpr (Y >= 6)
-        q = z.flags_pc < NO_FLAGS_PC && uint16_t(z.flags_pc + Fetches) == x.pc ? z.F : 0;
+        q = fetches_of(z.flags_clock) + Fetches == x.fetches() ? z.F : 0;
     const uint8_t a = z.A;
     if constexpr (Y == 0) {
         z.A = uint8_t(a << 1 | a >> 7);
@@ -364,7 +356,7 @@ inline void base_op(Exec<C>& x)
     }
 
     if constexpr (base_sets_flags(Op))
-        z.flags_pc = x.pc;
+        z.flags_clock = x.clock;
 }
 
 } // namespace z80_ops

@@ -21,10 +21,10 @@ inline void cb_op(C& z)
     const uint8_t v = get_r<R>(z);
     if constexpr (X == 0) {
         set_r<R>(z, rotate_shift<Y>(z, v));
-        flags_written(z);
+        z80_flags_written(z);
     } else if constexpr (X == 1) {
         bit_test(z, Y, v, R == 6 ? uint8_t(z.WZ >> 8) : v);
-        flags_written(z);
+        z80_flags_written(z);
     } else if constexpr (X == 2) {
         set_r<R>(z, uint8_t(v & ~(1 << Y)));
     } else {

@@ -100,10 +100,12 @@ inline void block_interrupted(C& z, uint8_t v)
     }
 }
 
-// LDIR, LDDR, CPIR, CPDR, INIR, INDR, OTIR, OTDR: 21 cycles per step, 16 for the last one.
-// Each step is the chip's fetch of the instruction again (two opcode fetches in R). When the
-// budget runs out first, PC goes back to the ED byte and the next call resumes there.
-template <Block Kind, int Dir, class C>
+// LDIR, LDDR, CPIR, CPDR, INIR, INDR, OTIR, OTDR (Op: the byte after ED): 21 cycles per
+// step, 16 for the last one. Each step is the chip's fetch of the instruction again (two
+// opcode fetches in R, and the two reads). When the budget runs out first, or when a step
+// has overwritten the instruction, PC goes back to the ED byte and what is there runs next
+// (in the next call if the budget is spent).
+template <Block Kind, int Dir, unsigned Op, class C>
 inline void block_repeat(C& z)
 {
     for (;;) {
@@ -111,12 +113,14 @@ inline void block_repeat(C& z)
         if (block_step<Kind, Dir>(z, v))
             return; // the last step: 16 cycles, charged by timing_ed
         z.cycles -= 5;
-        if (z.cycles <= 0) {
+        if (z.cycles <= 0 || z80_read(z, uint16_t(z.PC - 2)) != 0xED ||
+            z80_read(z, uint16_t(z.PC - 1)) != Op) {
             z.PC = uint16_t(z.PC - 2);
             block_interrupted<Kind>(z, v);
             return;
         }
         z.cycles -= 4 + timing_ed[0xB0];
+        z.WZ = uint16_t(z.PC - 1); // a repeat sets WZ to the instruction's address + 1
         count_fetch(z);
         count_fetch(z);
     }
@@ -195,7 +199,7 @@ inline void ed_op(C& z)
                                         : Block::output;
         constexpr int dir = Q == 0 ? 1 : -1;
         if constexpr (Y >= 6) {
-            block_repeat<kind, dir>(z);
+            block_repeat<kind, dir, Op>(z);
         } else {
             uint8_t v;
             block_step<kind, dir>(z, v);
@@ -206,7 +210,7 @@ inline void ed_op(C& z)
     }
     // Every other code: a no-op of two opcode fetches.
     if (sets_flags)
-        flags_written(z);
+        z80_flags_written(z);
 }
 
 template <class C>

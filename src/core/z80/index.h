@@ -117,13 +117,13 @@ void index_cb(C& z)
     const uint8_t v = z80_read(z, address);
     if (kind == 1) {
         bit_test(z, b, v, uint8_t(address >> 8)); // BIT b,(I+d), whatever the low 3 bits
-        flags_written(z);
+        z80_flags_written(z);
         return;
     }
     uint8_t result;
     if (kind == 0) {
         result = rotate_shift(z, b, v);
-        flags_written(z);
+        z80_flags_written(z);
     } else {
         result = kind == 2 ? uint8_t(v & ~(1 << b)) : uint8_t(v | 1 << b);
     }
@@ -222,7 +222,7 @@ inline void index_op(C& z)
         z.SP = reg;
     }
     if (sets_flags)
-        flags_written(z);
+        z80_flags_written(z);
 }
 
 template <bool UseIY, class C>

@@ -5,9 +5,9 @@
 //
 // Functions: get_r, set_r, pair_sp, pair_af (operand decoding), read16, write16, push16, pop16,
 // condition, alu_add, alu_adc, alu_sub, alu_sbc, alu_and, alu_xor, alu_or, alu_cp, alu_op,
-// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, flags_written,
-// current_r, enter_execution, leave_execution, and the page steps z80_step_cb, z80_step_ed,
-// z80_step_dd and z80_step_fd.
+// inc8, dec8, add16, adc16, sbc16, rotate_shift, bit_test, count_fetch, clock_of,
+// fetches_of, current_r, enter_execution, leave_execution, and the page steps z80_step_cb,
+// z80_step_ed, z80_step_dd and z80_step_fd.
 //
 //   alu_add(z, z.B);                  // ADD A,B with its flags
 //   z.HL = add16(z, z.HL, z.DE);      // ADD HL,DE
@@ -339,13 +339,18 @@ inline void count_fetch(Z80Cpu& z)
     ++z.fetches;
 }
 
-// The instruction that has just run wrote F (Q = F after it), inside z80_execute: the PC at
-// its end is noted. The next instruction runs from there, so an SCF or CCF finds the mark on
-// its own address exactly when the instruction before it wrote F (an interrupt in between
-// clears Q).
-inline void flags_written(Z80Cpu& z)
+// The budget and the count of opcode fetches as one number: fetches * 2^32 + cycles. An
+// instruction adds 2^32 minus its cost, so one addition both counts the fetch and charges the
+// cycles; the low 32 bits, read as signed, are the budget (it stays within int32).
+constexpr int64_t clock_of(uint32_t fetches, int32_t cycles)
 {
-    z.flags_pc = z.PC;
+    return int64_t(uint64_t(fetches) << 32) + cycles;
+}
+
+// The fetches of a clock_of value.
+constexpr uint32_t fetches_of(int64_t clock)
+{
+    return uint32_t(uint64_t(clock - int32_t(uint32_t(uint64_t(clock)))) >> 32);
 }
 
 // R as the program sees it, inside z80_execute: the low 7 bits count, bit 7 stays.
@@ -354,8 +359,8 @@ inline uint8_t current_r(const Z80Cpu& z)
     return uint8_t((z.r_base & 0x80) | ((z.r_base + z.fetches) & 0x7F));
 }
 
-// A flags_pc that no instruction leaves.
-inline constexpr uint32_t NO_FLAGS_PC = 0x10000;
+// A flags_clock that no instruction leaves (no call counts that many fetches).
+inline constexpr int64_t NO_FLAGS_CLOCK = clock_of(UINT32_MAX, 0);
 
 // Moves R and Q into the working fields at the start of z80_execute (cycles already holding
 // the budget), and back at its end.
@@ -364,13 +369,13 @@ inline void enter_execution(Z80Cpu& z)
     z.r_base = z.R;
     z.fetches = 0;
     // Q = F means that the last instruction wrote F (or F is 0, where both readings agree).
-    z.flags_pc = z.Q == z.F ? z.PC : NO_FLAGS_PC;
+    z.flags_clock = z.Q == z.F ? clock_of(0, z.cycles) : NO_FLAGS_CLOCK;
 }
 
 inline void leave_execution(Z80Cpu& z)
 {
     z.R = current_r(z);
-    z.Q = z.flags_pc == z.PC ? z.F : 0;
+    z.Q = fetches_of(z.flags_clock) == z.fetches ? z.F : 0;
 }
 
 // The prefixed pages. Each is entered with PC on the byte after its prefix and with

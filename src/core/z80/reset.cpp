@@ -18,7 +18,7 @@ void z80_reset(Z80Cpu& z)
     z.Q = 0;
     z.r_base = 0;
     z.fetches = 0;
-    z.flags_pc = 0;
+    z.flags_clock = 0;
     z.cycles = 0;
     z.ei_saved_cycles = 0;
     z.ld_air_mark = NO_MARK;

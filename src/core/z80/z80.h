@@ -3,8 +3,8 @@
 // non-maskable one), HALT, the refresh register and the trap opcode ED FE. Every opcode runs
 // as the chip runs it, the undocumented ones and flag bits 5 and 3 included.
 //
-// Functions: z80_reset, z80_execute, z80_step, z80_budget_left, z80_interrupt, and the bus
-// accesses z80_read, z80_write, z80_in, z80_out, z80_trap.
+// Functions: z80_reset, z80_execute, z80_step, z80_budget_left, z80_interrupt,
+// z80_flags_written, and the bus accesses z80_read, z80_write, z80_in, z80_out, z80_trap.
 //
 // Time: z80_execute returns the budget left, <= 0, so a call ran `budget - result` cycles and
 // its overrun (`-result`) belongs to the next call's budget; z80_step runs one instruction and
@@ -127,8 +127,9 @@ struct Z80Cpu {
     // only when it returns (and when it calls z80_interrupt at the end of an EI delay).
     uint8_t r_base;          // R when fetches was 0 (bit 7 as it stays)
     uint32_t fetches;        // opcode fetches counted since the call began
-    uint32_t flags_pc;       // PC after the last instruction that wrote F (0x10000: none
-                             // since the call began)
+    int64_t flags_clock;     // fetches (high 32 bits) and budget when the last instruction
+                             // that wrote F ended; fetches 0xFFFFFFFF: none since the call
+                             // began
     int32_t cycles;          // budget left in the current z80_execute call
     int32_t ei_saved_cycles; // budget left when an EI started its one-instruction delay
     int32_t ld_air_mark;     // the budget right after the last LD A,I / LD A,R of this call
@@ -186,6 +187,15 @@ inline int32_t z80_budget_left(const Z80Cpu& z)
 // Called between calls of z80_execute / z80_step: the caller charges the cycles.
 template <class C>
 int32_t z80_interrupt(C& z, uint16_t vector);
+
+// The instruction just charged (its cycles and fetches taken off) wrote F: Q = F after it.
+// Every instruction counts at least one opcode fetch, so the count of fetches at this point
+// tells an SCF or CCF, and the end of the call, whether the instruction right before wrote F.
+// The pages call it, and a trap that runs a routine's instructions natively.
+inline void z80_flags_written(Z80Cpu& z)
+{
+    z.flags_clock = int64_t(uint64_t(z.fetches) << 32) + z.cycles; // as z80_ops::clock_of
+}
 
 // The bus as the processor sees it: C's own functions.
 template <class C>

@@ -1,7 +1,7 @@
 // The debugger's tools over a program assembled with Debian's z80asm and run by the processor
-// with a checking bus: a write watchpoint on a labelled variable, a conditional breakpoint,
-// step over, step out, run to an address, the stopwatch, the PC ring and the trace file; and a
-// run with watchpoints ends where a free run does.
+// with the checking bus (WatchingCpu): a write watchpoint on a labelled variable, a conditional
+// breakpoint, step over, step out, run to an address, the stopwatch, the PC ring and the trace
+// file; and a run with watchpoints ends where a free run does.
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,44 +16,17 @@
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
 #include "debugger/trace_writer.h"
+#include "debugger/watching_cpu.h"
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
 #include "text/messages.h"
 #include "z80/processor.h"
 
-namespace {
-
-// The processor with a checking bus: the accesses the breakpoints watch are noted.
-struct WatchCpu : Vg5000Cpu {
-    BreakpointList* list = nullptr; // the breakpoints whose marks are checked
-    BreakAccesses noted;            // this instruction's watched accesses
-
-    static uint8_t read(const WatchCpu& z, uint16_t address)
-    {
-        const uint8_t v = Vg5000Cpu::read(z, address);
-        break_note_memory(const_cast<WatchCpu&>(z).noted, *z.list, address, v, kMarkRead);
-        return v;
-    }
-    static void write(WatchCpu& z, uint16_t address, uint8_t value)
-    {
-        break_note_memory(z.noted, *z.list, address, value, kMarkWrite);
-        Vg5000Cpu::write(z, address, value);
-    }
-    static uint8_t in(WatchCpu& z, uint16_t port)
-    {
-        break_note_port(z.noted, *z.list, port, 0xFF, kMarkIn);
-        return 0xFF;
-    }
-    static void out(WatchCpu& z, uint16_t port, uint8_t value)
-    {
-        break_note_port(z.noted, *z.list, port, value, kMarkOut);
-    }
-    static void trap(WatchCpu&) {}
-};
-
-} // namespace
-
-template int32_t z80_step(WatchCpu& z);
+// The checking bus's processor, compiled here; the machine's ports and traps stay unused (the
+// programs here have no IN, OUT or trap).
+template int32_t z80_step(WatchingCpu& z);
+template int32_t z80_execute(WatchingCpu& z, int32_t budget);
+template int32_t z80_interrupt(WatchingCpu& z, uint16_t vector);
 
 namespace {
 
@@ -75,7 +48,7 @@ constexpr const char* kSource = "        org 0x5000\n"
 class DebugRun : public ::testing::Test {
 protected:
     DebugCpu c;
-    WatchCpu w;
+    WatchingCpu w;
     BreakpointList list;
     SymbolTable symbols;
     std::vector<std::string> log;
@@ -212,11 +185,11 @@ TEST_F(DebugRun, TraceLinesAreTheInstructionsRun)
     ScratchDir dir;
     ASSERT_TRUE(write_file("run.trace", {'o', 'l', 'd', '\n'}));
     TraceWriter trace;
-    ASSERT_TRUE(trace_start(trace, "run.trace", 6, w, &symbols, clock));
+    ASSERT_TRUE(trace_start(trace, "run.trace", 6, w, &symbols, clock, 0));
     int steps = 0;
     for (bool more = true; more && steps < 100; ++steps) {
         step();
-        more = trace_step(trace, w, &symbols, clock);
+        more = trace_step(trace, w, &symbols, clock, 0);
     }
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(read_text("run.trace"), "old\n"); // the earlier file stays until the end
@@ -237,7 +210,7 @@ TEST_F(DebugRun, TraceLinesAreTheInstructionsRun)
     EXPECT_EQ(read_text("run.trace"), expected);
     // A trace that cannot be created is refused.
     TraceWriter none;
-    EXPECT_FALSE(trace_start(none, "no-such-dir/run.trace", 1, w, &symbols, clock));
+    EXPECT_FALSE(trace_start(none, "no-such-dir/run.trace", 1, w, &symbols, clock, 0));
 }
 
 TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
@@ -245,7 +218,7 @@ TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
     // The same 200 instructions with log watchpoints on every kind, and with none.
     DebugCpu free_run;
     free_run.place(0x5000, std::vector<uint8_t>(c.m->ram + 0x1000, c.m->ram + 0x1020));
-    WatchCpu plain;
+    WatchingCpu plain;
     BreakpointList empty;
     static_cast<Vg5000Cpu&>(plain) = free_run.z;
     plain.list = &empty;
@@ -260,6 +233,41 @@ TEST_F(DebugRun, WatchpointsLeaveTheTrajectoryAlone)
     EXPECT_EQ(
         std::memcmp(static_cast<Z80Cpu*>(&w), static_cast<Z80Cpu*>(&plain), Z80_SNAPSHOT_BYTES), 0);
     EXPECT_EQ(std::memcmp(c.m->ram, free_run.m->ram, sizeof c.m->ram), 0);
+}
+
+// Told only after each run of one instruction, as the machine's watch is, the trace still
+// shows the instruction an EI takes with it and an interrupt taken in between.
+TEST(DebugTrace, EiAndInterruptsShowAsTheyRan)
+{
+    ScratchDir dir;
+    DebugCpu c;
+    c.place(0x6000, {0xED, 0x56, 0xFB, 0x00, 0x00}); // IM 1 / EI / NOP / NOP
+    BreakpointList none;
+    WatchingCpu w;
+    static_cast<Vg5000Cpu&>(w) = c.z;
+    w.list = &none;
+    w.PC = 0x6000;
+    w.SP = 0x7000;
+    w.pending_vector = Z80_NO_VECTOR;
+    TraceWriter trace;
+    int64_t clock = 0;
+    uint32_t irqs = 0;
+    ASSERT_TRUE(trace_start(trace, "t.trace", 0, w, nullptr, clock, irqs));
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) {
+            z80_interrupt(w, 0xFF); // between two runs, as the scheduler requests it
+            ++irqs;
+        }
+        clock += 1 - z80_execute(w, 1);
+        ASSERT_TRUE(trace_step(trace, w, nullptr, clock, irqs));
+    }
+    ASSERT_TRUE(trace_stop(trace));
+    const std::string r = "AF=0000 BC=0000 DE=0000 HL=0000 IX=0000 IY=0000 SP=";
+    EXPECT_EQ(read_text("t.trace"),
+              "6000  ED 56        IM 1                   " + r + "7000  8\n" +
+                  "6002  FB           EI                     " + r + "7000  4\n" +
+                  "6003  00           NOP                    " + r + "7000  4\n" + "INT -> 0038\n" +
+                  "0038  00           NOP                    " + r + "6FFE  4\n");
 }
 
 } // namespace

@@ -645,6 +645,19 @@ TEST_F(Z80Test, ScfAndCcfTakeBits5And3FromQAcrossCalls)
     }
 }
 
+TEST_F(Z80Test, QIsClearedByALoopBackToWhereTheFlagsWereWritten)
+{
+    // INC A, then JR to itself: the call ends on the JR's address, which is also where INC A
+    // ended, but the last instruction (the JR) did not write F.
+    load(0x0100, {0x3C, 0x18, 0xFE});
+    z.PC = 0x0100;
+    z.A = 0x7F; // INC A: F = S H P/V
+    run(4 + 12 * 3);
+    EXPECT_EQ(z.PC, 0x0101);
+    EXPECT_NE(z.F, 0);
+    EXPECT_EQ(z.Q, 0);
+}
+
 TEST_F(Z80Test, TrapCallsRomTrapAfterItsTwoBytesAsAnEdNoOp)
 {
     load(0x3AA9, {0xED, 0xFE, 0x3C});
@@ -1112,6 +1125,65 @@ TEST_F(Z80Test, RepeatingBlockInstructions)
     ram[0x40FE] = 0xFF;
     run(1);
     EXPECT_EQ(z.F, 0x57);
+}
+
+TEST_F(Z80Test, BlockRepeatsLeaveTheSameWzInOneCallAsInSteps)
+{
+    // Each repeat sets WZ to the instruction's address + 1, and a CPI or CPD step then moves
+    // it by one, whether the repeats run in one call or one step at a time.
+    struct Row {
+        const char* name;
+        uint8_t op;     // the second byte, after ED, at 0x0100
+        uint16_t hl;    // HL before; BC is 3, A 0x42, and the byte 0x42 is at 0x4001
+        int32_t cycles; // of the whole instruction
+        uint16_t wz;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"LDIR of 3 bytes", 0xB0, 0x4000, 21 + 21 + 16, 0x0101},
+        {"CPIR, found at the second step", 0xB1, 0x4000, 21 + 16, 0x0102},
+        {"CPDR, found at the second step", 0xB9, 0x4002, 21 + 16, 0x0100},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        for (bool stepped : {false, true}) {
+            SetUp();
+            load(0x0100, {0xED, r.op});
+            ram[0x4001] = 0x42;
+            z.PC = 0x0100;
+            z.A = 0x42;
+            z.BC = 3;
+            z.HL = r.hl;
+            z.DE = 0x5000;
+            z.WZ = 0xFFFF;
+            int32_t cycles = 0;
+            if (stepped) {
+                while (z.PC == 0x0100)
+                    cycles += z80_step(z);
+            } else {
+                cycles = r.cycles - run(r.cycles);
+            }
+            EXPECT_EQ(cycles, r.cycles) << r.name;
+            EXPECT_EQ(z.PC, 0x0102) << r.name;
+            EXPECT_EQ(z.WZ, r.wz) << r.name << (stepped ? ", stepped" : ", in one call");
+        }
+    }
+}
+
+TEST_F(Z80Test, ABlockInstructionThatOverwritesItselfStopsRepeating)
+{
+    // LDDR copies INC A over its own ED byte: the repeat fetches INC A, then CP B (0xB8).
+    load(0x0100, {0xED, 0xB8});
+    ram[0x2000] = 0x3C;
+    z.PC = 0x0100;
+    z.HL = 0x2000;
+    z.DE = 0x0100;
+    z.BC = 3;
+    EXPECT_EQ(run(21 + 4 + 4), 0);
+    EXPECT_EQ(z.PC, 0x0102);
+    EXPECT_EQ(z.A, 1);
+    EXPECT_EQ(z.BC, 2);
+    EXPECT_EQ(z.R, 4); // ED B8, INC A, CP B
 }
 
 TEST_F(Z80Test, RepeatingBlockInstructionsInterruptedBetweenCalls)
