@@ -17,6 +17,8 @@
 
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 

@@ -11,6 +11,7 @@
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "ef9345/ef9345.h"
+#include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"

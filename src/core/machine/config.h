@@ -6,8 +6,8 @@
 // Functions: none; the record and its defaults.
 //
 //   config = kMachineConfigDefaults;   // Basic 1.1, 16 KB, 4000 kHz, tape audible
-//   config.cpu_khz = 8000;             // then scheduler_apply_frequency(machine, config)
-//   machine_select_ram();              // after ram_expansion changed
+//   config.cpu_khz = 8000;             // then scheduler_apply_frequency()
+//   machine_select_ram(machine, cpu, config); // after ram_expansion changed
 #pragma once
 
 #include <cstdint>
