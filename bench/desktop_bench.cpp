@@ -32,6 +32,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
 namespace {
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string roms = std::string(argv[1]) + "/roms";
-    const RomLoadReport report = rom_load_images(roms.c_str());
+    const RomLoadReport report = rom_load_images(vg5000, roms.c_str());
     if (!report.usable[1]) {
         std::fprintf(stderr, "bench_desktop: skipped: %s", report.message.c_str());
         return 0;
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
     config.ram_expansion = 0;
     machine_select_ram(machine, cpu, config);
     sound_init(false);
-    hard_reset();
+    hard_reset(vg5000);
     run_samples(3 * kSoundRate);
 
     OldView old;
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     type("10 PRINT I;\"SCROLLING TEXT, LINE AFTER LINE\"\r20 I=I+1\r30 GOTO 10\rRUN\r");
     measure_presentation("scrolling");
     measure_fast_forward("scrolling");
-    program_reset(); // Escape: BASIC restarts, then a loop that draws nothing
+    program_reset(vg5000); // Escape: BASIC restarts, then a loop that draws nothing
     run_samples(kSoundRate);
     type("NEW\r10 GOTO 10\rRUN\r");
     measure_fast_forward("10 GOTO 10");

@@ -5,6 +5,7 @@
 
 #include "media/start_dir.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 int main(int argc, char** argv)
 {
@@ -13,8 +14,8 @@ int main(int argc, char** argv)
         return 2;
     }
     start_dir = std::string(argv[1]) + "/";
-    settings_defaults();
-    if (!settings_save()) {
+    settings_defaults(vg5000);
+    if (!settings_save(vg5000)) {
         std::fprintf(stderr, "desktop_start_files: cannot write the settings file in %s\n",
                      argv[1]);
         return 1;

@@ -25,6 +25,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ double ms_since(Clock::time_point start)
 void boot()
 {
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     for (int i = 0; i < 3 * kSoundRate; ++i)
         run_cycles(vg5000, cycles_per_sample);
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     front_end = &kSilentFrontEnd;
     const std::string roms = std::string(argv[1]) + "/roms";
-    if (!rom_load_images(roms.c_str()).usable[1]) {
+    if (!rom_load_images(vg5000, roms.c_str()).usable[1]) {
         std::fprintf(stderr, "bench_listing: no usable BASIC 1.1 image in %s\n", roms.c_str());
         return 1;
     }
@@ -106,12 +107,12 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         boot();
         typed.push_back(type_listing(text));
-        const std::vector<uint8_t> typed_program = basic_program_in_memory();
+        const std::vector<uint8_t> typed_program = basic_program_in_memory(vg5000);
         boot();
         const auto start = Clock::now();
-        const BasicRefusal r = basic_load(listing, false);
+        const BasicRefusal r = basic_load(vg5000, listing, false);
         loaded.push_back(ms_since(start) + parse_ms);
-        if (r.message != 0 || basic_program_in_memory() != typed_program) {
+        if (r.message != 0 || basic_program_in_memory(vg5000) != typed_program) {
             std::fprintf(stderr, "bench_listing: the loaded program differs from the typed one\n");
             return 1;
         }

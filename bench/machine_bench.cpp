@@ -21,6 +21,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void run_at(int khz)
     config.ram_expansion = 0;
     cycles_per_sample = khz * 1000 / kSoundRate;
     machine_select_ram(machine, cpu, config);
-    hard_reset();
+    hard_reset(vg5000);
     run_ms(3000);
 
     measure(khz, "BASIC idling", kIdleTarget);
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string roms = std::string(argv[1]) + "/roms";
-    const RomLoadReport report = rom_load_images(roms.c_str());
+    const RomLoadReport report = rom_load_images(vg5000, roms.c_str());
     if (!report.usable[1]) {
         std::fprintf(stderr, "bench_machine: skipped: %s", report.message.c_str());
         return 0;

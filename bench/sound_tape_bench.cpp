@@ -22,6 +22,8 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string shared = argv[1];
-    const RomLoadReport report = rom_load_images((shared + "/roms").c_str());
+    const RomLoadReport report = rom_load_images(vg5000, (shared + "/roms").c_str());
     std::ifstream in(shared + "/tapes/mabool.k7", std::ios::binary);
     const std::vector<uint8_t> k7{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
 
     start = Clock::now();
     std::vector<uint8_t> back;
-    const int32_t r = wav_to_k7(wav.c_str(), back, nullptr);
+    const int32_t r = wav_to_k7(vg5000, wav.c_str(), back, nullptr);
     const double rom_s = seconds_since(start);
     const double tape_s = wav_tape_length_seconds(wav_tape);
     const int64_t cycles = machine.cycle_clock;
@@ -80,9 +82,9 @@ int main(int argc, char** argv)
                 "%.1f M cycles/s (instruction steps)%s\n",
                 tape_s, rom_s, tape_s / rom_s, double(cycles) / rom_s / 1e6,
                 refusal == 0 && r == 0 && back == k7 ? "" : "  (the bytes differ)");
-    tape_unload();
+    tape_unload(vg5000);
 
-    hard_reset();
+    hard_reset(vg5000);
     const int32_t per_sample = config.cpu_khz * 1000 / kSoundRate;
     const int64_t samples = int64_t(tape_s * kSoundRate);
     start = Clock::now();

@@ -13,6 +13,8 @@
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -71,14 +73,15 @@ int convert_wav_to_k7(const Options& o)
 {
     std::vector<uint8_t> k7;
     int resyncs = 0;
-    const int32_t refusal = wav_to_k7(o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
+    const int32_t refusal =
+        wav_to_k7(vg5000, o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
     if (refusal != 0)
         failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
     // A recording where the ROM found no program writes nothing: an existing K7 keeps its bytes.
     if (k7.empty())
         failure(message_fields(Msg::cli_conversion_found_nothing,
                                {"--wav-to-k7", o.wav_to_k7[0], o.wav_to_k7[1]}));
-    tape_unload();
+    tape_unload(vg5000);
     const FilePiece piece = {k7.data(), k7.size()};
     errno = 0;
     if (!file_replace(o.wav_to_k7[1], &piece, 1))

@@ -16,6 +16,7 @@
 #include "media/tape.h"
 #include "system/basic_entry.h"
 #include "system/sound_to_k7.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -56,7 +57,7 @@ BasicListing read_listing(const char* option, const char* path)
 void load_listing(const Options& o)
 {
     const BasicListing listing = read_listing("--load-bas", o.load_bas);
-    const BasicRefusal refusal = basic_load(listing, o.run_bas);
+    const BasicRefusal refusal = basic_load(vg5000, listing, o.run_bas);
     if (refusal.message != 0)
         failure(std::string("--load-bas: ") + o.load_bas + ": " + basic_refusal_text(refusal));
     if (!quiet_run)
@@ -103,7 +104,7 @@ int convert_bas_to_k7(const Options& o)
         }
     }
     std::vector<uint8_t> k7;
-    const BasicRefusal refusal = basic_to_k7(listing, name, k7);
+    const BasicRefusal refusal = basic_to_k7(vg5000, listing, name, k7);
     if (refusal.message != 0)
         failure(std::string("--bas-to-k7: ") + o.bas_to_k7[0] + ": " + basic_refusal_text(refusal));
     const FilePiece piece = {k7.data(), k7.size()};
@@ -138,7 +139,7 @@ int convert_k7_to_bas(const Options& o)
     const char* in = o.k7_to_bas[0];
     std::vector<uint8_t> k7;
     if (sound_file_kind(in) == SoundKind::sound) {
-        const int32_t refusal = wav_to_k7(in, k7, print_conversion_progress, nullptr);
+        const int32_t refusal = wav_to_k7(vg5000, in, k7, print_conversion_progress, nullptr);
         if (refusal != 0)
             failure(std::string("--k7-to-bas: ") + in + ": " + message_text(refusal));
     } else if (!read_whole(in, size_t(kTapeMaxLength), k7)) {
@@ -176,11 +177,11 @@ int convert_k7_to_bas(const Options& o)
 
 int save_listing(const Options& o)
 {
-    if (!basic_entry_rom_known()) {
+    if (!basic_entry_rom_known(vg5000)) {
         say(std::string("--save-bas: ") + message_text(Msg::basic_rom_unknown));
         return 1;
     }
-    const std::string text = basic_listing_from_memory();
+    const std::string text = basic_listing_from_memory(vg5000);
     if (!write_listing("--save-bas", o.save_bas, text))
         return 1;
     if (!quiet_run)

@@ -27,6 +27,7 @@
 #include "system/key_sim_steps.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -72,7 +73,7 @@ std::string current_dir()
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
 void select_rom(const Options& o)
 {
-    const RomLoadReport report = rom_load_images(o.rom_dir);
+    const RomLoadReport report = rom_load_images(vg5000, o.rom_dir);
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.machine.rom_version >= 0 && !report.usable[o.machine.rom_version])
@@ -101,14 +102,14 @@ bool report_unconfirmed_recordings()
 
 void mount_tape(const Options& o)
 {
-    if (!tape_load_path(o.tape) || !tape.mounted)
+    if (!tape_load_path(vg5000, o.tape) || !tape.mounted)
         failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
     if (o.tape_write && !file_may_write(tape.path))
         failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
     // Mounted writable unless another program holds it (said by Msg::tape_in_use); without
     // --tape-write nothing is recorded.
     if (!o.tape_write)
-        tape_set_protected(1);
+        tape_set_protected(tape, *front_end, true);
 }
 
 // Samples between two looks at a recording that has ended, to write it back.
@@ -213,7 +214,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
         run_cycles(vg5000, cycles_per_sample);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
-            tape_write_back_when_quiet(machine.cycle_clock);
+            tape_write_back_when_quiet(vg5000, machine.cycle_clock);
         if (tape_traffic.bytes_read != seen.bytes_read ||
             tape_traffic.bytes_written != seen.bytes_written) {
             last.sample = done;
@@ -255,7 +256,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     for (; done < most && since < quiet; ++done, ++since) {
         run_cycles(vg5000, cycles_per_sample);
         if (done % kWriteBackCheck == 0)
-            tape_write_back_when_quiet(machine.cycle_clock);
+            tape_write_back_when_quiet(vg5000, machine.cycle_clock);
         if (tape_bytes_moved() != moved) {
             moved = tape_bytes_moved();
             since = 0;

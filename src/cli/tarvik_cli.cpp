@@ -47,6 +47,7 @@
 #include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -55,7 +56,7 @@ namespace {
 // Restores the snapshot at `path`; a file that cannot be used ends the program.
 void load_snapshot(const char* path, const char* what)
 {
-    const SnapshotResult result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(vg5000, path);
     if (result == kSnapshotUnreadable)
         failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
     if (result != kSnapshotLoaded) {
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
     config.cpu_khz = o.khz;
     machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency(machine, config);
-    hard_reset();
+    hard_reset(vg5000);
 
     if (o.k7_to_wav[0] != nullptr)
         return convert_k7_to_wav(o);
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         mount_tape(o);
     }
     if (o.script != nullptr) {
-        const ScriptResult result = script_run(o.script, o.script_args);
+        const ScriptResult result = script_run(vg5000, o.script, o.script_args);
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw();
     errno = 0;
-    if (o.save_snapshot != nullptr && !snapshot_save(o.save_snapshot)) {
+    if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
@@ -213,7 +214,7 @@ int main(int argc, char** argv)
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored
     // from a snapshot would need the user's consent, which a headless run does not give.
-    if (o.tape_write && tape.mounted && tape.modified && !tape_flush()) {
+    if (o.tape_write && tape.mounted && tape.modified && !tape_flush(vg5000)) {
         say(message_fields(Msg::cli_cannot_write_back, {tape.path}));
         status = 1;
     }

@@ -25,6 +25,8 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -68,25 +70,32 @@ std::string upper(std::string s)
     return s;
 }
 
-// The watches of the run in progress, asked by the scheduler after every instruction.
-const SmWatches* active = nullptr;
-SmStop hit;
+// The run in progress on this thread, whose watches the scheduler asks after every
+// instruction. One per thread: each thread drives its own machine.
+struct WatchedRun {
+    const Vg5000* machine = nullptr; // the machine the run drives
+    const SmWatches* watches = nullptr;
+    SmStop hit;
+};
+thread_local WatchedRun active;
 
-bool watch_hits(Vg5000&)
+bool watch_hits(Vg5000& m)
 {
-    const uint16_t pc = cpu.PC;
-    if (active->pc >= 0 && pc == active->pc) {
+    const SmWatches* watches = active.watches;
+    SmStop& hit = active.hit;
+    const uint16_t pc = m.cpu.PC;
+    if (watches->pc >= 0 && pc == watches->pc) {
         hit = {SmStop::pc, pc, 0};
         return true;
     }
-    if (std::find(active->breakpoints.begin(), active->breakpoints.end(), pc) !=
-        active->breakpoints.end()) {
+    if (std::find(watches->breakpoints.begin(), watches->breakpoints.end(), pc) !=
+        watches->breakpoints.end()) {
         hit = {SmStop::breakpoint, pc, 0};
         return true;
     }
-    if (active->memory >= 0 &&
-        mem_read(cpu, static_cast<uint16_t>(active->memory)) != active->memory_was) {
-        hit = {SmStop::memory, static_cast<uint16_t>(active->memory), 0};
+    if (watches->memory >= 0 &&
+        mem_read(m.cpu, static_cast<uint16_t>(watches->memory)) != watches->memory_was) {
+        hit = {SmStop::memory, static_cast<uint16_t>(watches->memory), 0};
         return true;
     }
     return false;
@@ -94,34 +103,33 @@ bool watch_hits(Vg5000&)
 
 } // namespace
 
-int64_t sm_frame_cycles()
+int64_t sm_frame_cycles(const Vg5000& m)
 {
-    return int64_t(kRowSteps) * machine.line_period;
+    return int64_t(kRowSteps) * m.machine.line_period;
 }
 
-int64_t sm_cycle_clock()
+int64_t sm_cycle_clock(const Vg5000& m)
 {
-    return machine.cycle_clock;
+    return m.machine.cycle_clock;
 }
 
-SmStop sm_run(int64_t cycles, const SmWatches& watches)
+SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
 {
     const bool watching = !watches.breakpoints.empty() || watches.pc >= 0 || watches.memory >= 0;
-    hit = {};
-    active = &watches;
-    instruction_watch = watching ? watch_hits : nullptr;
+    active = {&m, &watches, {}};
+    m.instruction_watch = watching ? watch_hits : nullptr;
     int64_t done = 0;
     while (done < cycles) {
         const auto step =
-            static_cast<int32_t>(std::min<int64_t>(machine.line_period, cycles - done));
-        const int32_t ran = run_cycles(vg5000, step);
+            static_cast<int32_t>(std::min<int64_t>(m.machine.line_period, cycles - done));
+        const int32_t ran = run_cycles(m, step);
         done += ran;
-        if (hit.kind != SmStop::time_up)
+        if (active.hit.kind != SmStop::time_up)
             break;
     }
-    instruction_watch = nullptr;
-    active = nullptr;
-    SmStop result = hit;
+    m.instruction_watch = nullptr;
+    SmStop result = active.hit;
+    active = {};
     result.cycles = done;
     return result;
 }
@@ -148,7 +156,7 @@ std::vector<std::string> sm_key_names()
     return names;
 }
 
-void sm_key(int index, bool down)
+void sm_key(Vg5000& m, int index, bool down)
 {
     key_event(index, down ? 0 : 1);
 }
@@ -161,21 +169,21 @@ int sm_joystick_input(const std::string& name)
     return -1;
 }
 
-void sm_joystick(int n, unsigned inputs)
+void sm_joystick(Vg5000& m, int n, unsigned inputs)
 {
     for (int i = 0; i < 6; ++i)
         key_event(kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
-int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
+int32_t sm_type(Vg5000& m, const std::string& text, int64_t& frames, int32_t& total)
 {
     key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     frames = 0;
-    while (run_state.key_sim_state == KeySimState::text_left) {
+    while (m.run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin();
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(vg5000, machine.line_period);
+            run_cycles(m, m.machine.line_period);
         key_sim_end();
         ++frames;
     }
@@ -183,37 +191,37 @@ int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total)
     return key_sim_typed();
 }
 
-bool sm_reset(int basic, int ram_expansion, int khz)
+bool sm_reset(Vg5000& m, int basic, int ram_expansion, int khz)
 {
-    if (basic >= 0 && !machine.rom_usable[basic])
+    if (basic >= 0 && !m.machine.rom_usable[basic])
         return false;
     if (basic >= 0)
-        config.rom_version = basic;
+        m.config.rom_version = basic;
     if (ram_expansion >= 0) {
-        config.ram_expansion = ram_expansion;
-        machine_select_ram(machine, cpu, config);
+        m.config.ram_expansion = ram_expansion;
+        machine_select_ram(m.machine, m.cpu, m.config);
     }
     if (khz > 0) {
-        config.cpu_khz = khz;
-        scheduler_apply_frequency(machine, config);
+        m.config.cpu_khz = khz;
+        scheduler_apply_frequency(m.machine, m.config);
     }
-    hard_reset();
+    hard_reset(m);
     return true;
 }
 
-int sm_khz()
+int sm_khz(const Vg5000& m)
 {
-    return config.cpu_khz;
+    return m.config.cpu_khz;
 }
 
-int sm_basic()
+int sm_basic(const Vg5000& m)
 {
-    return config.rom_version;
+    return m.config.rom_version;
 }
 
-int sm_ram_kb()
+int sm_ram_kb(const Vg5000& m)
 {
-    return 16 + 16 * config.ram_expansion;
+    return 16 + 16 * m.config.ram_expansion;
 }
 
 namespace {
@@ -236,157 +244,157 @@ int sm_register_index(const std::string& name)
     return -1;
 }
 
-int sm_register(int index)
+int sm_register(const Vg5000& m, int index)
 {
     switch (index) {
     case 0:
-        return cpu.A;
+        return m.cpu.A;
     case 1:
-        return cpu.F;
+        return m.cpu.F;
     case 2:
-        return cpu.B;
+        return m.cpu.B;
     case 3:
-        return cpu.C;
+        return m.cpu.C;
     case 4:
-        return cpu.D;
+        return m.cpu.D;
     case 5:
-        return cpu.E;
+        return m.cpu.E;
     case 6:
-        return cpu.H;
+        return m.cpu.H;
     case 7:
-        return cpu.L;
+        return m.cpu.L;
     case 8:
-        return cpu.AF;
+        return m.cpu.AF;
     case 9:
-        return cpu.BC;
+        return m.cpu.BC;
     case 10:
-        return cpu.DE;
+        return m.cpu.DE;
     case 11:
-        return cpu.HL;
+        return m.cpu.HL;
     case 12:
-        return cpu.IX;
+        return m.cpu.IX;
     case 13:
-        return cpu.IY;
+        return m.cpu.IY;
     case 14:
-        return cpu.SP;
+        return m.cpu.SP;
     case 15:
-        return cpu.PC;
+        return m.cpu.PC;
     case 16:
-        return cpu.I;
+        return m.cpu.I;
     case 17:
-        return cpu.R;
+        return m.cpu.R;
     case 18:
-        return cpu.AF_alt;
+        return m.cpu.AF_alt;
     case 19:
-        return cpu.BC_alt;
+        return m.cpu.BC_alt;
     case 20:
-        return cpu.DE_alt;
+        return m.cpu.DE_alt;
     case 21:
-        return cpu.HL_alt;
+        return m.cpu.HL_alt;
     default:
         return 0;
     }
 }
 
-void sm_set_register(int index, int value)
+void sm_set_register(Vg5000& m, int index, int value)
 {
     const auto b = static_cast<uint8_t>(value);
     const auto w = static_cast<uint16_t>(value);
     switch (index) {
     case 0:
-        cpu.A = b;
+        m.cpu.A = b;
         break;
     case 1:
-        cpu.F = b;
+        m.cpu.F = b;
         break;
     case 2:
-        cpu.B = b;
+        m.cpu.B = b;
         break;
     case 3:
-        cpu.C = b;
+        m.cpu.C = b;
         break;
     case 4:
-        cpu.D = b;
+        m.cpu.D = b;
         break;
     case 5:
-        cpu.E = b;
+        m.cpu.E = b;
         break;
     case 6:
-        cpu.H = b;
+        m.cpu.H = b;
         break;
     case 7:
-        cpu.L = b;
+        m.cpu.L = b;
         break;
     case 8:
-        cpu.AF = w;
+        m.cpu.AF = w;
         break;
     case 9:
-        cpu.BC = w;
+        m.cpu.BC = w;
         break;
     case 10:
-        cpu.DE = w;
+        m.cpu.DE = w;
         break;
     case 11:
-        cpu.HL = w;
+        m.cpu.HL = w;
         break;
     case 12:
-        cpu.IX = w;
+        m.cpu.IX = w;
         break;
     case 13:
-        cpu.IY = w;
+        m.cpu.IY = w;
         break;
     case 14:
-        cpu.SP = w;
+        m.cpu.SP = w;
         break;
     case 15:
-        cpu.PC = w;
+        m.cpu.PC = w;
         break;
     case 16:
-        cpu.I = b;
+        m.cpu.I = b;
         break;
     case 17:
-        cpu.R = b;
+        m.cpu.R = b;
         break;
     case 18:
-        cpu.AF_alt = w;
+        m.cpu.AF_alt = w;
         break;
     case 19:
-        cpu.BC_alt = w;
+        m.cpu.BC_alt = w;
         break;
     case 20:
-        cpu.DE_alt = w;
+        m.cpu.DE_alt = w;
         break;
     case 21:
-        cpu.HL_alt = w;
+        m.cpu.HL_alt = w;
         break;
     default:
         break;
     }
 }
 
-uint8_t sm_peek(uint16_t address)
+uint8_t sm_peek(const Vg5000& m, uint16_t address)
 {
-    return mem_read(cpu, address);
+    return mem_read(m.cpu, address);
 }
 
-void sm_poke(uint16_t address, uint8_t value)
+void sm_poke(Vg5000& m, uint16_t address, uint8_t value)
 {
-    mem_write(cpu, address, value);
+    mem_write(m.cpu, address, value);
 }
 
-uint8_t sm_port(uint8_t port)
+uint8_t sm_port(const Vg5000& m, uint8_t port)
 {
-    return machine.ports[port];
+    return m.machine.ports[port];
 }
 
-std::vector<std::string> sm_screen_rows()
+std::vector<std::string> sm_screen_rows(const Vg5000& m)
 {
-    return screen_text_utf8_rows(ef9345);
+    return screen_text_utf8_rows(m.ef9345);
 }
 
-int sm_picture_width()
+int sm_picture_width(const Vg5000& m)
 {
-    return kScreenWidth / ef9345.pixel_repeat;
+    return kScreenWidth / m.ef9345.pixel_repeat;
 }
 
 int sm_picture_height()
@@ -394,19 +402,19 @@ int sm_picture_height()
     return kScreenHeight;
 }
 
-uint32_t sm_pixel(int x, int y)
+uint32_t sm_pixel(const Vg5000& m, int x, int y)
 {
-    return screen.pixels[y * kScreenWidth + x * ef9345.pixel_repeat] & 0xFFFFFF;
+    return m.screen.pixels[y * kScreenWidth + x * m.ef9345.pixel_repeat] & 0xFFFFFF;
 }
 
-std::string sm_picture_digest()
+std::string sm_picture_digest(const Vg5000& m)
 {
-    const int w = sm_picture_width();
+    const int w = sm_picture_width(m);
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<size_t>(w) * kScreenHeight * 3);
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = sm_pixel(x, y);
+            const uint32_t p = sm_pixel(m, x, y);
             rgb.push_back(static_cast<uint8_t>(p >> 16));
             rgb.push_back(static_cast<uint8_t>(p >> 8));
             rgb.push_back(static_cast<uint8_t>(p));
@@ -416,40 +424,40 @@ std::string sm_picture_digest()
     return digest;
 }
 
-bool sm_write_picture(const std::string& path)
+bool sm_write_picture(Vg5000& m, const std::string& path)
 {
-    return screenshot_write_by_name(ef9345, screen, path.c_str());
+    return screenshot_write_by_name(m.ef9345, m.screen, path.c_str());
 }
 
-bool sm_tape_mount(const std::string& path)
+bool sm_tape_mount(Vg5000& m, const std::string& path)
 {
     // Mounting creates a missing file; a script only reads tapes that exist.
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (path.size() >= sizeof tape.path || !tape_load_path(path.c_str()) || !tape.mounted)
+    if (path.size() >= sizeof m.tape.path || !tape_load_path(m, path.c_str()) || !m.tape.mounted)
         return false;
-    tape.write_protected = 1;
+    m.tape.write_protected = true;
     return true;
 }
 
-int64_t sm_tape_position()
+int64_t sm_tape_position(const Vg5000& m)
 {
-    if (!tape.mounted)
+    if (!m.tape.mounted)
         return -1;
-    return wav_tape.mounted ? wav_tape.time / kSignalSubSteps : tape.position;
+    return m.wav_tape.mounted ? m.wav_tape.time / kSignalSubSteps : m.tape.position;
 }
 
-int64_t sm_tape_length()
+int64_t sm_tape_length(const Vg5000& m)
 {
-    if (!tape.mounted)
+    if (!m.tape.mounted)
         return -1;
-    return wav_tape.mounted ? static_cast<int64_t>(wav_tape.signal.length) : tape.length;
+    return m.wav_tape.mounted ? static_cast<int64_t>(m.wav_tape.signal.length) : m.tape.length;
 }
 
-std::string sm_snapshot_load(const std::string& path)
+std::string sm_snapshot_load(Vg5000& m, const std::string& path)
 {
-    const SnapshotResult result = snapshot_load(path.c_str());
+    const SnapshotResult result = snapshot_load(m, path.c_str());
     if (result == kSnapshotLoaded)
         return {};
     if (result == kSnapshotUnreadable)
@@ -459,32 +467,32 @@ std::string sm_snapshot_load(const std::string& path)
     return refusal;
 }
 
-bool sm_snapshot_save(const std::string& path)
+bool sm_snapshot_save(Vg5000& m, const std::string& path)
 {
-    return snapshot_save(path.c_str());
+    return snapshot_save(m, path.c_str());
 }
 
-std::string sm_basic_load(const char* text, size_t size, bool run)
+std::string sm_basic_load(Vg5000& m, const char* text, size_t size, bool run)
 {
     BasicListing listing;
     BasicRefusal r = basic_listing_parse(reinterpret_cast<const uint8_t*>(text), size, listing);
     if (r.message == 0) {
-        r = basic_load(listing, run);
+        r = basic_load(m, listing, run);
         if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-            program_reset();
-            r = basic_load(listing, run);
+            program_reset(m);
+            r = basic_load(m, listing, run);
         }
     }
     return r.message == 0 ? std::string() : basic_refusal_text(r);
 }
 
-std::string sm_basic_listing(bool& known)
+std::string sm_basic_listing(const Vg5000& m, bool& known)
 {
-    known = basic_entry_rom_known();
-    return known ? basic_listing_from_memory() : std::string(message_text(Msg::basic_rom_unknown));
+    known = basic_entry_rom_known(m);
+    return known ? basic_listing_from_memory(m) : std::string(message_text(Msg::basic_rom_unknown));
 }
 
-int64_t sm_printer_mark()
+int64_t sm_printer_mark(Vg5000& m)
 {
     printer_close(); // the bytes written so far on disk
     std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
@@ -496,7 +504,7 @@ int64_t sm_printer_mark()
     return length < 0 ? 0 : length;
 }
 
-std::string sm_printer_output(int64_t mark)
+std::string sm_printer_output(Vg5000& m, int64_t mark)
 {
     printer_close();
     std::string out;

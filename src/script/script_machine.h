@@ -3,7 +3,8 @@
 // that stop the processor at the instruction where they hit (a PC address, a memory byte
 // changing, a breakpoint); presses keys by their VG5000 names, sets the joysticks, types text
 // through the typing engine; reads and writes registers, memory and ports; reads the screen
-// as text, as pixels and as a digest; mounts tapes, restores and saves snapshots.
+// as text, as pixels and as a digest; mounts tapes, restores and saves snapshots. Each function
+// works on the machine it is given (the one the script drives).
 //
 // Functions: sm_frame_cycles, sm_run, sm_key_index, sm_key, sm_joystick, sm_type, sm_reset,
 // sm_register_index, sm_register, sm_set_register, sm_peek, sm_poke, sm_port, sm_screen_rows,
@@ -11,14 +12,16 @@
 // sm_snapshot_load, sm_snapshot_save, sm_basic_load, sm_basic_listing, sm_printer_mark,
 // sm_printer_output, sm_cycle_clock.
 //
-//   SmStop why = sm_run(10 * sm_frame_cycles(), watches);   // ten frames, or less on a watch
-//   sm_key(sm_key_index("RETURN"), true);                    // RETURN down
-//   std::vector<std::string> rows = sm_screen_rows();        // as --screen-text prints them
+//   SmStop why = sm_run(m, 10 * sm_frame_cycles(m), watches);   // ten frames, or less on a watch
+//   sm_key(m, sm_key_index("RETURN"), true);                     // RETURN down
+//   std::vector<std::string> rows = sm_screen_rows(m);           // as --screen-text prints them
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Vg5000;
 
 // What can stop a run before its time is up. The run checks them after every instruction
 // while any is set (the processor then runs one instruction at a time).
@@ -37,76 +40,76 @@ struct SmStop {
 };
 
 // Cycles of one frame: 31 row steps at the current clock.
-int64_t sm_frame_cycles();
+int64_t sm_frame_cycles(const Vg5000& m);
 // Runs up to `cycles` of emulated time, in row steps (one instruction at a time while a
 // watch is set); stops early when a watch hits.
-SmStop sm_run(int64_t cycles, const SmWatches& watches);
+SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches);
 // Cycles the processor has run since start-up.
-int64_t sm_cycle_clock();
+int64_t sm_cycle_clock(const Vg5000& m);
 
 // The key index (0-62) of a VG5000 key by name, any letter case: the names of the keyboard
 // mapping dialog (RET, ESPACE, MAJ GAUCHE, ...) and English ones (RETURN, SPACE, SHIFT, UP,
 // DOWN, LEFT, RIGHT, DELETE, INSERT, CAPS, PRINT, TIMES, DIVIDE). -1: no such key.
 int sm_key_index(const std::string& name);
 // Presses or releases the key of that index on the keyboard matrix (DELTA: the interrupt).
-void sm_key(int index, bool down);
+void sm_key(Vg5000& m, int index, bool down);
 // The joystick inputs by name: "up", "right", "down", "left", "fire", "fire2"; -1: none.
 int sm_joystick_input(const std::string& name);
 // Sets joystick 1 or 2 (port byte 0x07 or 0x08): bit i of `inputs` down for input i.
-void sm_joystick(int n, unsigned inputs);
+void sm_joystick(Vg5000& m, int n, unsigned inputs);
 // The names of every key, for the manual and error messages.
 std::vector<std::string> sm_key_names();
 
 // Types Windows-1252 text into the line editor through the typing engine, frame by frame;
 // `frames` counts the frames run. Returns the characters typed and sets `total`.
-int32_t sm_type(const std::string& text, int64_t& frames, int32_t& total);
+int32_t sm_type(Vg5000& m, const std::string& text, int64_t& frames, int32_t& total);
 
 // A hard reset with this BASIC (0 1.0, 1 1.1; -1 unchanged), RAM expansion (0-2; -1
 // unchanged) and clock (kHz; 0 unchanged). False (nothing changed) when the BASIC is unusable.
-bool sm_reset(int basic, int ram_expansion, int khz);
+bool sm_reset(Vg5000& m, int basic, int ram_expansion, int khz);
 // The clock, the BASIC (0 or 1) and the RAM in KB.
-int sm_khz();
-int sm_basic();
-int sm_ram_kb();
+int sm_khz(const Vg5000& m);
+int sm_basic(const Vg5000& m);
+int sm_ram_kb(const Vg5000& m);
 
 // Registers by name (A ... L, AF ... HL, IX, IY, SP, PC, I, R, AF', BC', DE', HL'): an index,
 // -1 for none.
 int sm_register_index(const std::string& name);
-int sm_register(int index);
-void sm_set_register(int index, int value);
-uint8_t sm_peek(uint16_t address);
-void sm_poke(uint16_t address, uint8_t value); // the ROM and absent RAM stay as they are
-uint8_t sm_port(uint8_t port);                 // the port's latch, read without side effect
+int sm_register(const Vg5000& m, int index);
+void sm_set_register(Vg5000& m, int index, int value);
+uint8_t sm_peek(const Vg5000& m, uint16_t address);
+void sm_poke(Vg5000& m, uint16_t address, uint8_t value); // the ROM and absent RAM stay as they are
+uint8_t sm_port(const Vg5000& m, uint8_t port); // the port's latch, read without side effect
 
 // The 25 text rows as UTF-8, as --screen-text prints them.
-std::vector<std::string> sm_screen_rows();
+std::vector<std::string> sm_screen_rows(const Vg5000& m);
 // Size of the picture as the PNG holds it (one buffer pixel of every repeat).
-int sm_picture_width();
+int sm_picture_width(const Vg5000& m);
 int sm_picture_height();
 // The pixel of the PNG picture at (x, y), 0x00RRGGBB; coordinates must be inside.
-uint32_t sm_pixel(int x, int y);
+uint32_t sm_pixel(const Vg5000& m, int x, int y);
 // SHA-256 of the PNG picture's pixels (RGB, top line first), as 64 hexadecimal digits.
-std::string sm_picture_digest();
+std::string sm_picture_digest(const Vg5000& m);
 // Writes the picture as PNG (BMP for a name in .bmp); false: nothing written.
-bool sm_write_picture(const std::string& path);
+bool sm_write_picture(Vg5000& m, const std::string& path);
 
 // Mounts a K7 or a sound tape, read only. False when it cannot be used.
-bool sm_tape_mount(const std::string& path);
+bool sm_tape_mount(Vg5000& m, const std::string& path);
 // The tape's position and length (bytes of a K7, samples of a sound tape); -1 without a tape.
-int64_t sm_tape_position();
-int64_t sm_tape_length();
+int64_t sm_tape_position(const Vg5000& m);
+int64_t sm_tape_length(const Vg5000& m);
 // Restores a snapshot; an empty string when done, else the reason.
-std::string sm_snapshot_load(const std::string& path);
-bool sm_snapshot_save(const std::string& path);
+std::string sm_snapshot_load(Vg5000& m, const std::string& path);
+bool sm_snapshot_save(Vg5000& m, const std::string& path);
 
 // Enters a BASIC listing (`size` bytes of text) as the line editor stores typed lines, then
 // starts it with `run`; a machine busy elsewhere is given a warm start first. An empty string
 // when done, else the refusal (with the listing's line).
-std::string sm_basic_load(const char* text, size_t size, bool run);
+std::string sm_basic_load(Vg5000& m, const char* text, size_t size, bool run);
 // The program in memory as LIST shows it; `known` false (and the text the reason) when the
 // ROM image is not one whose program can be read.
-std::string sm_basic_listing(bool& known);
+std::string sm_basic_listing(const Vg5000& m, bool& known);
 
 // The printer file's length now; sm_printer_output gives what was printed after that mark.
-int64_t sm_printer_mark();
-std::string sm_printer_output(int64_t mark);
+int64_t sm_printer_mark(Vg5000& m);
+std::string sm_printer_output(Vg5000& m, int64_t mark);

@@ -21,6 +21,7 @@ constexpr int kScreenRows = 25;              // text rows: the service row and 2
 
 // The state of one script's run.
 struct ScriptHost {
+    Vg5000* machine = nullptr;           // the machine the script drives
     int64_t instructions = 0;            // Lua instructions counted
     int64_t instruction_limit = 0;       // beyond it the script is stopped
     bool in_callback = false;            // a breakpoint's function or a condition runs
@@ -37,6 +38,12 @@ struct ScriptHost {
 ScriptHost* host_of(lua_State* L)
 {
     return static_cast<ScriptHost*>(*static_cast<void**>(lua_getextraspace(L)));
+}
+
+// The machine the script of L drives.
+Vg5000& machine_of(lua_State* L)
+{
+    return *host_of(L)->machine;
 }
 
 // Lua raises its errors with longjmp, which runs no destructor: a function that raises one
@@ -147,7 +154,7 @@ SmStop run_watched(lua_State* L, int64_t cycles, bool& stopped)
     stopped = false;
     int64_t done = 0;
     for (;;) {
-        const SmStop s = sm_run(cycles - done, h.watches);
+        const SmStop s = sm_run(machine_of(L), cycles - done, h.watches);
         done += s.cycles;
         if (s.kind != SmStop::breakpoint) {
             SmStop r = s;
@@ -169,7 +176,7 @@ SmStop run_watched(lua_State* L, int64_t cycles, bool& stopped)
 bool run_frames(lua_State* L, int64_t frames)
 {
     ScriptHost& h = *host_of(L);
-    const int64_t frame = sm_frame_cycles();
+    const int64_t frame = sm_frame_cycles(machine_of(L));
     for (int64_t i = 0; i < frames; ++i) {
         bool stopped = false;
         prepare_watches(h);
@@ -223,7 +230,7 @@ int vg_reset(lua_State* L)
         }
         lua_pop(L, 1);
     }
-    if (!sm_reset(basic, ram, khz))
+    if (!sm_reset(machine_of(L), basic, ram, khz))
         fail(L, [&] {
             return message_with(MsgWith::script_basic_unusable, basic == 0 ? "1.0" : "1.1");
         });
@@ -233,11 +240,11 @@ int vg_reset(lua_State* L)
 int vg_machine(lua_State* L)
 {
     lua_createtable(L, 0, 3);
-    lua_pushstring(L, sm_basic() == 0 ? "1.0" : "1.1");
+    lua_pushstring(L, sm_basic(machine_of(L)) == 0 ? "1.0" : "1.1");
     lua_setfield(L, -2, "basic");
-    lua_pushinteger(L, sm_ram_kb());
+    lua_pushinteger(L, sm_ram_kb(machine_of(L)));
     lua_setfield(L, -2, "ram");
-    lua_pushinteger(L, sm_khz());
+    lua_pushinteger(L, sm_khz(machine_of(L)));
     lua_setfield(L, -2, "khz");
     return 1;
 }
@@ -303,7 +310,7 @@ int vg_wait_pc(lua_State* L)
     const uint16_t address = check_address(L, 1, "vg.wait_pc");
     const int64_t limit = opt_count(L, 2, "vg.wait_pc", kMaxFrames, kDefaultWaitFrames);
     ScriptHost& h = *host_of(L);
-    const int64_t frame = sm_frame_cycles();
+    const int64_t frame = sm_frame_cycles(machine_of(L));
     for (int64_t waited = 1; waited <= limit; ++waited) {
         bool stopped = false;
         prepare_watches(h).pc = address;
@@ -327,8 +334,8 @@ int vg_wait_change(lua_State* L)
     const uint16_t address = check_address(L, 1, "vg.wait_change");
     const int64_t limit = opt_count(L, 2, "vg.wait_change", kMaxFrames, kDefaultWaitFrames);
     ScriptHost& h = *host_of(L);
-    const uint8_t was = sm_peek(address);
-    const int64_t frame = sm_frame_cycles();
+    const uint8_t was = sm_peek(machine_of(L), address);
+    const int64_t frame = sm_frame_cycles(machine_of(L));
     for (int64_t waited = 1; waited <= limit; ++waited) {
         bool stopped = false;
         SmWatches& w = prepare_watches(h);
@@ -337,7 +344,7 @@ int vg_wait_change(lua_State* L)
         const SmStop s = run_watched(L, frame, stopped);
         ++h.frames;
         if (s.kind == SmStop::memory) {
-            lua_pushinteger(L, sm_peek(address));
+            lua_pushinteger(L, sm_peek(machine_of(L), address));
             lua_pushinteger(L, waited);
             return 2;
         }
@@ -354,7 +361,7 @@ int find_row(lua_State* L, const char* pattern)
     int found = -1;
     bool failed = false;
     {
-        const std::vector<std::string> rows = sm_screen_rows();
+        const std::vector<std::string> rows = sm_screen_rows(machine_of(L));
         for (size_t i = 0; i < rows.size() && found < 0 && !failed; ++i) {
             lua_getglobal(L, "string");
             lua_getfield(L, -1, "find");
@@ -389,7 +396,7 @@ int vg_wait_text(lua_State* L)
         const int row = find_row(L, pattern);
         if (row >= 0) {
             lua_pushinteger(L, row);
-            lua_pushstring(L, sm_screen_rows()[static_cast<size_t>(row)].c_str());
+            lua_pushstring(L, sm_screen_rows(machine_of(L))[static_cast<size_t>(row)].c_str());
             lua_pushinteger(L, waited);
             return 3;
         }
@@ -406,7 +413,7 @@ int vg_frame(lua_State* L)
 
 int vg_cycle(lua_State* L)
 {
-    lua_pushinteger(L, sm_cycle_clock() - host_of(L)->cycle_mark);
+    lua_pushinteger(L, sm_cycle_clock(machine_of(L)) - host_of(L)->cycle_mark);
     return 1;
 }
 
@@ -429,13 +436,13 @@ int check_key(lua_State* L, int n)
 
 int vg_press(lua_State* L)
 {
-    sm_key(check_key(L, 1), true);
+    sm_key(machine_of(L), check_key(L, 1), true);
     return 0;
 }
 
 int vg_release(lua_State* L)
 {
-    sm_key(check_key(L, 1), false);
+    sm_key(machine_of(L), check_key(L, 1), false);
     return 0;
 }
 
@@ -445,9 +452,9 @@ int vg_key(lua_State* L)
     refuse_nested(L);
     const int index = check_key(L, 1);
     const int64_t frames = opt_count(L, 2, "vg.key", kMaxFrames, kKeyFrames);
-    sm_key(index, true);
+    sm_key(machine_of(L), index, true);
     run_frames(L, frames);
-    sm_key(index, false);
+    sm_key(machine_of(L), index, false);
     return 0;
 }
 
@@ -458,7 +465,7 @@ int vg_type(lua_State* L)
     const char* text = luaL_checklstring(L, 1, &length);
     int64_t frames = 0;
     int32_t total = 0;
-    const int32_t typed = sm_type(std::string(text, length), frames, total);
+    const int32_t typed = sm_type(machine_of(L), std::string(text, length), frames, total);
     host_of(L)->frames += frames;
     if (typed < total)
         fail(L, [&] {
@@ -511,10 +518,10 @@ int vg_joystick(lua_State* L)
     const int64_t frames = opt_count(L, 3, "vg.joystick", kMaxFrames, -1);
     if (frames >= 0)
         refuse_nested(L);
-    sm_joystick(static_cast<int>(n), inputs);
+    sm_joystick(machine_of(L), static_cast<int>(n), inputs);
     if (frames >= 0) {
         run_frames(L, frames);
-        sm_joystick(static_cast<int>(n), 0);
+        sm_joystick(machine_of(L), static_cast<int>(n), 0);
     }
     return 0;
 }
@@ -528,27 +535,28 @@ int check_register(lua_State* L, int n)
 
 int vg_reg(lua_State* L)
 {
-    lua_pushinteger(L, sm_register(check_register(L, 1)));
+    lua_pushinteger(L, sm_register(machine_of(L), check_register(L, 1)));
     return 1;
 }
 
 int vg_set_reg(lua_State* L)
 {
     const int index = check_register(L, 1);
-    sm_set_register(index, static_cast<int>(luaL_checkinteger(L, 2)));
+    sm_set_register(machine_of(L), index, static_cast<int>(luaL_checkinteger(L, 2)));
     return 0;
 }
 
 int vg_peek(lua_State* L)
 {
-    lua_pushinteger(L, sm_peek(check_address(L, 1, "vg.peek")));
+    lua_pushinteger(L, sm_peek(machine_of(L), check_address(L, 1, "vg.peek")));
     return 1;
 }
 
 int vg_peek16(lua_State* L)
 {
     const uint16_t a = check_address(L, 1, "vg.peek16");
-    lua_pushinteger(L, sm_peek(a) | sm_peek(static_cast<uint16_t>(a + 1)) << 8);
+    lua_pushinteger(L, sm_peek(machine_of(L), a) |
+                           sm_peek(machine_of(L), static_cast<uint16_t>(a + 1)) << 8);
     return 1;
 }
 
@@ -558,19 +566,20 @@ int vg_poke(lua_State* L)
     uint16_t a = check_address(L, 1, "vg.poke");
     const int top = lua_gettop(L);
     for (int i = 2; i <= top; ++i)
-        sm_poke(a++, static_cast<uint8_t>(check_count(L, i, "vg.poke", 0xFF)));
+        sm_poke(machine_of(L), a++, static_cast<uint8_t>(check_count(L, i, "vg.poke", 0xFF)));
     return 0;
 }
 
 int vg_port(lua_State* L)
 {
-    lua_pushinteger(L, sm_port(static_cast<uint8_t>(check_count(L, 1, "vg.port", 0xFF))));
+    lua_pushinteger(
+        L, sm_port(machine_of(L), static_cast<uint8_t>(check_count(L, 1, "vg.port", 0xFF))));
     return 1;
 }
 
 int vg_screen(lua_State* L)
 {
-    const std::vector<std::string> rows = sm_screen_rows();
+    const std::vector<std::string> rows = sm_screen_rows(machine_of(L));
     lua_createtable(L, static_cast<int>(rows.size()), 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         lua_pushstring(L, rows[i].c_str());
@@ -582,7 +591,7 @@ int vg_screen(lua_State* L)
 int vg_row(lua_State* L)
 {
     const int64_t n = check_count(L, 1, "vg.row", kScreenRows - 1);
-    lua_pushstring(L, sm_screen_rows()[static_cast<size_t>(n)].c_str());
+    lua_pushstring(L, sm_screen_rows(machine_of(L))[static_cast<size_t>(n)].c_str());
     return 1;
 }
 
@@ -597,9 +606,9 @@ int vg_find_text(lua_State* L)
 
 int vg_pixel(lua_State* L)
 {
-    const int64_t x = check_count(L, 1, "vg.pixel", sm_picture_width() - 1);
+    const int64_t x = check_count(L, 1, "vg.pixel", sm_picture_width(machine_of(L)) - 1);
     const int64_t y = check_count(L, 2, "vg.pixel", sm_picture_height() - 1);
-    const uint32_t p = sm_pixel(static_cast<int>(x), static_cast<int>(y));
+    const uint32_t p = sm_pixel(machine_of(L), static_cast<int>(x), static_cast<int>(y));
     lua_pushinteger(L, p >> 16);
     lua_pushinteger(L, p >> 8 & 0xFF);
     lua_pushinteger(L, p & 0xFF);
@@ -608,22 +617,22 @@ int vg_pixel(lua_State* L)
 
 int vg_picture_size(lua_State* L)
 {
-    lua_pushinteger(L, sm_picture_width());
+    lua_pushinteger(L, sm_picture_width(machine_of(L)));
     lua_pushinteger(L, sm_picture_height());
     return 2;
 }
 
 int vg_digest(lua_State* L)
 {
-    lua_pushstring(L, sm_picture_digest().c_str());
+    lua_pushstring(L, sm_picture_digest(machine_of(L)).c_str());
     return 1;
 }
 
 // Argument 1 as a path given to `op`; its refusal raises `refused` naming the path.
-int on_path(lua_State* L, bool (*op)(const std::string&), MsgWith refused)
+int on_path(lua_State* L, bool (*op)(Vg5000&, const std::string&), MsgWith refused)
 {
     const char* path = luaL_checkstring(L, 1);
-    if (!op(path))
+    if (!op(machine_of(L), path))
         fail(L, [&] { return message_with(refused, path); });
     return 0;
 }
@@ -635,7 +644,7 @@ int vg_picture(lua_State* L)
 
 int vg_printer(lua_State* L)
 {
-    const std::string out = sm_printer_output(host_of(L)->printer_mark);
+    const std::string out = sm_printer_output(machine_of(L), host_of(L)->printer_mark);
     lua_pushlstring(L, out.data(), out.size());
     return 1;
 }
@@ -647,15 +656,15 @@ int vg_tape(lua_State* L)
 
 int vg_tape_position(lua_State* L)
 {
-    lua_pushinteger(L, sm_tape_position());
-    lua_pushinteger(L, sm_tape_length());
+    lua_pushinteger(L, sm_tape_position(machine_of(L)));
+    lua_pushinteger(L, sm_tape_length(machine_of(L)));
     return 2;
 }
 
 int vg_load_snapshot(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
-    return refuse_if_said(L, [&] { return sm_snapshot_load(path); });
+    return refuse_if_said(L, [&] { return sm_snapshot_load(machine_of(L), path); });
 }
 
 int vg_save_snapshot(lua_State* L)
@@ -671,7 +680,7 @@ int vg_load_bas(lua_State* L)
     size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
     const bool run = lua_isnoneornil(L, 2) || lua_toboolean(L, 2);
-    return refuse_if_said(L, [&] { return sm_basic_load(text, length, run); });
+    return refuse_if_said(L, [&] { return sm_basic_load(machine_of(L), text, length, run); });
 }
 
 // vg.listing(): the program in memory as LIST shows it.
@@ -679,7 +688,7 @@ int vg_listing(lua_State* L)
 {
     bool known = false;
     {
-        const std::string text = sm_basic_listing(known);
+        const std::string text = sm_basic_listing(machine_of(L), known);
         if (known)
             lua_pushlstring(L, text.data(), text.size());
         else
@@ -772,13 +781,14 @@ void count_instructions(lua_State* L, lua_Debug*)
 
 } // namespace
 
-ScriptResult script_run(const std::string& path, const std::vector<std::string>& args,
+ScriptResult script_run(Vg5000& m, const std::string& path, const std::vector<std::string>& args,
                         int64_t instruction_limit)
 {
     ScriptHost h;
+    h.machine = &m;
     h.instruction_limit = instruction_limit;
-    h.printer_mark = sm_printer_mark();
-    h.cycle_mark = sm_cycle_clock();
+    h.printer_mark = sm_printer_mark(m);
+    h.cycle_mark = sm_cycle_clock(m);
     lua_State* L = luaL_newstate();
     *static_cast<void**>(lua_getextraspace(L)) = &h;
     luaL_openlibs(L);

@@ -8,7 +8,7 @@
 //
 // Functions: script_run.
 //
-//   const ScriptResult r = script_run("check.lua", {"game.k7"});   // machine set up before
+//   const ScriptResult r = script_run(m, "check.lua", {"game.k7"});   // m set up before
 //   if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
 //   return r.status;
 #pragma once
@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Vg5000;
 
 // Exit statuses of a script.
 constexpr int kScriptDone = 0;         // the script ended, every expectation held
@@ -29,7 +31,7 @@ struct ScriptResult {
     bool exit_asked = false;  // the script ended through vg.exit (a program may end with it)
 };
 
-// Runs the script at `path` on the machine as it stands (ROM chosen, reset), its arguments
+// Runs the script at `path` on the machine `m` as it stands (ROM chosen, reset), its arguments
 // in the global table `arg` (arg[0] the path). Lua's `print` writes to the standard output.
-ScriptResult script_run(const std::string& path, const std::vector<std::string>& args,
+ScriptResult script_run(Vg5000& m, const std::string& path, const std::vector<std::string>& args,
                         int64_t instruction_limit = kScriptInstructionLimit);

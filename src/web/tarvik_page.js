@@ -74,7 +74,6 @@ let drawnFrame = -1;
 let lastFastDraw = 0;
 let scale = 1;
 let audio = null;
-let tapeWrittenSeen = 0;
 const keyIds = new Map(); // KeyboardEvent.code -> a number for the module
 let lastFile = Promise.resolve(); // the handling of the file last given
 
@@ -93,6 +92,7 @@ function wrap() {
   return {
     init: c('wm_init', null, ['number']),
     message: c('wm_message', 'string', ['number']),
+    messageWith: c('wm_message_with', 'string', ['number', 'string']),
     romLoad: c('wm_rom_load', 'string', []),
     romInstall: c('wm_rom_install', 'string', ['string', 'number']),
     tick: c('wm_tick', 'number', ['number']),
@@ -285,7 +285,6 @@ async function openBytes(name, bytes) {
   const said = api.open(path);
   if (said) say(said, true);
   else say('', false);
-  tapeWrittenSeen = api.tapeWritten();
   updateButtons();
   canvas.focus();
 }
@@ -304,11 +303,11 @@ async function openFromAddress() {
   try {
     url = new URL(wanted, location.href);
   } catch (e) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
     return;
   }
   if (url.origin !== location.origin) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
     return;
   }
   try {
@@ -317,7 +316,7 @@ async function openFromAddress() {
     const bytes = new Uint8Array(await response.arrayBuffer());
     await openBytes(url.pathname.split('/').pop(), bytes);
   } catch (e) {
-    say(api.message(MSG.fetch_failed).replace('%s', wanted), true);
+    say(api.messageWith(MSG.fetch_failed, wanted), true);
   }
 }
 
@@ -360,13 +359,11 @@ function screenshot() {
 
 // --- the picture ---
 
+// The largest whole multiple of the picture's shape that fits its area (at least one).
 function fit() {
   const area = $('screen');
-  const full = document.fullscreenElement === area;
-  const w = area.clientWidth;
-  const h = area.clientHeight;
-  scale = Math.max(1, Math.floor(Math.min(w / UNITS_WIDE, h / UNITS_HIGH)));
-  if (!full && scale > 1 && w === 0) scale = 1;
+  scale = Math.max(1, Math.floor(Math.min(area.clientWidth / UNITS_WIDE,
+                                          area.clientHeight / UNITS_HIGH)));
   if (canvas.width !== UNITS_WIDE * scale || canvas.height !== UNITS_HIGH * scale) {
     canvas.width = UNITS_WIDE * scale;
     canvas.height = UNITS_HIGH * scale;
@@ -447,8 +444,6 @@ function tick() {
   scheduleDraw();
   if (padConnected && performance.now() - padPolled >= PAD_POLL_MS) pollPad();
   for (let w = api.takeWarning(); w; w = api.takeWarning()) say(w, true);
-  const written = api.tapeWritten();
-  if (written !== tapeWrittenSeen) tapeWrittenSeen = written;
   $('status').textContent = api.status();
 }
 

@@ -29,6 +29,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/basic_listing.h"
+#include "media/cassette.h"
 #include "media/file_box.h"
 #include "media/k7_recordings.h"
 #include "media/open_kind.h"
@@ -43,23 +44,27 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
 
-constexpr int kTypeBurst = 256;          // characters a typing step: whole lines, as the desktop
-constexpr int kRefillsPerTick = 3;       // sound buffers (23 ms each) one 10 ms tick may refill
-constexpr size_t kListingMost = 4 << 20; // larger files are no listing
+constexpr int kTypeBurst = 256;    // characters a typing step: whole lines, as the desktop
+constexpr int kRefillsPerTick = 3; // sound buffers (23 ms each) one 10 ms tick may refill
+constexpr int kStartUpMs = 1000;   // emulated time the ROM's start-up is given before a sound tape
+constexpr int kFastMs = 12;        // host time a fast-forward tick runs the machine
+constexpr size_t kListingMost = 4 << 20;             // larger files are no listing
 constexpr int64_t kWriteBackCheck = kSoundRate / 10; // samples between two write-back looks
 constexpr int kPendingMost = 16; // warnings kept for the page, oldest dropped first
 
 // What the page holds of the front end (no emulation state: the machine is the core's).
 struct WebPage {
     bool rom_ready = false;              // a BASIC image is usable and the machine was reset
-    int frames = 0;                      // pictures presented
+    int frames = 0;                      // pictures presented that differ from the one before
     int frames_seen = 0;                 // ... when wm_tick last looked
     int tape_written = 0;                // recordings written back to the tape's file
+    int64_t reset_clock = 0;             // Machine.cycle_clock at the last hard reset
     std::deque<std::string> pending;     // warnings and notices not yet shown
     std::map<int, KeyCombination> typed; // host key id -> character it typed (characters)
     std::vector<uint8_t> rgba;           // the picture as the canvas takes it
@@ -133,10 +138,10 @@ std::string refusal_text(const BasicRefusal& r)
 // Enters the listing at BASIC's prompt (a busy machine given a warm start first) and runs it.
 std::string load_listing(const char* path, const BasicListing& listing)
 {
-    BasicRefusal r = basic_load(listing, true);
+    BasicRefusal r = basic_load(vg5000, listing, true);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
-        r = basic_load(listing, true);
+        program_reset(vg5000);
+        r = basic_load(vg5000, listing, true);
     }
     if (r.message == 0)
         return std::string();
@@ -150,9 +155,20 @@ void type_text(const std::string& text)
                       static_cast<int32_t>(text.size()));
 }
 
+// A sound tape mounted while the BASIC ROM is still starting up (its first half second) leaves
+// it with less memory than it has: a tape opened that early waits until the start-up is over,
+// the machine run meanwhile.
+void finish_start_up()
+{
+    const int64_t start_up = int64_t(config.cpu_khz) * 1000 * kStartUpMs / 1000;
+    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    while (machine.cycle_clock - page.reset_clock < start_up)
+        run_cycles(vg5000, cycles_per_sample);
+}
+
 void note_write_back()
 {
-    if (tape_write_back_when_quiet(machine.cycle_clock))
+    if (tape_write_back_when_quiet(vg5000, machine.cycle_clock))
         ++page.tape_written;
 }
 
@@ -179,9 +195,14 @@ EMSCRIPTEN_KEEPALIVE const char* wm_message(int n)
     return give(message_text(static_cast<Msg>(n)));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* wm_message_with(int n, const char* detail)
+{
+    return give(message_with(static_cast<MsgWith>(n), detail));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
 {
-    const RomLoadReport report = rom_load_images(nullptr);
+    const RomLoadReport report = rom_load_images(vg5000, nullptr);
     if (!report.usable[0] && !report.usable[1]) {
         page.rom_ready = false;
         return give(report.message);
@@ -189,7 +210,8 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
     config.rom_version = report.usable[1] ? 1 : 0;
     machine_select_ram(machine, cpu, config);
     scheduler_apply_frequency(machine, config);
-    hard_reset();
+    hard_reset(vg5000);
+    page.reset_clock = machine.cycle_clock;
     page.rom_ready = true;
     return give(std::string());
 }
@@ -209,6 +231,10 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
     if (!page.rom_ready || run_state.paused)
         return 0;
     const bool typing = run_state.key_sim_state == KeySimState::text_left;
+    // As the desktop does by default: fast forward while text is typed or a sound tape plays.
+    if (fast_ms <= 0 &&
+        (run_state.key_sim_state != KeySimState::none || tape_wants_turbo(wav_tape, cassette)))
+        fast_ms = kFastMs;
     if (typing)
         key_sim_begin();
     if (fast_ms > 0) {
@@ -360,8 +386,10 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
             if (!bytes.empty() && k7_recordings(bytes).empty())
                 return give(message_with(MsgWith::web_tape_nothing, path));
         }
+        if (sound != SoundKind::not_sound)
+            finish_start_up();
         page.pending.clear();
-        if (!tape_load_path(path))
+        if (!tape_load_path(vg5000, path))
             return give(message_with(MsgWith::file_write_error, tape.path));
         if (!tape.mounted || std::strcmp(tape.path, path) != 0)
             return give(!page.pending.empty() ? wm_take_warning()
@@ -370,7 +398,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
         break;
     }
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(path);
+        const FileBox box = snapshot_open_path(vg5000, path);
         screen_redraw();
         if (!box.show)
             return give(message_with(MsgWith::file_unreadable, path));
@@ -401,7 +429,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
 
 EMSCRIPTEN_KEEPALIVE const char* wm_new_tape(const char* path)
 {
-    if (!tape_load_path(path))
+    if (!tape_load_path(vg5000, path))
         return give(message_with(MsgWith::file_write_error, tape.path));
     if (!tape.mounted)
         return give(message_with(MsgWith::file_not_found, path));
@@ -420,7 +448,7 @@ EMSCRIPTEN_KEEPALIVE int wm_tape_written()
 
 EMSCRIPTEN_KEEPALIVE int wm_snapshot_save(const char* path)
 {
-    return snapshot_save(path) ? 1 : 0;
+    return snapshot_save(vg5000, path) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_pause(int on)
@@ -435,8 +463,10 @@ EMSCRIPTEN_KEEPALIVE int wm_paused()
 
 EMSCRIPTEN_KEEPALIVE void wm_reset()
 {
-    if (page.rom_ready)
-        hard_reset();
+    if (page.rom_ready) {
+        hard_reset(vg5000);
+        page.reset_clock = machine.cycle_clock;
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_status()

@@ -9,11 +9,11 @@
 // audio device once the sound has started, by a clock before), or flat out in fast forward;
 // the test drives it by emulated time with wm_run_seconds while it is paused.
 //
-// Functions: wm_init, wm_message, wm_rom_install, wm_rom_load, wm_tick, wm_run_seconds,
-// wm_frame_rgba, wm_frame_count, wm_sound_start, wm_sound_fill, wm_key_position, wm_key_char,
-// wm_key_char_up, wm_release_all, wm_joystick, wm_open, wm_new_tape, wm_tape_path,
-// wm_tape_written, wm_snapshot_save, wm_pause, wm_paused, wm_reset, wm_status,
-// wm_screen_text, wm_take_warning, wm_sound_decoded.
+// Functions: wm_init, wm_message, wm_message_with, wm_rom_install, wm_rom_load, wm_tick,
+// wm_run_seconds, wm_frame_rgba, wm_frame_count, wm_sound_start, wm_sound_fill, wm_sound_rate,
+// wm_key_position, wm_key_char, wm_key_char_up, wm_release_all, wm_joystick, wm_open,
+// wm_new_tape, wm_tape_path, wm_tape_written, wm_snapshot_save, wm_pause, wm_paused, wm_reset,
+// wm_status, wm_screen_text, wm_take_warning, wm_sound_decoded.
 //
 //   wm_init(1);                                  // English texts, silent front end
 //   if (*wm_rom_load() == '\0') wm_reset();      // the kept ROM images are usable
@@ -26,8 +26,9 @@ extern "C" {
 
 // Sets the language (0 French, 1 English) and the front end's operations. Once.
 void wm_init(int english);
-// Message n of the table in the page's language, UTF-8.
+// Message n of the table in the page's language, UTF-8; with its field filled by `detail`.
 const char* wm_message(int n);
+const char* wm_message_with(int n, const char* detail);
 
 // Checks the file at `path` against both BASIC images and keeps it in the ROM folder; then
 // loads the images and resets the machine onto one that is usable (1.1 first). The text is
@@ -38,16 +39,17 @@ const char* wm_rom_install(const char* path, int* index);
 const char* wm_rom_load();
 
 // One tick of the page's timer: the typing step, then at most a few sound buffers refilled
-// (real time) or the machine flat out for about `fast_ms` milliseconds (fast forward), the key
-// queue, the tape written back once a recording has ended. Does nothing while paused or
-// without a ROM. Returns 1 when a new picture was presented since the last tick.
+// (real time) or the machine flat out for about `fast_ms` milliseconds (fast forward; also,
+// for 12 ms, while text is typed or a sound tape plays, as the desktop does), the key queue, the
+// tape written back once a recording has ended. Does nothing while paused or without a ROM. Returns
+// 1 when a new picture was presented since the last tick.
 int wm_tick(int fast_ms);
 // Runs `seconds` of emulated time as the headless runner does: text being typed first, a row
 // step at a time, then sample by sample. For the page's test and benchmark; returns the host
 // milliseconds taken.
 double wm_run_seconds(double seconds);
-// The picture as RGBA bytes, kScreenWidth x kScreenHeight, top line first (up to date when
-// called), and the buffer pixels per 40-column character pixel (3).
+// The picture as RGBA bytes, kScreenWidth x kScreenHeight (1008 x 270, three buffer pixels to
+// a 40-column character pixel), top line first, as it is when called.
 const uint8_t* wm_frame_rgba();
 // Pictures presented since start-up that differ from the one before (a redraw counts too).
 int wm_frame_count();

@@ -44,6 +44,8 @@
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 // ---- The fault switch ----------------------------------------------------------------------
@@ -332,9 +334,9 @@ void prepare_tape()
         tape.data[i] = static_cast<uint8_t>(i * 11);
     tape.length = 3000;
     tape.position = 1500;
-    tape.mounted = 1;
-    tape.modified = 1;
-    tape.write_protected = 0;
+    tape.mounted = true;
+    tape.modified = true;
+    tape.write_protected = false;
     tape.write_back = WriteBack::allowed;
     std::snprintf(tape.path, sizeof tape.path, "%s", in_dir("game.k7").c_str());
 }
@@ -343,13 +345,13 @@ void forget_tape()
 {
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
 }
 
 void prepare_machine()
 {
     forget_tape();
-    settings_defaults();
+    settings_defaults(vg5000);
     config.cpu_khz = 8000;
     text_language = 1;
     machine.ram_top = kRamTopStandard;
@@ -376,19 +378,19 @@ void prepare_keys()
 
 bool flush_tape()
 {
-    return tape_flush();
+    return tape_flush(vg5000);
 }
 bool unload_tape()
 {
-    return tape_unload();
+    return tape_unload(vg5000);
 }
 bool save_snapshot()
 {
-    return snapshot_save(in_dir("state.mrx").c_str());
+    return snapshot_save(vg5000, in_dir("state.mrx").c_str());
 }
 bool save_snapshot_as()
 {
-    const FileBox box = snapshot_save_as_path(in_dir("state.mrx").c_str());
+    const FileBox box = snapshot_save_as_path(vg5000, in_dir("state.mrx").c_str());
     const bool written = box.title == Msg::snapshot_saved;
     // A failure is told: Msg::file_write_error with the path, under "Snapshot error".
     if (!written) {
@@ -404,7 +406,7 @@ bool save_screenshot()
 }
 bool save_settings()
 {
-    return settings_save();
+    return settings_save(vg5000);
 }
 bool save_keys()
 {
@@ -414,8 +416,8 @@ bool save_keys()
 // After a failed write-back or unload, the tape is still there to be written.
 void tape_kept()
 {
-    EXPECT_EQ(tape.mounted, 1);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.mounted);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(tape.length, 3000);
     EXPECT_EQ(tape.data[2999], static_cast<uint8_t>(2999 * 11));
 }
@@ -529,7 +531,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
     ASSERT_TRUE(write_file(target, old_content));
     prepare_tape();
     fault::arm(1 << 30);
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     fault::disarm();
     const std::vector<uint8_t> expected = read_file(target);
     const std::vector<std::string> steps = fault::steps;
@@ -544,7 +546,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
         if (child == 0) {
             fault::arm(n);
             fault::kill_instead = true;
-            tape_flush();
+            tape_flush(vg5000);
             _exit(0);
         }
         int status = 0;
@@ -562,7 +564,7 @@ TEST_F(WriteFaults, AKillAtAnyStepLeavesNoTemporaryFile)
                                                   {std::time(nullptr) - 120, 0}};
             ASSERT_EQ(utimensat(AT_FDCWD, in_dir(names[1].c_str()).c_str(), old_times, 0), 0);
             prepare_tape();
-            EXPECT_TRUE(tape_flush());
+            EXPECT_TRUE(tape_flush(vg5000));
             names = entries();
         }
         EXPECT_EQ(names, std::vector<std::string>{"game.k7"});
@@ -578,7 +580,7 @@ TEST_F(WriteFaults, QuickScreenshotFailureIsToldAndLeavesNoFile)
     for (int n = 1;; n++) {
         SCOPED_TRACE("failing step " + std::to_string(n));
         fault::arm(n);
-        const FileBox box = screenshot_quick_save();
+        const FileBox box = screenshot_quick_save(vg5000);
         fault::disarm();
         if (!fault::injected) {
             EXPECT_EQ(box.title, Msg::screenshot_saved);

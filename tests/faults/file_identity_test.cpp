@@ -33,6 +33,8 @@
 #include "media/tape.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +83,7 @@ protected:
     {
         std::free(tape.data);
         tape = TapeImage{};
-        tape.write_protected = 1;
+        tape.write_protected = true;
         front_end = &kSilentFrontEnd;
         // A directory made read-only by a case is opened again first.
         std::error_code ignored;
@@ -221,27 +223,27 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
 
         // The tape on it: the first recorded byte is refused as on a protected tape.
         std::snprintf(tape.path, sizeof tape.path, "%s", k7.c_str());
-        tape.write_protected = 0;
-        tape_load(0);
-        check(failures, tape.mounted == 1, "read-only tape not mounted");
+        tape.write_protected = false;
+        tape_load(vg5000, false);
+        check(failures, tape.mounted, "read-only tape not mounted");
         check(failures, tape_status_name(tape) == "(R) game.k7",
               "status: " + tape_status_name(tape));
-        tape_write_byte();
-        check(failures,
-              tape.modified == 0 && warnings == std::vector<Msg>{Msg::tape_write_protected},
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
+        check(failures, !tape.modified && warnings == std::vector<Msg>{Msg::tape_write_protected},
               "a byte was recorded");
         // Made read-only after recording: the write-back says so and keeps the bytes.
         chmod(k7.c_str(), 0644);
         warnings.clear();
         machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds; // a new one
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         chmod(k7.c_str(), 0444);
-        check(failures, tape.modified == 1, "no byte recorded on a writable tape");
-        check(failures, !tape_flush() && tape.modified == 1, "flush to a read-only file succeeded");
+        check(failures, tape.modified, "no byte recorded on a writable tape");
+        check(failures, !tape_flush(vg5000) && tape.modified,
+              "flush to a read-only file succeeded");
         check(failures, warnings == std::vector<Msg>{Msg::tape_file_read_only},
               "no read-only warning");
         check(failures, read_text(k7) == "keep me", "read-only tape file changed");
-        tape.modified = 0;
+        tape.modified = false;
 
         // The settings file.
         start_dir = dir + "/";
@@ -249,7 +251,7 @@ TEST_F(FileIdentity, ReadOnlyTargetsAreRefusedForAnUnprivilegedUser)
         write_text(ini, "old settings");
         chmod(ini.c_str(), 0444);
         warnings.clear();
-        check(failures, !settings_save(), "read-only settings file written");
+        check(failures, !settings_save(vg5000), "read-only settings file written");
         check(failures, warnings == std::vector<Msg>{Msg::settings_read_only},
               "no settings warning");
         check(failures, read_text(ini) == "old settings", "settings file changed");
@@ -273,14 +275,14 @@ TEST_F(FileIdentity, ADirectoryWithoutWritePermissionGetsTheFileRewrittenInPlace
         write_text(k7, "old tape bytes, a little longer");
         chmod(dir.c_str(), 0555);
         std::snprintf(tape.path, sizeof tape.path, "%s", k7.c_str());
-        tape.write_protected = 0;
-        tape_load(0);
-        tape_set_position(0);
+        tape.write_protected = false;
+        tape_load(vg5000, false);
+        tape_set_position(vg5000, 0);
         for (char c : std::string("NEW")) {
             cpu.A = static_cast<uint8_t>(c);
-            tape_write_byte();
+            tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         }
-        check(failures, tape_flush() && tape.modified == 0, "in-place write-back failed");
+        check(failures, tape_flush(vg5000) && !tape.modified, "in-place write-back failed");
         check(failures, warnings == std::vector<Msg>{Msg::tape_written_in_place},
               "the in-place write was not told");
         check(failures, read_text(k7) == "NEW tape bytes, a little longer",
@@ -333,30 +335,30 @@ TEST_F(FileIdentity, ADeclinedWriteBackIsRememberedProtected)
     const std::string victim = at("victim.txt");
     write_text(victim, "precious text");
     std::snprintf(tape.path, sizeof tape.path, "%s", victim.c_str());
-    tape.write_protected = 0;
-    tape_load(0);
+    tape.write_protected = false;
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     tape.write_back = WriteBack::ask; // as snapshot_load leaves it
     cpu.A = 0x55;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     ASSERT_EQ(tape.modified, 1);
 
     test_front_end.ask_user = [](void*, MsgWith, const char*) { return FrontEndAnswer::no; };
-    EXPECT_FALSE(tape_flush());
-    ASSERT_TRUE(settings_save());
+    EXPECT_FALSE(tape_flush(vg5000));
+    ASSERT_TRUE(settings_save(vg5000));
 
     // The next start.
     std::free(tape.data);
     tape = TapeImage{};
-    settings_defaults();
-    ASSERT_TRUE(settings_load());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(std::string(tape.path), victim);
-    EXPECT_EQ(tape.write_protected, 1);
-    tape_load(0);
-    tape_set_position(0);
-    tape_write_byte();
-    EXPECT_EQ(tape.modified, 0);
-    EXPECT_TRUE(tape_flush());
+    EXPECT_TRUE(tape.write_protected);
+    tape_load(vg5000, false);
+    tape_set_position(vg5000, 0);
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
+    EXPECT_FALSE(tape.modified);
+    EXPECT_TRUE(tape_flush(vg5000));
     EXPECT_EQ(read_text(victim), "precious text");
 }
 

@@ -13,6 +13,7 @@
 #include "media/tape.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
     const std::string dir = name;
     start_dir = dir + "/";
     front_end = &kSilentFrontEnd;
-    settings_defaults();
+    settings_defaults(vg5000);
 
     // A snapshot of a machine without a tape.
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
     const std::string snapshot = dir + "/state.mrx";
-    ASSERT_TRUE(snapshot_save(snapshot.c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, snapshot.c_str()));
 
     // Then a tape recorded on, whose file lies in a directory that no longer exists.
     tape.capacity = 4096;
@@ -38,15 +39,15 @@ TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
     std::memset(tape.data, 0x5A, 1000);
     tape.length = 1000;
     tape.position = 1000;
-    tape.mounted = 1;
-    tape.modified = 1;
-    tape.write_protected = 0;
+    tape.mounted = true;
+    tape.modified = true;
+    tape.write_protected = false;
     tape.write_back = WriteBack::allowed;
     std::snprintf(tape.path, sizeof tape.path, "%s/gone/game.k7", dir.c_str());
 
-    EXPECT_NE(snapshot_load(snapshot.c_str()), kSnapshotLoaded);
-    EXPECT_EQ(tape.mounted, 1);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_NE(snapshot_load(vg5000, snapshot.c_str()), kSnapshotLoaded);
+    EXPECT_TRUE(tape.mounted);
+    EXPECT_TRUE(tape.modified);
     ASSERT_EQ(tape.length, 1000);
     ASSERT_NE(tape.data, nullptr);
     EXPECT_EQ(tape.data[999], 0x5A);
@@ -54,7 +55,7 @@ TEST(RestoreWithUnwritableTape, RefusesAndKeepsTheRecordings)
 
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -50,7 +51,7 @@ void base_machine()
 bool save(const std::string& dir, const char* name)
 {
     const std::string path = dir + "/" + name;
-    if (!snapshot_save(path.c_str())) {
+    if (!snapshot_save(vg5000, path.c_str())) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
@@ -75,17 +76,17 @@ int main(int argc, char** argv)
     for (int i = 0; i < 300; i++)
         bytes[i] = static_cast<uint8_t>(i < 10 ? 0xD3 : i);
     tape.data = bytes;
-    tape.mounted = 1;
+    tape.mounted = true;
     tape.length = 300;
     tape.capacity = 300;
     tape.position = 301;
-    tape.modified = 1;
-    tape.write_protected = 0;
+    tape.modified = true;
+    tape.write_protected = false;
     std::strcpy(tape.path, "/tmp/game.k7");
     ok = save(dir, "tape.mrx") && ok;
 
     tape.position = 0;
-    tape.modified = 0;
+    tape.modified = false;
     ef9345.tgs = 0xC0;
     ef9345.pat = 0x00;
     ef9345.ror = 0xFF;

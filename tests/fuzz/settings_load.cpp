@@ -17,6 +17,7 @@
 #include "machine/config.h"
 #include "media/tape.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -43,7 +44,7 @@ Fields current()
 {
     Fields f;
     std::memset(&f, 0, sizeof f);
-    f.settings = settings_gather();
+    f.settings = settings_gather(vg5000);
     f.write_protected = tape.write_protected;
     FUZZ_CHECK(std::memchr(tape.path, 0, sizeof tape.path) != nullptr);
     FUZZ_CHECK(std::memchr(key_sim.text_path, 0, sizeof key_sim.text_path) != nullptr);
@@ -111,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string ini = start_dir + kSettingsFileName;
     fuzz_write_file(ini, data, size);
-    settings_defaults();
+    settings_defaults(vg5000);
     const Fields defaults = current();
-    const bool taken = settings_load();
+    const bool taken = settings_load(vg5000);
     const Fields loaded = current();
     FUZZ_CHECK(taken == (size >= 32 && data[0] == 4));
     if (!taken) {
@@ -123,11 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(loaded == model(data, size, defaults));
 
     // Saved, it reads back the same; the file is the header and the two paths.
-    FUZZ_CHECK(settings_save());
+    FUZZ_CHECK(settings_save(vg5000));
     FUZZ_CHECK(read_file(ini).size() ==
                34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path));
-    settings_defaults();
-    FUZZ_CHECK(settings_load());
+    settings_defaults(vg5000);
+    FUZZ_CHECK(settings_load(vg5000));
     FUZZ_CHECK(current() == loaded);
     return 0;
 }

@@ -27,6 +27,8 @@
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -65,7 +67,7 @@ std::string output_path;
 
 void capture(State& s)
 {
-    s.settings = settings_gather();
+    s.settings = settings_gather(vg5000);
     std::memcpy(&s.machine, &machine, sizeof machine);
     s.cpu = cpu;
     std::memcpy(&s.ef9345, &ef9345, sizeof ef9345);
@@ -79,7 +81,7 @@ void capture(State& s)
 void restore(const State& s)
 {
     std::free(tape.data);
-    settings_scatter(s.settings);
+    settings_scatter(vg5000, s.settings);
     std::memcpy(&machine, &s.machine, sizeof machine);
     static_cast<Z80Cpu&>(cpu) = s.cpu;
     std::memcpy(&ef9345, &s.ef9345, sizeof ef9345);
@@ -93,7 +95,7 @@ void restore(const State& s)
 
 void check_unchanged()
 {
-    const SettingsFields now = settings_gather();
+    const SettingsFields now = settings_gather(vg5000);
     FUZZ_CHECK(std::memcmp(&now, &baseline.settings, sizeof now) == 0);
     FUZZ_CHECK(std::memcmp(&machine, &baseline.machine, sizeof machine) == 0);
     FUZZ_CHECK(std::memcmp(static_cast<Z80Cpu*>(&cpu), &baseline.cpu, sizeof(Z80Cpu)) == 0);
@@ -120,9 +122,9 @@ void check_machine_in_range()
     FUZZ_CHECK(machine.ram_top == 0x7FFF || machine.ram_top == 0xBFFF || machine.ram_top == 0xFFFF);
     FUZZ_CHECK(config.ram_expansion == (machine.ram_top - 0x7FFF) / 0x4000);
     FUZZ_CHECK((cpu.iff & 0x50) == 0 && (cpu.iff & (IM1 | IM2)) != (IM1 | IM2));
-    FUZZ_CHECK(tape.mounted == 0 || tape.mounted == 1);
-    FUZZ_CHECK(tape.modified == 0 || tape.modified == 1);
-    FUZZ_CHECK(tape.write_protected == 0 || tape.write_protected == 1);
+    FUZZ_CHECK(!tape.mounted || tape.mounted);
+    FUZZ_CHECK(!tape.modified || tape.modified);
+    FUZZ_CHECK(!tape.write_protected || tape.write_protected);
     if (tape.mounted) {
         FUZZ_CHECK(tape.data != nullptr);
         FUZZ_CHECK(tape.length >= 0 && tape.position >= 0);
@@ -130,7 +132,7 @@ void check_machine_in_range()
         FUZZ_CHECK(tape.path[0] != '\0');
     } else {
         FUZZ_CHECK(tape.data == nullptr && tape.length == 0 && tape.position == 0 &&
-                   tape.modified == 0);
+                   !tape.modified);
     }
     FUZZ_CHECK(terminated(tape.path, sizeof tape.path));
     FUZZ_CHECK(terminated(key_sim.text_path, sizeof key_sim.text_path));
@@ -142,12 +144,12 @@ void check_machine_in_range()
 void check_round_trip(const uint8_t* data, size_t size)
 {
     if (size >= 65805 && std::memcmp(data + 65801, "WAV1", 4) == 0) {
-        FUZZ_CHECK(tape.mounted == 0 ||
+        FUZZ_CHECK(!tape.mounted ||
                    std::strncmp(tape.path, reinterpret_cast<const char*>(data + kTapePath),
                                 kPathField) == 0);
         return;
     }
-    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    FUZZ_CHECK(snapshot_save(vg5000, output_path.c_str()));
     std::vector<uint8_t> saved = read_file(output_path);
     std::vector<uint8_t> given(data, data + size);
     FUZZ_CHECK(saved.size() == given.size());
@@ -158,7 +160,7 @@ void check_round_trip(const uint8_t* data, size_t size)
     // A mounted tape comes back protected (its file was never chosen by this user): the saved
     // protection is 1 whatever the file said.
     if (tape.mounted) {
-        FUZZ_CHECK(saved[kWriteProtected] == 1 && tape.write_protected == 1);
+        FUZZ_CHECK(saved[kWriteProtected] == 1 && tape.write_protected);
         std::memset(saved.data() + kWriteProtected, 0, 4);
         std::memset(given.data() + kWriteProtected, 0, 4);
     }
@@ -180,17 +182,17 @@ void exercise()
     tape_list_files(tape);
     for (int i = 0; i < 3; i++) {
         const uint16_t pc = cpu.PC;
-        tape_read_byte();
+        tape_read_byte(cpu, tape, tape_traffic, *front_end);
         cpu.A = static_cast<uint8_t>(0x41 + i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         check_machine_in_range();
     }
-    tape_set_position(tape.length + 7);
+    tape_set_position(vg5000, tape.length + 7);
     FUZZ_CHECK(tape.position == tape.length);
     z80_execute(cpu, 4 * 181);
     // Nothing may write the restored tape to the file its snapshot names.
-    tape.modified = 0;
+    tape.modified = false;
 }
 
 } // namespace
@@ -205,7 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     // A ROM of NOPs with the cassette traps patched in, and a machine that differs from a
     // hard reset everywhere a partial restore would show.
-    settings_defaults();
+    settings_defaults(vg5000);
     text_language = 1;
     config.ram_expansion = 2;
     display.zoom_width = 150;
@@ -216,10 +218,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         bytes[i] = static_cast<uint8_t>(i * 13);
     fuzz_write_file(k7, bytes.data(), bytes.size());
     std::strcpy(tape.path, k7.c_str());
-    hard_reset();
-    FUZZ_CHECK(tape.mounted == 1);
+    hard_reset(vg5000);
+    FUZZ_CHECK(tape.mounted);
     tape.position = 123;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     for (int i = 0; i < kRamSize; i++)
         machine.ram[i] = static_cast<uint8_t>(i * 3 + 1);
     for (int i = 0; i < kVramSize; i++)
@@ -233,7 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ef9345_select_mode(ef9345, render_tracking);
     std::strcpy(key_sim.text_path, "listing.txt");
     capture(baseline);
-    FUZZ_CHECK(snapshot_save(output_path.c_str()));
+    FUZZ_CHECK(snapshot_save(vg5000, output_path.c_str()));
     template_header = read_file(output_path);
     FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
                kCompactHeaderSize == size_t(kSnapshotHeaderSize));
@@ -246,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     restore(baseline);
     const std::vector<uint8_t> file = snapshot_expand(data, size, template_header);
     fuzz_write_file(input_path, file.data(), file.size());
-    const SnapshotResult result = snapshot_load(input_path.c_str());
+    const SnapshotResult result = snapshot_load(vg5000, input_path.c_str());
     if (result != kSnapshotLoaded) {
         FUZZ_CHECK(snapshot_refused(result) && result != kSnapshotTapeUnsaved);
         check_unchanged();

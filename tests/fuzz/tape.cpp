@@ -22,6 +22,8 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace {
@@ -76,7 +78,7 @@ std::vector<std::string> model_list(const std::vector<uint8_t>& t)
 
 void check_invariants()
 {
-    FUZZ_CHECK(tape.mounted == 1 && tape.data != nullptr);
+    FUZZ_CHECK(tape.mounted && tape.data != nullptr);
     FUZZ_CHECK(tape.position >= 0 && tape.position <= tape.length + 1 &&
                tape.length + 1 <= tape.capacity);
 }
@@ -104,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_dir = dir + "/";
     test_front_end.post_warning = [](void*, Msg message) { warnings.push_back(message); };
     front_end = &test_front_end;
-    settings_defaults();
+    settings_defaults(vg5000);
     for (auto& image : machine.rom_images) {
         std::memset(image, 0, kRomSize);
         std::memcpy(image, kLoader, sizeof kLoader);
@@ -114,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         image[0x3ACF] = 0xC9; // RET, where the write trap returns when the tape is silent
     }
     machine.rom_usable[0] = machine.rom_usable[1] = true;
-    hard_reset(); // patches the traps in, no tape yet
+    hard_reset(vg5000); // patches the traps in, no tape yet
     return 0;
 }
 
@@ -132,27 +134,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
     // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
     if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
-        FUZZ_CHECK(tape_load_path(k7.c_str()));
-        FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted == 1 || warnings.size() == 1));
-        FUZZ_CHECK(tape_unload());
+        FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
+        FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted || warnings.size() == 1));
+        FUZZ_CHECK(tape_unload(vg5000));
         return 0;
     }
 
     // Mount it, either way the program does.
     if (flags & 1) {
-        FUZZ_CHECK(tape_load_path(k7.c_str()));
+        FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
     } else {
         std::strcpy(tape.path, k7.c_str());
-        tape_load(0);
+        tape_load(vg5000, false);
     }
     check_invariants();
-    FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && tape.modified == 0);
+    FUZZ_CHECK(tape.length == int32_t(bytes.size()) && tape.position == 0 && !tape.modified);
     FUZZ_CHECK(fuzz_same_bytes(tape.data, bytes.data(), bytes.size()));
     FUZZ_CHECK(warnings.empty());
     FUZZ_CHECK(tape_list_files(tape) == model_list(bytes));
 
     // CLOAD from a position: the rest of the tape arrives, then one end-of-tape warning.
-    tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
+    tape_set_position(vg5000, static_cast<int32_t>(start % (bytes.size() + 1)));
     const size_t from = size_t(tape.position);
     std::vector<uint8_t> loaded = cload();
     FUZZ_CHECK(loaded.size() == bytes.size() - from);
@@ -168,13 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tape.write_protected = (flags & 2) ? 1 : 0;
     config.tape_audible = (flags & 4) ? 1 : 0;
     if (flags & 8)
-        tape_set_position(static_cast<int32_t>(start % (bytes.size() + 1)));
+        tape_set_position(vg5000, static_cast<int32_t>(start % (bytes.size() + 1)));
     std::vector<uint8_t> expected = bytes;
     int32_t at = tape.position;
     for (int i = 0; i < writes; i++) {
         cpu.A = static_cast<uint8_t>(i * 37 + flags);
         cpu.PC = kTrapWriteByte;
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         if (tape.write_protected) {
             FUZZ_CHECK(cpu.PC == kTrapWriteByte);
             continue;
@@ -189,19 +191,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tape.write_protected) {
         // The recording is refused once, said once.
         FUZZ_CHECK(warnings.size() == size_t(1) + (writes > 0 ? 1 : 0));
-        FUZZ_CHECK(tape.modified == 0);
+        FUZZ_CHECK(!tape.modified);
     }
     FUZZ_CHECK(tape.position == at && tape.length == int32_t(expected.size()));
     FUZZ_CHECK(fuzz_same_bytes(tape.data, expected.data(), expected.size()));
     FUZZ_CHECK(tape_list_files(tape) == model_list(expected));
 
     // Written back whole, then unloaded.
-    FUZZ_CHECK(tape_flush());
-    FUZZ_CHECK(tape.modified == 0);
+    FUZZ_CHECK(tape_flush(vg5000));
+    FUZZ_CHECK(!tape.modified);
     FUZZ_CHECK(read_file(k7) == expected);
-    FUZZ_CHECK(tape_unload());
-    FUZZ_CHECK(tape.mounted == 0 && tape.data == nullptr && tape.length == 0 &&
-               tape.path[0] == '\0');
+    FUZZ_CHECK(tape_unload(vg5000));
+    FUZZ_CHECK(!tape.mounted && tape.data == nullptr && tape.length == 0 && tape.path[0] == '\0');
     FUZZ_CHECK(tape_list_files(tape).empty());
     return 0;
 }

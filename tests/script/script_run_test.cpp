@@ -3,6 +3,7 @@
 // scratch folder, which is the current folder and the data folder while it runs.
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "script/script_run.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -35,12 +37,12 @@ protected:
         config.cpu_khz = 4000;
         machine_select_ram(machine, cpu, config);
         scheduler_apply_frequency(machine, config);
-        hard_reset();
+        hard_reset(vg5000);
     }
     ScriptResult run(const std::string& text)
     {
         write_text("script.lua", text);
-        return script_run("script.lua", {"first"});
+        return script_run(vg5000, "script.lua", {"first"});
     }
     void write_text(const std::string& name, const std::string& text)
     {
@@ -103,7 +105,7 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
     };
     // clang-format on
     for (const ScriptCase& c : cases) {
-        hard_reset();
+        hard_reset(vg5000);
         const ScriptResult r = run(c.script);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.message;
         EXPECT_EQ(r.message.substr(0, std::strlen(c.message)), c.message) << c.name;
@@ -112,7 +114,7 @@ TEST_F(ScriptRun, ErrorsSayWhereAndWhatWasExpected)
         }
         EXPECT_EQ(files(), std::vector<std::string>{"script.lua"}) << c.name;
     }
-    const ScriptResult missing = script_run("absent.lua", {});
+    const ScriptResult missing = script_run(vg5000, "absent.lua", {});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.message, "absent.lua: the script cannot be read");
 }
@@ -129,6 +131,26 @@ TEST_F(ScriptRun, ListingsGoInAndComeBack)
         expect(vg.listing() == '30 END\n', 'replaced, not started')
     )");
     EXPECT_EQ(r.status, 0) << r.message;
+}
+
+// A script drives the machine it is given: its memory, its registers and its ports, while the
+// process's machine stays as it was.
+TEST_F(ScriptRun, AScriptDrivesTheMachineItIsGiven)
+{
+    const auto other = std::make_unique<Vg5000>();
+    other->machine.ports[0x07] = 0xFE;
+    write_text("other.lua", R"(
+        vg.poke(0x5000, 66)
+        vg.set_reg('HL', 0x1234)
+        expect(vg.peek(0x5000) == 66 and vg.reg('HL') == 0x1234, 'written')
+        expect(vg.port(0x07) == 0xFE, 'the port latch of the machine given')
+    )");
+    const ScriptResult r = script_run(*other, "other.lua", {});
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(other->machine.ram[0x5000 - kRamBase], 66);
+    EXPECT_EQ(other->cpu.HL, 0x1234);
+    EXPECT_EQ(machine.ram[0x5000 - kRamBase], 0);
+    EXPECT_NE(cpu.HL, 0x1234);
 }
 
 // Keys by their names (either language) reach the matrix, joystick inputs their port byte;
@@ -186,7 +208,7 @@ TEST_F(ScriptRun, WatchesStopWhereTheyHit)
     const ScriptResult first = run(script);
     const std::string first_out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(first.status, 0) << first.message;
-    hard_reset();
+    hard_reset(vg5000);
     testing::internal::CaptureStdout();
     const ScriptResult second = run(script);
     EXPECT_EQ(second.status, 0) << second.message;

@@ -18,6 +18,11 @@
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 
+// The process's machine, named without system/vg5000.h, whose part names some tests use for
+// their own helpers.
+struct Vg5000;
+extern Vg5000 vg5000;
+
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
@@ -30,7 +35,7 @@ inline void run_emulated_ms(int ms)
 inline void boot_basic(int ms = 3000)
 {
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     run_emulated_ms(ms);
 }
 
@@ -38,7 +43,7 @@ inline void boot_basic(int ms = 3000)
 #define TARVIK_LOAD_BASIC_ROM()                                                                    \
     do {                                                                                           \
         TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));                                     \
-        const RomLoadReport tarvik_roms = rom_load_images(shared_path("roms").c_str());            \
+        const RomLoadReport tarvik_roms = rom_load_images(vg5000, shared_path("roms").c_str());    \
         ASSERT_TRUE(tarvik_roms.usable[1]) << tarvik_roms.message;                                 \
     } while (0)
 

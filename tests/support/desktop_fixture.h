@@ -20,6 +20,8 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -30,20 +32,20 @@ protected:
         QDir::setCurrent(dir_.path());
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
-        settings_defaults();
+        settings_defaults(vg5000);
         window_ = new MainWindow;
         window_->apply_language();
     }
     // Called by SetUp of the fixtures once their own hooks are in place.
     void start_machine()
     {
-        hard_reset();
+        hard_reset(vg5000);
         set_pause(run_state, *front_end, 0);
     }
     void TearDown() override
     {
         if (tape.mounted)
-            tape_unload();
+            tape_unload(vg5000);
         delete window_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         display.full_screen = 0;

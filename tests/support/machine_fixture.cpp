@@ -8,6 +8,7 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 FrontEndCalls front_end_calls;
 
@@ -60,7 +61,7 @@ void MachineTest::SetUp()
     machine_select_ram(machine, cpu, config);
     run_state = {};
     install_counting_front_end();
-    hard_reset();
+    hard_reset(vg5000);
     front_end_calls = {};
 }
 

@@ -23,6 +23,8 @@
 #include "machine/front_end.h"
 #include "media/tape.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace storage_test {
@@ -68,12 +70,12 @@ inline const FrontEnd kRecordingFrontEnd = {
 // Forgets the tape without writing anything back.
 inline void drop_tape()
 {
-    tape_drop_sound(); // a sound tape too: the next test starts with an empty unit
+    tape_drop_sound(vg5000); // a sound tape too: the next test starts with an empty unit
     if (tape.lock_fd >= 0)
         close(tape.lock_fd);
     std::free(tape.data);
     tape = TapeImage{};
-    tape.write_protected = 1;
+    tape.write_protected = true;
 }
 
 class StorageTest : public ::testing::Test {
@@ -112,9 +114,9 @@ protected:
     void mount(const char* name, const std::vector<uint8_t>& bytes)
     {
         write_file(file(name), bytes);
-        ASSERT_TRUE(tape_load_path(file(name).c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, file(name).c_str()));
         ASSERT_EQ(tape.mounted, 1);
-        tape.write_protected = 0;
+        tape.write_protected = false;
     }
 
     // The files left in the test directory (to see that no temporary file stays behind).

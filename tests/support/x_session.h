@@ -25,6 +25,7 @@
 #include "media/start_dir.h"
 #include "support/shared_data.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 // Skips the test here, fails it in CI, when one of the X tools a session drives is missing.
 #define TARVIK_REQUIRE_X_TOOLS()                                                                   \
@@ -48,8 +49,8 @@ inline bool prepare_start_folder(const QString& dir)
     if (!QFile::link(QString::fromStdString(shared_path("roms")), dir + "/roms"))
         return false;
     start_dir = dir.toStdString() + "/";
-    settings_defaults();
-    return settings_save();
+    settings_defaults(vg5000);
+    return settings_save(vg5000);
 }
 
 // Calls `done` every `step_ms` until it returns true (true) or `deadline_ms` have passed (false).

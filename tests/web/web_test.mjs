@@ -237,7 +237,11 @@ test('a WAV recording is decoded by the browser and loads as natively', async ()
   const context = await browser.newContext();
   try {
     const page = await openPage(context);
-    await runFromPowerOn(page, WAV_SECONDS, () => drop(page, '/ref/mabool.wav', 'mabool.wav'));
+    // Dropped while the ROM is still starting up, which a sound tape must not disturb.
+    await runFromPowerOn(page, WAV_SECONDS, async () => {
+      await page.evaluate(() => window.tarvik.run(0.2));
+      await drop(page, '/ref/mabool.wav', 'mabool.wav');
+    });
     const result = await canvasAgainst(page, '/ref/mabool-wav.png');
     assert.equal(result.differ, 0, JSON.stringify(result));
     assert.equal(await page.textContent('#message'), '');
@@ -284,6 +288,14 @@ test('a tape named in the address is fetched from the site and started', async (
     await giveRom(page);
     await page.waitForFunction(() => window.tarvik.status().includes('mabool.k7'), null,
                                {timeout: DEADLINE_MS});
+    // Another site's file, or one this site does not have: a message, nothing fetched elsewhere.
+    for (const wanted of ['http://192.0.2.1/game.k7', '/shared/tapes/missing.k7']) {
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await page.evaluate((w) => { location.hash = 'tape=' + w; }, wanted);
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await page.textContent('#message'), /game\.k7|missing\.k7/, wanted);
+      assert.ok((await page.evaluate(() => window.tarvik.status())).includes('mabool.k7'), wanted);
+    }
     assert.deepEqual(page.outside, []);
   } finally {
     await context.close();

@@ -1,41 +1,14 @@
-// The cassette line on port 0xAF.
+// The cassette line's hold on the scheduler.
 #include "media/cassette.h"
 
 #include "machine/machine.h"
 #include "media/wav_tape.h"
 
-void cassette_out(uint8_t value)
-{
-    const int32_t motor = (value & kCassetteMotor) != 0 ? 1 : 0;
-    const int32_t output = (value & kCassetteDataOut) != 0 ? 1 : 0;
-    if (motor == cassette.motor && output == cassette.output)
-        return;
-    // The tape moves up to now under the old state, then follows the new one.
-    wav_tape_follow(machine.cycle_clock);
-    cassette.motor = motor;
-    cassette.output = output;
-    wav_tape_output_changed();
-    cassette_follow_motor();
-}
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
 
-uint8_t cassette_in()
-{
-    if (!wav_tape.mounted)
-        return 0;
-    wav_tape_follow(machine.cycle_clock);
-    return wav_tape_level_now() ? kCassetteDataIn : 0;
-}
-
-void cassette_follow_motor()
+void cassette_follow_motor(Machine& machine, const CassetteLine& cassette, const WavTape& wav_tape)
 {
     machine.instruction_steps = wav_tape.mounted && cassette.motor;
-}
-
-void cassette_reset()
-{
-    wav_tape_follow(machine.cycle_clock);
-    cassette.motor = 0;
-    cassette.output = 0;
-    wav_tape_output_changed();
-    cassette_follow_motor();
 }

@@ -1,14 +1,13 @@
 // The cassette line: the recorder's motor relay and data lines as the processor sees them on
-// port 0xAF, in emulated time (Machine.cycle_clock). Writing bit 1 of the port switches the
-// motor, bit 0 is the data the ROM writes; reading gives the played-back signal in bit 7. A
-// sound tape (wav_tape.h) plays into the input and records the output while the motor runs; a
-// K7 never comes here (its byte traps replace the ROM's bit routines).
+// port 0xAF. Writing bit 1 of the port switches the motor, bit 0 is the data the ROM writes;
+// reading gives the played-back signal in bit 7 (the port's side, which a sound tape records
+// and plays on: system/cassette_port.h).
 //
-// Functions: cassette_out, cassette_in, cassette_follow_motor, cassette_reset.
+// Functions: cassette_follow_motor.
 //
-//   port_out(0xAF, 0x02);          // motor on: a mounted sound tape starts moving
-//   uint8_t bit7 = cassette_in();  // 0x80 while the played-back signal is high
-//   cassette_reset();              // the hard reset: motor off
+//   m.cassette.motor = true;                                   // the port closed the relay
+//   cassette_follow_motor(m.machine, m.cassette, m.wav_tape);  // a sound tape: step by step
+//   bool busy = m.machine.instruction_steps != 0;
 #pragma once
 
 #include <cstdint>
@@ -25,12 +24,9 @@ struct CassetteLine {
 
 extern CassetteLine& cassette;
 
-// The processor wrote `value` on port 0xAF.
-void cassette_out(uint8_t value);
-// The byte the input bit gives on a read of port 0xAF: kCassetteDataIn or 0.
-uint8_t cassette_in();
-// Machine.instruction_steps follows the line: true while a sound tape is mounted and the motor
-// runs (called when either changes).
-void cassette_follow_motor();
-// Motor off, data line low (the hard reset).
-void cassette_reset();
+struct Machine;
+struct WavTape;
+
+// Machine.instruction_steps follows the line: true while the sound tape `wav_tape` is mounted and
+// the motor runs (called when either changes).
+void cassette_follow_motor(Machine& machine, const CassetteLine& cassette, const WavTape& wav_tape);

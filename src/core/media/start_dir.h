@@ -11,5 +11,6 @@
 
 constexpr char kPathSeparator = '/'; // ends start_dir
 
-// The start-up directory with a trailing separator.
+// The start-up directory with a trailing separator. Per process: one for the whole program,
+// whatever the machines it runs.
 extern std::string start_dir;

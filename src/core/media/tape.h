@@ -1,7 +1,8 @@
 // The K7 tape: a file of the raw bytes the ROM's cassette routines write, held in memory while
 // mounted. The ROM traps read and write it a byte at a time; the user mounts, unmounts and
-// moves it; the file is rewritten (through a temporary file) when a recording has ended (the
-// tape quiet for kTapeQuietSeconds of emulated time) and when the tape is flushed.
+// moves it (system/tape_unit.h); the file is rewritten (through a temporary file) when a
+// recording has ended (the tape quiet for kTapeQuietSeconds of emulated time) and when the tape
+// is flushed.
 //
 // A tape the user opens is writable unless its file is read-only; one the user never chose (named
 // by a snapshot or by a settings file from another folder) is mounted protected. While a tape is
@@ -11,20 +12,23 @@
 // A sound file (WAV, FLAC) is mounted as a sound tape instead (wav_tape.h): TapeImage then
 // names it and holds no bytes, and a damaged one is refused with its message, changing nothing.
 //
-// Functions: tape_find_sync, tape_write_byte, tape_read_byte (the traps), tape_load,
-// tape_load_path, tape_unload, tape_flush, tape_set_position, tape_mount_sound_at,
-// tape_drop_sound, tape_set_protected, tape_write_back_when_quiet, tape_list_files,
+// Functions: tape_find_sync, tape_write_byte, tape_read_byte (the traps), tape_set_protected,
+// tape_take_lock, tape_drop_lock, tape_lock_new_file, tape_settle_protection, tape_list_files,
 // tape_file_name_part, tape_counter_text, tape_status_counter, tape_status_name.
 //
-//   tape_load_path("/home/me/game.k7");  // mount a chosen file (created empty when missing)
-//   tape_set_position(0);                // rewind
-//   tape_flush();                        // write a modified tape back to its file
+//   tape_read_byte(m.cpu, m.tape, m.tape_traffic, *m.front_end);  // the ROM reads a byte
+//   tape_set_protected(m.tape, *m.front_end, false);              // the user allows writing
+//   std::string counter = tape_counter_text(m.tape, m.wav_tape);   // "0012"
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+struct FrontEnd;
+struct Machine;
+struct MachineConfig;
+struct Vg5000Cpu;
 struct WavTape;
 
 // Largest tape: a byte that would make the tape longer is refused (Msg::tape_full), and a longer
@@ -64,10 +68,6 @@ struct TapeImage {
 constexpr int32_t kTapeQuietSeconds = 1;
 
 extern TapeImage& tape;
-// Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
-// follow (the system layer installs it; null: nothing is called). Vg5000.on_tape_kind_change
-// of the process's machine, apart from the tape's record, which is emptied whole.
-extern void (*&on_tape_kind_change)();
 
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
@@ -80,54 +80,31 @@ struct TapeTraffic {
 extern TapeTraffic& tape_traffic;
 
 // Trap at the ROM's lead-in search: always succeeds at once.
-void tape_find_sync();
+void tape_find_sync(Vg5000Cpu& cpu);
 // Trap at the ROM's write-byte routine: stores A at the position. A write-protected tape, or
 // an unmodified one whose file this user may not write, records nothing: warning
 // Msg::tape_write_protected once, and the rest of that recording is refused too (never a
-// recording without its start).
-void tape_write_byte();
+// recording without its start). A byte after kTapeQuietSeconds of quiet (Machine.cycle_clock,
+// at the configured clock) begins a new recording.
+void tape_write_byte(Vg5000Cpu& cpu, const Machine& machine, const MachineConfig& config,
+                     TapeImage& tape, TapeTraffic& tape_traffic, const FrontEnd& front_end);
 // Trap at the ROM's read-byte routine: A = the byte at the position.
-void tape_read_byte();
-// Flushes, then mounts the file named in TapeImage.path from its start (the hard reset's 0).
-// A file that cannot be read leaves the unit empty; with interactive 1 warning Msg::tape_open_error
-// is posted. When the flush fails, the bytes in memory are kept (rewound) instead of re-reading the
-// file.
-void tape_load(int interactive);
-// The interactive mount once the user has chosen `path`: flush, unmount, the file created empty
-// when it does not exist, then mounted as by tape_load(1) (warning Msg::tape_open_error when it
-// cannot be read), writable unless this user may not write the file or another program holds its
-// lock. Returns false, changing nothing, when the tape in the unit is modified and could not be
-// written back: the caller reports it (Msg::file_write_error with tape.path).
-bool tape_load_path(const char* path);
-// Mounts the sound file `path` (a copy of the argument is taken) at sample `sample`, in place
-// of what the unit holds, which is not flushed (a snapshot's restore): write-protected, and
-// written back only once the user has agreed (WriteBack::ask); an empty .wav is a new tape again.
-// Returns false, leaving the unit empty, when the file is missing or not a readable recording.
-bool tape_mount_sound_at(const char* path, int64_t sample);
-// Forgets a mounted sound tape without writing it (the K7 fields are left to the caller).
-void tape_drop_sound();
-// Flushes, then empties the unit (write protection back on). Returns false, keeping the tape
-// mounted, when its modified bytes could not be written back (the caller reports it as above).
-// A write-back the user declined does not keep it: those bytes are forgotten.
-bool tape_unload();
-// Writes a modified tape back to its file. Returns true when nothing is left unwritten; false
-// when the write failed or was declined (modified stays set and a later flush tries again).
-// A file that has become read-only posts warning Msg::tape_file_read_only (and fails); a file
-// rewritten in place, its directory taking no new file, posts warning Msg::tape_written_in_place.
-bool tape_flush();
+void tape_read_byte(Vg5000Cpu& cpu, TapeImage& tape, TapeTraffic& tape_traffic,
+                    const FrontEnd& front_end);
 // The protection the user chose for the mounted tape. Allowing writing takes the file's lock:
 // when another program holds it the tape stays protected (warning Msg::tape_in_use) and false
 // is returned.
-bool tape_set_protected(int32_t on);
-// Called by the front ends between runs of the machine: once a recording has ended
-// (kTapeQuietSeconds of quiet up to Machine.cycle_clock `clock`), writes a modified tape back to
-// its file as tape_flush does, but never asks: a file the user has not agreed to is left for the
-// flush. A failed write posts warning Msg::tape_quiet_write_failed (Msg::tape_file_read_only
-// for a read-only file) and is not tried again before the next recording. Returns true when it
-// wrote the file.
-bool tape_write_back_when_quiet(int64_t clock);
-// Moves the tape to n, clamped to 0 .. length (a sound tape: to sample n).
-void tape_set_position(int32_t n);
+bool tape_set_protected(TapeImage& tape, const FrontEnd& front_end, bool on);
+// Takes the advisory lock on the file at tape.path, kept until tape_drop_lock. False when
+// another program holds it; a file that cannot be opened takes no lock (writing it fails by
+// itself).
+bool tape_take_lock(TapeImage& tape);
+void tape_drop_lock(TapeImage& tape);
+// A file replaced through a new one has a new identity: a lock held moves to it.
+void tape_lock_new_file(TapeImage& tape);
+// A mounted writable tape takes its lock; held elsewhere, the tape is protected (warning
+// Msg::tape_in_use). An unmounted or protected tape holds none.
+void tape_settle_protection(TapeImage& tape, const FrontEnd& front_end);
 // The recordings found on the K7 `tape`, one line each: "%04d : %s\t%02x" (offset / 500, name,
 // type).
 std::vector<std::string> tape_list_files(const TapeImage& tape);

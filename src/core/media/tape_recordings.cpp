@@ -11,8 +11,8 @@
 #include "media/wav_tape.h"
 #include "text/messages.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
 #pragma GCC diagnostic ignored "-Wshadow"
 
 namespace {

@@ -11,6 +11,10 @@
 #include "media/tape.h"
 #include "z80/z80.h"
 
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Return instructions that end the three ROM routines.
@@ -26,18 +30,18 @@ constexpr Msg kMsgEndOfTape = Msg::end_of_tape;
 constexpr Msg kMsgWriteProtected = Msg::tape_write_protected;
 constexpr Msg kMsgTapeFull = Msg::tape_full;
 
-void show_counter_at_step()
+void show_counter_at_step(const TapeImage& tape, const FrontEnd& front_end)
 {
     if (tape.position % kCounterStep == 0) {
-        front_end_refresh(*front_end, FrontEndView::tape_counter);
-        front_end_status_update(*front_end);
+        front_end_refresh(front_end, FrontEndView::tape_counter);
+        front_end_status_update(front_end);
     }
 }
 
 // Makes room for a byte at `position`, keeping room for one more byte after the tape's end.
 // The capacity doubles, bounded by the largest tape; false when the tape may not grow or no
 // memory is left, with the buffer as it was.
-bool room_for_byte_at(int32_t position)
+bool room_for_byte_at(TapeImage& tape, int32_t position)
 {
     if (position >= kTapeMaxLength)
         return false;
@@ -60,38 +64,38 @@ bool room_for_byte_at(int32_t position)
 
 } // namespace
 
-void tape_find_sync()
+void tape_find_sync(Vg5000Cpu& cpu)
 {
     cpu.A = 0x00;
     cpu.F = 0x00;
     cpu.PC = kSyncReturn;
 }
 
-void tape_write_byte()
+void tape_write_byte(Vg5000Cpu& cpu, const Machine& machine, const MachineConfig& config,
+                     TapeImage& tape, TapeTraffic& tape_traffic, const FrontEnd& front_end)
 {
     if (!tape.mounted)
         return;
     // A byte after a quiet spell begins a new recording.
     const int64_t now = machine.cycle_clock;
     if (now - tape.recorded_clock >= int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds) {
-        tape.refusing = 0;
-        tape.quiet_failed = 0;
+        tape.refusing = false;
+        tape.quiet_failed = false;
     }
     tape.recorded_clock = now;
     // The first byte recorded on an unmodified tape also asks the file: one this user may
     // not write is treated as a protected tape, so nothing is recorded that cannot be kept.
     // A recording refused once stays refused to its end, even if writing is allowed meanwhile:
     // its bytes without its start would be no recording.
-    if (tape.refusing || tape.write_protected ||
-        (tape.modified == 0 && !file_may_write(tape.path))) {
+    if (tape.refusing || tape.write_protected || (!tape.modified && !file_may_write(tape.path))) {
         tape_traffic.refused++;
         if (!tape.refusing)
-            front_end_post_warning(*front_end, kMsgWriteProtected);
-        tape.refusing = 1;
+            front_end_post_warning(front_end, kMsgWriteProtected);
+        tape.refusing = true;
         return;
     }
-    if (!room_for_byte_at(tape.position)) {
-        front_end_post_warning(*front_end, kMsgTapeFull);
+    if (!room_for_byte_at(tape, tape.position)) {
+        front_end_post_warning(front_end, kMsgTapeFull);
         return;
     }
     if (config.tape_audible == 0)
@@ -102,18 +106,19 @@ void tape_write_byte()
     tape.position += 1;
     if (tape.position > tape.length)
         tape.length = tape.position;
-    tape.modified = 1;
+    tape.modified = true;
     tape_traffic.bytes_written++;
-    show_counter_at_step();
+    show_counter_at_step(tape, front_end);
 }
 
-void tape_read_byte()
+void tape_read_byte(Vg5000Cpu& cpu, TapeImage& tape, TapeTraffic& tape_traffic,
+                    const FrontEnd& front_end)
 {
     if (!tape.mounted)
         return;
     if (tape.position == tape.length) {
         tape.position = tape.length + 1;
-        front_end_post_warning(*front_end, kMsgEndOfTape);
+        front_end_post_warning(front_end, kMsgEndOfTape);
         return;
     }
     if (tape.position > tape.length)
@@ -123,5 +128,5 @@ void tape_read_byte()
     tape.position += 1;
     tape_traffic.bytes_read++;
     cpu.PC = kReadReturn;
-    show_counter_at_step();
+    show_counter_at_step(tape, front_end);
 }

@@ -22,6 +22,7 @@ struct UserFolders {
     std::string pictures; // screenshots; empty: start_dir
 };
 
+// The user's folders: per process, one for the whole program, whatever the machines it runs.
 extern UserFolders user_folders;
 
 // The folder followed by `name`; each falls back on start_dir when its folder is empty.
@@ -46,7 +47,8 @@ bool user_folders_create();
 constexpr const char* kMigratedFiles[] = {"tarvik.ini", "tarvik.key"};
 
 // The names of kMigratedFiles that user_folders_migrate copied in this run: such a settings
-// file was not written by this user's program, so the tape it names is not trusted.
+// file was not written by this user's program, so the tape it names is not trusted. Per
+// process, as the folders are.
 extern std::vector<std::string> user_folders_taken_over;
 
 // Copies each of kMigratedFiles found in `old_dir` (with or without its trailing '/') into the

@@ -6,13 +6,14 @@
 // position, as on a cassette. Only a new tape or a WAV is recorded on (a FLAC or AIFF is never
 // written over). While a sound tape is mounted the ROM's cassette routines run unpatched.
 //
-// Functions: wav_tape_follow, wav_tape_level_now, wav_tape_output_changed (the cassette
-// line's), wav_tape_take, wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo,
-// wav_tape_sample, wav_tape_set_sample, wav_tape_seconds, wav_tape_length_seconds,
-// wav_tape_set_seconds, wav_tape_level_percent, wav_tape_position_text.
+// Functions: wav_tape_follow, wav_tape_level_now (the cassette line's), wav_tape_take,
+// wav_tape_release, wav_tape_flush (the tape unit's), tape_wants_turbo, wav_tape_moving,
+// wav_tape_sample, wav_tape_seconds, wav_tape_length_seconds, wav_tape_level_percent,
+// wav_tape_position_text. Moving the tape and recording on it: system/tape_unit.h,
+// system/cassette_port.h.
 //
 //   if (tape_wants_turbo(m.wav_tape, m.cassette)) run_flat_out();   // while a recording plays
-//   wav_tape_set_seconds(0);                           // rewind
+//   wav_tape_set_seconds(m, 0);                        // rewind (system/tape_unit.h)
 //   std::string t = wav_tape_position_text(m.wav_tape);  // "0012.5 s / 0180.0 s"
 #pragma once
 
@@ -38,26 +39,28 @@ struct WavTape {
 
 extern WavTape& wav_tape;
 
-// Moves the tape to emulated time `clock`: while the motor runs, by the samples that much time
-// holds at the processor's clock (recording the data line meanwhile when recording).
-void wav_tape_follow(int64_t clock);
-// The played-back level at the position; it also drives the sound output, so that a tape
-// played at real speed is heard.
-bool wav_tape_level_now();
-// The motor or the data line has just changed: recording starts at the first pulse the ROM
-// writes with the motor running, and stops with the motor.
-void wav_tape_output_changed();
+struct FrontEnd;
+struct MachineConfig;
+
+// Moves the tape to emulated time `clock` (Machine.cycle_clock): while the cassette line's
+// motor runs, by the samples that much time holds at the configured processor clock (the tape
+// unit's counter refreshed on the way).
+void wav_tape_follow(WavTape& wav_tape, const CassetteLine& cassette, const MachineConfig& config,
+                     const FrontEnd& front_end, int64_t clock);
+// The level at the position: the recorded data line while recording, else the played-back
+// signal.
+bool wav_tape_level_now(WavTape& wav_tape, const CassetteLine& cassette);
 // The position in whole samples.
 int64_t wav_tape_sample(const WavTape& wav_tape);
-// Moves to sample n, clamped to the tape.
-void wav_tape_set_sample(int64_t n);
-// Mounts `s` at position 0 (the caller has set TapeImage.path and mounted). `recordable`: a new
-// tape or a WAV.
-void wav_tape_take(TapeSignal&& s, bool recordable);
-// Empties the sound tape (the caller flushes first).
-void wav_tape_release();
-// Writes a modified new tape to `path`; true when nothing is left unwritten.
-bool wav_tape_flush(const char* path);
+// Mounts `s` at position 0, having followed the motor up to `clock` (the caller has set
+// TapeImage.path and mounted, and makes the cassette line follow). `recordable`: a new tape or
+// a WAV.
+void wav_tape_take(WavTape& wav_tape, TapeSignal&& s, bool recordable, int64_t clock);
+// Empties the sound tape (the caller flushes first, and makes the cassette line follow).
+void wav_tape_release(WavTape& wav_tape);
+// Writes a modified new tape to `path` (a recording in progress: its length up to now, at the
+// data line's level); true when nothing is left unwritten.
+bool wav_tape_flush(WavTape& wav_tape, const CassetteLine& cassette, const char* path);
 // True while a sound tape plays or records (the motor runs): a front end may then run the
 // machine as fast as it can (the desktop does unless the user wants to hear the tape).
 bool tape_wants_turbo(const WavTape& wav_tape, const CassetteLine& cassette);
@@ -67,8 +70,6 @@ bool wav_tape_moving(const WavTape& wav_tape, const CassetteLine& cassette);
 // Position and length in seconds.
 double wav_tape_seconds(const WavTape& wav_tape);
 double wav_tape_length_seconds(const WavTape& wav_tape);
-// Moves to `seconds`, clamped to the tape.
-void wav_tape_set_seconds(double seconds);
 // The recording's peak level around the position, 0-100.
 int32_t wav_tape_level_percent(const WavTape& wav_tape);
 // "%06.1f s / %06.1f s": position and length.

@@ -63,10 +63,10 @@ constexpr int64_t kEntrySeconds = 120;
 constexpr int32_t kChunkCycles = 20000;
 constexpr size_t kSaidMost = 40; // characters kept of what BASIC printed for a refused line
 
-uint16_t read16(uint16_t a)
+uint16_t read16(const Vg5000& m, uint16_t a)
 {
-    return static_cast<uint16_t>(mem_read(cpu, a) |
-                                 (mem_read(cpu, static_cast<uint16_t>(a + 1)) << 8));
+    return static_cast<uint16_t>(mem_read(m.cpu, a) |
+                                 (mem_read(m.cpu, static_cast<uint16_t>(a + 1)) << 8));
 }
 
 std::vector<uint8_t> text_of(const char* s)
@@ -74,106 +74,107 @@ std::vector<uint8_t> text_of(const char* s)
     return std::vector<uint8_t>(s, s + std::strlen(s));
 }
 
-// Gives the main loop step `vg5000.basic_entry.next` as if its line had just been read: the text in
+// Gives the main loop step `basic_entry.next` as if its line had just been read: the text in
 // the input buffer, HL before it, the stack as the main loop had it before its input call.
-void give_step(Z80Cpu& z, uint16_t main_loop_sp)
+void give_step(Vg5000& m, uint16_t main_loop_sp)
 {
-    const std::vector<uint8_t>& text = vg5000.basic_entry.steps[vg5000.basic_entry.next];
+    Vg5000Cpu& z = m.cpu;
+    const std::vector<uint8_t>& text = m.basic_entry.steps[m.basic_entry.next];
     // A line the buffer holds is given there, as typed; a longer one (a listed line) from free
     // memory, the tokeniser writing its tokens into the buffer all the same.
     uint16_t at = kInputBuffer;
-    vg5000.basic_entry.long_line = text.size() > size_t(kBasicLineMax);
-    if (vg5000.basic_entry.long_line) {
+    m.basic_entry.long_line = text.size() > size_t(kBasicLineMax);
+    if (m.basic_entry.long_line) {
         at = static_cast<uint16_t>(main_loop_sp - kLongLineGap - text.size() - 1);
-        if (at < read16(kStorageEnd) + kLongLineGap || at > main_loop_sp) {
-            vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[vg5000.basic_entry.next];
-            vg5000.basic_entry.said = "memory";
-            vg5000.basic_entry.phase = BasicEntryPhase::failed;
+        if (at < read16(m, kStorageEnd) + kLongLineGap || at > main_loop_sp) {
+            m.basic_entry.failed_line = m.basic_entry.step_lines[m.basic_entry.next];
+            m.basic_entry.said = "memory";
+            m.basic_entry.phase = BasicEntryPhase::failed;
             z.PC = kInputHook;
             return;
         }
         for (int i = 0; i < kBasicEntryAfterBuffer; ++i)
-            vg5000.basic_entry.after_buffer[i] =
-                mem_read(cpu, static_cast<uint16_t>(kAfterBuffer + i));
+            m.basic_entry.after_buffer[i] =
+                mem_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i));
     }
     for (size_t i = 0; i < text.size(); ++i)
-        mem_write(cpu, static_cast<uint16_t>(at + i), text[i]);
-    mem_write(cpu, static_cast<uint16_t>(at + text.size()), 0);
-    ++vg5000.basic_entry.next;
-    vg5000.basic_entry.output_seen = false;
-    vg5000.basic_entry.said.clear();
-    vg5000.basic_entry.said_ended = false;
+        mem_write(m.cpu, static_cast<uint16_t>(at + i), text[i]);
+    mem_write(m.cpu, static_cast<uint16_t>(at + text.size()), 0);
+    ++m.basic_entry.next;
+    m.basic_entry.output_seen = false;
+    m.basic_entry.said.clear();
+    m.basic_entry.said_ended = false;
     z.HL = static_cast<uint16_t>(at - 1);
     z.SP = main_loop_sp;
     z.PC = kLineEntry;
 }
 
 // Puts the trap ED FE on a hook, keeping its bytes.
-void set_trap(uint16_t hook, uint8_t kept[2])
+void set_trap(Vg5000& m, uint16_t hook, uint8_t kept[2])
 {
-    kept[0] = mem_read(cpu, hook);
-    kept[1] = mem_read(cpu, static_cast<uint16_t>(hook + 1));
-    mem_write(cpu, hook, 0xED);
-    mem_write(cpu, static_cast<uint16_t>(hook + 1), 0xFE);
+    kept[0] = mem_read(m.cpu, hook);
+    kept[1] = mem_read(m.cpu, static_cast<uint16_t>(hook + 1));
+    mem_write(m.cpu, hook, 0xED);
+    mem_write(m.cpu, static_cast<uint16_t>(hook + 1), 0xFE);
 }
 
-void give_hooks_back()
+void give_hooks_back(Vg5000& m)
 {
-    mem_write(cpu, kOutputHook, vg5000.basic_entry.output_kept[0]);
-    mem_write(cpu, kOutputHook + 1, vg5000.basic_entry.output_kept[1]);
-    mem_write(cpu, kInputHook, vg5000.basic_entry.input_kept[0]);
-    mem_write(cpu, kInputHook + 1, vg5000.basic_entry.input_kept[1]);
+    mem_write(m.cpu, kOutputHook, m.basic_entry.output_kept[0]);
+    mem_write(m.cpu, kOutputHook + 1, m.basic_entry.output_kept[1]);
+    mem_write(m.cpu, kInputHook, m.basic_entry.input_kept[0]);
+    mem_write(m.cpu, kInputHook + 1, m.basic_entry.input_kept[1]);
 }
 
 // Runs the entry set up in `entry` to its end. Returns the refusal; on one, the RAM and the
 // processor are put back.
-BasicRefusal run_entry()
+BasicRefusal run_entry(Vg5000& m)
 {
     BasicRefusal r;
-    if (!basic_entry_rom_known()) {
+    if (!basic_entry_rom_known(m)) {
         r.message = static_cast<int32_t>(Msg::basic_rom_unknown);
         return r;
     }
-    std::vector<uint8_t> ram_kept(machine.ram, machine.ram + kRamSize);
-    const Vg5000Cpu cpu_kept = cpu;
+    std::vector<uint8_t> ram_kept(m.machine.ram, m.machine.ram + kRamSize);
+    const Vg5000Cpu cpu_kept = m.cpu;
     // The relinking after each line, run natively while the listing goes in.
-    uint8_t* image = machine.rom_images[machine.rom == machine.rom_images[1] ? 1 : 0];
+    uint8_t* image = m.machine.rom_images[m.machine.rom == m.machine.rom_images[1] ? 1 : 0];
     const bool relink_native = relink_loop_patch(image);
-    vg5000.basic_entry.phase = BasicEntryPhase::waiting;
-    vg5000.basic_entry.next = 0;
-    vg5000.basic_entry.failed_line = 0;
-    vg5000.basic_entry.too_long = false;
-    const int64_t cycles_per_second = int64_t(config.cpu_khz) * 1000;
+    m.basic_entry.phase = BasicEntryPhase::waiting;
+    m.basic_entry.next = 0;
+    m.basic_entry.failed_line = 0;
+    m.basic_entry.too_long = false;
+    const int64_t cycles_per_second = int64_t(m.config.cpu_khz) * 1000;
     const int64_t prompt_chunks = kPromptSeconds * cycles_per_second / kChunkCycles;
     const int64_t entry_chunks = kEntrySeconds * cycles_per_second / kChunkCycles;
-    for (int64_t chunk = 0; vg5000.basic_entry.phase == BasicEntryPhase::waiting ||
-                            vg5000.basic_entry.phase == BasicEntryPhase::feeding;
+    for (int64_t chunk = 0; m.basic_entry.phase == BasicEntryPhase::waiting ||
+                            m.basic_entry.phase == BasicEntryPhase::feeding;
          ++chunk) {
-        if ((vg5000.basic_entry.phase == BasicEntryPhase::waiting && chunk > prompt_chunks) ||
+        if ((m.basic_entry.phase == BasicEntryPhase::waiting && chunk > prompt_chunks) ||
             chunk > entry_chunks)
             break;
-        run_cycles(vg5000, kChunkCycles);
+        run_cycles(m, kChunkCycles);
     }
-    const BasicEntryPhase ended = vg5000.basic_entry.phase;
-    vg5000.basic_entry.phase = BasicEntryPhase::idle;
+    const BasicEntryPhase ended = m.basic_entry.phase;
+    m.basic_entry.phase = BasicEntryPhase::idle;
     if (relink_native)
         relink_loop_unpatch(image);
     if (ended == BasicEntryPhase::done)
         return r;
-    std::memcpy(machine.ram, ram_kept.data(), kRamSize);
-    cpu = cpu_kept;
-    if (ended == BasicEntryPhase::failed && vg5000.basic_entry.too_long) {
+    std::memcpy(m.machine.ram, ram_kept.data(), kRamSize);
+    m.cpu = cpu_kept;
+    if (ended == BasicEntryPhase::failed && m.basic_entry.too_long) {
         r.message = static_cast<int32_t>(Msg::basic_line_too_long);
-        r.line = vg5000.basic_entry.failed_line;
+        r.line = m.basic_entry.failed_line;
         r.detail = std::to_string(kBasicLineMax);
     } else if (ended == BasicEntryPhase::failed) {
         r.message = static_cast<int32_t>(Msg::basic_rom_refused);
-        r.line = vg5000.basic_entry.failed_line;
-        r.detail = vg5000.basic_entry.said;
+        r.line = m.basic_entry.failed_line;
+        r.detail = m.basic_entry.said;
         // The prompt BASIC prints after its error message is no part of it.
         std::string prompt;
-        for (uint16_t a = kPromptText; machine.rom[a] >= 0x20 && machine.rom[a] < 0x7F; ++a)
-            prompt += static_cast<char>(machine.rom[a]);
+        for (uint16_t a = kPromptText; m.machine.rom[a] >= 0x20 && m.machine.rom[a] < 0x7F; ++a)
+            prompt += static_cast<char>(m.machine.rom[a]);
         if (!prompt.empty() && r.detail.size() > prompt.size() &&
             r.detail.compare(r.detail.size() - prompt.size(), prompt.size(), prompt) == 0)
             r.detail.resize(r.detail.size() - prompt.size());
@@ -183,116 +184,118 @@ BasicRefusal run_entry()
     return r;
 }
 
-void set_steps(const BasicListing& listing)
+void set_steps(Vg5000& m, const BasicListing& listing)
 {
-    vg5000.basic_entry.steps.clear();
-    vg5000.basic_entry.step_lines.clear();
-    vg5000.basic_entry.steps.push_back(text_of("NEW"));
-    vg5000.basic_entry.step_lines.push_back(0);
+    m.basic_entry.steps.clear();
+    m.basic_entry.step_lines.clear();
+    m.basic_entry.steps.push_back(text_of("NEW"));
+    m.basic_entry.step_lines.push_back(0);
     for (const BasicLine& line : listing.lines) {
-        vg5000.basic_entry.steps.push_back(line.text);
-        vg5000.basic_entry.step_lines.push_back(line.source_line);
+        m.basic_entry.steps.push_back(line.text);
+        m.basic_entry.step_lines.push_back(line.source_line);
     }
-    vg5000.basic_entry.run_last = false;
+    m.basic_entry.run_last = false;
 }
 
 } // namespace
 
-bool basic_entry_rom_known()
+bool basic_entry_rom_known(const Vg5000& m)
 {
     for (const RomCode& c : kRomCode)
-        if (std::memcmp(machine.rom + c.address, c.bytes, c.length) != 0)
+        if (std::memcmp(m.machine.rom + c.address, c.bytes, c.length) != 0)
             return false;
-    return basic_keyword_table(machine.rom) >= 0;
+    return basic_keyword_table(m.machine.rom) >= 0;
 }
 
-void basic_entry_scan(Z80Cpu& z)
+void basic_entry_scan(Vg5000& m)
 {
-    if (vg5000.basic_entry.phase != BasicEntryPhase::waiting || read16(z.SP) != kKeyReadReturn)
+    Vg5000Cpu& z = m.cpu;
+    if (m.basic_entry.phase != BasicEntryPhase::waiting || read16(m, z.SP) != kKeyReadReturn)
         return;
     // The prompt: the line editor waits for a key. The main loop gets the first step instead.
-    set_trap(kOutputHook, vg5000.basic_entry.output_kept);
-    set_trap(kInputHook, vg5000.basic_entry.input_kept);
-    vg5000.basic_entry.phase = BasicEntryPhase::feeding;
-    give_step(z, read16(kStackTopPointer));
+    set_trap(m, kOutputHook, m.basic_entry.output_kept);
+    set_trap(m, kInputHook, m.basic_entry.input_kept);
+    m.basic_entry.phase = BasicEntryPhase::feeding;
+    give_step(m, read16(m, kStackTopPointer));
 }
 
-void basic_entry_input(Z80Cpu& z)
+void basic_entry_input(Vg5000& m)
 {
-    if (vg5000.basic_entry.phase != BasicEntryPhase::feeding || read16(z.SP) != kInputReturn ||
-        read16(static_cast<uint16_t>(z.SP + 2)) != kMainLoopInput) {
+    Vg5000Cpu& z = m.cpu;
+    if (m.basic_entry.phase != BasicEntryPhase::feeding || read16(m, z.SP) != kInputReturn ||
+        read16(m, static_cast<uint16_t>(z.SP + 2)) != kMainLoopInput) {
         // Refused (or a line asked for by anything but the main loop, which nothing given
         // does): the processor waits here until the memory is put back.
-        if (vg5000.basic_entry.phase == BasicEntryPhase::feeding)
-            vg5000.basic_entry.phase = BasicEntryPhase::failed;
+        if (m.basic_entry.phase == BasicEntryPhase::feeding)
+            m.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
     // The main loop is back for its next line.
-    const size_t done = vg5000.basic_entry.next - 1;
-    if (vg5000.basic_entry.step_lines[done] != 0 && vg5000.basic_entry.output_seen) {
-        vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[done];
-        vg5000.basic_entry.phase = BasicEntryPhase::failed;
+    const size_t done = m.basic_entry.next - 1;
+    if (m.basic_entry.step_lines[done] != 0 && m.basic_entry.output_seen) {
+        m.basic_entry.failed_line = m.basic_entry.step_lines[done];
+        m.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
     bool spilled = false;
-    for (int i = 0; vg5000.basic_entry.long_line && i < kBasicEntryAfterBuffer; ++i)
-        spilled = spilled || mem_read(cpu, static_cast<uint16_t>(kAfterBuffer + i)) !=
-                                 vg5000.basic_entry.after_buffer[i];
+    for (int i = 0; m.basic_entry.long_line && i < kBasicEntryAfterBuffer; ++i)
+        spilled = spilled || mem_read(m.cpu, static_cast<uint16_t>(kAfterBuffer + i)) !=
+                                 m.basic_entry.after_buffer[i];
     if (spilled) { // its tokens did not fit the buffer: it could never have been typed
-        vg5000.basic_entry.failed_line = vg5000.basic_entry.step_lines[done];
-        vg5000.basic_entry.too_long = true;
-        vg5000.basic_entry.phase = BasicEntryPhase::failed;
+        m.basic_entry.failed_line = m.basic_entry.step_lines[done];
+        m.basic_entry.too_long = true;
+        m.basic_entry.phase = BasicEntryPhase::failed;
         z.PC = kInputHook;
         return;
     }
-    if (vg5000.basic_entry.next == vg5000.basic_entry.steps.size()) {
-        give_hooks_back();
-        vg5000.basic_entry.phase = BasicEntryPhase::done;
+    if (m.basic_entry.next == m.basic_entry.steps.size()) {
+        give_hooks_back(m);
+        m.basic_entry.phase = BasicEntryPhase::done;
         z.PC = kInputHook; // the hook as BASIC has it, then the line input as after typing
         return;
     }
-    if (vg5000.basic_entry.run_last &&
-        vg5000.basic_entry.next + 1 == vg5000.basic_entry.steps.size()) {
-        give_hooks_back();
-        vg5000.basic_entry.phase = BasicEntryPhase::done;
+    if (m.basic_entry.run_last && m.basic_entry.next + 1 == m.basic_entry.steps.size()) {
+        give_hooks_back(m);
+        m.basic_entry.phase = BasicEntryPhase::done;
     }
-    give_step(z, static_cast<uint16_t>(z.SP + 4));
+    give_step(m, static_cast<uint16_t>(z.SP + 4));
 }
 
-void basic_entry_output(Z80Cpu& z)
+void basic_entry_output(Vg5000& m)
 {
-    if (vg5000.basic_entry.phase != BasicEntryPhase::feeding) {
+    Vg5000Cpu& z = m.cpu;
+    if (m.basic_entry.phase != BasicEntryPhase::feeding) {
         z.PC = kOutputHook; // refused: the processor waits here until the memory is put back
         return;
     }
     // What BASIC prints while the listing goes in is kept from the screen.
     // The first line of it is kept for the refusal (BASIC's error message, accents as UTF-8).
-    if (!vg5000.basic_entry.said_ended && vg5000.basic_entry.said.size() < kSaidMost) {
+    if (!m.basic_entry.said_ended && m.basic_entry.said.size() < kSaidMost) {
         const bool character = (z.A >= 0x20 && z.A < 0x7F) || screen_text_accented(z.A) != nullptr;
         if (character)
-            vg5000.basic_entry.said += basic_code_text(z.A);
-        else if (vg5000.basic_entry.output_seen)
-            vg5000.basic_entry.said_ended = true;
+            m.basic_entry.said += basic_code_text(z.A);
+        else if (m.basic_entry.output_seen)
+            m.basic_entry.said_ended = true;
     }
-    vg5000.basic_entry.output_seen = true;
-    z.PC = read16(static_cast<uint16_t>(z.SP + 2));
+    m.basic_entry.output_seen = true;
+    z.PC = read16(m, static_cast<uint16_t>(z.SP + 2));
     z.SP = static_cast<uint16_t>(z.SP + 4);
 }
 
-BasicRefusal basic_load(const BasicListing& listing, bool run)
+BasicRefusal basic_load(Vg5000& m, const BasicListing& listing, bool run)
 {
-    set_steps(listing);
+    set_steps(m, listing);
     if (run) {
-        vg5000.basic_entry.steps.push_back(text_of("RUN"));
-        vg5000.basic_entry.step_lines.push_back(0);
-        vg5000.basic_entry.run_last = true;
+        m.basic_entry.steps.push_back(text_of("RUN"));
+        m.basic_entry.step_lines.push_back(0);
+        m.basic_entry.run_last = true;
     }
-    return run_entry();
+    return run_entry(m);
 }
 
-BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
+BasicRefusal basic_to_k7(Vg5000& m, const BasicListing& listing, const std::string& name,
                          std::vector<uint8_t>& k7)
 {
     BasicRefusal r;
@@ -304,40 +307,40 @@ BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
         r.detail = name;
         return r;
     }
-    hard_reset();
-    set_steps(listing);
-    vg5000.basic_entry.steps.push_back(text_of(("CSAVE\"" + name + "\"").c_str()));
-    vg5000.basic_entry.step_lines.push_back(0);
+    hard_reset(m);
+    set_steps(m, listing);
+    m.basic_entry.steps.push_back(text_of(("CSAVE\"" + name + "\"").c_str()));
+    m.basic_entry.step_lines.push_back(0);
     // CSAVE writes to a tape held here, through the tape traps, as fast as they go.
-    const TapeImage tape_kept = tape;
-    const int32_t audible_kept = config.tape_audible;
-    tape = TapeImage{};
-    tape.mounted = 1;
-    tape.modified = 1;
-    config.tape_audible = 0;
-    r = run_entry();
+    const TapeImage tape_kept = m.tape;
+    const int32_t audible_kept = m.config.tape_audible;
+    m.tape = TapeImage{};
+    m.tape.mounted = true;
+    m.tape.modified = true;
+    m.config.tape_audible = 0;
+    r = run_entry(m);
     if (r.message == 0)
-        k7.assign(tape.data, tape.data + tape.length);
-    std::free(tape.data);
-    tape = tape_kept;
-    config.tape_audible = audible_kept;
+        k7.assign(m.tape.data, m.tape.data + m.tape.length);
+    std::free(m.tape.data);
+    m.tape = tape_kept;
+    m.config.tape_audible = audible_kept;
     return r;
 }
 
-std::vector<uint8_t> basic_program_in_memory()
+std::vector<uint8_t> basic_program_in_memory(const Vg5000& m)
 {
-    const uint16_t start = read16(kProgramStart);
-    const uint16_t end = read16(kProgramEnd);
+    const uint16_t start = read16(m, kProgramStart);
+    const uint16_t end = read16(m, kProgramEnd);
     std::vector<uint8_t> program;
     for (uint32_t a = start; a < end; ++a)
-        program.push_back(mem_read(cpu, static_cast<uint16_t>(a)));
+        program.push_back(mem_read(m.cpu, static_cast<uint16_t>(a)));
     return program;
 }
 
-std::string basic_listing_from_memory()
+std::string basic_listing_from_memory(const Vg5000& m)
 {
-    const std::vector<uint8_t> program = basic_program_in_memory();
-    return basic_program_text(machine.rom, program.data(), program.size());
+    const std::vector<uint8_t> program = basic_program_in_memory(m);
+    return basic_program_text(m.machine.rom, program.data(), program.size());
 }
 
 std::string basic_refusal_text(const BasicRefusal& r)

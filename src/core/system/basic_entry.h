@@ -14,7 +14,7 @@
 // basic_entry_input (the traps, called by rom_trap).
 //
 //   BasicListing listing; basic_listing_parse(bytes, size, listing);
-//   BasicRefusal r = basic_load(listing, true);     // hard_reset() first for a clean start
+//   BasicRefusal r = basic_load(m, listing, true);  // hard_reset(m) first for a clean start
 //   if (r.message != 0) report(basic_refusal_text(r));
 #pragma once
 
@@ -48,31 +48,32 @@ struct BasicEntry {
     int32_t failed_line = 0;     // the line BASIC refused
 };
 
-struct Z80Cpu;
+struct Vg5000;
 
 constexpr uint16_t kTrapOutputHook = 0x47E4; // PC at the trap put on the output hook at 0x47E2
 constexpr uint16_t kTrapInputHook = 0x47EA;  // PC at the trap put on the line input's hook
 
-// Enters `listing` in place of the program in memory, running the machine until it is stored
+// Enters `listing` in place of the program in m's memory, running the machine until it is stored
 // (at most a few emulated seconds to reach the prompt), then, with `run`, types RUN. Returns
 // the refusal (message 0: loaded); on a refusal the RAM and the processor are as before.
-BasicRefusal basic_load(const BasicListing& listing, bool run);
+BasicRefusal basic_load(Vg5000& m, const BasicListing& listing, bool run);
 // The K7 recording CSAVE"name" makes of `listing`: hard reset, the listing entered as by
 // basic_load, then the ROM's CSAVE writing to a tape held in memory (the tape unit is given
 // back as it was). `name`: at most six characters, no quotation mark.
-BasicRefusal basic_to_k7(const BasicListing& listing, const std::string& name,
+BasicRefusal basic_to_k7(Vg5000& m, const BasicListing& listing, const std::string& name,
                          std::vector<uint8_t>& k7);
-// The program in memory, from BASIC's start-of-program pointer to its end-of-program pointer.
-std::vector<uint8_t> basic_program_in_memory();
-// The program in memory as LIST shows it (media/basic_listing.h).
-std::string basic_listing_from_memory();
-// Whether the ROM image in use has the line editor where BASIC 1.1 has it.
-bool basic_entry_rom_known();
+// The program in m's memory, from BASIC's start-of-program pointer to its end-of-program
+// pointer.
+std::vector<uint8_t> basic_program_in_memory(const Vg5000& m);
+// The program in m's memory as LIST shows it (media/basic_listing.h).
+std::string basic_listing_from_memory(const Vg5000& m);
+// Whether the ROM image m runs on has the line editor where BASIC 1.1 has it.
+bool basic_entry_rom_known(const Vg5000& m);
 // The refusal as one text in the current language.
 std::string basic_refusal_text(const BasicRefusal& r);
 
-// Trap operations (called by rom_trap): the keyboard scan's trap when the line editor calls
-// it, and the traps of the output hook and of the line input's hook.
-void basic_entry_scan(Z80Cpu& z);
-void basic_entry_output(Z80Cpu& z);
-void basic_entry_input(Z80Cpu& z);
+// Trap operations on m's processor (called by rom_trap): the keyboard scan's trap when the
+// line editor calls it, and the traps of the output hook and of the line input's hook.
+void basic_entry_scan(Vg5000& m);
+void basic_entry_output(Vg5000& m);
+void basic_entry_input(Vg5000& m);

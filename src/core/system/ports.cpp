@@ -8,6 +8,7 @@
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "media/cassette.h"
+#include "system/cassette_port.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 
@@ -27,7 +28,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
         m.machine.sound_level = (value & 0x09) != 0;
-        cassette_out(value);
+        cassette_out(m, value);
         break;
     default:
         break;
@@ -43,7 +44,7 @@ uint8_t port_in(Vg5000& m, uint16_t port)
         return ef9345_read(m.ef9345, m.charsets, m.render_tracking,
                            m.machine.ports[kPortVideoAddress]);
     case kPortSound:
-        return cassette_in();
+        return cassette_in(m);
     case 0x80:
     case 0x81:
     case 0x82:

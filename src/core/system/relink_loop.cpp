@@ -68,7 +68,7 @@ void relink_loop_unpatch(uint8_t* image)
         std::memcpy(image + kCp, kRelinkLoopBytes + at, sizeof kTrapBytes);
 }
 
-void relink_loop_trap(Z80Cpu& z)
+void relink_loop_trap(Vg5000Cpu& z)
 {
     // The trap stands for CP 0Eh: 7 cycles and one fetch where ED FE counted 8 and two. Then
     // each instruction as the processor runs it: a stop first when the budget is used up (PC
@@ -97,12 +97,12 @@ void relink_loop_trap(Z80Cpu& z)
             break;
         case kLdAHl: // LD A,(HL)
             spend(7);
-            z.A = mem_read(cpu, z.HL);
+            z.A = z80_read(z, z.HL);
             pc = kIncLink;
             break;
         case kOrHl: // OR (HL)
             spend(7);
-            z.A = uint8_t(z.A | mem_read(cpu, z.HL));
+            z.A = uint8_t(z.A | z80_read(z, z.HL));
             z.F = flags_sz53p[z.A];
             z80_flags_written(z);
             pc = kJpEnd;
@@ -124,7 +124,7 @@ void relink_loop_trap(Z80Cpu& z)
             break;
         case kLdByte: // LD A,(HL)
             spend(7);
-            z.A = mem_read(cpu, z.HL);
+            z.A = z80_read(z, z.HL);
             pc = kIncByte;
             break;
         case kCp: // CP 0Eh
@@ -169,12 +169,12 @@ void relink_loop_trap(Z80Cpu& z)
         }
         case kLdLow: // LD (HL),E
             spend(7);
-            mem_write(cpu, z.HL, z.E);
+            z80_write(z, z.HL, z.E);
             pc = kIncLow;
             break;
         case kLdHigh: // LD (HL),D
             spend(7);
-            mem_write(cpu, z.HL, z.D);
+            z80_write(z, z.HL, z.D);
             pc = kJrHead;
             break;
         default: // kJrHead: JR 232Dh

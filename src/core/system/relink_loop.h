@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-struct Z80Cpu;
+struct Vg5000Cpu;
 
 constexpr uint16_t kRelinkLoop = 0x232D; // LD H,D: the loop's head
 constexpr uint16_t kTrapRelink = 0x233C; // PC at the trap put on its CP 0Eh at 0x233A
@@ -53,4 +53,4 @@ bool relink_loop_patch(uint8_t* image);
 void relink_loop_unpatch(uint8_t* image);
 // The trap: does CP 0Eh, then the loop's instructions until the budget is used up or the loop
 // ends, and leaves PC on the next instruction to run.
-void relink_loop_trap(Z80Cpu& z);
+void relink_loop_trap(Vg5000Cpu& z);

@@ -14,53 +14,56 @@
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/cassette_port.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
-void program_reset()
+void program_reset(Vg5000& m)
 {
-    machine.irq_cycles = 0;
-    machine.blink_cycles = 0;
-    machine.line_cycles = 0;
-    machine.line_number = 0;
-    machine.sound_level = false;
-    machine.ports[kPortJoystick1] = 0xFF;
-    machine.ports[kPortJoystick0] = 0xFF;
-    std::memset(&machine.ports[kPortKeyRow0], 0xFF, 8);
-    cpu.PC = kWarmStart;
+    m.machine.irq_cycles = 0;
+    m.machine.blink_cycles = 0;
+    m.machine.line_cycles = 0;
+    m.machine.line_number = 0;
+    m.machine.sound_level = false;
+    m.machine.ports[kPortJoystick1] = 0xFF;
+    m.machine.ports[kPortJoystick0] = 0xFF;
+    std::memset(&m.machine.ports[kPortKeyRow0], 0xFF, 8);
+    m.cpu.PC = kWarmStart;
 }
 
-void hard_reset()
+void hard_reset(Vg5000& m)
 {
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
 
-    z80_reset(cpu);
-    ef9345_init(ef9345, ef9345_charsets, render_tracking);
-    ef9345.busy = 0;
+    z80_reset(m.cpu);
+    ef9345_init(m.ef9345, m.charsets, m.render_tracking);
+    m.ef9345.busy = 0;
 
-    machine.irq_period = kIrqPeriod;
-    machine.blink_period = kBlinkPeriod;
-    scheduler_apply_frequency(machine, config);
+    m.machine.irq_period = kIrqPeriod;
+    m.machine.blink_period = kBlinkPeriod;
+    scheduler_apply_frequency(m.machine, m.config);
 
-    palette_build(screen, render_tracking);
-    on_tape_kind_change = rom_patch;
-    rom_patch();
+    palette_build(m.screen, m.render_tracking);
+    m.on_tape_kind_change = rom_patch;
+    rom_patch(m);
     keymap_load();
 
     // The chosen image, unless only the other one was loaded: then the machine runs on that
     // one and the setting follows, so the status bar names what runs.
-    int32_t version = config.rom_version != 0 ? 1 : 0;
-    if (!machine.rom_usable[version] && machine.rom_usable[1 - version]) {
+    int32_t version = m.config.rom_version != 0 ? 1 : 0;
+    if (!m.machine.rom_usable[version] && m.machine.rom_usable[1 - version]) {
         version = 1 - version;
-        config.rom_version = version;
+        m.config.rom_version = version;
     }
-    machine.rom = machine.rom_images[version];
-    machine_map_memory(machine, cpu);
+    m.machine.rom = m.machine.rom_images[version];
+    machine_map_memory(m.machine, m.cpu);
 
-    std::memset(machine.ram, 0x00, sizeof machine.ram);
-    cassette_reset();
-    tape_load(0);
-    front_end_status_update(*front_end);
-    program_reset();
-    set_pause(run_state, *front_end, was_paused);
+    std::memset(m.machine.ram, 0x00, sizeof m.machine.ram);
+    cassette_reset(m);
+    tape_load(m, false);
+    front_end_status_update(*m.front_end);
+    program_reset(m);
+    set_pause(m.run_state, *m.front_end, was_paused);
 }

@@ -22,6 +22,7 @@
 #include "media/start_dir.h"
 #include "media/user_folders.h"
 #include "system/rom_digest.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 const char* const kRomNames[2] = {"Basic 1.0", "Basic 1.1"};
@@ -121,7 +122,7 @@ std::string try_image(const std::string& path, int size, const char* wanted, uin
 
 // The character ROM: the first file that passes the checks becomes the character generator's
 // image; files that fail are named in the result (empty when none failed).
-std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
+std::string load_charset(Vg5000& m, const std::vector<std::string>& dirs, bool& loaded)
 {
     std::vector<uint8_t> bytes(kChargenSize);
     uint8_t* image = bytes.data();
@@ -138,7 +139,7 @@ std::string load_charset(const std::vector<std::string>& dirs, bool& loaded)
         }
         problems += "  " + problem + "\n";
     }
-    ef9345_set_chargen(ef9345, ef9345_charsets, render_tracking, loaded ? image : nullptr);
+    ef9345_set_chargen(m.ef9345, m.charsets, m.render_tracking, loaded ? image : nullptr);
     if (problems.empty())
         return problems;
     return message_fields(Msg::charset_ignored,
@@ -193,13 +194,13 @@ std::string rom_user_dir()
     return join_path(data.front(), "tarvik/roms");
 }
 
-RomLoadReport rom_load_images(const char* extra_dir)
+RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir)
 {
     const std::vector<std::string> dirs = rom_search_dirs(extra_dir);
     RomLoadReport report{{false, false}, false, {}, {}, {}};
 
     for (int index = 0; index < 2; ++index) {
-        uint8_t* slot = machine.rom_images[index];
+        uint8_t* slot = m.machine.rom_images[index];
         std::vector<std::string> problems;
         for (const std::string& dir : dirs) {
             const std::string path = find_file(dir, kRomFiles[index]);
@@ -213,7 +214,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
             }
             problems.push_back(problem);
         }
-        machine.rom_usable[index] = report.usable[index];
+        m.machine.rom_usable[index] = report.usable[index];
         if (report.usable[index])
             continue;
         std::memset(slot, 0, kRomSize);
@@ -230,7 +231,7 @@ RomLoadReport rom_load_images(const char* extra_dir)
         report.message += problem;
     }
 
-    const std::string charset_problems = load_charset(dirs, report.charset_rom);
+    const std::string charset_problems = load_charset(m, dirs, report.charset_rom);
     if (report.usable[0] && report.usable[1]) {
         report.message += charset_problems;
         return report;
@@ -246,10 +247,10 @@ RomLoadReport rom_load_images(const char* extra_dir)
     return report;
 }
 
-Msg rom_charset_message()
+Msg rom_charset_message(const Vg5000& m)
 {
-    return ef9345_chargen_source(ef9345_charsets) == ChargenSource::rom ? Msg::charset_rom
-                                                                        : Msg::charset_built_in;
+    return ef9345_chargen_source(m.charsets) == ChargenSource::rom ? Msg::charset_rom
+                                                                   : Msg::charset_built_in;
 }
 
 int rom_install(const char* path, std::string& message)

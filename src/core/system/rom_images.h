@@ -7,7 +7,7 @@
 //
 // Functions: rom_search_dirs, rom_user_dir, rom_load_images, rom_install, rom_charset_message.
 //
-//   RomLoadReport r = rom_load_images(nullptr);   // the standard places
+//   RomLoadReport r = rom_load_images(m, nullptr);   // the standard places, into machine m
 //   if (!r.usable[0] && !r.usable[1]) { fatal: r.message, offer rom_install(chosen, text) }
 //   if (!r.message.empty()) { tell the user: r.message }   // one image only: it says which runs
 #pragma once
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "text/message_id.h"
+
+struct Vg5000;
 
 struct RomLoadReport {
     bool usable[2];          // image 0 ("Basic 1.0") and 1 ("Basic 1.1") loaded and verified
@@ -40,7 +42,7 @@ extern const char* const kCharsetDigest;
 
 // The data folders whose "tarvik/roms" is searched, the user's first. The desktop program sets
 // them from its toolkit's standard places; left empty, xdg_data_dirs() (user_folders.h) gives
-// them from the environment.
+// them from the environment. Per process: every machine of the program looks in the same places.
 extern std::vector<std::string> rom_data_dirs;
 
 // The directories searched, in order, without repeats: `extra_dir` when given, "tarvik/roms"
@@ -49,15 +51,15 @@ extern std::vector<std::string> rom_data_dirs;
 std::vector<std::string> rom_search_dirs(const char* extra_dir);
 // The user's own ROM folder, the first data folder's "tarvik/roms", where rom_install copies.
 std::string rom_user_dir();
-// Loads both images into Machine.rom_images and sets Machine.rom_usable; an unusable image
-// leaves its slot zero-filled. The first file of each name that passes the checks is taken.
-// The character generator takes the first character ROM image that passes them
+// Loads both images into m's Machine.rom_images and sets Machine.rom_usable; an unusable
+// image leaves its slot zero-filled. The first file of each name that passes the checks is
+// taken. The character generator takes the first character ROM image that passes them
 // (ef9345_set_chargen), else the built-in one.
-RomLoadReport rom_load_images(const char* extra_dir);
+RomLoadReport rom_load_images(Vg5000& m, const char* extra_dir);
 // Checks the file at `path` against both images and copies it, under its image's file name,
 // into rom_user_dir() (created when missing), with the character ROM image when a good one lies
 // beside it. Returns the image's index, or -1 when the file is not one of the images or cannot
 // be copied; `message` says what was done or what went wrong.
 int rom_install(const char* path, std::string& message);
-// The line that says which font the character generator uses.
-Msg rom_charset_message();
+// The line that says which font m's character generator uses.
+Msg rom_charset_message(const Vg5000& m);

@@ -39,11 +39,11 @@ static_assert(kPatchCount == kRomPatchCount);
 
 } // namespace
 
-void rom_patch()
+void rom_patch(Vg5000& m)
 {
-    RomOriginals& originals = vg5000.rom_originals;
+    RomOriginals& originals = m.rom_originals;
     for (int v = 0; v < 2; ++v) {
-        uint8_t* image = machine.rom_images[v];
+        uint8_t* image = m.machine.rom_images[v];
         bool patched = true;
         for (const RomPatch& patch : kRomPatches)
             patched = patched && std::memcmp(image + patch.address, patch.bytes, patch.length) == 0;
@@ -54,7 +54,7 @@ void rom_patch()
             originals.known[v] = true;
         }
         // A sound tape is read and written by the ROM's own routines, a K7 through the traps.
-        const bool unpatch = wav_tape.mounted && originals.known[v];
+        const bool unpatch = m.wav_tape.mounted && originals.known[v];
         for (int p = 0; p < kPatchCount; ++p)
             std::memcpy(image + kRomPatches[p].address,
                         unpatch ? originals.bytes[v][p] : kRomPatches[p].bytes,
@@ -62,7 +62,7 @@ void rom_patch()
     }
     // The keyboard scan's trap and the screen refresh loop's, in images that have them where
     // BASIC 1.1 does.
-    for (auto& image : machine.rom_images) {
+    for (auto& image : m.machine.rom_images) {
         key_sim_patch(image);
         refresh_loop_patch(image);
     }
@@ -73,19 +73,19 @@ void rom_trap(Vg5000Cpu& z)
     Vg5000& m = *z.system;
     // PC is read again before each test: an operation that handles its trap moves PC away.
     if (z.PC == kTrapWriteByte)
-        tape_write_byte();
+        tape_write_byte(z, m.machine, m.config, m.tape, m.tape_traffic, *m.front_end);
     if (z.PC == kTrapFindSync)
-        tape_find_sync();
+        tape_find_sync(z);
     if (z.PC == kTrapReadByte)
-        tape_read_byte();
+        tape_read_byte(z, m.tape, m.tape_traffic, *m.front_end);
     if (z.PC == kTrapKeyScan)
-        basic_entry_scan(z);
+        basic_entry_scan(m);
     if (z.PC == kTrapKeyScan)
         key_sim_trap(z);
     if (z.PC == kTrapOutputHook)
-        basic_entry_output(z);
+        basic_entry_output(m);
     if (z.PC == kTrapInputHook)
-        basic_entry_input(z);
+        basic_entry_input(m);
     if (z.PC == kTrapRelink)
         relink_loop_trap(z);
     if (z.PC == kTrapRefreshPoll)

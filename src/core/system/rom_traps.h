@@ -6,7 +6,7 @@
 //
 // Functions: rom_patch, rom_trap (the processor's trap callback, through vg5000.cpp).
 //
-//   rom_patch();         // after loading the images, and when the tape's kind changes
+//   rom_patch(m);        // after loading the images, and when the tape's kind changes
 //   rom_trap(m.cpu);     // called by the processor for ED FE (m: the processor's machine)
 #pragma once
 
@@ -29,9 +29,9 @@ struct RomOriginals {
     bool known[2];                       // bytes[v] was taken from image v
 };
 
-// Writes the five cassette patches into both ROM images, and the keyboard scan's and the
-// refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
-void rom_patch();
+// Writes the five cassette patches into both of m's ROM images, and the keyboard scan's and
+// the refresh loop's traps into each image that has them as BASIC 1.1 does (idempotent).
+void rom_patch(Vg5000& m);
 // Sends the ED FE trap at z.PC - 2 to its operation (tape, typing, refresh loop), on the
 // machine the processor belongs to (*z.system); the others do nothing.
 void rom_trap(Vg5000Cpu& z);

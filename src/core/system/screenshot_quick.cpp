@@ -7,22 +7,23 @@
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 
-FileBox screenshot_quick_save()
+FileBox screenshot_quick_save(Vg5000& m)
 {
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
     const std::string name = numbered_name(".png", kScreenshotNumberMax);
     FileBox result;
     if (name.empty())
         result = file_box_message(Msg::screenshot_error, MsgWith::screenshot_no_free_name,
                                   pictures_file(""));
-    else if (screenshot_write_by_name(ef9345, screen, name.c_str()))
+    else if (screenshot_write_by_name(m.ef9345, m.screen, name.c_str()))
         result = file_box_detail(Msg::screenshot_saved, name);
     else
         result = file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name);
     // In full screen the quick keys work without a box.
-    result.show = display.full_screen ? 0 : 1;
-    set_pause(run_state, *front_end, was_paused);
+    result.show = m.display.full_screen ? 0 : 1;
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }

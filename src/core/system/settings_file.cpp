@@ -18,6 +18,7 @@
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 std::string start_dir;
@@ -135,17 +136,18 @@ bool read_fields(const std::string& path, SettingsFields& out)
 
 // The fields as the file stores them: the tape's protection set while its write-back has not
 // been agreed to.
-SettingsFields stored_fields()
+SettingsFields stored_fields(const Vg5000& m)
 {
-    SettingsFields f = settings_gather();
+    SettingsFields f = settings_gather(m);
     // A tape whose file the user has not agreed to write (one restored from a snapshot) is
     // remembered as protected: the next start must not write to that file without a question.
-    f.write_protected = f.write_protected != 0 || tape.write_back != WriteBack::allowed ? 1 : 0;
+    f.write_protected = f.write_protected != 0 || m.tape.write_back != WriteBack::allowed ? 1 : 0;
     return f;
 }
 
 // The fields as this program last read or wrote them, when it has (another program sharing the
-// file may have written it since: only what differs from these is this program's change).
+// file may have written it since: only what differs from these is this program's change). Per
+// process, like the file: whichever of the program's machines saves, the file is the one.
 SettingsFields settings_synced = {};
 bool settings_synced_valid = false;
 
@@ -170,76 +172,76 @@ SettingsFields merge_fields(const SettingsFields& mine, const SettingsFields& be
 
 } // namespace
 
-SettingsFields settings_gather()
+SettingsFields settings_gather(const Vg5000& m)
 {
     SettingsFields f = {};
     f.language = text_language;
-    f.rom_version = config.rom_version;
-    f.ram_expansion = config.ram_expansion;
-    f.cpu_khz = config.cpu_khz;
-    f.tape_audible = config.tape_audible;
-    f.zoom_width = display.zoom_width;
-    f.zoom_height = display.zoom_height;
-    f.volume = sound_out.volume;
-    f.write_protected = tape.write_protected;
-    f.breakpoint = debugger.breakpoint;
-    f.dump_address = debugger.dump_address;
-    f.load_address = debugger.load_address;
-    f.fill_byte = debugger.fill_byte;
-    std::memcpy(f.tape_path, tape.path, sizeof f.tape_path);
-    std::memcpy(f.text_path, key_sim.text_path, sizeof f.text_path);
+    f.rom_version = m.config.rom_version;
+    f.ram_expansion = m.config.ram_expansion;
+    f.cpu_khz = m.config.cpu_khz;
+    f.tape_audible = m.config.tape_audible;
+    f.zoom_width = m.display.zoom_width;
+    f.zoom_height = m.display.zoom_height;
+    f.volume = m.sound_out.volume;
+    f.write_protected = m.tape.write_protected;
+    f.breakpoint = m.debugger.breakpoint;
+    f.dump_address = m.debugger.dump_address;
+    f.load_address = m.debugger.load_address;
+    f.fill_byte = m.debugger.fill_byte;
+    std::memcpy(f.tape_path, m.tape.path, sizeof f.tape_path);
+    std::memcpy(f.text_path, m.key_sim.text_path, sizeof f.text_path);
     return f;
 }
 
-void settings_scatter(const SettingsFields& f)
+void settings_scatter(Vg5000& m, const SettingsFields& f)
 {
     text_language = f.language;
-    config.rom_version = f.rom_version;
-    config.ram_expansion = f.ram_expansion;
-    config.cpu_khz = f.cpu_khz;
-    config.tape_audible = f.tape_audible;
-    display.zoom_width = f.zoom_width;
-    display.zoom_height = f.zoom_height;
-    sound_out.volume = f.volume;
-    tape.write_protected = f.write_protected;
-    debugger.breakpoint = f.breakpoint;
-    debugger.dump_address = f.dump_address;
-    debugger.load_address = f.load_address;
-    debugger.fill_byte = f.fill_byte;
-    std::memcpy(tape.path, f.tape_path, sizeof f.tape_path);
-    std::memcpy(key_sim.text_path, f.text_path, sizeof f.text_path);
+    m.config.rom_version = f.rom_version;
+    m.config.ram_expansion = f.ram_expansion;
+    m.config.cpu_khz = f.cpu_khz;
+    m.config.tape_audible = f.tape_audible;
+    m.display.zoom_width = f.zoom_width;
+    m.display.zoom_height = f.zoom_height;
+    m.sound_out.volume = f.volume;
+    m.tape.write_protected = f.write_protected;
+    m.debugger.breakpoint = f.breakpoint;
+    m.debugger.dump_address = f.dump_address;
+    m.debugger.load_address = f.load_address;
+    m.debugger.fill_byte = f.fill_byte;
+    std::memcpy(m.tape.path, f.tape_path, sizeof f.tape_path);
+    std::memcpy(m.key_sim.text_path, f.text_path, sizeof f.text_path);
 }
 
-void settings_defaults()
+void settings_defaults(Vg5000& m)
 {
-    settings_scatter(kSettingsDefaults);
+    settings_scatter(m, kSettingsDefaults);
     settings_synced_valid = false; // a fresh start: the next save writes these values whole
 }
 
-bool settings_load()
+bool settings_load(Vg5000& m)
 {
     const std::string path = config_file(kSettingsFileName);
     file_journal_recover(path.c_str());
-    SettingsFields f = settings_gather();
+    SettingsFields f = settings_gather(m);
     if (!read_fields(path, f))
         return false;
-    settings_scatter(f);
+    settings_scatter(m, f);
     // A settings file taken over from the start folder may name any file as its tape: it is
     // mounted protected and written only once the user has agreed, as a snapshot's tape.
     for (const std::string& name : user_folders_taken_over)
-        if (name == kSettingsFileName && tape.path[0] != '\0') {
-            tape.write_protected = 1;
-            tape.write_back = WriteBack::ask;
+        if (name == kSettingsFileName && m.tape.path[0] != '\0') {
+            m.tape.write_protected = true;
+            m.tape.write_back = WriteBack::ask;
         }
-    settings_synced = stored_fields();
+    settings_synced = stored_fields(m);
     settings_synced_valid = true;
     return true;
 }
 
-bool settings_save()
+bool settings_save(Vg5000& m)
 {
     const std::string path = config_file(kSettingsFileName);
-    const SettingsFields mine = stored_fields();
+    const SettingsFields mine = stored_fields(m);
     // Another program may have written the file since this one read it: its values stay where
     // this program changed nothing.
     SettingsFields theirs = settings_synced;
@@ -270,7 +272,7 @@ bool settings_save()
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
     const FileReplaced result = file_replace_result(path.c_str(), content, 1);
     if (result == FileReplaced::read_only)
-        front_end_post_warning(*front_end, Msg::settings_read_only);
+        front_end_post_warning(*m.front_end, Msg::settings_read_only);
     const bool written = result == FileReplaced::replaced || result == FileReplaced::in_place;
     if (written) {
         settings_synced = mine;
@@ -278,7 +280,7 @@ bool settings_save()
     }
     return written;
 }
-bool settings_startup()
+bool settings_startup(Vg5000& m)
 {
     std::error_code error;
     std::string dir = std::filesystem::current_path(error).string();
@@ -288,9 +290,9 @@ bool settings_startup()
         dir += kPathSeparator;
     start_dir = dir;
 
-    settings_defaults();
-    bool read = settings_load();
-    machine.line_period = config.cpu_khz * 20 / 31;
-    machine_select_ram(machine, cpu, config);
+    settings_defaults(m);
+    bool read = settings_load(m);
+    m.machine.line_period = m.config.cpu_khz * 20 / 31;
+    machine_select_ram(m.machine, m.cpu, m.config);
     return read;
 }

@@ -14,12 +14,16 @@
 // followed by the tape path and the text path, each zero-terminated. A field outside its
 // accepted range keeps its default; the others are still taken.
 //
+// The file belongs to the process, not to a machine: the fields are gathered from and scattered
+// into the machine a function is given, and what the program last read or wrote is remembered
+// once per process (so that a save writes only what this program changed).
+//
 // Functions: settings_gather, settings_scatter, settings_defaults, settings_load, settings_save,
 // settings_startup.
 //
-//   bool read = settings_startup();   // start_dir, defaults, file, line_period, ram_top
-//   config.cpu_khz = 8000;            // other code reads and writes the owning records
-//   settings_save();                  // at exit, after zoom_from_window
+//   bool read = settings_startup(m);  // start_dir, defaults, file, line_period, ram_top
+//   m.config.cpu_khz = 8000;          // other code reads and writes the owning records
+//   settings_save(m);                 // at exit, after zoom_from_window
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,8 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "media/start_dir.h"
+
+struct Vg5000;
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
 constexpr int kSettingsHeaderSize = 32;    // bytes before the two paths
@@ -72,37 +78,37 @@ inline constexpr SettingsFields kSettingsDefaults = {0,
                                                      {},
                                                      {}};
 
-// The values from their records, and back.
-SettingsFields settings_gather();
-void settings_scatter(const SettingsFields& fields);
+// The values from m's records (and the language), and back.
+SettingsFields settings_gather(const Vg5000& m);
+void settings_scatter(Vg5000& m, const SettingsFields& fields);
 
-// Every field kept in the settings file to its default: French, Basic 1.1, 16 KB, 4000 kHz,
+// Every field of m kept in the settings file to its default: French, Basic 1.1, 16 KB, 4000 kHz,
 // tape audible and write-protected, zoom 200 % x 200 %, volume 4, no tape path, no text path,
 // breakpoint 0, dump address 0, load address 0x4000, fill byte 0xFF.
-void settings_defaults();
+void settings_defaults(Vg5000& m);
 
-// Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over the current
+// Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over m's current
 // fields. Returns false, changing nothing, when the file cannot be opened, is shorter than 32
 // bytes or does not begin with 4; the front end then takes the system's language. A path whose
 // terminator does not come within 260 bytes is refused (that field keeps its value); a path cut by
 // the end of the file is taken as read. A file taken over from the start folder in this run
 // (user_folders_taken_over) mounts its tape protected, to be written only once the user has
 // agreed (TapeImage.write_back).
-bool settings_load();
+bool settings_load(Vg5000& m);
 
-// Writes config_file("tarvik.ini"): the header, then the tape path and the text path (at most
-// 259 characters each) with their terminators, through file_replace, so a failed write leaves
-// the old file as it was. The tape's write protection is stored set while its write-back has
-// not been agreed to (TapeImage.write_back). Two programs may share the file: once this one has
-// read or written it, a save re-reads it and writes only the fields this program changed since,
-// over what the file holds (after settings_defaults the values are written whole). Returns
-// false on any failure; a read-only file is left alone with warning Msg::settings_read_only,
-// other failures give no message. The caller first brings the zoom up to date with
-// zoom_from_window.
-bool settings_save();
+// Writes config_file("tarvik.ini") from m's fields: the header, then the tape path and the text
+// path (at most 259 characters each) with their terminators, through file_replace, so a failed
+// write leaves the old file as it was. The tape's write protection is stored set while its
+// write-back has not been agreed to (TapeImage.write_back). Two programs may share the file: once
+// this one has read or written it, a save re-reads it and writes only the fields this program
+// changed since, over what the file holds (after settings_defaults the values are written whole).
+// Returns false on any failure; a read-only file is left alone with warning
+// Msg::settings_read_only, other failures give no message. The caller first brings the zoom up to
+// date with zoom_from_window.
+bool settings_save(Vg5000& m);
 
-// Start-up: start_dir = current directory + separator, settings_defaults, settings_load,
+// Start-up of m: start_dir = current directory + separator, settings_defaults, settings_load,
 // Machine.line_period from cpu_khz, Machine.ram_top from ram_expansion. Returns what
 // settings_load returned; the front end then labels its title and menu in the language and,
 // when false, shows the about box.
-bool settings_startup();
+bool settings_startup(Vg5000& m);

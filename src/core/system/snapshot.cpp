@@ -27,6 +27,8 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -201,132 +203,133 @@ SnapshotResult read_snapshot(const char* path, Restored& out)
     return result;
 }
 
-void apply_snapshot(const Restored& r)
+void apply_snapshot(Vg5000& m, const Restored& r)
 {
     const uint8_t* h = r.header;
     text_language = get_i32(h + kOffLanguage);
-    config.rom_version = get_i32(h + kOffRomVersion);
-    config.cpu_khz = get_i32(h + kOffCpuKhz);
-    display.zoom_width = get_i32(h + kOffZoomWidth);
-    display.zoom_height = get_i32(h + kOffZoomHeight);
-    machine.ram_top = get_i32(h + kOffRamTop);
-    config.ram_expansion = (machine.ram_top - kRamTopStandard) / kRamTopStep;
+    m.config.rom_version = get_i32(h + kOffRomVersion);
+    m.config.cpu_khz = get_i32(h + kOffCpuKhz);
+    m.display.zoom_width = get_i32(h + kOffZoomWidth);
+    m.display.zoom_height = get_i32(h + kOffZoomHeight);
+    m.machine.ram_top = get_i32(h + kOffRamTop);
+    m.config.ram_expansion = (m.machine.ram_top - kRamTopStandard) / kRamTopStep;
 
     // Applies the ROM, frequency and RAM size, and writes the current tape back if modified.
-    hard_reset();
-    front_end_refresh(*front_end, FrontEndView::window_size);
+    hard_reset(m);
+    front_end_refresh(*m.front_end, FrontEndView::window_size);
 
-    std::memcpy(machine.ram, h + kOffRam, kRamSize);
-    std::memcpy(ef9345.vram, h + kOffVram, kVramSize);
-    std::memcpy(static_cast<Z80Cpu*>(&cpu), h + kOffCpu, Z80_SNAPSHOT_BYTES);
-    cpu.WZ = 0; // the processor's latches outside the block start afresh
-    cpu.Q = 0;
-    std::memcpy(ef9345.reg, h + kOffVideoRegs, 8);
-    ef9345.tgs = h[kOffVideoRegs + 8];
-    ef9345.mat = h[kOffVideoRegs + 9];
-    ef9345.pat = h[kOffVideoRegs + 10];
-    ef9345.dor = h[kOffVideoRegs + 11];
-    ef9345.ror = h[kOffVideoRegs + 12];
-    ef9345.status = h[kOffVideoStatus];
+    std::memcpy(m.machine.ram, h + kOffRam, kRamSize);
+    std::memcpy(m.ef9345.vram, h + kOffVram, kVramSize);
+    std::memcpy(static_cast<Z80Cpu*>(&m.cpu), h + kOffCpu, Z80_SNAPSHOT_BYTES);
+    m.cpu.WZ = 0; // the processor's latches outside the block start afresh
+    m.cpu.Q = 0;
+    std::memcpy(m.ef9345.reg, h + kOffVideoRegs, 8);
+    m.ef9345.tgs = h[kOffVideoRegs + 8];
+    m.ef9345.mat = h[kOffVideoRegs + 9];
+    m.ef9345.pat = h[kOffVideoRegs + 10];
+    m.ef9345.dor = h[kOffVideoRegs + 11];
+    m.ef9345.ror = h[kOffVideoRegs + 12];
+    m.ef9345.status = h[kOffVideoStatus];
     for (int i = 0; i < 16; i++)
-        screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
-    ef9345_invalidate(render_tracking); // the rows on screen were drawn with the previous palette
+        m.screen.palette[i] = static_cast<uint32_t>(get_i32(h + kOffPalette + 4 * i));
+    ef9345_invalidate(m.render_tracking); // the rows on screen were drawn with the previous palette
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
-    tape.write_protected = get_i32(h + kOffWriteProtected);
-    config.tape_audible = get_i32(h + kOffTapeAudible);
-    ef9345_select_mode(ef9345, render_tracking);
+    m.tape.write_protected = get_i32(h + kOffWriteProtected);
+    m.config.tape_audible = get_i32(h + kOffTapeAudible);
+    ef9345_select_mode(m.ef9345, m.render_tracking);
 
     // A sound tape is mounted again from its file, at its position.
     if (get_i32(h + kOffReserved) == kSoundTapeMark) {
         char path[kPathField];
         std::memcpy(path, h + kOffTapePath, kPathField);
         // Mounted protected: the file named in the snapshot was never chosen by this user.
-        if (!tape_mount_sound_at(path, get_i32(h + kOffTapePosition)))
-            front_end_post_warning(*front_end, kMsgSoundTapeMissing);
-        std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
-        front_end_refresh(*front_end, FrontEndView::tape_protection);
-        front_end_status_update(*front_end);
+        if (!tape_mount_sound_at(m, path, get_i32(h + kOffTapePosition)))
+            front_end_post_warning(*m.front_end, kMsgSoundTapeMissing);
+        std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
+        front_end_refresh(*m.front_end, FrontEndView::tape_protection);
+        front_end_status_update(*m.front_end);
         return;
     }
 
     // The tape, replaced whole; no K7 file is touched.
-    tape_drop_sound();
-    std::free(tape.data);
-    tape.data = r.tape_data;
-    tape.mounted = get_i32(h + kOffTapeMounted);
-    tape.length = get_i32(h + kOffTapeLength);
-    tape.position = get_i32(h + kOffTapePosition);
-    tape.modified = get_i32(h + kOffTapeModified);
-    tape.capacity = tape.mounted ? tape.length + kRestoreSpare : 0;
-    std::memcpy(tape.path, h + kOffTapePath, kPathField);
+    tape_drop_sound(m);
+    std::free(m.tape.data);
+    m.tape.data = r.tape_data;
+    m.tape.mounted = get_i32(h + kOffTapeMounted);
+    m.tape.length = get_i32(h + kOffTapeLength);
+    m.tape.position = get_i32(h + kOffTapePosition);
+    m.tape.modified = get_i32(h + kOffTapeModified);
+    m.tape.capacity = m.tape.mounted ? m.tape.length + kRestoreSpare : 0;
+    std::memcpy(m.tape.path, h + kOffTapePath, kPathField);
     // The file named in the snapshot was never chosen by this user: bytes are written there
     // (restored ones or recorded later) only once the user has agreed.
-    tape.write_back = tape.mounted ? WriteBack::ask : WriteBack::allowed;
-    tape.recorded_clock = machine.cycle_clock;
-    tape.refusing = 0;
-    tape.quiet_failed = 0;
+    m.tape.write_back = m.tape.mounted ? WriteBack::ask : WriteBack::allowed;
+    m.tape.recorded_clock = m.machine.cycle_clock;
+    m.tape.refusing = false;
+    m.tape.quiet_failed = false;
     // Nothing is recorded there either before the user allows it (the lock of the tape the
     // unit held before goes with it).
-    tape_set_protected(tape.mounted ? 1 : get_i32(h + kOffWriteProtected));
-    std::memcpy(key_sim.text_path, h + kOffTextPath, kPathField);
+    tape_set_protected(m.tape, *m.front_end,
+                       m.tape.mounted || get_i32(h + kOffWriteProtected) != 0);
+    std::memcpy(m.key_sim.text_path, h + kOffTextPath, kPathField);
 
-    front_end_refresh(*front_end, FrontEndView::tape_counter);
-    front_end_refresh(*front_end, FrontEndView::tape_files);
-    front_end_refresh(*front_end, FrontEndView::tape_protection);
-    front_end_refresh(*front_end, FrontEndView::tape_menu);
-    front_end_status_update(*front_end);
+    front_end_refresh(*m.front_end, FrontEndView::tape_counter);
+    front_end_refresh(*m.front_end, FrontEndView::tape_files);
+    front_end_refresh(*m.front_end, FrontEndView::tape_protection);
+    front_end_refresh(*m.front_end, FrontEndView::tape_menu);
+    front_end_status_update(*m.front_end);
 }
 
 } // namespace
 
-bool snapshot_save(const char* path)
+bool snapshot_save(Vg5000& m, const char* path)
 {
     std::vector<uint8_t> header(kSnapshotHeaderSize); // 65 KB: kept off the stack
     uint8_t* h = header.data();
     put_i32(h + kOffStamp, kSnapshotStamp);
     put_i32(h + kOffLanguage, text_language);
-    put_i32(h + kOffRomVersion, config.rom_version);
-    put_i32(h + kOffCpuKhz, config.cpu_khz);
-    put_i32(h + kOffZoomWidth, display.zoom_width);
-    put_i32(h + kOffZoomHeight, display.zoom_height);
-    put_i32(h + kOffRamTop, machine.ram_top);
-    std::memcpy(h + kOffRam, machine.ram, kRamSize);
-    std::memcpy(h + kOffVram, ef9345.vram, kVramSize);
-    std::memcpy(h + kOffCpu, &cpu, Z80_SNAPSHOT_BYTES);
-    std::memcpy(h + kOffVideoRegs, ef9345.reg, 8);
-    h[kOffVideoRegs + 8] = ef9345.tgs;
-    h[kOffVideoRegs + 9] = ef9345.mat;
-    h[kOffVideoRegs + 10] = ef9345.pat;
-    h[kOffVideoRegs + 11] = ef9345.dor;
-    h[kOffVideoRegs + 12] = ef9345.ror;
-    h[kOffVideoStatus] = ef9345.status;
+    put_i32(h + kOffRomVersion, m.config.rom_version);
+    put_i32(h + kOffCpuKhz, m.config.cpu_khz);
+    put_i32(h + kOffZoomWidth, m.display.zoom_width);
+    put_i32(h + kOffZoomHeight, m.display.zoom_height);
+    put_i32(h + kOffRamTop, m.machine.ram_top);
+    std::memcpy(h + kOffRam, m.machine.ram, kRamSize);
+    std::memcpy(h + kOffVram, m.ef9345.vram, kVramSize);
+    std::memcpy(h + kOffCpu, &m.cpu, Z80_SNAPSHOT_BYTES);
+    std::memcpy(h + kOffVideoRegs, m.ef9345.reg, 8);
+    h[kOffVideoRegs + 8] = m.ef9345.tgs;
+    h[kOffVideoRegs + 9] = m.ef9345.mat;
+    h[kOffVideoRegs + 10] = m.ef9345.pat;
+    h[kOffVideoRegs + 11] = m.ef9345.dor;
+    h[kOffVideoRegs + 12] = m.ef9345.ror;
+    h[kOffVideoStatus] = m.ef9345.status;
     for (int i = 0; i < 16; i++)
-        put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(screen.palette[i]));
-    put_i32(h + kOffFullScreen, display.full_screen);
-    put_i32(h + kOffWriteProtected, tape.write_protected);
-    put_i32(h + kOffTapeAudible, config.tape_audible);
-    const bool sound = wav_tape.mounted != 0;
+        put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(m.screen.palette[i]));
+    put_i32(h + kOffFullScreen, m.display.full_screen);
+    put_i32(h + kOffWriteProtected, m.tape.write_protected);
+    put_i32(h + kOffTapeAudible, m.config.tape_audible);
+    const bool sound = m.wav_tape.mounted;
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)
-        tape_flush();
-    const int64_t sample = wav_tape_sample(wav_tape);
+        tape_flush(m);
+    const int64_t sample = wav_tape_sample(m.wav_tape);
     put_i32(h + kOffReserved, sound ? kSoundTapeMark : 0);
     const int32_t sound_position = int32_t(sample > INT32_MAX ? INT32_MAX : sample);
-    put_i32(h + kOffTapePosition, sound ? sound_position : tape.position);
-    put_i32(h + kOffTapeLength, sound ? 0 : tape.length);
-    put_i32(h + kOffTapeMounted, tape.mounted);
-    put_i32(h + kOffTapeModified, sound ? 0 : tape.modified);
-    put_path(h + kOffTapePath, tape.path);
-    put_path(h + kOffTextPath, key_sim.text_path);
-    const size_t tape_bytes = sound ? 0 : size_t(tape.length);
+    put_i32(h + kOffTapePosition, sound ? sound_position : m.tape.position);
+    put_i32(h + kOffTapeLength, sound ? 0 : m.tape.length);
+    put_i32(h + kOffTapeMounted, m.tape.mounted);
+    put_i32(h + kOffTapeModified, sound ? 0 : m.tape.modified);
+    put_path(h + kOffTapePath, m.tape.path);
+    put_path(h + kOffTextPath, m.key_sim.text_path);
+    const size_t tape_bytes = sound ? 0 : size_t(m.tape.length);
     put_i32(h + kOffDigestMark, kDigestMark);
-    put_le64(h + kOffDigest, digest_bytes(tape.data, tape_bytes, digest_bytes(h, header.size())));
-    const FilePiece pieces[] = {{h, header.size()}, {tape.data, tape_bytes}};
+    put_le64(h + kOffDigest, digest_bytes(m.tape.data, tape_bytes, digest_bytes(h, header.size())));
+    const FilePiece pieces[] = {{h, header.size()}, {m.tape.data, tape_bytes}};
     return file_replace(path, pieces, 2);
 }
 
-SnapshotResult snapshot_load(const char* path)
+SnapshotResult snapshot_load(Vg5000& m, const char* path)
 {
     const auto kept = std::make_unique<Restored>(); // 65 KB: kept off the stack
     Restored& restored = *kept;
@@ -336,11 +339,11 @@ SnapshotResult snapshot_load(const char* path)
     // The restore replaces the tape in the unit: its recordings go to their file first. When
     // that fails they stay, and so does the whole machine (a write-back the user declined
     // does not hold the restore up).
-    if (!tape_flush() && tape.write_back != WriteBack::refused) {
+    if (!tape_flush(m) && m.tape.write_back != WriteBack::refused) {
         std::free(restored.tape_data);
         restored.tape_data = nullptr;
         return kSnapshotTapeUnsaved;
     }
-    apply_snapshot(restored);
+    apply_snapshot(m, restored);
     return kSnapshotLoaded;
 }

@@ -10,9 +10,9 @@
 // Functions: snapshot_save, snapshot_load, snapshot_find_last, snapshot_quick_save,
 // snapshot_quick_load, snapshot_save_as_path, snapshot_open_path.
 //
-//   snapshot_find_last();                   // at start-up, once start_dir is known: sets
-//   last_snapshot FileBox box = snapshot_quick_save();    // F11: tarvikNN.mrx in start_dir box =
-//   snapshot_quick_load();            // F8: restores last_snapshot
+//   snapshot_find_last(m);                  // at start-up, once start_dir is known
+//   FileBox box = snapshot_quick_save(m);   // F11: tarvikNN.mrx in start_dir
+//   box = snapshot_quick_load(m);           // F8: restores m.last_snapshot
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@
 
 #include "media/file_box.h"
 #include "text/message_id.h"
+
+struct Vg5000;
 
 // Bytes of a snapshot before the tape's bytes.
 constexpr int32_t kSnapshotHeaderSize = 66349;
@@ -60,10 +62,10 @@ constexpr MsgWith snapshot_refusal_message(SnapshotResult r)
 // start-up; empty when there is none.
 extern std::string& last_snapshot;
 
-// Writes the snapshot of the current machine to `path`, through a temporary file renamed over
+// Writes the snapshot of the machine `m` to `path`, through a temporary file renamed over
 // it, so that a failure leaves an existing file intact. Returns true when written.
-bool snapshot_save(const char* path);
-// Restores the machine from `path`. Returns kSnapshotLoaded, kSnapshotUnreadable, or the
+bool snapshot_save(Vg5000& m, const char* path);
+// Restores the machine `m` from `path`. Returns kSnapshotLoaded, kSnapshotUnreadable, or the
 // message number of the refusal when the file is damaged — 26 shorter than its blocks, 27 a
 // value out of range, 28 a path without its terminator, 29 a tape length that does not match
 // the bytes that follow, 372 a content that does not match its digest (files of older versions
@@ -71,19 +73,19 @@ bool snapshot_save(const char* path);
 // file cut by a kill is completed from its journal first (media/file_journal.h). A
 // restored mounted tape is not written back before the user has confirmed its file
 // (TapeImage::write_back).
-SnapshotResult snapshot_load(const char* path);
-// Sets last_snapshot to the highest-numbered tarvikNN.mrx in start_dir that can be opened.
-void snapshot_find_last();
+SnapshotResult snapshot_load(Vg5000& m, const char* path);
+// Sets m.last_snapshot to the highest-numbered tarvikNN.mrx in start_dir that can be opened.
+void snapshot_find_last(Vg5000& m);
 // F11: saves to the first free numbered name, paused meanwhile. The box: the name under title
 // 135; when all 99 exist, 136 under 137; when the write fails, 47 with the name under 137.
 // Nothing is shown in full screen.
-FileBox snapshot_quick_save();
-// F8: restores last_snapshot, paused meanwhile. No box when it is restored or when there is
+FileBox snapshot_quick_save(Vg5000& m);
+// F8: restores m.last_snapshot, paused meanwhile. No box when it is restored or when there is
 // none; a refused file gives its message with the path under title 137.
-FileBox snapshot_quick_load();
+FileBox snapshot_quick_load(Vg5000& m);
 // Menu "Save snapshot" once the user has chosen `path`: the path under title 135, or 47 with
 // the path under 137 when the write fails.
-FileBox snapshot_save_as_path(const char* path);
+FileBox snapshot_save_as_path(Vg5000& m, const char* path);
 // Menu "Restore snapshot" once the user has chosen `path`: the path under title 138, or the
 // refusal's message with the path under 137. The front end then redraws the screen.
-FileBox snapshot_open_path(const char* path);
+FileBox snapshot_open_path(Vg5000& m, const char* path);

@@ -8,6 +8,7 @@
 #include "media/tape.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -21,72 +22,72 @@ FileBox saved_box(bool written, const std::string& path)
 
 // The box of a refusal: its message naming the tape's file when its recordings held the
 // restore up, else the snapshot.
-FileBox refusal_box(SnapshotResult result, const std::string& snapshot)
+FileBox refusal_box(const Vg5000& m, SnapshotResult result, const std::string& snapshot)
 {
     return file_box_message(Msg::snapshot_error, snapshot_refusal_message(result),
-                            result == kSnapshotTapeUnsaved ? std::string(tape.path) : snapshot);
+                            result == kSnapshotTapeUnsaved ? std::string(m.tape.path) : snapshot);
 }
 
 } // namespace
 
-void snapshot_find_last()
+void snapshot_find_last(Vg5000& m)
 {
-    last_snapshot.clear();
+    m.last_snapshot.clear();
     for (int n = kNumberedMax; n >= 1; n--) {
         const std::string name = numbered_path(n, kSnapshotExtension);
         if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
             std::fclose(f);
-            last_snapshot = name;
+            m.last_snapshot = name;
             return;
         }
     }
 }
 
-FileBox snapshot_quick_save()
+FileBox snapshot_quick_save(Vg5000& m)
 {
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
     if (name.empty()) {
         result = file_box_message(Msg::snapshot_error, Msg::snapshot_too_many);
     } else {
-        const bool written = snapshot_save(name.c_str());
+        const bool written = snapshot_save(m, name.c_str());
         if (written)
-            last_snapshot = name;
+            m.last_snapshot = name;
         result = saved_box(written, name);
     }
     // In full screen the quick keys work without a box.
-    result.show = display.full_screen ? 0 : 1;
-    set_pause(run_state, *front_end, was_paused);
+    result.show = m.display.full_screen ? 0 : 1;
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }
 
-FileBox snapshot_quick_load()
+FileBox snapshot_quick_load(Vg5000& m)
 {
-    if (last_snapshot.empty())
+    if (m.last_snapshot.empty())
         return FileBox{};
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
-    const SnapshotResult result = snapshot_load(last_snapshot.c_str());
-    set_pause(run_state, *front_end, was_paused);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
+    const SnapshotResult result = snapshot_load(m, m.last_snapshot.c_str());
+    set_pause(m.run_state, *m.front_end, was_paused);
     // A restore says nothing; a damaged file says why it was refused.
     if (snapshot_refused(result))
-        return refusal_box(result, last_snapshot);
+        return refusal_box(m, result, m.last_snapshot);
     return FileBox{};
 }
 
-FileBox snapshot_save_as_path(const char* path)
+FileBox snapshot_save_as_path(Vg5000& m, const char* path)
 {
-    return saved_box(snapshot_save(path), path);
+    return saved_box(snapshot_save(m, path), path);
 }
 
-FileBox snapshot_open_path(const char* path)
+FileBox snapshot_open_path(Vg5000& m, const char* path)
 {
-    const SnapshotResult result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(m, path);
     if (result == kSnapshotLoaded)
         return file_box_detail(Msg::snapshot_loaded, path);
     if (snapshot_refused(result))
-        return refusal_box(result, path);
+        return refusal_box(m, result, path);
     return FileBox{};
 }

@@ -7,17 +7,18 @@
 #include "media/tape.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 
 namespace {
 
-bool read_snapshot(const char* path, FileBox* refusal)
+bool read_snapshot(Vg5000& m, const char* path, FileBox* refusal)
 {
-    const SnapshotResult result = snapshot_load(path);
+    const SnapshotResult result = snapshot_load(m, path);
     if (result == kSnapshotLoaded)
         return true;
     if (snapshot_refused(result))
         *refusal = file_box_message(Msg::snapshot_error, snapshot_refusal_message(result),
-                                    result == kSnapshotTapeUnsaved ? tape.path : path);
+                                    result == kSnapshotTapeUnsaved ? m.tape.path : path);
     else
         *refusal = file_box_message(Msg::snapshot_error, MsgWith::file_unreadable, path);
     return false;
@@ -27,42 +28,42 @@ bool read_snapshot(const char* path, FileBox* refusal)
 
 const StateSlotContent kSnapshotSlotContent = {".mrx", snapshot_save, read_snapshot};
 
-void snapshot_slots_startup(int current)
+void snapshot_slots_startup(Vg5000& m, int current)
 {
-    state_slot_current = current >= 1 && current <= kStateSlotCount ? current : 1;
-    const StateSlotEntry slot = state_slot_entry(state_slot_current, kSnapshotSlotContent);
+    m.state_slot = current >= 1 && current <= kStateSlotCount ? current : 1;
+    const StateSlotEntry slot = state_slot_entry(m.state_slot, kSnapshotSlotContent);
     if (!slot.used)
         return;
     std::error_code ec;
-    if (!last_snapshot.empty() && std::filesystem::last_write_time(last_snapshot, ec) >=
-                                      std::filesystem::last_write_time(slot.path, ec))
+    if (!m.last_snapshot.empty() && std::filesystem::last_write_time(m.last_snapshot, ec) >=
+                                        std::filesystem::last_write_time(slot.path, ec))
         return;
-    last_snapshot = slot.path;
+    m.last_snapshot = slot.path;
 }
 
-SlotResult snapshot_slot_save(int n)
+SlotResult snapshot_slot_save(Vg5000& m, int n)
 {
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
     SlotResult result;
-    result.done = state_slot_save(n, kSnapshotSlotContent);
+    result.done = state_slot_save(m, n, kSnapshotSlotContent);
     if (result.done)
-        last_snapshot = state_slot_path(n, kSnapshotSlotContent);
+        m.last_snapshot = state_slot_path(n, kSnapshotSlotContent);
     else
         result.box = file_box_message(Msg::snapshot_error, MsgWith::file_write_error,
                                       state_slot_path(n, kSnapshotSlotContent));
-    set_pause(run_state, *front_end, was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }
 
-SlotResult snapshot_slot_load(int n)
+SlotResult snapshot_slot_load(Vg5000& m, int n)
 {
-    const bool was_paused = run_state.paused;
-    set_pause(run_state, *front_end, 1);
+    const bool was_paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, 1);
     SlotResult result;
-    result.done = state_slot_load(n, kSnapshotSlotContent, &result.box);
+    result.done = state_slot_load(m, n, kSnapshotSlotContent, &result.box);
     if (result.done)
-        last_snapshot = state_slot_path(n, kSnapshotSlotContent);
-    set_pause(run_state, *front_end, was_paused);
+        m.last_snapshot = state_slot_path(n, kSnapshotSlotContent);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }

@@ -4,9 +4,9 @@
 //
 // Functions: snapshot_slots_startup, snapshot_slot_save, snapshot_slot_load.
 //
-//   SlotResult r = snapshot_slot_save(state_slot_current);   // F2
+//   SlotResult r = snapshot_slot_save(m, m.state_slot);   // F2
 //   if (!r.done && r.box.show) show_box(file_box_title(r.box), file_box_text(r.box));
-//   r = snapshot_slot_load(3);                               // menu: Load state > Slot 3
+//   r = snapshot_slot_load(m, 3);                         // menu: Load state > Slot 3
 #pragma once
 
 #include "media/file_box.h"
@@ -22,10 +22,10 @@ struct SlotResult {
                        // or box.show == 0 when the slot was empty
 };
 
-// At start-up, after snapshot_find_last: slot `current` (1-9, else 1) becomes the current one,
+// At start-up, after snapshot_find_last: slot `current` (1-9, else 1) becomes m's current one,
 // and the quick restore's snapshot when it was saved after the numbered one found.
-void snapshot_slots_startup(int current);
-// Saves the machine into slot n; it becomes state_slot_current and last_snapshot.
-SlotResult snapshot_slot_save(int n);
-// Restores slot n; when restored it becomes state_slot_current and last_snapshot.
-SlotResult snapshot_slot_load(int n);
+void snapshot_slots_startup(Vg5000& m, int current);
+// Saves the machine m into slot n; it becomes m.state_slot and m.last_snapshot.
+SlotResult snapshot_slot_save(Vg5000& m, int n);
+// Restores m from slot n; when restored it becomes m.state_slot and m.last_snapshot.
+SlotResult snapshot_slot_load(Vg5000& m, int n);

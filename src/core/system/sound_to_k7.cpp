@@ -10,6 +10,8 @@
 #include "media/wav_tape.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/message_id.h"
 
 namespace {
@@ -47,7 +49,7 @@ constexpr int64_t kRunOnCycles = 4000000; // after the tape's end, for the last 
 
 } // namespace
 
-int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress progress,
+int32_t wav_to_k7(Vg5000& m, const char* path, std::vector<uint8_t>& k7, ConvertProgress progress,
                   int* resyncs)
 {
     // The file is checked first; then the machine starts afresh with it in the unit.
@@ -59,43 +61,43 @@ int32_t wav_to_k7(const char* path, std::vector<uint8_t>& k7, ConvertProgress pr
         if (refusal != 0)
             return refusal;
     }
-    hard_reset();
-    if (!tape_load_path(path) || !wav_tape.mounted)
+    hard_reset(m);
+    if (!tape_load_path(m, path) || !m.wav_tape.mounted)
         return kMsgSoundDamaged;
-    std::memcpy(machine.ram + (kDriver - kRamBase), kDriverCode, sizeof kDriverCode);
-    machine.ram[kDriverCount - kRamBase] = 0;
-    machine.ram[kDriverResyncs - kRamBase] = 0;
-    cpu.PC = kDriver;
+    std::memcpy(m.machine.ram + (kDriver - kRamBase), kDriverCode, sizeof kDriverCode);
+    m.machine.ram[kDriverCount - kRamBase] = 0;
+    m.machine.ram[kDriverResyncs - kRamBase] = 0;
+    m.cpu.PC = kDriver;
     uint8_t seen = 0;
     int searches = 0;
     uint8_t last_searches = 0;
-    const int64_t end = wav_tape.signal.length * kSignalSubSteps;
+    const int64_t end = m.wav_tape.signal.length * kSignalSubSteps;
     int64_t run_on = 0;
     int64_t next_report = 0;
-    int64_t last_byte = machine.cycle_clock;
+    int64_t last_byte = m.machine.cycle_clock;
     bool searching = true;
     int gaps = 0;
     while (run_on < kRunOnCycles) {
-        run_cycles(vg5000, kPollCycles);
-        if (wav_tape.time >= end)
+        run_cycles(m, kPollCycles);
+        if (m.wav_tape.time >= end)
             run_on += kPollCycles;
-        const uint8_t count = machine.ram[kDriverCount - kRamBase];
+        const uint8_t count = m.machine.ram[kDriverCount - kRamBase];
         if (count != seen) {
             seen = count;
-            k7.push_back(machine.ram[kDriverByte - kRamBase]);
-            last_byte = machine.cycle_clock;
+            k7.push_back(m.machine.ram[kDriverByte - kRamBase]);
+            last_byte = m.machine.cycle_clock;
             searching = false;
-        } else if (!searching && machine.cycle_clock - last_byte > kGapCycles) {
+        } else if (!searching && m.machine.cycle_clock - last_byte > kGapCycles) {
             searching = true;
-            cpu.PC = kDriver;
+            m.cpu.PC = kDriver;
             gaps++; // a gap is not a byte lost
         }
-        const uint8_t s = machine.ram[kDriverResyncs - kRamBase];
+        const uint8_t s = m.machine.ram[kDriverResyncs - kRamBase];
         searches += uint8_t(s - last_searches);
         last_searches = s;
-        if (progress != nullptr && machine.cycle_clock >= next_report) {
-            progress(wav_tape_seconds(wav_tape), wav_tape_length_seconds(wav_tape));
-            next_report = machine.cycle_clock + int64_t(config.cpu_khz) * 1000;
+        if (progress != nullptr && m.machine.cycle_clock >= next_report) {
+            progress(wav_tape_seconds(m.wav_tape), wav_tape_length_seconds(m.wav_tape));
+            next_report = m.machine.cycle_clock + int64_t(m.config.cpu_khz) * 1000;
         }
     }
     if (resyncs != nullptr)

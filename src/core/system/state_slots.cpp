@@ -11,6 +11,7 @@
 #include "media/file_replace.h"
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -56,16 +57,16 @@ StateSlotEntry state_slot_entry(int n, const StateSlotContent& content)
     return entry;
 }
 
-bool state_slot_save(int n, const StateSlotContent& content)
+bool state_slot_save(Vg5000& m, int n, const StateSlotContent& content)
 {
     if (!in_range(n))
         return false;
     std::error_code ec;
     std::filesystem::create_directories(data_file(kSlotFolder), ec);
-    if (!content.write(state_slot_path(n, content).c_str()))
+    if (!content.write(m, state_slot_path(n, content).c_str()))
         return false;
-    state_slot_current = n;
-    const std::vector<uint8_t> picture = screenshot_thumbnail_png(screen);
+    m.state_slot = n;
+    const std::vector<uint8_t> picture = screenshot_thumbnail_png(m.screen);
     const std::string thumbnail = state_slot_thumbnail_path(n);
     const FilePiece piece = {picture.data(), picture.size()};
     // An old picture must not stand beside a new state.
@@ -74,25 +75,25 @@ bool state_slot_save(int n, const StateSlotContent& content)
     return true;
 }
 
-bool state_slot_load(int n, const StateSlotContent& content, FileBox* refusal)
+bool state_slot_load(Vg5000& m, int n, const StateSlotContent& content, FileBox* refusal)
 {
     *refusal = FileBox{};
     const StateSlotEntry entry = state_slot_entry(n, content);
     if (!entry.used)
         return false;
-    if (!content.read(entry.path.c_str(), refusal))
+    if (!content.read(m, entry.path.c_str(), refusal))
         return false;
-    state_slot_current = n;
+    m.state_slot = n;
     return true;
 }
 
-int state_slot_step(int delta)
+int state_slot_step(Vg5000& m, int delta)
 {
-    int n = (state_slot_current - 1 + delta) % kStateSlotCount;
+    int n = (m.state_slot - 1 + delta) % kStateSlotCount;
     if (n < 0)
         n += kStateSlotCount;
-    state_slot_current = n + 1;
-    return state_slot_current;
+    m.state_slot = n + 1;
+    return m.state_slot;
 }
 
 std::string state_slot_time_text(std::time_t t)

@@ -9,7 +9,7 @@
 // state_slot_load, state_slot_step, state_slot_time_text.
 //
 //   const StateSlotContent content = {".mrx", snapshot_save, load_snapshot};
-//   if (state_slot_save(3, content)) { slot 3 holds the state and its picture }
+//   if (state_slot_save(m, 3, content)) { slot 3 holds m's state and its picture }
 //   StateSlotEntry e = state_slot_entry(3, content);   // e.used, e.saved, e.thumbnail
 #pragma once
 
@@ -19,14 +19,16 @@
 
 #include "media/file_box.h"
 
+struct Vg5000;
+
 constexpr int kStateSlotCount = 9; // slots 1 to 9
 
 // How a slot's state is written and read; the store never looks into its bytes.
 struct StateSlotContent {
-    const char* extension;                            // of the state file, with its dot (".mrx")
-    bool (*write)(const char* path);                  // the machine into `path`; true when written
-    bool (*read)(const char* path, FileBox* refusal); // the machine from `path`; true when
-                                                      // restored, else `refusal` says why
+    const char* extension;                      // of the state file, with its dot (".mrx")
+    bool (*write)(Vg5000& m, const char* path); // m into `path`; true when written
+    bool (*read)(Vg5000& m, const char* path,   // m from `path`; true when restored, else
+                 FileBox* refusal);             // `refusal` says why
 };
 
 // What the store knows of one slot.
@@ -47,14 +49,15 @@ std::string state_slot_path(int n, const StateSlotContent& content);
 std::string state_slot_thumbnail_path(int n);
 // Slot n as it is on disk now; number 0 and used false for a number out of range.
 StateSlotEntry state_slot_entry(int n, const StateSlotContent& content);
-// Writes the machine into slot n (creating the folder), then the screen's thumbnail beside it;
-// a thumbnail that cannot be written leaves the state saved without it. Slot n becomes the
+// Writes the machine m into slot n (creating the folder), then the screen's thumbnail beside
+// it; a thumbnail that cannot be written leaves the state saved without it. Slot n becomes m's
 // current one. False (nothing changed) for a number out of range or a state not written.
-bool state_slot_save(int n, const StateSlotContent& content);
-// Restores slot n, which becomes the current one when restored. False with `refusal` set when
-// the state is refused; false with refusal->show == 0 when the slot is empty or out of range.
-bool state_slot_load(int n, const StateSlotContent& content, FileBox* refusal);
-// The current slot moved by `delta` (+1 next, -1 previous), going round from 9 to 1.
-int state_slot_step(int delta);
+bool state_slot_save(Vg5000& m, int n, const StateSlotContent& content);
+// Restores m from slot n, which becomes m's current one when restored. False with `refusal`
+// set when the state is refused; false with refusal->show == 0 when the slot is empty or out
+// of range.
+bool state_slot_load(Vg5000& m, int n, const StateSlotContent& content, FileBox* refusal);
+// m's current slot moved by `delta` (+1 next, -1 previous), going round from 9 to 1.
+int state_slot_step(Vg5000& m, int delta);
 // "2026-12-31 19:40:05" in local time.
 std::string state_slot_time_text(std::time_t t);

@@ -4,6 +4,7 @@
 #include "system/ports.h"
 #include "system/rom_traps.h"
 #include "system/state_slots.h"
+#include "system/tape_unit.h"
 #include "z80/processor.h"
 
 // The processor compiled for the VG5000's bus.
@@ -55,7 +56,7 @@ KeyMap& key_map = vg5000.key_map;
 KeyQueue& key_queue = vg5000.key_queue;
 CassetteLine& cassette = vg5000.cassette;
 TapeImage& tape = vg5000.tape;
-void (*&on_tape_kind_change)() = vg5000.on_tape_kind_change;
+void (*&on_tape_kind_change)(Vg5000&) = vg5000.on_tape_kind_change;
 TapeTraffic& tape_traffic = vg5000.tape_traffic;
 WavTape& wav_tape = vg5000.wav_tape;
 SoundOut& sound_out = vg5000.sound_out;

@@ -71,7 +71,7 @@ struct Vg5000 {
     // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
     TapeImage tape{.write_protected = true};
     // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
-    void (*on_tape_kind_change)() = nullptr;
+    void (*on_tape_kind_change)(Vg5000&) = nullptr;
     // Bytes the traps moved between the ROM and the tape.
     TapeTraffic tape_traffic{};
     // A sound tape in the unit.

@@ -57,6 +57,7 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
@@ -418,7 +419,7 @@ void MainWindow::apply_language()
 void MainWindow::update_tape_menu()
 {
     actions_[Command::load_tape]->setEnabled(true);
-    actions_[Command::unload_tape]->setEnabled(tape.mounted != 0);
+    actions_[Command::unload_tape]->setEnabled(tape.mounted);
 }
 
 void MainWindow::update_pause_mark()
@@ -672,10 +673,10 @@ void MainWindow::ask_tape_protection()
             show_warning_text(ui_text(Msg::tape_file_read_only));
             return;
         }
-        if (tape_set_protected(0) && foreign)
+        if (tape_set_protected(tape, *front_end, false) && foreign)
             tape.write_back = WriteBack::allowed;
     }
-    preferences_remember_protection(QString::fromStdString(path), tape.write_protected != 0);
+    preferences_remember_protection(QString::fromStdString(path), tape.write_protected);
     preferences_save();
 }
 
@@ -781,10 +782,10 @@ void MainWindow::run_command(Command id)
         set_pause(run_state, *front_end, !run_state.paused);
         break;
     case Command::init_program:
-        program_reset();
+        program_reset(vg5000);
         break;
     case Command::hard_reset:
-        hard_reset();
+        hard_reset(vg5000);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -1015,9 +1016,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
-        if (no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused)
+        if (no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused)
             keep_recordings_in_recovery_file();
-        while (!no_questions_ && !tape_flush() && tape.write_back != WriteBack::refused) {
+        while (!no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(
                                 message_with(MsgWith::tape_write_failed_question, tape.path)),
@@ -1047,7 +1048,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         prefs.window_frame_offset = geometry().topLeft() - frameGeometry().topLeft();
         prefs.has_window_position = true;
         settings_save_from_window(*this);
-        tape_flush();
+        tape_flush(vg5000);
         ui_release_devices();
     }
     event->accept();

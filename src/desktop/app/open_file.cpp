@@ -18,6 +18,8 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -70,10 +72,10 @@ QString refusal_text(const BasicRefusal& r)
 // a warm start first, its memory kept, as "Init program" does.
 bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
 {
-    BasicRefusal r = basic_load(listing, run);
+    BasicRefusal r = basic_load(vg5000, listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset();
-        r = basic_load(listing, run);
+        program_reset(vg5000);
+        r = basic_load(vg5000, listing, run);
     }
     if (r.message == 0)
         return true;
@@ -107,7 +109,7 @@ bool open_file(const QString& path, bool run, QString& error)
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
-        if (!tape_load_path(name.constData())) {
+        if (!tape_load_path(vg5000, name.constData())) {
             error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
             return false;
         }
@@ -117,7 +119,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(1);
+            tape_set_protected(tape, *front_end, true);
         if (run) {
             const std::string lines = tape_autorun_text(tape, wav_tape);
             type_text(lines);
@@ -126,7 +128,7 @@ bool open_file(const QString& path, bool run, QString& error)
         }
         break;
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(name.constData());
+        const FileBox box = snapshot_open_path(vg5000, name.constData());
         screen_redraw();
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);

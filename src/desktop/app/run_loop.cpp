@@ -15,6 +15,8 @@
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -126,7 +128,7 @@ void RunLoop::tick()
     // Key steps nothing has read are played on emulated time.
     key_queue_update();
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
-    if (tape_write_back_when_quiet(machine.cycle_clock))
+    if (tape_write_back_when_quiet(vg5000, machine.cycle_clock))
         emit status_changed();
 
     if (fast_) {

@@ -12,6 +12,7 @@
 #include "media/file_replace.h"
 #include "platform/qt_text.h"
 #include "system/basic_entry.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 QAction* add_save_listing_entry(QMenu* menu, QAction* before, CommandWindow& window)
@@ -27,7 +28,7 @@ QAction* add_save_listing_entry(QMenu* menu, QAction* before, CommandWindow& win
 
 void ui_save_listing(CommandWindow& window)
 {
-    if (!basic_entry_rom_known()) {
+    if (!basic_entry_rom_known(vg5000)) {
         QMessageBox::warning(window.widget(), ui_text(Msg::warning_caption),
                              ui_text(Msg::basic_rom_unknown));
         return;
@@ -35,7 +36,7 @@ void ui_save_listing(CommandWindow& window)
     std::string name = "program.bas";
     if (file_dialog(FileKind::listing, name) != 0)
         return;
-    const std::string text = basic_listing_from_memory();
+    const std::string text = basic_listing_from_memory(vg5000);
     const FilePiece piece = {text.data(), text.size()};
     if (file_replace(name.c_str(), &piece, 1)) {
         window.show_notice(QString::fromStdString(message_with(MsgWith::basic_saved, name)));

@@ -13,6 +13,7 @@
 #include "devices/display.h"
 #include "platform/qt_text.h"
 #include "system/snapshot_slots.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -114,9 +115,9 @@ QMenu* state_slot_menu_create(CommandWindow& window, QWidget* parent)
     QObject::connect(load, &QMenu::aboutToShow, load,
                      [load, &window] { fill_slot_menu(load, window, false); });
     QObject::connect(next, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(1)); });
+                     [&window] { show_step(window, state_slot_step(vg5000, 1)); });
     QObject::connect(previous, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(-1)); });
+                     [&window] { show_step(window, state_slot_step(vg5000, -1)); });
     // Filled now too, so that the entries exist before the first opening.
     fill_slot_menu(save, window, true);
     fill_slot_menu(load, window, false);
@@ -135,7 +136,7 @@ void state_slot_menu_retitle(QMenu* menu)
 
 void state_slot_save_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_save(n);
+    const SlotResult r = snapshot_slot_save(vg5000, n);
     prefs.state_slot = state_slot_current;
     if (r.done)
         window.show_notice(
@@ -146,7 +147,7 @@ void state_slot_save_command(CommandWindow& window, int n)
 
 void state_slot_load_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_load(n);
+    const SlotResult r = snapshot_slot_load(vg5000, n);
     prefs.state_slot = state_slot_current;
     screen_redraw();
     if (r.done)
@@ -170,7 +171,7 @@ bool state_slot_key(CommandWindow& window, int key, Qt::KeyboardModifiers modifi
         state_slot_load_command(window, state_slot_current);
         return true;
     case kSlotStepKey:
-        show_step(window, state_slot_step(modifiers & Qt::ShiftModifier ? -1 : 1));
+        show_step(window, state_slot_step(vg5000, modifiers & Qt::ShiftModifier ? -1 : 1));
         return true;
     default:
         return false;

@@ -44,7 +44,7 @@ QString tape_recovery_save()
     int why = 0;
     for (bool in_data : {false, true}) {
         const QString path =
-            tape_recovery_path(QString::fromUtf8(tape.path), in_data, wav_tape.mounted != 0);
+            tape_recovery_path(QString::fromUtf8(tape.path), in_data, wav_tape.mounted);
         if (write_recordings(path))
             return path;
         if (errno != 0)
@@ -58,8 +58,8 @@ bool tape_recovery_save_to(const QString& path)
 {
     if (!tape.mounted || !write_recordings(path))
         return false;
-    tape.modified = 0;
-    wav_tape.modified = 0;
+    tape.modified = false;
+    wav_tape.modified = false;
     return true;
 }
 

@@ -5,7 +5,7 @@
 //
 // Functions: tape_recovery_path, tape_recovery_save, tape_recovery_save_to, tape_recovery_find.
 //
-//   if (!tape_flush()) tape_recovery_save();   // at an exit that asks nothing
+//   if (!tape_flush(vg5000)) tape_recovery_save();   // at an exit that asks nothing
 //   QString copy = tape_recovery_find(tape.path);   // at start: offer it when not empty
 #pragma once
 

@@ -16,6 +16,7 @@
 #include "app/quit_signals.h"
 #include "app/ui_actions.h"
 #include "system/reset.h"
+#include "system/vg5000.h"
 #include "text/version.h"
 
 int main(int argc, char** argv)
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     // tarvik-cli's is, so that it gives the same result in both; vg.exit ends the program.
     if (!command.script.isEmpty())
         QTimer::singleShot(0, &window, [&window, &command] {
-            hard_reset();
+            hard_reset(vg5000);
             const ScriptResult result = ui_run_script(window, command.script, command.script_args);
             if (result.exit_asked) {
                 window.quit_without_questions();

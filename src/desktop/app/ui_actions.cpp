@@ -49,6 +49,8 @@
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -117,7 +119,7 @@ bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
         std::string said;
         rom_install(path.toUtf8().constData(), said);
         extra = "\n" + QString::fromStdString(said);
-        roms = rom_load_images(nullptr);
+        roms = rom_load_images(vg5000, nullptr);
     }
     return true;
 }
@@ -149,7 +151,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
-    const bool settings_read = settings_startup();
+    const bool settings_read = settings_startup(vg5000);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
     if (!settings_read)
@@ -164,8 +166,8 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
     window.update_keyboard_mark();
     window.apply_language();
-    snapshot_find_last();
-    snapshot_slots_startup(prefs.state_slot);
+    snapshot_find_last(vg5000);
+    snapshot_slots_startup(vg5000, prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open();
@@ -182,7 +184,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     if (!audio)
         window.show_notice(ui_text(Msg::audio_unavailable), 3 * kNoticeMs);
 
-    RomLoadReport roms = rom_load_images(nullptr);
+    RomLoadReport roms = rom_load_images(vg5000, nullptr);
     if (!find_a_rom(window, roms))
         return false;
     // The image the settings ask for missing: said on the standard error and in a box, since
@@ -201,7 +203,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
 
     window.start_timer();
-    hard_reset();
+    hard_reset(vg5000);
     if (!settings_read)
         window.show_start_tip();
     window.update_tape_menu();
@@ -221,7 +223,7 @@ ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QSt
     std::vector<std::string> arguments;
     for (const QString& a : args)
         arguments.push_back(a.toStdString());
-    const ScriptResult result = script_run(path.toStdString(), arguments);
+    const ScriptResult result = script_run(vg5000, path.toStdString(), arguments);
     std::fflush(stdout);
     window.status_update();
     if (!result.message.empty()) {
@@ -251,19 +253,19 @@ void ui_load_tape()
     if (file_dialog(FileKind::tape, name) != 0)
         return;
     // Writes the tape in the unit back and unmounts it first.
-    if (!tape_load_path(name.c_str()))
+    if (!tape_load_path(vg5000, name.c_str()))
         report_tape_write_failure();
     else if (tape.mounted) {
         // A tape the user chose to keep protected stays so.
         if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(1);
+            tape_set_protected(tape, *front_end, true);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     }
 }
 
 void ui_unload_tape()
 {
-    if (!tape_unload())
+    if (!tape_unload(vg5000))
         report_tape_write_failure();
 }
 
@@ -309,7 +311,7 @@ void ui_save_snapshot(CommandWindow& window)
     std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    ui_notice(window, snapshot_save_as_path(name.c_str()));
+    ui_notice(window, snapshot_save_as_path(vg5000, name.c_str()));
 }
 
 void ui_restore_snapshot(CommandWindow& window)
@@ -317,7 +319,7 @@ void ui_restore_snapshot(CommandWindow& window)
     std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
-    FileBox box = snapshot_open_path(name.c_str());
+    FileBox box = snapshot_open_path(vg5000, name.c_str());
     screen_redraw();
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
@@ -339,11 +341,11 @@ void ui_notice(CommandWindow& window, const FileBox& box)
 }
 
 // F8, F11 and F12: their result in the status bar, a failure in a box.
-void ui_quick(CommandWindow& window, FileBox (*operation)())
+void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
 {
     const bool paused = run_state.paused;
     set_pause(run_state, *front_end, 1);
-    FileBox box = operation();
+    FileBox box = operation(vg5000);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
     if (display.full_screen == 1 && !box.detail.empty()) {
@@ -454,7 +456,7 @@ void ui_close_dialogs()
 void settings_save_from_window(CommandWindow& window)
 {
     window.zoom_from_window();
-    settings_save();
+    settings_save(vg5000);
     preferences_save();
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/qt_text.h"
 #include "system/rom_images.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -37,7 +38,7 @@ void about_show(QWidget* parent)
         QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
     const QString docs = documentation_dir();
-    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message()}) {
+    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message(vg5000)}) {
         if (n == Msg::about_documentation && docs.isEmpty())
             continue;
         const std::string documentation =

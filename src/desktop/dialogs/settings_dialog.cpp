@@ -20,6 +20,7 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "platform/qt_text.h"
@@ -27,6 +28,7 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -225,7 +227,7 @@ QWidget* SettingsDialog::build_machine_row()
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(ui_text(rom_charset_message()), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message(vg5000)), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -386,7 +388,7 @@ void SettingsDialog::fill()
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
     audible_->setChecked(config.tape_audible != 0);
-    write_enabled_->setChecked(tape.write_protected == 0);
+    write_enabled_->setChecked(!tape.write_protected);
     set_khz_field(config.cpu_khz);
     zoom_width_->setText(QString::number(display.zoom_width));
     zoom_height_->setText(QString::number(display.zoom_height));
@@ -479,7 +481,7 @@ void SettingsDialog::apply_machine_choice()
         config.ram_expansion = ram;
         config.rom_version = rom;
         machine_select_ram(machine, cpu, config);
-        hard_reset();
+        hard_reset(vg5000);
     }
     show_machine_choice();
 }
@@ -500,10 +502,10 @@ void SettingsDialog::apply()
     emit dialog_events().zoom_changed();
 
     config.tape_audible = audible_->isChecked() ? 1 : 0;
-    const int32_t protect = write_enabled_->isChecked() ? 0 : 1;
+    const bool protect = !write_enabled_->isChecked();
     if (protect != tape.write_protected) {
         // The user's choice for this tape, remembered for it.
-        tape_set_protected(protect);
+        tape_set_protected(tape, *front_end, protect);
         if (tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
             preferences_save();

@@ -23,6 +23,8 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 #include "platform/qt_text.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "widgets/tape_picture.h"
@@ -200,37 +202,37 @@ void TapeDialog::command(int id)
 {
     switch (id) {
     case id_tape_begin:
-        tape_set_position(0);
+        tape_set_position(vg5000, 0);
         break;
     case id_tape_end:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_length_seconds(wav_tape));
+            wav_tape_set_seconds(vg5000, wav_tape_length_seconds(wav_tape));
         else
-            tape_set_position(tape.length);
+            tape_set_position(vg5000, tape.length);
         break;
     case id_tape_back:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds(wav_tape) - kSoundMoveStep);
+            wav_tape_set_seconds(vg5000, wav_tape_seconds(wav_tape) - kSoundMoveStep);
         else
-            tape_set_position(tape.position - kMoveStep);
+            tape_set_position(vg5000, tape.position - kMoveStep);
         break;
     case id_tape_forward:
         if (wav_tape.mounted)
-            wav_tape_set_seconds(wav_tape_seconds(wav_tape) + kSoundMoveStep);
+            wav_tape_set_seconds(vg5000, wav_tape_seconds(wav_tape) + kSoundMoveStep);
         else
-            tape_set_position(tape.position + kMoveStep);
+            tape_set_position(vg5000, tape.position + kMoveStep);
         break;
     case id_tape_load:
         emit dialog_events().load_tape_wanted();
         break;
     case id_tape_unload:
-        if (!tape_unload())
+        if (!tape_unload(vg5000))
             report_write_failure();
         break;
     case id_tape_write_enable:
         // The user's choice for this tape, remembered for it (another program holding the
         // tape keeps it protected, with a word).
-        tape_set_protected(write_enable_->isChecked() ? 0 : 1);
+        tape_set_protected(tape, *front_end, !write_enable_->isChecked());
         if (tape.mounted) {
             preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
             preferences_save();
@@ -304,7 +306,7 @@ void TapeDialog::play_from(QListWidgetItem* item)
     const QVariant at = item->data(Qt::UserRole);
     if (!at.isValid() || !tape.mounted)
         return;
-    tape_set_position(static_cast<int32_t>(at.toLongLong()));
+    tape_set_position(vg5000, static_cast<int32_t>(at.toLongLong()));
     show_counter();
     emit dialog_events().status_changed();
 }
@@ -336,7 +338,7 @@ void TapeDialog::write_as_wav()
 
 void TapeDialog::show_protection()
 {
-    write_enable_->setChecked(tape.write_protected == 0);
+    write_enable_->setChecked(!tape.write_protected);
 }
 
 void TapeDialog::paintEvent(QPaintEvent*)

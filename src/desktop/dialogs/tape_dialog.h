@@ -10,7 +10,7 @@
 // tape_show_files, tape_show_protection, tape_dialog_window.
 //
 //   tape_dialog_open(main_window);   // opens it, or brings the open one to the front
-//   tape_set_position(0);            // the tape code then calls tape_show_counter()
+//   tape_set_position(vg5000, 0);            // the tape code then calls tape_show_counter()
 //   tape_dialog_close();
 #pragma once
 

@@ -23,6 +23,8 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -489,8 +491,8 @@ TEST_F(KeySimBasic, PastedCloadListRunWorksInOneText)
 {
     TARVIK_BOOT_BASIC();
     const std::string k7 = dir.path + "/prog.k7";
-    ASSERT_TRUE(tape_load_path(k7.c_str()));
-    tape.write_protected = 0;
+    ASSERT_TRUE(tape_load_path(vg5000, k7.c_str()));
+    tape.write_protected = false;
     type_text("10 FOR I=1 TO 3\r20 PRINT I*11;\"Z\"\r30 NEXT I\rCSAVE\"P\"\r", 2);
     ASSERT_GT(tape.length, 30);
     boot_basic(); // writes the tape back, mounts it again from the start, RAM cleared

@@ -10,6 +10,7 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 int allocations = 0; // operator new calls since the test last cleared the count
@@ -39,7 +40,7 @@ TEST_F(MachineTest, RunningTheMachineAllocatesNothing)
 {
     TARVIK_LOAD_BASIC_ROM();
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     allocations = 0;
     for (int i = 0; i < 22050; ++i)
         run_cycles(vg5000, 181);

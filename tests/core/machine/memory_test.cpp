@@ -6,6 +6,7 @@
 #include "support/machine_fixture.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(MachineTest, RomChoiceWaitsForTheNextHardReset)
     machine.rom_images[1][0x0004] = 0x11;
     config.rom_version = 0;
     EXPECT_EQ(mem_read(cpu, 0x0004), 0x11);
-    hard_reset();
+    hard_reset(vg5000);
     EXPECT_EQ(mem_read(cpu, 0x0004), 0x10);
 }
 

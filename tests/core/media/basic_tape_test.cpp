@@ -14,13 +14,15 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
 
 namespace {
 
-std::string screen()
+std::string screen_rows_text()
 {
     std::string all;
     for (const std::string& row : screen_text_rows(ef9345))
@@ -30,7 +32,7 @@ std::string screen()
 
 bool on_screen(const std::string& text)
 {
-    return screen().find(text) != std::string::npos;
+    return screen_rows_text().find(text) != std::string::npos;
 }
 
 // Whether video memory holds `text` as consecutive character codes, in the built-in set or as
@@ -67,13 +69,13 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
 {
     TARVIK_LOAD_BASIC_ROM();
     boot_basic();
-    ASSERT_TRUE(tape_load_path(file("prog.k7").c_str()));
-    tape.write_protected = 0;
+    ASSERT_TRUE(tape_load_path(vg5000, file("prog.k7").c_str()));
+    tape.write_protected = false;
     type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\rRUN\r", 1000);
-    ASSERT_TRUE(on_screen(" 21X")) << screen();
+    ASSERT_TRUE(on_screen(" 21X")) << screen_rows_text();
     type("CSAVE\"PROG\"\r", 2000);
     ASSERT_GT(tape.length, 42);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     const std::vector<std::string> files = tape_list_files(tape);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].substr(0, 12), "0000 : PROG\t");
@@ -81,15 +83,15 @@ TEST_F(BasicTapeTest, ProgramSavedWithCsaveLoadsBackWithCload)
     // The reset writes the tape back and mounts it again from the start, with RAM cleared.
     boot_basic();
     EXPECT_EQ(read_file(file("prog.k7")).size(), size_t(tape.length));
-    EXPECT_EQ(tape.modified, 0);
+    EXPECT_FALSE(tape.modified);
     EXPECT_EQ(tape.position, 0);
     EXPECT_FALSE(on_screen(" 21X"));
     type("CLOAD\"PROG\"\r", 2000);
     EXPECT_GT(tape.position, 42);
     type("RUN\r", 1000);
-    EXPECT_TRUE(on_screen(" 7X")) << screen();
-    EXPECT_TRUE(on_screen(" 14X")) << screen();
-    EXPECT_TRUE(on_screen(" 21X")) << screen();
+    EXPECT_TRUE(on_screen(" 7X")) << screen_rows_text();
+    EXPECT_TRUE(on_screen(" 14X")) << screen_rows_text();
+    EXPECT_TRUE(on_screen(" 21X")) << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
 }
 
@@ -99,7 +101,7 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
     const std::string k7 = shared_path("tapes/mabool.k7");
     TARVIK_REQUIRE_SHARED(k7);
     boot_basic();
-    ASSERT_TRUE(tape_load_path(k7.c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.c_str()));
     EXPECT_EQ(tape_list_files(tape),
               (std::vector<std::string>{"0000 : MABOOL\t20", "0014 : MAIN\t20"}));
     type("CLOAD\"MABOOL\"\r", 3000);
@@ -110,8 +112,8 @@ TEST_F(BasicTapeTest, SampleGameShowsItsTitleScreen)
         run_emulated_ms(500);
         title = in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022.");
     }
-    EXPECT_TRUE(title) << screen();
-    EXPECT_EQ(tape.modified, 0);
+    EXPECT_TRUE(title) << screen_rows_text();
+    EXPECT_FALSE(tape.modified);
 }
 
 TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
@@ -119,12 +121,12 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
     TARVIK_LOAD_BASIC_ROM();
     boot_basic();
     mount("running.k7", {1, 2, 3, 4});
-    tape_set_position(2);
+    tape_set_position(vg5000, 2);
     type("10 I=I+1\r20 PRINT I\r30 GOTO 10\rRUN\r", 1000);
     const long before = largest_number_shown();
-    ASSERT_GT(before, 0) << screen();
+    ASSERT_GT(before, 0) << screen_rows_text();
 
-    ASSERT_TRUE(snapshot_save(file("running.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("running.mrx").c_str()));
     const std::vector<uint8_t> ram(machine.ram, machine.ram + kRamSize);
     const std::vector<uint8_t> vram(ef9345.vram, ef9345.vram + kVramSize);
     Z80Cpu registers = cpu;
@@ -134,8 +136,8 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
                                        ef9345.ror,    ef9345.status};
 
     run_emulated_ms(1000); // the machine moves on, then is put back
-    tape_set_position(0);
-    ASSERT_EQ(snapshot_load(file("running.mrx").c_str()), kSnapshotLoaded);
+    tape_set_position(vg5000, 0);
+    ASSERT_EQ(snapshot_load(vg5000, file("running.mrx").c_str()), kSnapshotLoaded);
     EXPECT_TRUE(std::vector<uint8_t>(machine.ram, machine.ram + kRamSize) == ram);
     EXPECT_TRUE(std::vector<uint8_t>(ef9345.vram, ef9345.vram + kVramSize) == vram);
     EXPECT_EQ(std::memcmp(&cpu, &registers, Z80_SNAPSHOT_BYTES), 0);
@@ -149,8 +151,8 @@ TEST_F(BasicTapeTest, SnapshotOfARunningProgramRestoresAndGoesOn)
     EXPECT_EQ(largest_number_shown(), before);
 
     run_emulated_ms(1000);
-    EXPECT_GT(largest_number_shown(), before) << screen();
-    EXPECT_FALSE(on_screen("Ok!")) << screen(); // still running, not back at the prompt
+    EXPECT_GT(largest_number_shown(), before) << screen_rows_text();
+    EXPECT_FALSE(on_screen("Ok!")) << screen_rows_text(); // still running, not back at the prompt
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace fs = std::filesystem;
 
@@ -195,14 +197,14 @@ TEST_F(FileJournalTest, ATornTapeIsCompletedFromItsJournalWhenMounted)
     EXPECT_EQ(names_in(files), (std::vector<std::string>{".game.k7.tarvik-journal", "game.k7"}));
 
     std::snprintf(tape.path, sizeof tape.path, "%s", game.c_str());
-    tape_load(0);
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     ASSERT_EQ(tape.length, 3500);
     EXPECT_EQ(std::memcmp(tape.data, new_bytes.data(), 3500), 0);
     EXPECT_EQ(whole(game), new_bytes);
     EXPECT_EQ(names_in(files), std::vector<std::string>{"game.k7"});
     EXPECT_EQ(notices, std::vector<std::string>{game});
-    tape_unload();
+    tape_unload(vg5000);
 }
 
 // A folder that takes no new file keeps its journal in the data folder; one left there by a

@@ -19,6 +19,8 @@
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
 #include "system/key_sim_steps.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace sound_test {
 
@@ -100,7 +102,7 @@ inline bool write_variant(const std::string& path, const TapeSignal& s, const Va
     return ok;
 }
 
-inline std::string screen()
+inline std::string screen_rows_text()
 {
     std::string all;
     for (const std::string& row : screen_text_rows(ef9345))
@@ -110,7 +112,7 @@ inline std::string screen()
 
 inline bool on_screen(const std::string& text)
 {
-    return screen().find(text) != std::string::npos;
+    return screen_rows_text().find(text) != std::string::npos;
 }
 
 // Whether video memory holds `text`, as the built-in or the user-defined characters.
@@ -135,7 +137,7 @@ protected:
     void TearDown() override
     {
         key_sim_stop();
-        tape_drop_sound();
+        tape_drop_sound(vg5000);
         StorageTest::TearDown();
     }
 

@@ -8,6 +8,8 @@
 #include "media/tape_convert.h"
 #include "sound_tape_fixture.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 using namespace sound_test;
 
@@ -23,19 +25,19 @@ TEST_P(MaboolSound, LoadsWithCloadAndShowsTheTitleScreen)
     ASSERT_TRUE(
         write_variant(file("mabool.wav"), k7_to_signal(read_file(k7), kBaud1200), GetParam()));
     boot_basic();
-    ASSERT_TRUE(tape_load_path(file("mabool.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("mabool.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1) << seen.warnings.size();
     type("CLOAD\"MABOOL\"\r", 0);
     ASSERT_TRUE(run_until(
         [] { return on_screen("Ok!") && !cassette.motor && wav_tape_seconds(wav_tape) > 5; }, 150))
-        << screen();
+        << screen_rows_text();
     type("RUN\r", 0);
     EXPECT_TRUE(run_until(
         [] {
             return in_video_memory("PRESS FIRE") && in_video_memory("BAPTISTE BIDEAUX (c)2022.");
         },
         300))
-        << screen();
+        << screen_rows_text();
     // The keyboard simulation may give up on the last key of RUN while the program loads its
     // second part from the tape (44); nothing about the tape is said.
     for (int w : seen.warnings)
@@ -73,7 +75,7 @@ protected:
         EXPECT_TRUE(sound_file_write(file("trip.wav").c_str(), k7_to_signal(k7, baud)));
         std::vector<uint8_t> back;
         int resyncs = -1;
-        EXPECT_EQ(wav_to_k7(file("trip.wav").c_str(), back, nullptr, &resyncs), 0);
+        EXPECT_EQ(wav_to_k7(vg5000, file("trip.wav").c_str(), back, nullptr, &resyncs), 0);
         EXPECT_EQ(resyncs, 0);
         return back;
     }
@@ -96,7 +98,7 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
     mount("prog.k7", {});
     type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
     type("CSAVE\"PROG\"\r", 2000);
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> k7(tape.data, tape.data + tape.length);
     ASSERT_GT(k7.size(), 42u);
     EXPECT_TRUE(through_sound(k7, kBaud1200) == k7);
@@ -108,8 +110,8 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
     for (TapeBaud baud : {kBaud1200, kBaud2400}) {
         const std::string wav = file(baud == kBaud1200 ? "rom1200.wav" : "rom2400.wav");
         boot_basic();
-        ASSERT_TRUE(tape_load_path(wav.c_str()));
-        tape.write_protected = 0;
+        ASSERT_TRUE(tape_load_path(vg5000, wav.c_str()));
+        tape.write_protected = false;
         type("10 FOR I=1 TO 3\r20 PRINT I*7;\"X\"\r30 NEXT I\r", 300);
         type(baud == kBaud1200 ? "CSAVE\"PROG\"\r" : "CSAVE(2)\"PROG\"\r", 0);
         ASSERT_TRUE(run_until(
@@ -122,9 +124,9 @@ TEST_F(RoundTrip, TapeWrittenByCsaveAndTheRomsOwnRecordingOfIt)
         for (size_t i = 0; i < made.size(); ++i)
             different += std::labs(made[i] - recorded[i]) > 1;
         EXPECT_EQ(different, 0) << baud;
-        ASSERT_TRUE(tape_flush());
+        ASSERT_TRUE(tape_flush(vg5000));
         std::vector<uint8_t> back;
-        ASSERT_EQ(wav_to_k7(wav.c_str(), back, nullptr), 0);
+        ASSERT_EQ(wav_to_k7(vg5000, wav.c_str(), back, nullptr), 0);
         EXPECT_TRUE(back == k7) << baud;
     }
 }
@@ -141,17 +143,17 @@ TEST_F(SoundTapeTest, TypingWaitsForTheLoadOfASoundTape)
         program += std::to_string(line) + " REM A LINE THAT MAKES THE PROGRAM LONGER\r";
     type(program, 300);
     type("CSAVE\"PROG\"\r", 2000);
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> k7(tape.data, tape.data + tape.length);
     ASSERT_TRUE(sound_file_write(file("prog.wav").c_str(), k7_to_signal(k7, kBaud1200)));
 
     boot_basic();
-    ASSERT_TRUE(tape_load_path(file("prog.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("prog.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
     seen.warnings.clear();
     type("CLOAD\rRUN\r", 500); // the load alone is longer than the typing's 10 s wait
     EXPECT_GT(wav_tape_seconds(wav_tape), 10);
-    EXPECT_TRUE(on_screen(" 7X") && on_screen(" 14X") && on_screen(" 21X")) << screen();
+    EXPECT_TRUE(on_screen(" 7X") && on_screen(" 14X") && on_screen(" 21X")) << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
 }
 

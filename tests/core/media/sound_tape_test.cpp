@@ -11,6 +11,13 @@
 #include "sound_tape_fixture.h"
 #include "system/snapshot.h"
 #include "system/sound_to_k7.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
+
+// The process's machine, named without system/vg5000.h (whose part names would clash with
+// the fixture's helpers).
+struct Vg5000;
+extern Vg5000 vg5000;
 
 using namespace sound_test;
 
@@ -30,22 +37,22 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
 {
     TARVIK_LOAD_BASIC_ROM();
     boot_basic();
-    ASSERT_TRUE(tape_load_path(file("new.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("new.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(wav_tape.recordable, 1);
-    tape.write_protected = 0;
+    EXPECT_TRUE(wav_tape.recordable);
+    tape.write_protected = false;
     type("10 PRINT 6*7;\"Y\"\r", 300);
     type("CSAVE\"SONG\"\r", 0);
     EXPECT_TRUE(run_until([] { return tape_wants_turbo(wav_tape, cassette); },
                           2)); // the motor runs: flat out
-    ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
+    ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen_rows_text();
     EXPECT_GT(wav_tape_seconds(wav_tape), 3.0);
-    EXPECT_EQ(wav_tape.modified, 1);
+    EXPECT_TRUE(wav_tape.modified);
 
     // The reset writes the recording to its file and mounts it again, now a recording to read.
     boot_basic();
-    EXPECT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(wav_tape.recordable, 1); // a WAV may be recorded on again
+    EXPECT_TRUE(wav_tape.mounted);
+    EXPECT_TRUE(wav_tape.recordable); // a WAV may be recorded on again
     EXPECT_EQ(wav_tape.time, 0);
     EXPECT_GT(read_file(file("new.wav")).size(), size_t(44100 * 3));
     type("CLOAD\"SONG\"\r", 0);
@@ -57,24 +64,26 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
         changes += machine.sound_level != level;
     }
     EXPECT_GT(changes, 10);
-    ASSERT_TRUE(run_until([] { return on_screen("SONG") && !cassette.motor; }, 20)) << screen();
+    ASSERT_TRUE(run_until([] { return on_screen("SONG") && !cassette.motor; }, 20))
+        << screen_rows_text();
     type("RUN\r", 500);
-    EXPECT_TRUE(on_screen(" 42Y")) << screen();
+    EXPECT_TRUE(on_screen(" 42Y")) << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
 
     // Recorded on again, as a cassette: from the position to the end, the file written whole.
     const size_t before = read_file(file("new.wav")).size();
-    wav_tape_set_seconds(wav_tape_length_seconds(wav_tape));
-    tape.write_protected = 0;
+    wav_tape_set_seconds(vg5000, wav_tape_length_seconds(wav_tape));
+    tape.write_protected = false;
     type("CSAVE\"OTHER\"\r", 0);
-    ASSERT_TRUE(run_until([] { return cassette.motor != 0; }, 5)) << screen();
-    ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen();
+    ASSERT_TRUE(run_until([] { return cassette.motor; }, 5)) << screen_rows_text();
+    ASSERT_TRUE(run_until([] { return !cassette.motor; }, 20)) << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
-    EXPECT_TRUE(tape_flush());
+    EXPECT_TRUE(tape_flush(vg5000));
     EXPECT_GT(read_file(file("new.wav")).size(), before + 44100 * 3);
     boot_basic();
     type("CLOAD\"OTHER\"\r", 0);
-    EXPECT_TRUE(run_until([] { return on_screen("OTHER") && !cassette.motor; }, 40)) << screen();
+    EXPECT_TRUE(run_until([] { return on_screen("OTHER") && !cassette.motor; }, 40))
+        << screen_rows_text();
     EXPECT_TRUE(seen.warnings.empty());
 }
 
@@ -108,13 +117,13 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
         {"riff.k7", {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E'}, 190},
     };
     mount("kept.k7", {1, 2, 3});
-    tape_set_position(1);
+    tape_set_position(vg5000, 1);
     for (const auto& c : cases) {
         seen.warnings.clear();
         write_file(file(c.name), c.bytes);
-        EXPECT_TRUE(tape_load_path(file(c.name).c_str())) << c.name;
+        EXPECT_TRUE(tape_load_path(vg5000, file(c.name).c_str())) << c.name;
         EXPECT_EQ(seen.warnings, std::vector<int>{c.message}) << c.name;
-        EXPECT_EQ(wav_tape.mounted, 0) << c.name;
+        EXPECT_FALSE(wav_tape.mounted) << c.name;
         EXPECT_EQ(std::string(tape.path), file("kept.k7")) << c.name;
         ASSERT_EQ(tape.length, 3) << c.name;
         EXPECT_EQ(tape.position, 1) << c.name;
@@ -123,19 +132,19 @@ TEST_F(SoundTapeTest, DamagedSoundFilesAreRefusedAndChangeNothing)
     // A good recording is mounted by its content, whatever its name; and a K7 named .k7 as K7.
     write_file(file("sound.k7"), good);
     seen.warnings.clear();
-    ASSERT_TRUE(tape_load_path(file("sound.k7").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("sound.k7").c_str()));
     EXPECT_TRUE(seen.warnings.empty());
-    EXPECT_EQ(wav_tape.mounted, 1);
+    EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 0);
     EXPECT_DOUBLE_EQ(wav_tape_length_seconds(wav_tape), 1.0);
     EXPECT_EQ(tape_status_counter(tape, wav_tape), "0.0/1.0 s");
-    ASSERT_TRUE(tape_load_path(file("kept.k7").c_str()));
-    EXPECT_EQ(wav_tape.mounted, 0);
+    ASSERT_TRUE(tape_load_path(vg5000, file("kept.k7").c_str()));
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 3);
     // Four bytes of a FLAC mark do not make a file named .k7 a recording: any K7 may begin so.
     write_file(file("flac.k7"), {'f', 'L', 'a', 'C', 0xD3, 0xD3});
-    ASSERT_TRUE(tape_load_path(file("flac.k7").c_str()));
-    EXPECT_EQ(wav_tape.mounted, 0);
+    ASSERT_TRUE(tape_load_path(vg5000, file("flac.k7").c_str()));
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 6);
     EXPECT_TRUE(seen.warnings.empty());
 }
@@ -146,34 +155,34 @@ TEST_F(SoundTapeTest, SnapshotNamesTheRecordingAndItsPosition)
     boot_basic(1000);
     TapeSignal s = k7_to_signal({0xD3, 0xD3, 0x55}, kBaud1200);
     ASSERT_TRUE(sound_file_write(file("tape.wav").c_str(), s));
-    ASSERT_TRUE(tape_load_path(file("tape.wav").c_str()));
-    wav_tape_set_seconds(1.5);
+    ASSERT_TRUE(tape_load_path(vg5000, file("tape.wav").c_str()));
+    wav_tape_set_seconds(vg5000, 1.5);
     ASSERT_EQ(wav_tape_sample(wav_tape), 66150);
-    ASSERT_TRUE(snapshot_save(file("s.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("s.mrx").c_str()));
     EXPECT_EQ(read_file(file("s.mrx")).size(), size_t(kSnapshotHeaderSize)); // no bytes of it
 
-    wav_tape_set_seconds(0);
+    wav_tape_set_seconds(vg5000, 0);
     mount("other.k7", {9, 9});
-    ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(wav_tape.mounted, 1);
+    ASSERT_EQ(snapshot_load(vg5000, file("s.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(tape.path), file("tape.wav"));
     EXPECT_EQ(wav_tape_sample(wav_tape), 66150);
     EXPECT_TRUE(seen.warnings.empty());
 
     // Gone: the restore says so and leaves the unit empty.
     std::filesystem::remove(file("tape.wav"));
-    ASSERT_EQ(snapshot_load(file("s.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("s.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(seen.warnings, std::vector<int>{195});
-    EXPECT_EQ(tape.mounted, 0);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
+    EXPECT_FALSE(wav_tape.mounted);
 
     // A K7 snapshot restored over a mounted recording puts the K7 back.
     mount("k7.k7", {4, 5, 6});
-    ASSERT_TRUE(snapshot_save(file("k.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("k.mrx").c_str()));
     ASSERT_TRUE(sound_file_write(file("tape.wav").c_str(), s));
-    ASSERT_TRUE(tape_load_path(file("tape.wav").c_str()));
-    ASSERT_EQ(snapshot_load(file("k.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    ASSERT_TRUE(tape_load_path(vg5000, file("tape.wav").c_str()));
+    ASSERT_EQ(snapshot_load(vg5000, file("k.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_FALSE(wav_tape.mounted);
     EXPECT_EQ(tape.length, 3);
 }
 

@@ -16,6 +16,8 @@
 #include "media/wav_tape.h"
 #include "sound_tape_fixture.h"
 #include "support/k7_recording.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -102,10 +104,10 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0].bytes, std::vector<uint8_t>(k7.begin(), k7.begin() + 32));
         ASSERT_TRUE(sound_test::write_variant(file("two.wav"), signal, c.variant));
-        ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, file("two.wav").c_str()));
         ASSERT_EQ(wav_tape.mounted, 1);
         EXPECT_EQ(tape_autorun_text(tape, wav_tape), "CLOAD\rCALL 28672\r");
-        tape_drop_sound();
+        tape_drop_sound(vg5000);
     }
 
     // A recording of hiss alone, or of bytes without a header: nothing to type.
@@ -114,7 +116,7 @@ TEST_F(SoundTapeTest, TheFirstHeaderIsReadFromTheSound)
     TapeSignal silence;
     silence.length = 3 * silence.rate;
     ASSERT_TRUE(sound_test::write_variant(file("hiss.wav"), silence, {"hiss", 0.5}));
-    ASSERT_TRUE(tape_load_path(file("hiss.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("hiss.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
     EXPECT_EQ(tape_autorun_text(tape, wav_tape), "");
 }
@@ -133,15 +135,15 @@ TEST_F(SoundTapeTest, TypedLinesLoadAndRunMachineCode)
     for (const char* name : {"mc.k7", "mc.wav"}) {
         SCOPED_TRACE(name);
         boot_basic();
-        ASSERT_TRUE(tape_load_path(file(name).c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, file(name).c_str()));
         ASSERT_EQ(tape.mounted, 1);
         EXPECT_TRUE(seen.warnings.empty());
         const std::string lines = tape_autorun_text(tape, wav_tape);
         EXPECT_EQ(lines, "CLOAD\rCALL 24576\r");
         type(lines, 500);
-        EXPECT_TRUE(run_until([] { return row_shows("RAN"); }, 30)) << screen();
-        EXPECT_FALSE(on_screen("mal adapt")) << screen();
-        tape_drop_sound();
+        EXPECT_TRUE(run_until([] { return row_shows("RAN"); }, 30)) << screen_rows_text();
+        EXPECT_FALSE(on_screen("mal adapt")) << screen_rows_text();
+        tape_drop_sound(vg5000);
     }
 }
 

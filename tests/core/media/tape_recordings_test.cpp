@@ -13,6 +13,8 @@
 #include "media/wav_tape.h"
 #include "sound_tape_fixture.h"
 #include "support/k7_recording.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -61,13 +63,13 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
     EXPECT_TRUE(tape_recordings_k7(nullptr, 0).empty());
 
     // The lines of the tape unit, and the kind of the tape.
-    ASSERT_TRUE(tape_load_path(file("none.k7").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("none.k7").c_str()));
     EXPECT_EQ(tape_kind_text(tape, wav_tape), "K7");
     EXPECT_EQ(tape_recording_line(wav_tape, found[0]), "0000  PROG    BASIC  49FC     4");
     found[1].type = 0x01;
     found[1].name = "A\x01\xE9";
     EXPECT_EQ(tape_recording_line(wav_tape, found[1]), "0000  A??     01     6000    10");
-    ASSERT_TRUE(tape_unload());
+    ASSERT_TRUE(tape_unload(vg5000));
     EXPECT_EQ(tape_kind_text(tape, wav_tape), "");
     EXPECT_TRUE(tape_recordings(tape, wav_tape).empty());
 
@@ -76,7 +78,7 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
     for (TapeBaud baud : {kBaud1200, kBaud2400}) {
         SCOPED_TRACE(baud == kBaud1200 ? "1200" : "2400");
         ASSERT_TRUE(sound_file_write(file("two.wav").c_str(), k7_to_signal(k7, baud)));
-        ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, file("two.wav").c_str()));
         ASSERT_EQ(wav_tape.mounted, 1);
         const std::vector<TapeRecording> heard = tape_recordings(tape, wav_tape);
         ASSERT_EQ(heard.size(), 2u);
@@ -89,7 +91,7 @@ TEST_F(SoundTapeTest, HeadersOfAK7AndOfItsSound)
         EXPECT_NEAR(heard[0].baud, expected, expected / 50);
         EXPECT_EQ(tape_kind_text(tape, wav_tape),
                   baud == kBaud1200 ? "WAV  1200 bauds" : "WAV  2400 bauds");
-        tape_drop_sound();
+        tape_drop_sound(vg5000);
     }
 }
 
@@ -101,15 +103,15 @@ TEST_F(SoundTapeTest, ASoundTapeMovedToARecordingLoadsThatOne)
     const std::vector<uint8_t> k7 = two_recordings(second);
     ASSERT_TRUE(sound_file_write(file("two.wav").c_str(), k7_to_signal(k7, kBaud1200)));
     boot_basic();
-    ASSERT_TRUE(tape_load_path(file("two.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("two.wav").c_str()));
     const std::vector<TapeRecording> heard = tape_recordings(tape, wav_tape);
     ASSERT_EQ(heard.size(), 2u);
-    tape_set_position(static_cast<int32_t>(heard[1].at));
+    tape_set_position(vg5000, static_cast<int32_t>(heard[1].at));
     type("CLOAD\r", 500);
-    ASSERT_TRUE(run_until([] { return on_screen("MCODE1"); }, 30)) << screen();
-    EXPECT_FALSE(on_screen("PROG")) << screen();
+    ASSERT_TRUE(run_until([] { return on_screen("MCODE1"); }, 30)) << screen_rows_text();
+    EXPECT_FALSE(on_screen("PROG")) << screen_rows_text();
     type("CALL 24576\r", 500);
-    EXPECT_TRUE(on_screen("RAN")) << screen();
+    EXPECT_TRUE(on_screen("RAN")) << screen_rows_text();
 }
 
 } // namespace

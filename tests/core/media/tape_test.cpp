@@ -13,6 +13,8 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -29,7 +31,7 @@ uint16_t trap_write(uint8_t value)
 {
     cpu.PC = kWriteTrap;
     cpu.A = value;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     return cpu.PC;
 }
 
@@ -39,7 +41,7 @@ int trap_read()
     cpu.PC = kReadTrap;
     cpu.A = 0x55;
     cpu.F = 0xFF;
-    tape_read_byte();
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     if (cpu.PC != kReadReturn)
         return -1;
     EXPECT_EQ(cpu.F, 0x00);
@@ -67,7 +69,7 @@ TEST_F(TapeTest, FindSyncAlwaysSucceeds)
         cpu.PC = kSyncTrap;
         cpu.A = 0x12;
         cpu.F = 0x01;
-        tape_find_sync();
+        tape_find_sync(cpu);
         EXPECT_EQ(cpu.A, 0x00);
         EXPECT_EQ(cpu.F, 0x00);
         EXPECT_EQ(cpu.PC, kSyncReturn);
@@ -105,7 +107,7 @@ TEST_F(TapeTest, ReadTrapFollowsThePosition)
         EXPECT_EQ(trap_read(), c.expect_byte);
         EXPECT_EQ(tape.position, c.expect_position);
         EXPECT_EQ(seen.warnings, c.expect_warnings);
-        EXPECT_EQ(tape.modified, 0);
+        EXPECT_FALSE(tape.modified);
     }
 }
 
@@ -117,7 +119,7 @@ TEST_F(TapeTest, ReadingAtTheEndWarnsOnceUntilRewound)
     EXPECT_EQ(trap_read(), -1);
     EXPECT_EQ(seen.warnings, std::vector<int>{22});
     EXPECT_EQ(tape.position, 2);
-    tape_set_position(0); // the dialog's "|<"
+    tape_set_position(vg5000, 0); // the dialog's "|<"
     EXPECT_EQ(trap_read(), 0xAA);
 }
 
@@ -167,11 +169,11 @@ TEST_F(TapeTest, WriteTrapStoresOrRefuses)
 TEST_F(TapeTest, WriteProtectionWarnsOncePerRecordingAndRefusesItWhole)
 {
     mount("protected.k7", {5, 6});
-    tape.write_protected = 1;
+    tape.write_protected = true;
     for (int i = 0; i < 3; i++)
         trap_write(0x77);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
-    tape.write_protected = 0;
+    tape.write_protected = false;
     trap_write(0x78);
     EXPECT_EQ(tape.length, 2);
     machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
@@ -179,23 +181,23 @@ TEST_F(TapeTest, WriteProtectionWarnsOncePerRecordingAndRefusesItWhole)
     EXPECT_EQ(tape.position, 1);
     EXPECT_EQ(tape.data[0], 0x79);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24}));
-    tape.write_protected = 1;
+    tape.write_protected = true;
     machine.cycle_clock += int64_t(config.cpu_khz) * 1000 * kTapeQuietSeconds;
     trap_write(0x77);
     EXPECT_EQ(seen.warnings, (std::vector<int>{24, 24}));
     EXPECT_EQ(tape.length, 2);
-    EXPECT_TRUE(tape_flush());
+    EXPECT_TRUE(tape_flush(vg5000));
     EXPECT_EQ(read_file(file("protected.k7")), (std::vector<uint8_t>{0x79, 6}));
 }
 
 // A tape the user creates is writable at once.
 TEST_F(TapeTest, NewFileIsAnEmptyWritableTapeThatGrows)
 {
-    ASSERT_TRUE(tape_load_path(file("new.k7").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("new.k7").c_str()));
     EXPECT_TRUE(std::filesystem::exists(file("new.k7")));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 0);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_EQ(tape.path, file("new.k7"));
     // Far beyond the spare room allocated at mounting.
     for (int i = 0; i < 20000; i++)
@@ -203,7 +205,7 @@ TEST_F(TapeTest, NewFileIsAnEmptyWritableTapeThatGrows)
     EXPECT_EQ(tape.length, 20000);
     EXPECT_LE(tape.length + 1, tape.capacity);
     EXPECT_TRUE(seen.warnings.empty());
-    ASSERT_TRUE(tape_unload());
+    ASSERT_TRUE(tape_unload(vg5000));
     const std::vector<uint8_t> bytes = read_file(file("new.k7"));
     ASSERT_EQ(bytes.size(), 20000u);
     EXPECT_EQ(bytes[19999], static_cast<uint8_t>(19999));
@@ -231,11 +233,11 @@ TEST_F(TapeTest, SetPositionClampsToTheTape)
     const std::pair<int32_t, int32_t> cases[] = {
         {-5, 0}, {0, 0}, {600, 600}, {1300, 1300}, {1400, 1300}};
     for (auto [asked, expected] : cases) {
-        tape_set_position(asked);
+        tape_set_position(vg5000, asked);
         EXPECT_EQ(tape.position, expected) << asked;
     }
     drop_tape();
-    tape_set_position(512); // no tape: nothing to move
+    tape_set_position(vg5000, 512); // no tape: nothing to move
     EXPECT_EQ(tape.position, 0);
 }
 
@@ -245,11 +247,11 @@ TEST_F(TapeTest, StatusTexts)
     EXPECT_EQ(tape_status_name(tape), "");
     EXPECT_EQ(tape_counter_text(tape, wav_tape), "0000");
     mount("game.k7", std::vector<uint8_t>(1300, 0));
-    tape_set_position(600);
+    tape_set_position(vg5000, 600);
     EXPECT_EQ(tape_status_counter(tape, wav_tape), "0001/0002");
     EXPECT_EQ(tape_status_name(tape), "(W) game.k7");
     EXPECT_EQ(tape_counter_text(tape, wav_tape), "0001");
-    tape.write_protected = 1;
+    tape.write_protected = true;
     EXPECT_EQ(tape_status_name(tape), "(R) game.k7");
     EXPECT_EQ(tape_file_name_part("/a/b/c.k7"), "c.k7");
     EXPECT_EQ(tape_file_name_part("c.k7"), "");
@@ -289,7 +291,7 @@ TEST_F(TapeTest, DirectoryScanFindsRecordings)
     }
     drop_tape();
     mount("scan.k7", at_1000);
-    tape_set_position(1000);
+    tape_set_position(vg5000, 1000);
     EXPECT_EQ(tape_counter_text(tape, wav_tape), "0001");
 }
 
@@ -300,8 +302,8 @@ TEST_F(TapeTest, MountFailuresLeaveTheUnitEmpty)
     for (const std::string& path : {file("folder.k7"), too_long}) {
         SCOPED_TRACE(path);
         seen.warnings.clear();
-        EXPECT_TRUE(tape_load_path(path.c_str()));
-        EXPECT_EQ(tape.mounted, 0);
+        EXPECT_TRUE(tape_load_path(vg5000, path.c_str()));
+        EXPECT_FALSE(tape.mounted);
         EXPECT_EQ(tape.path[0], '\0');
         EXPECT_EQ(tape.data, nullptr);
         EXPECT_EQ(seen.warnings, std::vector<int>{20});
@@ -314,20 +316,20 @@ TEST_F(TapeTest, RemountAtResetRereadsTheFile)
     mount("reset.k7", {1, 2, 3});
     tape.position = 2;
     write_file(file("reset.k7"), {4, 5});
-    tape_load(0);
-    EXPECT_EQ(tape.mounted, 1);
+    tape_load(vg5000, false);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.position, 0);
     EXPECT_EQ(tape.length, 2);
-    EXPECT_EQ(tape.write_protected, 0); // kept from the settings, not forced
+    EXPECT_FALSE(tape.write_protected); // kept from the settings, not forced
     // The file disappeared: silently empty at a reset, warning Msg::tape_open_error when mounting
     // interactively.
     std::filesystem::remove(file("reset.k7"));
-    tape_load(0);
-    EXPECT_EQ(tape.mounted, 0);
+    tape_load(vg5000, false);
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(tape.path[0], '\0');
     EXPECT_TRUE(seen.warnings.empty());
     std::snprintf(tape.path, sizeof tape.path, "%s", file("gone.k7").c_str());
-    tape_load(1);
+    tape_load(vg5000, true);
     EXPECT_EQ(seen.warnings, std::vector<int>{20});
 }
 
@@ -338,17 +340,17 @@ TEST_F(TapeTest, ModifiedTapeIsWrittenBackBeforeItIsLeft)
         SCOPED_TRACE(way);
         drop_tape();
         mount("first.k7", {1});
-        tape_set_position(1);
+        tape_set_position(vg5000, 1);
         trap_write(2);
         write_file(file("second.k7"), {7});
         if (way == 0)
-            EXPECT_TRUE(tape_unload());
+            EXPECT_TRUE(tape_unload(vg5000));
         else if (way == 1)
-            EXPECT_TRUE(tape_load_path(file("second.k7").c_str()));
+            EXPECT_TRUE(tape_load_path(vg5000, file("second.k7").c_str()));
         else
-            tape_load(0);
+            tape_load(vg5000, false);
         EXPECT_EQ(read_file(file("first.k7")), (std::vector<uint8_t>{1, 2}));
-        EXPECT_EQ(tape.modified, 0);
+        EXPECT_FALSE(tape.modified);
     }
     EXPECT_EQ(tape.length, 2); // the reset re-read the file just written
     EXPECT_EQ(entries(), (std::vector<std::string>{"first.k7", "second.k7"}));
@@ -359,10 +361,10 @@ TEST_F(TapeTest, WriteBackKeepsPermissionsAndFollowsLinks)
     write_file(file("real.k7"), {1});
     chmod(file("real.k7").c_str(), 0640);
     ASSERT_EQ(symlink("real.k7", file("link.k7").c_str()), 0);
-    ASSERT_TRUE(tape_load_path(file("link.k7").c_str()));
-    tape.write_protected = 0;
+    ASSERT_TRUE(tape_load_path(vg5000, file("link.k7").c_str()));
+    tape.write_protected = false;
     trap_write(9);
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     EXPECT_TRUE(std::filesystem::is_symlink(file("link.k7")));
     EXPECT_EQ(read_file(file("real.k7")), (std::vector<uint8_t>{9}));
     struct stat st {};
@@ -375,33 +377,33 @@ TEST_F(TapeTest, FailedWriteBackKeepsTheOldFileAndTheBytes)
     // The K7 file replaced by a directory, or its directory gone: nothing can be written.
     std::filesystem::create_directory(file("sub"));
     write_file(file("sub/a.k7"), {1, 2});
-    ASSERT_TRUE(tape_load_path(file("sub/a.k7").c_str()));
-    tape.write_protected = 0;
-    tape_set_position(2);
+    ASSERT_TRUE(tape_load_path(vg5000, file("sub/a.k7").c_str()));
+    tape.write_protected = false;
+    tape_set_position(vg5000, 2);
     trap_write(3);
     std::filesystem::rename(file("sub"), file("moved"));
-    EXPECT_FALSE(tape_flush());
-    EXPECT_EQ(tape.modified, 1);
-    EXPECT_FALSE(tape_unload()); // kept mounted: unloading would lose the byte
-    EXPECT_EQ(tape.mounted, 1);
-    EXPECT_FALSE(tape_load_path(file("other.k7").c_str()));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_FALSE(tape_flush(vg5000));
+    EXPECT_TRUE(tape.modified);
+    EXPECT_FALSE(tape_unload(vg5000)); // kept mounted: unloading would lose the byte
+    EXPECT_TRUE(tape.mounted);
+    EXPECT_FALSE(tape_load_path(vg5000, file("other.k7").c_str()));
+    EXPECT_TRUE(tape.mounted);
     EXPECT_FALSE(std::filesystem::exists(file("other.k7")));
-    tape_load(0); // a reset keeps the bytes in memory, rewound
-    EXPECT_EQ(tape.mounted, 1);
+    tape_load(vg5000, false); // a reset keeps the bytes in memory, rewound
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 3);
     EXPECT_EQ(tape.position, 0);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(read_file(file("moved/a.k7")), (std::vector<uint8_t>{1, 2}));
 
     std::filesystem::create_directory(file("sub"));
     std::filesystem::create_directory(file("sub/a.k7"));
-    EXPECT_FALSE(tape_flush());
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_TRUE(std::filesystem::is_directory(file("sub/a.k7")));
     EXPECT_EQ(entries("sub"), std::vector<std::string>{"a.k7"}); // no temporary file left
 
     std::filesystem::remove(file("sub/a.k7"));
-    EXPECT_TRUE(tape_flush()); // retried at the next flush
+    EXPECT_TRUE(tape_flush(vg5000)); // retried at the next flush
     EXPECT_EQ(read_file(file("sub/a.k7")), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(seen.warnings.empty()); // the core stays silent; callers report
 }
@@ -419,14 +421,14 @@ TEST_F(TapeTest, WriteBackCutShortLeavesTheOldFileIntact)
     struct rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool flushed = tape_flush();
+    const bool flushed = tape_flush(vg5000);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(flushed);
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
     EXPECT_EQ(read_file(file("full.k7")), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"full.k7"});
-    EXPECT_TRUE(tape_flush());
+    EXPECT_TRUE(tape_flush(vg5000));
     EXPECT_EQ(read_file(file("full.k7")).size(), 5000u);
 }
 
@@ -436,10 +438,10 @@ TEST_F(TapeTest, TapeGrowthIsBounded)
     const std::string path = file("huge.k7");
     write_file(path, {});
     std::filesystem::resize_file(path, kTapeMaxLength - 1);
-    ASSERT_TRUE(tape_load_path(path.c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
     ASSERT_EQ(tape.length, kTapeMaxLength - 1);
-    tape.write_protected = 0;
-    tape_set_position(tape.length);
+    tape.write_protected = false;
+    tape_set_position(vg5000, tape.length);
     EXPECT_EQ(trap_write(0x42), kWriteReturn);
     EXPECT_EQ(tape.length, kTapeMaxLength);
     EXPECT_TRUE(seen.warnings.empty());
@@ -453,8 +455,8 @@ TEST_F(TapeTest, TapeGrowthIsBounded)
     // A longer file is not mounted.
     std::filesystem::resize_file(path, kTapeMaxLength + 1);
     seen.warnings.clear();
-    ASSERT_TRUE(tape_load_path(path.c_str()));
-    EXPECT_EQ(tape.mounted, 0);
+    ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(seen.warnings, std::vector<int>{20});
 }
 

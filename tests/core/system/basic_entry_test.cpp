@@ -20,6 +20,8 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -39,7 +41,7 @@ struct ProgramState {
 ProgramState program_state()
 {
     ProgramState s;
-    s.program = basic_program_in_memory();
+    s.program = basic_program_in_memory(vg5000);
     for (const uint16_t a : kPointers)
         s.pointers.push_back(
             static_cast<uint16_t>(mem_read(cpu, a) | mem_read(cpu, uint16_t(a + 1)) << 8));
@@ -157,7 +159,7 @@ TEST_F(BasicEntryTest, LoadingLeavesTheMemoryTypingDoes)
         ASSERT_GT(typed.program.size(), 2u);
 
         boot_basic();
-        const BasicRefusal r = basic_load(listing, false);
+        const BasicRefusal r = basic_load(vg5000, listing, false);
         ASSERT_EQ(r.message, 0) << basic_refusal_text(r);
         run_emulated_ms(100);
         EXPECT_TRUE(program_state() == typed);
@@ -171,12 +173,12 @@ TEST_F(BasicEntryTest, ListingGoesOnATapeThatCloadReads)
         SCOPED_TRACE(c.name);
         const BasicListing listing = parsed(c.text);
         boot_basic();
-        ASSERT_EQ(basic_load(listing, false).message, 0);
+        ASSERT_EQ(basic_load(vg5000, listing, false).message, 0);
         const ProgramState loaded = program_state();
-        const std::string listed = basic_listing_from_memory();
+        const std::string listed = basic_listing_from_memory(vg5000);
 
         std::vector<uint8_t> k7;
-        ASSERT_EQ(basic_to_k7(listing, "PROG", k7).message, 0);
+        ASSERT_EQ(basic_to_k7(vg5000, listing, "PROG", k7).message, 0);
         const std::string path = dir.path + "/prog.k7";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(k7.data()), std::streamsize(k7.size()));
@@ -188,13 +190,13 @@ TEST_F(BasicEntryTest, ListingGoesOnATapeThatCloadReads)
             listed);
 
         boot_basic();
-        ASSERT_TRUE(tape_load_path(path.c_str()));
+        ASSERT_TRUE(tape_load_path(vg5000, path.c_str()));
         const std::string cload = "CLOAD\"PROG\"\r";
         type_codes(std::vector<uint8_t>(cload.begin(), cload.end()));
         run_emulated_ms(2000);
-        EXPECT_EQ(basic_program_in_memory(), loaded.program);
-        EXPECT_EQ(basic_listing_from_memory(), listed);
-        tape_unload();
+        EXPECT_EQ(basic_program_in_memory(vg5000), loaded.program);
+        EXPECT_EQ(basic_listing_from_memory(vg5000), listed);
+        tape_unload(vg5000);
     }
 }
 
@@ -212,8 +214,8 @@ TEST_F(BasicEntryTest, TheProgramComesBackAsListShowsIt)
     };
     for (const Listed& c : cases) {
         boot_basic();
-        ASSERT_EQ(basic_load(parsed(c.text), false).message, 0);
-        EXPECT_EQ(basic_listing_from_memory(), c.listed);
+        ASSERT_EQ(basic_load(vg5000, parsed(c.text), false).message, 0);
+        EXPECT_EQ(basic_listing_from_memory(vg5000), c.listed);
     }
 }
 
@@ -244,13 +246,13 @@ TEST_F(BasicEntryTest, BadListingsAreRefusedWithTheirLineAndReason)
 
     // A listing larger than the RAM: BASIC refuses the line that does not fit, and the program
     // in memory stays as it was.
-    ASSERT_EQ(basic_load(parsed("10 PRINT \"KEPT\"\n"), false).message, 0);
+    ASSERT_EQ(basic_load(vg5000, parsed("10 PRINT \"KEPT\"\n"), false).message, 0);
     const ProgramState before = program_state();
     std::vector<uint8_t> ram_before(machine.ram, machine.ram + 0x4000);
     std::string big;
     for (int i = 1; i <= 200; ++i)
         big += std::to_string(i) + " PRINT \"" + std::string(100, 'A') + "\"\n";
-    const BasicRefusal r = basic_load(parsed(big), true);
+    const BasicRefusal r = basic_load(vg5000, parsed(big), true);
     EXPECT_EQ(r.message, int32_t(Msg::basic_rom_refused));
     EXPECT_EQ(r.detail, "Sortie de mémoire"); // BASIC's own message, its prompt left out
     EXPECT_GT(r.line, 100);
@@ -260,7 +262,7 @@ TEST_F(BasicEntryTest, BadListingsAreRefusedWithTheirLineAndReason)
 
     // A line longer than the editor's whose tokens do not fit its buffer either.
     const BasicRefusal long_line =
-        basic_load(parsed("10 PRINT\n20 REM " + std::string(400, 'R') + "\n"), false);
+        basic_load(vg5000, parsed("10 PRINT\n20 REM " + std::string(400, 'R') + "\n"), false);
     EXPECT_EQ(long_line.message, int32_t(Msg::basic_line_too_long));
     EXPECT_EQ(long_line.line, 2);
     EXPECT_TRUE(program_state() == before);
@@ -298,8 +300,8 @@ TEST_F(BasicEntryTest, TheGamesRecordingsComeOutAsLlistPrintsThem)
         const std::string text = basic_program_text(machine.rom, r.data.data(), r.data.size());
         // Entered from its text, the program is the tape's, byte for byte.
         boot_basic();
-        ASSERT_EQ(basic_load(parsed(text), false).message, 0);
-        std::vector<uint8_t> program = basic_program_in_memory();
+        ASSERT_EQ(basic_load(vg5000, parsed(text), false).message, 0);
+        std::vector<uint8_t> program = basic_program_in_memory(vg5000);
         ASSERT_LE(program.size(), r.data.size());
         EXPECT_TRUE(std::equal(program.begin(), program.end(), r.data.begin()));
 

@@ -23,6 +23,8 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -165,7 +167,7 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
     type("10 GOTO 10\rRUN\r");
     run_emulated_ms(300);
     ASSERT_EQ(find_row("Ok!", 6), -1) << screen_dump(); // the loop is running
-    program_reset();
+    program_reset(vg5000);
     run_emulated_ms(500);
     type("LIST\r");
     run_emulated_ms(300);
@@ -176,7 +178,7 @@ TEST_F(Basic11, EscapeStopsAProgramAndKeepsItsText)
 
 TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
 {
-    tape_unload();
+    tape_unload(vg5000);
     type("CLOAD\r");
     run_emulated_ms(500);
     // The sync trap succeeded; the ROM's own bit reader polls port 0xAF, which reads 0.

@@ -25,6 +25,7 @@
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -38,7 +39,7 @@ constexpr size_t kSpareDigest = 65605 + 64;
 // The state the fixtures were written from.
 void set_state()
 {
-    settings_defaults();
+    settings_defaults(vg5000);
     palette_build(screen, render_tracking);
     keymap_load();
     for (int i = 0; i < kRamSize; ++i)
@@ -88,7 +89,7 @@ void set_state()
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     std::strcpy(tape.path, "/home/user/game.k7");
     std::strcpy(key_sim.text_path, "/home/user/listing.txt");
     debugger.breakpoint = 0x2A7;
@@ -103,9 +104,9 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     ScratchDir dir; // also the current directory, where the key file goes
     start_dir = dir.path + "/";
     set_state();
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     ASSERT_EQ(keymap_save(), 1);
-    ASSERT_TRUE(snapshot_save((start_dir + "machine.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, (start_dir + "machine.mrx").c_str()));
 
     const fs::path fixtures = TARVIK_FIXTURES_DIR;
     for (const char* name : {"tarvik.ini", "tarvik.key", "machine.mrx"}) {
@@ -125,12 +126,12 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     }
 
     // Read back, the files give the same state: saved again, the same bytes.
-    settings_defaults();
-    ASSERT_TRUE(settings_load());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(config.cpu_khz, 8000);
     EXPECT_EQ(display.zoom_width, 300);
     EXPECT_EQ(sound_out.volume, 7);
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     EXPECT_TRUE(read_file(fs::path(start_dir) / "tarvik.ini") ==
                 read_file(fixtures / "tarvik.ini"));
 }

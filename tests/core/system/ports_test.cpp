@@ -34,7 +34,7 @@ TEST_F(MachineTest, KeyboardRowWrittenByAProgramStaysUntilProgramReset)
     EXPECT_EQ(port_in(vg5000, 0x80), 0x00);
     EXPECT_EQ(port_in(vg5000, 0x7F80), 0x00); // high byte ignored
     EXPECT_EQ(port_in(vg5000, 0x81), 0xFF);
-    program_reset();
+    program_reset(vg5000);
     EXPECT_EQ(port_in(vg5000, 0x80), 0xFF);
 }
 

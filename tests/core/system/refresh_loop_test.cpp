@@ -18,6 +18,7 @@
 #include "support/basic_boot.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 namespace {
@@ -80,7 +81,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
         run_cycles(vg5000, step);
     r.states.push_back(machine_state(start));
     r.rows = screen_text_rows(ef9345);
-    rom_patch();
+    rom_patch(vg5000);
     return r;
 }
 

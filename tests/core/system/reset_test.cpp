@@ -10,6 +10,7 @@
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(MachineTest, HardResetPatchesBothImagesAndNothingElse)
     for (int version : {0, 1}) {
         config.rom_version = version;
         std::memset(machine.rom_images, 0x5A, sizeof machine.rom_images);
-        hard_reset();
+        hard_reset(vg5000);
         EXPECT_EQ(machine.rom, machine.rom_images[version]);
         int patched = 0;
         for (int a = 0; a < kRomSize; ++a) {
@@ -53,7 +54,7 @@ TEST_F(MachineTest, RomPatchIsIdempotent)
 {
     uint8_t before[2][kRomSize];
     std::memcpy(before, machine.rom_images, sizeof before);
-    rom_patch();
+    rom_patch(vg5000);
     EXPECT_EQ(std::memcmp(before, machine.rom_images, sizeof before), 0);
 }
 
@@ -72,7 +73,7 @@ TEST_F(MachineTest, HardResetPowersOnTheMachine)
     cpu.iff = 0x09;
     config.cpu_khz = 8000;
 
-    hard_reset();
+    hard_reset(vg5000);
 
     EXPECT_EQ(cpu.PC, 0x0033);
     EXPECT_EQ(cpu.SP, 0xF000);
@@ -103,7 +104,7 @@ TEST_F(MachineTest, HardResetKeepsThePauseState)
     for (int32_t paused : {0, 1}) {
         run_state.paused = paused;
         front_end_calls = {};
-        hard_reset();
+        hard_reset(vg5000);
         EXPECT_EQ(run_state.paused, paused);
         EXPECT_EQ(front_end_calls.pause_mark, 2); // paused during the reset, then restored
     }
@@ -114,13 +115,13 @@ TEST_F(MachineTest, HardResetRunsOnTheOnlyLoadedImage)
     machine.rom_usable[0] = false;
     machine.rom_usable[1] = true;
     config.rom_version = 0;
-    hard_reset();
+    hard_reset(vg5000);
     EXPECT_EQ(machine.rom, machine.rom_images[1]);
     EXPECT_EQ(config.rom_version, 1);
 
     machine.rom_usable[0] = true;
     config.rom_version = 0;
-    hard_reset();
+    hard_reset(vg5000);
     EXPECT_EQ(machine.rom, machine.rom_images[0]);
 }
 
@@ -140,7 +141,7 @@ TEST_F(MachineTest, ProgramResetRestartsBasicAndKeepsMemory)
     machine.ports[0x83] = 0x00;
     machine.ports[0x12] = 0x99;
 
-    program_reset();
+    program_reset(vg5000);
 
     EXPECT_EQ(cpu.PC, 0x0033);
     EXPECT_EQ(cpu.SP, 0x7000);
@@ -174,7 +175,7 @@ TEST_F(MachineTest, TrapOutsideTheRomRoutinesIsATwoByteNoOp)
 
 TEST_F(MachineTest, SyncTrapAlwaysSucceedsWithoutATape)
 {
-    tape_unload();
+    tape_unload(vg5000);
     cpu.PC = 0x3AF5;
     cpu.AF = 0xFFFF;
     rom_trap(cpu);
@@ -184,7 +185,7 @@ TEST_F(MachineTest, SyncTrapAlwaysSucceedsWithoutATape)
 
 TEST_F(MachineTest, ByteTrapsWithoutATapeLeavePcForTheRomRoutine)
 {
-    tape_unload();
+    tape_unload(vg5000);
     for (uint16_t pc : {kTrapWriteByte, kTrapReadByte}) {
         cpu.PC = pc;
         cpu.AF = 0x4142;

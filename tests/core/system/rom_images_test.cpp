@@ -17,6 +17,7 @@
 #include "support/shared_data.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +100,7 @@ TEST_P(RomImagesBadFile, IsRefusedWithWhatWasExpectedAndWhereItWasSearched)
         write_file(bad, c.size, 0x00);
     std::memset(machine.rom_images[1], 0x77, kRomSize);
 
-    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+    const RomLoadReport r = rom_load_images(vg5000, (root_ / "extra").c_str());
 
     EXPECT_FALSE(r.usable[1]);
     EXPECT_FALSE(machine.rom_usable[1]);
@@ -138,7 +139,7 @@ TEST_F(RomImages, OneGoodImageRunsAloneAndSaysSo)
     write_file(root_ / "extra" / "vg5k11.bin", 16384, 0xFF);
     fs::create_symlink(rom, root_ / "start" / "roms" / "VG5K11.Bin");
 
-    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+    const RomLoadReport r = rom_load_images(vg5000, (root_ / "extra").c_str());
 
     EXPECT_FALSE(r.usable[0]);
     EXPECT_TRUE(r.usable[1]);
@@ -165,17 +166,17 @@ TEST_F(RomImages, AChosenFileIsCheckedThenCopiedIntoTheUsersFolder)
     fs::copy_file(rom, root_ / "extra" / "My Basic.ROM");
     EXPECT_EQ(rom_install((root_ / "extra" / "My Basic.ROM").c_str(), said), 1);
     EXPECT_TRUE(contains(said, user_roms() + "/vg5k11.bin")) << said;
-    EXPECT_TRUE(rom_load_images(nullptr).usable[1]);
+    EXPECT_TRUE(rom_load_images(vg5000, nullptr).usable[1]);
 
     // In French the report speaks French.
     text_language = 0;
     fs::remove(root_ / "home" / "tarvik" / "roms" / "vg5k11.bin");
-    EXPECT_TRUE(contains(rom_load_images(nullptr).message, "Emplacements examin\u00e9s"));
+    EXPECT_TRUE(contains(rom_load_images(vg5000, nullptr).message, "Emplacements examin\u00e9s"));
 }
 
 TEST_F(RomImages, EveryMissingFileIsNamed)
 {
-    const RomLoadReport r = rom_load_images(nullptr);
+    const RomLoadReport r = rom_load_images(vg5000, nullptr);
     EXPECT_FALSE(r.usable[0]);
     EXPECT_FALSE(r.usable[1]);
     EXPECT_TRUE(contains(r.message, "vg5k10.bin is not usable")) << r.message;
@@ -186,7 +187,7 @@ TEST_F(RomImages, EveryMissingFileIsNamed)
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
     EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::built_in);
     EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
-    EXPECT_EQ(rom_charset_message(), Msg::charset_built_in);
+    EXPECT_EQ(rom_charset_message(vg5000), Msg::charset_built_in);
 }
 
 TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
@@ -197,12 +198,12 @@ TEST_F(RomImages, TheCharacterRomGivesEveryGlyphAndTheAccentedSets)
     ASSERT_EQ(rom.size(), static_cast<size_t>(kChargenSize));
     fs::create_symlink(file, root_ / "extra" / "charset.rom");
 
-    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+    const RomLoadReport r = rom_load_images(vg5000, (root_ / "extra").c_str());
 
     EXPECT_TRUE(r.charset_rom);
     EXPECT_FALSE(contains(r.message, "charset.rom")) << r.message;
     EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::rom);
-    EXPECT_EQ(rom_charset_message(), Msg::charset_rom);
+    EXPECT_EQ(rom_charset_message(vg5000), Msg::charset_rom);
     // Every glyph of blocks 0-3, all 16 lines, as the file holds it; sets 0-3 are the blocks.
     int wrong = 0;
     for (int block = 0; block < 4; ++block) {
@@ -254,7 +255,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
     for (const Case& c : cases) {
         const fs::path bad = root_ / "extra" / "charset.rom";
         write_file(bad, c.size, c.fill);
-        const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+        const RomLoadReport r = rom_load_images(vg5000, (root_ / "extra").c_str());
         EXPECT_FALSE(r.charset_rom);
         EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::built_in);
         EXPECT_EQ(std::memcmp(chargen, ef9345_builtin_chargen(), kChargenSize), 0);
@@ -270,7 +271,7 @@ TEST_F(RomImages, ABadCharacterRomIsSaidOnceAndIgnored)
     const std::string file = shared_path("roms/charset.rom");
     TARVIK_REQUIRE_SHARED(file);
     fs::create_symlink(file, root_ / "start" / "roms" / "charset.rom");
-    const RomLoadReport r = rom_load_images((root_ / "extra").c_str());
+    const RomLoadReport r = rom_load_images(vg5000, (root_ / "extra").c_str());
     EXPECT_TRUE(r.charset_rom);
     EXPECT_EQ(ef9345_chargen_source(ef9345_charsets), ChargenSource::rom);
     EXPECT_TRUE(contains(r.message, (root_ / "extra" / "charset.rom").string())) << r.message;

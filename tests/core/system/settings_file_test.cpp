@@ -24,6 +24,8 @@
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
 #include "system/settings_file.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +98,7 @@ void expect_settings(const HeaderValues& want)
 // Sets the eight header values of `want` in their records.
 void set_settings(const HeaderValues& want)
 {
-    SettingsFields f = settings_gather();
+    SettingsFields f = settings_gather(vg5000);
     f.language = want.language;
     f.rom_version = want.rom_version;
     f.ram_expansion = want.ram_expansion;
@@ -105,7 +107,7 @@ void set_settings(const HeaderValues& want)
     f.zoom_width = want.zoom_width;
     f.zoom_height = want.zoom_height;
     f.volume = want.volume;
-    settings_scatter(f);
+    settings_scatter(vg5000, f);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -117,7 +119,7 @@ protected:
         dir = name;
         start_dir = dir + "/";
         ini = start_dir + kSettingsFileName;
-        settings_defaults();
+        settings_defaults(vg5000);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -130,11 +132,11 @@ TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
     text_language = 1;
     tape.path[0] = 'x';
     debugger.fill_byte = 0;
-    settings_defaults();
+    settings_defaults(vg5000);
     expect_settings({0, 1, 0, 4000, 1, 200, 200, 4});
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
 
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     EXPECT_EQ(read_file(ini), kDefaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
@@ -143,9 +145,9 @@ TEST_F(SettingsFile, DefaultsAreSavedAsThe34ByteFile)
 TEST_F(SettingsFile, LoadThenSaveGivesTheSameBytes)
 {
     write_file(ini, custom_file());
-    ASSERT_TRUE(settings_load());
+    ASSERT_TRUE(settings_load(vg5000));
     expect_settings(kCustomSettings);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_STREQ(tape.path, "/home/me/game.k7");
     EXPECT_STREQ(key_sim.text_path, "/home/me/listing.txt");
     EXPECT_EQ(debugger.breakpoint, 0x5003);
@@ -154,7 +156,7 @@ TEST_F(SettingsFile, LoadThenSaveGivesTheSameBytes)
     EXPECT_EQ(debugger.fill_byte, 0x5A);
 
     fs::remove(ini);
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     EXPECT_EQ(read_file(ini), custom_file());
 }
 
@@ -165,11 +167,11 @@ TEST_F(SettingsFile, SpareBytesAndHighFlagBitsAreIgnored)
         b[i] = 0xA5;
     b[6] = 0xFC | 0x02; // bits 2-7 set, audible, write enabled
     write_file(ini, b);
-    ASSERT_TRUE(settings_load());
+    ASSERT_TRUE(settings_load(vg5000));
     HeaderValues want = kCustomSettings;
     want.tape_audible = 1;
     expect_settings(want);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_STREQ(key_sim.text_path, "/home/me/listing.txt");
 }
 
@@ -217,12 +219,12 @@ TEST_F(SettingsFile, EachFieldIsCheckedAgainstItsRange)
         Bytes b = custom_file();
         std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + c.offset);
         write_file(ini, b);
-        settings_defaults();
-        ASSERT_TRUE(settings_load());
+        settings_defaults(vg5000);
+        ASSERT_TRUE(settings_load(vg5000));
         HeaderValues want = kCustomSettings;
         want.*c.field = c.expected;
         expect_settings(want);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_EQ(debugger.fill_byte, 0x5A);
         EXPECT_STREQ(tape.path, "/home/me/game.k7");
     }
@@ -245,31 +247,31 @@ TEST_F(SettingsFile, RefusedFilesChangeNothing)
     };
     auto set_custom = [] {
         set_settings(kCustomSettings);
-        tape.write_protected = 0;
+        tape.write_protected = false;
         std::strcpy(tape.path, "kept.k7");
         debugger.load_address = 0x1111;
     };
     auto expect_custom = [] {
         expect_settings(kCustomSettings);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_STREQ(tape.path, "kept.k7");
         EXPECT_EQ(debugger.load_address, 0x1111);
     };
 
     set_custom();
-    EXPECT_FALSE(settings_load()) << "no file";
+    EXPECT_FALSE(settings_load(vg5000)) << "no file";
     expect_custom();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(ini, c.bytes);
         set_custom();
-        EXPECT_FALSE(settings_load());
+        EXPECT_FALSE(settings_load(vg5000));
         expect_custom();
     }
     fs::remove(ini);
     fs::create_directory(ini);
     set_custom();
-    EXPECT_FALSE(settings_load()) << "tarvik.ini is a directory";
+    EXPECT_FALSE(settings_load(vg5000)) << "tarvik.ini is a directory";
     expect_custom();
 }
 
@@ -299,7 +301,7 @@ TEST_F(SettingsFile, PathsEndAtTheirTerminatorOrTheEndOfTheFile)
         write_file(ini, b);
         std::strcpy(tape.path, "old");
         std::strcpy(key_sim.text_path, "old");
-        ASSERT_TRUE(settings_load());
+        ASSERT_TRUE(settings_load(vg5000));
         EXPECT_STREQ(tape.path, c.tape_path);
         EXPECT_STREQ(key_sim.text_path, c.text_path);
     }
@@ -309,14 +311,14 @@ TEST_F(SettingsFile, SavedPathsAreCutAt259Characters)
 {
     std::memset(tape.path, 'p', sizeof tape.path); // no terminator in the record
     std::strcpy(key_sim.text_path, "x.txt");
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     Bytes b = read_file(ini);
     ASSERT_EQ(b.size(), size_t(kSettingsHeaderSize + 260 + 6));
     EXPECT_EQ(b[kSettingsHeaderSize + 258], 'p');
     EXPECT_EQ(b[kSettingsHeaderSize + 259], 0);
 
-    settings_defaults();
-    ASSERT_TRUE(settings_load());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(std::string(tape.path), std::string(259, 'p'));
     EXPECT_STREQ(key_sim.text_path, "x.txt");
 }
@@ -327,9 +329,9 @@ TEST_F(SettingsFile, RecordValuesTooLargeForTheirFieldComeBackAsDefaults)
     display.zoom_height = -1;
     sound_out.volume = 256 + 4;
     config.cpu_khz = 70000;
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     display.zoom_width = display.zoom_height = sound_out.volume = config.cpu_khz = 1;
-    ASSERT_TRUE(settings_load());
+    ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(display.zoom_width, 1);
     EXPECT_EQ(display.zoom_height, 1);
     EXPECT_EQ(sound_out.volume, 1);
@@ -345,14 +347,14 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileIntact)
     fs::remove(ini);
     fs::create_directory(ini);
     write_file(ini + "/inside", {1, 2, 3});
-    EXPECT_FALSE(settings_save());
+    EXPECT_FALSE(settings_save(vg5000));
     EXPECT_EQ(read_file(ini + "/inside"), Bytes({1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
 
     // The start directory does not exist.
     start_dir = dir + "/missing/";
-    EXPECT_FALSE(settings_save());
+    EXPECT_FALSE(settings_save(vg5000));
     EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
 
@@ -361,7 +363,7 @@ TEST_F(SettingsFile, LinkPlantedAtATemporaryNameIsNeverWrittenThrough)
     const std::string victim = dir + "/user-file";
     write_file(victim, {9, 9, 9});
     fs::create_symlink(victim, ini + ".tmp");
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     EXPECT_EQ(read_file(victim), Bytes({9, 9, 9}));
     EXPECT_EQ(read_file(ini), kDefaultFile);
 }
@@ -373,13 +375,13 @@ TEST_F(SettingsFile, StartupReadsTheFileInTheCurrentDirectory)
     std::string expected_dir = fs::current_path().string() + "/";
 
     text_language = 1;
-    EXPECT_FALSE(settings_startup()) << "first start: no file";
+    EXPECT_FALSE(settings_startup(vg5000)) << "first start: no file";
     EXPECT_EQ(start_dir, expected_dir);
     expect_settings({0, 1, 0, 4000, 1, 200, 200, 4});
     EXPECT_EQ(machine.line_period, 4000 * 20 / 31);
 
     write_file(expected_dir + kSettingsFileName, custom_file());
-    EXPECT_TRUE(settings_startup());
+    EXPECT_TRUE(settings_startup(vg5000));
     expect_settings(kCustomSettings);
     EXPECT_EQ(machine.line_period, 8000 * 20 / 31);
     fs::current_path(before);
@@ -406,17 +408,17 @@ TEST_F(SettingsFile, ATapeNamedByASettingsFileTakenOverComesProtected)
     user_folders = {dir + "/config/", dir + "/data/", dir + "/pictures/"};
     ASSERT_TRUE(user_folders_create());
     ASSERT_EQ(user_folders_migrate(start_dir), 1);
-    ASSERT_TRUE(settings_load());
-    EXPECT_EQ(tape.write_protected, 1);
+    ASSERT_TRUE(settings_load(vg5000));
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    tape_load(0);
+    tape_load(vg5000, false);
     ASSERT_EQ(tape.mounted, 1);
     const Vg5000Cpu saved_cpu = cpu;
     cpu.A = 0x55;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     cpu = saved_cpu;
-    EXPECT_EQ(tape.modified, 0);
-    EXPECT_TRUE(tape_unload());
+    EXPECT_FALSE(tape.modified);
+    EXPECT_TRUE(tape_unload(vg5000));
     EXPECT_EQ(read_text(victim), "precious");
     user_folders_taken_over.clear();
     user_folders = saved;
@@ -431,20 +433,20 @@ namespace {
 TEST_F(SettingsFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile)
 {
     write_file(ini, kDefaultFile);
-    ASSERT_TRUE(settings_load());
+    ASSERT_TRUE(settings_load(vg5000));
     Bytes other = kDefaultFile;
     other[11] = 0x07; // the other program's volume
     other[1] = 0x01;  // and language
     write_file(ini, other);
     display.zoom_width = 300; // this program's change
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     Bytes expected = other;
     expected[7] = 0x01;
     expected[8] = 0x2C;
     EXPECT_EQ(read_file(ini), expected);
     EXPECT_EQ(sound_out.volume, kVolumeDefault); // this program's records keep their values
     // The next save does not take back the other program's values either.
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     EXPECT_EQ(read_file(ini), expected);
 }
 

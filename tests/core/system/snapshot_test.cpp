@@ -17,6 +17,8 @@
 #include "support/storage_fixture.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "z80/z80.h"
 
@@ -149,7 +151,7 @@ protected:
         mount("snap.k7", k7);
         tape.position = 990;
         cpu_write_tape(0xEE);
-        EXPECT_TRUE(snapshot_save(file(name).c_str()));
+        EXPECT_TRUE(snapshot_save(vg5000, file(name).c_str()));
         return read_file(file(name));
     }
 
@@ -159,7 +161,7 @@ protected:
         const uint8_t a = cpu.A;
         cpu.PC = 0x3AAB;
         cpu.A = value;
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         cpu.PC = pc;
         cpu.A = a;
     }
@@ -201,7 +203,7 @@ TEST_F(SnapshotTest, BlocksLieAtTheirOffsets)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[66089])), "/texts/listing1.txt");
 
     drop_tape();
-    ASSERT_TRUE(snapshot_save(file("empty.mrx").c_str()));
+    ASSERT_TRUE(snapshot_save(vg5000, file("empty.mrx").c_str()));
     EXPECT_EQ(read_file(file("empty.mrx")).size(), 66349u);
 }
 
@@ -214,12 +216,12 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     set_pattern(2);
     mount("other.k7", {1, 2, 3});
     display.full_screen = 1; // the window as the user has it now stays so
-    EXPECT_EQ(snapshot_load(file("round.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_EQ(snapshot_load(vg5000, file("round.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(display.full_screen, 1);
     display.full_screen = 0;
     // The tape comes back protected: its file was never chosen by this user.
-    EXPECT_EQ(tape.write_protected, 1);
-    tape.write_protected = 0;
+    EXPECT_TRUE(tape.write_protected);
+    tape.write_protected = false;
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
     EXPECT_EQ(config.ram_expansion, 1);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
@@ -232,7 +234,7 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
 TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 {
     const std::vector<uint8_t> good = make_snapshot("good.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> k7_bytes = read_file(file("snap.k7"));
 
     struct Case {
@@ -313,12 +315,12 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(file("bad.mrx"), c.bytes);
-        EXPECT_EQ(snapshot_load(file("bad.mrx").c_str()), c.expect);
+        EXPECT_EQ(snapshot_load(vg5000, file("bad.mrx").c_str()), c.expect);
         EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
-        EXPECT_EQ(tape.modified, 1);
+        EXPECT_TRUE(tape.modified);
     }
-    EXPECT_EQ(snapshot_load(file("missing.mrx").c_str()), kSnapshotUnreadable);
-    EXPECT_EQ(snapshot_load(dir.c_str()), kSnapshotUnreadable);
+    EXPECT_EQ(snapshot_load(vg5000, file("missing.mrx").c_str()), kSnapshotUnreadable);
+    EXPECT_EQ(snapshot_load(vg5000, dir.c_str()), kSnapshotUnreadable);
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
     EXPECT_EQ(read_file(file("current.k7")), (std::vector<uint8_t>{9, 8, 7}));
     EXPECT_EQ(read_file(file("snap.k7")), k7_bytes);
@@ -326,26 +328,26 @@ TEST_F(SnapshotTest, DamagedFilesAreRefusedAndChangeNothing)
 
     // The menu's restore and F8 say why; the values in range were accepted all along.
     write_file(file("bad.mrx"), cases.back().bytes);
-    const FileBox box = snapshot_open_path(file("bad.mrx").c_str());
+    const FileBox box = snapshot_open_path(vg5000, file("bad.mrx").c_str());
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_error);
     EXPECT_EQ(box.text, Msg::snapshot_digest_mismatch);
     EXPECT_EQ(box.detail, file("bad.mrx"));
-    EXPECT_EQ(snapshot_load(file("good.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_EQ(snapshot_load(vg5000, file("good.mrx").c_str()), kSnapshotLoaded);
 
     // A file as older versions write it, without a digest, is read as before.
     std::vector<uint8_t> older = good;
     std::fill(older.begin() + 65605 + 64, older.begin() + 65605 + 76, 0);
     older[28 + 1000] ^= 0x5A;
     write_file(file("older.mrx"), older);
-    EXPECT_EQ(snapshot_load(file("older.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_EQ(snapshot_load(vg5000, file("older.mrx").c_str()), kSnapshotLoaded);
     EXPECT_EQ(machine.ram[1000], uint8_t(good[28 + 1000] ^ 0x5A));
 }
 
 TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 {
     make_snapshot("modified.mrx");
-    ASSERT_TRUE(tape_flush());
+    ASSERT_TRUE(tape_flush(vg5000));
     const std::vector<uint8_t> snapshot_tape(tape.data, tape.data + tape.length);
     // The file named in the snapshot now holds something else, which must not be overwritten
     // unless the user agrees.
@@ -356,23 +358,23 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
         write_file(file("snap.k7"), other);
         seen.asked.clear();
         seen.answer = answer;
-        ASSERT_EQ(snapshot_load(file("modified.mrx").c_str()), kSnapshotLoaded);
-        EXPECT_EQ(tape.modified, 1);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        ASSERT_EQ(snapshot_load(vg5000, file("modified.mrx").c_str()), kSnapshotLoaded);
+        EXPECT_TRUE(tape.modified);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
         EXPECT_EQ(seen.asked_messages, std::vector<int>(1, 42));
         seen.asked_messages.clear();
         EXPECT_EQ(tape.modified, answer == 1 ? 0 : 1);
         // Asked once: later flushes of the same restored tape do not ask again. (Recording
         // on it is allowed by the user first: a snapshot's tape comes protected.)
-        EXPECT_EQ(tape.write_protected, 1);
-        tape_set_protected(0);
+        EXPECT_TRUE(tape.write_protected);
+        tape_set_protected(tape, *front_end, false);
         cpu_write_tape(0x99);
-        EXPECT_EQ(tape_flush(), answer == 1);
+        EXPECT_EQ(tape_flush(vg5000), answer == 1);
         EXPECT_EQ(seen.asked.size(), 1u);
         if (answer == 0) {
             EXPECT_EQ(read_file(file("snap.k7")), other);
-            EXPECT_TRUE(tape_unload()); // declined bytes are forgotten, the file stays
+            EXPECT_TRUE(tape_unload(vg5000)); // declined bytes are forgotten, the file stays
             EXPECT_EQ(read_file(file("snap.k7")), other);
         } else {
             std::vector<uint8_t> expected = snapshot_tape;
@@ -385,17 +387,17 @@ TEST_F(SnapshotTest, RestoredModifiedTapeWaitsForConfirmation)
 TEST_F(SnapshotTest, RestoredCleanTapeAsksOnlyOnceSomethingIsRecorded)
 {
     make_snapshot("clean.mrx");
-    ASSERT_TRUE(tape_flush());
-    ASSERT_TRUE(snapshot_save(file("clean.mrx").c_str())); // now with modified = 0
+    ASSERT_TRUE(tape_flush(vg5000));
+    ASSERT_TRUE(snapshot_save(vg5000, file("clean.mrx").c_str())); // now with modified = 0
     drop_tape();
-    ASSERT_EQ(snapshot_load(file("clean.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(tape.modified, 0);
+    ASSERT_EQ(snapshot_load(vg5000, file("clean.mrx").c_str()), kSnapshotLoaded);
+    EXPECT_FALSE(tape.modified);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
-    EXPECT_TRUE(tape_flush()); // nothing to write: no question
+    EXPECT_TRUE(tape_flush(vg5000)); // nothing to write: no question
     EXPECT_TRUE(seen.asked.empty());
     // A recording made after the restore would go to the file the snapshot names: asked first.
-    tape.modified = 1;
-    EXPECT_FALSE(tape_flush());
+    tape.modified = true;
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("snap.k7")});
 }
 
@@ -434,11 +436,11 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
 {
     write_file(numbered_path(1, ".mrx"), {});
     write_file(numbered_path(3, ".mrx"), {});
-    snapshot_find_last();
+    snapshot_find_last(vg5000);
     EXPECT_EQ(last_snapshot, numbered_path(3, ".mrx"));
     set_pattern(1);
     run_state.paused = false;
-    FileBox box = snapshot_quick_save();
+    FileBox box = snapshot_quick_save(vg5000);
     EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_saved);
@@ -449,45 +451,46 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     const State saved = machine_state();
 
     set_pattern(2);
-    box = snapshot_quick_load();
+    box = snapshot_quick_load(vg5000);
     EXPECT_EQ(box.show, 0);
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
 
     // In full screen the file is written and nothing is shown.
     display.full_screen = 1;
-    box = snapshot_quick_save();
+    box = snapshot_quick_save(vg5000);
     EXPECT_EQ(box.show, 0);
     EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".mrx")));
 }
 
 TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
 {
-    snapshot_find_last();
+    snapshot_find_last(vg5000);
     EXPECT_EQ(last_snapshot, "");
     set_pattern(3);
     const State before = machine_state();
-    EXPECT_EQ(snapshot_quick_load().show, 0); // nothing to restore: nothing happens
+    EXPECT_EQ(snapshot_quick_load(vg5000).show, 0); // nothing to restore: nothing happens
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     for (int n = 1; n <= 99; n++)
         write_file(numbered_path(n, ".mrx"), {});
-    FileBox box = snapshot_quick_save();
+    FileBox box = snapshot_quick_save(vg5000);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.title, Msg::snapshot_error);
     EXPECT_EQ(box.text, Msg::snapshot_too_many);
     EXPECT_EQ(last_snapshot, "");
 
-    snapshot_find_last(); // the highest number that opens: an empty file, refused when restored
+    snapshot_find_last(
+        vg5000); // the highest number that opens: an empty file, refused when restored
     const std::string last = numbered_path(99, ".mrx");
     EXPECT_EQ(last_snapshot, last);
-    box = snapshot_quick_load();
+    box = snapshot_quick_load(vg5000);
     EXPECT_EQ(box.show, 1);
     EXPECT_EQ(box.text, Msg::snapshot_too_short);
     EXPECT_EQ(box.detail, last);
     EXPECT_EQ(differences(machine_state(), before), std::vector<std::string>{});
 
     start_dir = dir + "/missing/"; // nowhere to write
-    box = snapshot_quick_save();
+    box = snapshot_quick_save(vg5000);
     EXPECT_EQ(box.title, Msg::snapshot_error);
     EXPECT_EQ(box.text, Msg::file_write_error);
     EXPECT_EQ(box.detail, dir + "/missing/tarvik01.mrx");
@@ -500,13 +503,13 @@ TEST_F(SnapshotTest, QuickKeysReportWhatWentWrong)
 TEST_F(SnapshotTest, SaveOverAnExistingFileIsAllOrNothing)
 {
     std::filesystem::create_directory(file("taken.mrx"));
-    const FileBox box = snapshot_save_as_path(file("taken.mrx").c_str());
+    const FileBox box = snapshot_save_as_path(vg5000, file("taken.mrx").c_str());
     EXPECT_EQ(box.title, Msg::snapshot_error);
     EXPECT_EQ(box.text, Msg::file_write_error);
     EXPECT_TRUE(std::filesystem::is_directory(file("taken.mrx")));
     EXPECT_EQ(entries(), std::vector<std::string>{"taken.mrx"});
     write_file(file("old.mrx"), {1, 2, 3});
-    EXPECT_EQ(snapshot_save_as_path(file("old.mrx").c_str()).title, Msg::snapshot_saved);
+    EXPECT_EQ(snapshot_save_as_path(vg5000, file("old.mrx").c_str()).title, Msg::snapshot_saved);
     EXPECT_EQ(read_file(file("old.mrx")).size(), 66349u);
 }
 
@@ -519,22 +522,22 @@ namespace {
 TEST_F(SnapshotTest, ASoundTapeFromASnapshotIsProtectedAndAskedAbout)
 {
     drop_tape();
-    ASSERT_TRUE(tape_load_path(file("named.wav").c_str()));
+    ASSERT_TRUE(tape_load_path(vg5000, file("named.wav").c_str()));
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(tape.write_protected, 0); // chosen by the user: writable
-    ASSERT_TRUE(snapshot_save(file("sound.mrx").c_str()));
+    EXPECT_FALSE(tape.write_protected); // chosen by the user: writable
+    ASSERT_TRUE(snapshot_save(vg5000, file("sound.mrx").c_str()));
     drop_tape();
-    ASSERT_EQ(snapshot_load(file("sound.mrx").c_str()), kSnapshotLoaded);
+    ASSERT_EQ(snapshot_load(vg5000, file("sound.mrx").c_str()), kSnapshotLoaded);
     ASSERT_EQ(wav_tape.mounted, 1);
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(tape.write_back, WriteBack::ask);
     // Something recorded on it all the same (writing allowed in the tape unit): asked first.
     signal_add_edge(wav_tape.signal, 44100 * kSignalSubSteps, true);
-    wav_tape.modified = 1;
-    tape.modified = 1;
+    wav_tape.modified = true;
+    tape.modified = true;
     seen.asked.clear();
     seen.answer = 0;
-    EXPECT_FALSE(tape_flush());
+    EXPECT_FALSE(tape_flush(vg5000));
     EXPECT_EQ(seen.asked, std::vector<std::string>{file("named.wav")});
     EXPECT_EQ(std::filesystem::file_size(file("named.wav")), 0u);
     drop_tape();

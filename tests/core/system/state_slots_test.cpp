@@ -16,6 +16,7 @@
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
 #include "system/state_slots.h"
+#include "system/vg5000.h"
 #include "z80/z80.h"
 
 using namespace storage_test;
@@ -43,13 +44,13 @@ std::vector<uint8_t> png_rows(const std::vector<uint8_t>& png, uint32_t* width, 
 
 // A content that is not a snapshot: the store must handle it all the same.
 std::string written_to;
-bool write_marker(const char* path)
+bool write_marker(Vg5000&, const char* path)
 {
     written_to = path;
     write_file(path, {'S', 'T'});
     return true;
 }
-bool read_marker(const char* path, FileBox* refusal)
+bool read_marker(Vg5000&, const char* path, FileBox* refusal)
 {
     if (read_file(path) == std::vector<uint8_t>{'S', 'T'})
         return true;
@@ -83,7 +84,7 @@ TEST_F(StateSlotsTest, StoreNamesDatesAndPicturesAnyContent)
 
     EXPECT_FALSE(state_slot_entry(4, kMarkerContent).used);
     const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    ASSERT_TRUE(state_slot_save(4, kMarkerContent));
+    ASSERT_TRUE(state_slot_save(vg5000, 4, kMarkerContent));
     EXPECT_EQ(written_to, dir + "/slots/slot4.st");
     EXPECT_EQ(state_slot_current, 4);
 
@@ -113,9 +114,9 @@ TEST_F(StateSlotsTest, StoreNamesDatesAndPicturesAnyContent)
     // Numbers out of range name nothing and write nothing.
     for (int n : {0, kStateSlotCount + 1, -3}) {
         EXPECT_EQ(state_slot_entry(n, kMarkerContent).number, 0) << n;
-        EXPECT_FALSE(state_slot_save(n, kMarkerContent)) << n;
+        EXPECT_FALSE(state_slot_save(vg5000, n, kMarkerContent)) << n;
         FileBox box;
-        EXPECT_FALSE(state_slot_load(n, kMarkerContent, &box)) << n;
+        EXPECT_FALSE(state_slot_load(vg5000, n, kMarkerContent, &box)) << n;
         EXPECT_EQ(box.show, 0) << n;
     }
     EXPECT_EQ(entries("slots"), (std::vector<std::string>{"slot4.png", "slot4.st"}));
@@ -126,7 +127,7 @@ TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
 {
     machine.ram[100] = 0x5A;
     cpu.PC = 0x4321;
-    SlotResult r = snapshot_slot_save(2);
+    SlotResult r = snapshot_slot_save(vg5000, 2);
     ASSERT_TRUE(r.done);
     EXPECT_FALSE(run_state.paused);
     EXPECT_EQ(last_snapshot, dir + "/slots/slot2.mrx");
@@ -137,7 +138,7 @@ TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
     cpu.PC = 0;
     state_slot_current = 7;
     last_snapshot.clear();
-    r = snapshot_slot_load(2);
+    r = snapshot_slot_load(vg5000, 2);
     ASSERT_TRUE(r.done);
     EXPECT_EQ(machine.ram[100], 0x5A);
     EXPECT_EQ(cpu.PC, 0x4321);
@@ -145,21 +146,21 @@ TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
 
     // The quick restore (F8) now takes the slot last used.
     machine.ram[100] = 0;
-    EXPECT_EQ(snapshot_quick_load().show, 0);
+    EXPECT_EQ(snapshot_quick_load(vg5000).show, 0);
     EXPECT_EQ(machine.ram[100], 0x5A);
 }
 
 TEST_F(StateSlotsTest, EmptyAndDamagedSlotsChangeNothing)
 {
     machine.ram[100] = 0x11;
-    SlotResult r = snapshot_slot_load(5);
+    SlotResult r = snapshot_slot_load(vg5000, 5);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.box.show, 0); // empty: nothing to say but that
     EXPECT_EQ(state_slot_current, 1);
 
     std::filesystem::create_directories(dir + "/slots");
     write_file(dir + "/slots/slot5.mrx", std::vector<uint8_t>(100, 0));
-    r = snapshot_slot_load(5);
+    r = snapshot_slot_load(vg5000, 5);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.box.show, 1);
     EXPECT_EQ(r.box.text, msg_plain(MsgWith::snapshot_too_short));
@@ -171,7 +172,7 @@ TEST_F(StateSlotsTest, EmptyAndDamagedSlotsChangeNothing)
     // A slot whose state cannot be written says so and stays as it was.
     std::filesystem::remove(dir + "/slots/slot5.mrx");
     std::filesystem::create_directories(dir + "/slots/slot5.mrx/x");
-    r = snapshot_slot_save(5);
+    r = snapshot_slot_save(vg5000, 5);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.box.text, msg_plain(MsgWith::file_write_error));
     EXPECT_EQ(state_slot_current, 1);
@@ -199,14 +200,14 @@ TEST_F(StateSlotsTest, StartupTakesTheNewerOfSlotAndNumberedSnapshot)
     for (const auto& c : cases) {
         fs::last_write_time(slot, now - std::chrono::seconds(c.slot_age));
         fs::last_write_time(numbered, now - std::chrono::seconds(c.numbered_age));
-        snapshot_find_last();
-        snapshot_slots_startup(c.current);
+        snapshot_find_last(vg5000);
+        snapshot_slots_startup(vg5000, c.current);
         EXPECT_EQ(state_slot_current, c.want_current) << c.current;
         EXPECT_EQ(last_snapshot, c.want) << c.current;
     }
     fs::remove(numbered);
-    snapshot_find_last();
-    snapshot_slots_startup(3);
+    snapshot_find_last(vg5000);
+    snapshot_slots_startup(vg5000, 3);
     EXPECT_EQ(last_snapshot, slot); // no numbered snapshot at all
 }
 
@@ -219,7 +220,7 @@ TEST_F(StateSlotsTest, CurrentSlotGoesRound)
     // clang-format on
     for (const auto& c : cases) {
         state_slot_current = c.from;
-        EXPECT_EQ(state_slot_step(c.delta), c.to) << c.from << " " << c.delta;
+        EXPECT_EQ(state_slot_step(vg5000, c.delta), c.to) << c.from << " " << c.delta;
         EXPECT_EQ(state_slot_current, c.to);
     }
 }

@@ -13,6 +13,7 @@
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -24,9 +25,9 @@ TEST(DesktopFiles, F8OnACutSnapshotShowsTheWarningBox)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
-    settings_defaults(); // a settings file: no About box at the start
+    settings_defaults(vg5000); // a settings file: no About box at the start
     text_language = 1;
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
     // The last numbered snapshot, cut short by a kill while it was written.
     ASSERT_TRUE(QDir(dir.path()).mkpath("data/tarvik"));
     QFile cut(dir.filePath("data/tarvik/tarvik01.mrx"));

@@ -53,6 +53,8 @@
 #include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "text/version.h"
 
@@ -205,7 +207,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     EXPECT_FALSE(drop(dir_.filePath("picture.png"))); // not a kind the program opens
 
     ASSERT_TRUE(drop(copy));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_STREQ(tape.path, copy.toUtf8().constData());
     // CLOAD is being typed: the game was saved with a line to RUN, and starts itself.
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
@@ -223,7 +225,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     ASSERT_TRUE(sound_file_write(wav.toUtf8().constData(), k7_to_signal(bytes, kBaud1200)));
     key_sim_stop();
     ASSERT_TRUE(drop(wav));
-    EXPECT_EQ(wav_tape.mounted, 1);
+    EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 6),
               std::string("CLOAD\r"));
     key_sim_stop();
@@ -244,9 +246,9 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
 TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
-    ASSERT_TRUE(rom_load_images(shared_path("roms").c_str()).usable[1]);
+    ASSERT_TRUE(rom_load_images(vg5000, shared_path("roms").c_str()).usable[1]);
     config.rom_version = 1;
-    hard_reset();
+    hard_reset(vg5000);
     text_language = 1;
     window_->apply_language();
     const QByteArray listing = "20 GOTO 20\r\n10 PRINT \"é\";6*7\r\n";
@@ -258,16 +260,16 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
         return f.fileName();
     };
     ASSERT_TRUE(drop(write("prog.bas", listing)));
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none); // nothing typed
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
     // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
     for (int i = 0; i < 20000; ++i)
         run_cycles(vg5000, 200);
     ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
-    EXPECT_EQ(basic_listing_from_memory(), "10 PRINT 1\n");
+    EXPECT_EQ(basic_listing_from_memory(vg5000), "10 PRINT 1\n");
     ASSERT_TRUE(drop(dir_.filePath("prog.bas")));
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
 
     QStringList boxes;
     QString saved_as = dir_.filePath("back.bas");
@@ -298,7 +300,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     poller.stop();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Line 2:")) << boxes[0].toStdString();
-    EXPECT_EQ(basic_listing_from_memory(), listed.toStdString());
+    EXPECT_EQ(basic_listing_from_memory(vg5000), listed.toStdString());
     QFile back(saved_as);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), listed);
@@ -397,24 +399,24 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
 TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
 {
     const QString k7 = dir_.filePath("mine.k7");
-    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.toUtf8().constData()));
     ASSERT_EQ(tape.mounted, 1);
     EXPECT_EQ(tape_recovery_find(k7), QString());
     const uint8_t bytes[] = {0xD3, 0xD3, 0x42};
-    tape.write_protected = 0;
+    tape.write_protected = false;
     for (uint8_t b : bytes) {
         if (tape.length >= tape.capacity)
             break;
         tape.data[tape.length++] = b;
     }
-    tape.modified = 1;
+    tape.modified = true;
     const QString kept = tape_recovery_save();
     EXPECT_EQ(kept, k7 + ".recovery.k7");
     EXPECT_EQ(tape_recovery_find(k7), kept);
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(reinterpret_cast<const char*>(tape.data), tape.length));
-    tape.modified = 0;
+    tape.modified = false;
 }
 
 // No ROM at all (a first start): the box says so, lists the places searched one a line and

@@ -15,6 +15,7 @@
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ TEST(DesktopRun, BootsBasicAndShowsItsScreenInTheWindow)
     // A settings file of an older version in the start folder (defaults, zoom 200 %), which
     // the program takes over, and the window's last place at the top left.
     start_dir = dir.path().toStdString() + "/";
-    settings_defaults();
-    ASSERT_TRUE(settings_save());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_save(vg5000));
     ASSERT_TRUE(QDir(dir.path()).mkpath("config/tarvik"));
     QFile prefs(dir.filePath("config/tarvik/desktop.conf"));
     ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));

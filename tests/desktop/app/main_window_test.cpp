@@ -46,6 +46,8 @@
 #include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -341,9 +343,9 @@ TEST_F(MainWindowTest, StatusBarShowsMachineAndTape)
     ASSERT_TRUE(k7.open(QIODevice::WriteOnly));
     k7.write(QByteArray(1300, '\0'));
     k7.close();
-    ASSERT_TRUE(tape_load_path(dir_.filePath("game.k7").toUtf8().constData()));
-    tape.write_protected = 0;
-    tape_set_position(600);
+    ASSERT_TRUE(tape_load_path(vg5000, dir_.filePath("game.k7").toUtf8().constData()));
+    tape.write_protected = false;
+    tape_set_position(vg5000, 600);
     window_->status_update();
     EXPECT_EQ(window_->status_text(1), "0001/0002");
     EXPECT_EQ(window_->status_text(2), "(W) game.k7");
@@ -388,21 +390,21 @@ TEST_F(MainWindowTest, QuittingWithRecordingsThatCannotBeWrittenAsks)
     QFile f(k7);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.toUtf8().constData()));
     QDir(dir_.filePath("gone")).removeRecursively();
-    tape.modified = 1;
+    tape.modified = true;
     window_->show();
 
     Modals asked = answering_modals(replying(QMessageBox::Cancel), [&] { window_->close(); });
     ASSERT_EQ(asked.texts.size(), 1);
     EXPECT_TRUE(asked.texts[0].endsWith(k7));
     EXPECT_TRUE(window_->isVisible()) << "Cancel keeps the program running";
-    EXPECT_EQ(tape.modified, 1);
+    EXPECT_TRUE(tape.modified);
 
     asked = answering_modals(replying(QMessageBox::Ignore), [&] { window_->close(); });
     EXPECT_EQ(asked.texts.size(), 1);
     EXPECT_FALSE(window_->isVisible());
-    tape.modified = 0;
+    tape.modified = false;
 }
 
 TEST_F(MainWindowTest, ZoomSizesThePictureAndAResizedWindowIsItsZoom)

@@ -15,6 +15,8 @@
 #include "media/tape.h"
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -56,20 +58,20 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
     const QString k7 = make_tape("mine.k7");
     ASSERT_TRUE(window_->open_path(k7, false));
     ASSERT_EQ(tape.write_protected, 0);
-    tape_set_protected(1);
+    tape_set_protected(tape, *front_end, true);
 
     QString said;
     answering_modals(clicking("Allow writing", &said), [&] {
         front_end_post_warning(*front_end, Msg::tape_write_protected);
-        EXPECT_TRUE(QTest::qWaitFor([] { return tape.write_protected == 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !tape.write_protected; }, 5000));
     });
     EXPECT_TRUE(said.contains("Write enabled")) << said.toStdString();
     EXPECT_TRUE(said.contains(k7)) << said.toStdString();
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_FALSE(preferences_protected(k7));
 
     // Kept protected: remembered, and the tape opened again comes protected.
-    tape_set_protected(1);
+    tape_set_protected(tape, *front_end, true);
     bool answered = false;
     answering_modals(
         [&](QDialog* d) {
@@ -81,9 +83,9 @@ TEST_F(TapeWindowTest, ARefusedRecordingOffersToAllowWritingAndTheChoiceIsRememb
             EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
         });
     EXPECT_TRUE(preferences_protected(k7));
-    ASSERT_TRUE(tape_unload());
+    ASSERT_TRUE(tape_unload(vg5000));
     ASSERT_TRUE(window_->open_path(k7, false));
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
 }
 
 TEST_F(TapeWindowTest, TheQuestionAboutWritingASnapshotsTapeDefaultsToNo)
@@ -111,11 +113,11 @@ TEST_F(TapeWindowTest, AQuitWhoseRecordingsCannotBeWrittenOffersAnotherFolder)
     ASSERT_TRUE(QDir(dir_.path()).mkdir("gone"));
     const QString k7 = dir_.filePath("gone/game.k7");
     QFile(k7).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(tape_load_path(k7.toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, k7.toUtf8().constData()));
     QDir(dir_.filePath("gone")).removeRecursively();
     for (int i = 0; i < 100; ++i) {
         cpu.A = static_cast<uint8_t>(i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     }
     ASSERT_EQ(tape.modified, 1);
     window_->show();

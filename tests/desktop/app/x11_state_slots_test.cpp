@@ -19,6 +19,7 @@
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -164,9 +165,9 @@ TEST_F(X11StateSlots, DISABLED_F2SavesASlotAndF3RestoresIt)
     TARVIK_REQUIRE_X_TOOLS();
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")));
     start_dir = dir_.path().toStdString() + "/";
-    settings_defaults(); // a settings file: no box at the start
+    settings_defaults(vg5000); // a settings file: no box at the start
     text_language = 1;
-    ASSERT_TRUE(settings_save());
+    ASSERT_TRUE(settings_save(vg5000));
 
     const QString x_display = xcapture::start_xvfb(server_, "1024x768x24");
     ASSERT_FALSE(x_display.isEmpty());

@@ -30,6 +30,8 @@
 #include "support/x_session.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -62,9 +64,9 @@ protected:
         ASSERT_TRUE(
             QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")));
         start_dir = dir_.path().toStdString() + "/";
-        settings_defaults(); // a settings file, in English: no About box at the start
+        settings_defaults(vg5000); // a settings file, in English: no About box at the start
         text_language = 1;
-        ASSERT_TRUE(settings_save());
+        ASSERT_TRUE(settings_save(vg5000));
         display_ = xcapture::start_xvfb(server_, "1024x768x24");
         ASSERT_FALSE(display_.isEmpty());
         x_ = std::make_unique<XSession>(display_);
@@ -218,16 +220,16 @@ TEST_F(TapeWriteX, TwoProgramsWithOneHomeKeepBothRecentLists)
 // A snapshot of a machine whose tape holds recordings not yet in its file (`k7`).
 void make_snapshot_with_recordings(const std::string& k7, const std::string& snapshot)
 {
-    ASSERT_TRUE(tape_load_path(k7.c_str()));
-    tape_set_protected(0);
+    ASSERT_TRUE(tape_load_path(vg5000, k7.c_str()));
+    tape_set_protected(tape, *front_end, false);
     for (int i = 0; i < 300; ++i) {
         cpu.A = static_cast<uint8_t>(i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     }
     ASSERT_EQ(tape.modified, 1);
-    ASSERT_TRUE(snapshot_save(snapshot.c_str()));
-    tape.modified = 0;
-    ASSERT_TRUE(tape_unload());
+    ASSERT_TRUE(snapshot_save(vg5000, snapshot.c_str()));
+    tape.modified = false;
+    ASSERT_TRUE(tape_unload(vg5000));
 }
 
 // A signal while the program would ask whether to write a snapshot's tape asks nothing: the

@@ -24,6 +24,7 @@
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ void prepare(QTemporaryDir& dir)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
     start_dir = dir.path().toStdString() + "/";
-    settings_defaults();
-    ASSERT_TRUE(settings_save());
+    settings_defaults(vg5000);
+    ASSERT_TRUE(settings_save(vg5000));
 }
 
 void write_bytes(const QString& path, const std::vector<uint8_t>& bytes)

@@ -34,6 +34,7 @@
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -72,7 +73,7 @@ class DebuggerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings_defaults();
+        settings_defaults(vg5000);
         text_language = 1;
         config.ram_expansion = 2;
         machine.ram_top = 0xFFFF;
@@ -80,7 +81,7 @@ protected:
         std::memset(machine.rom_images, 0, sizeof machine.rom_images);
         machine.rom_usable[0] = machine.rom_usable[1] = false;
         install_front_end();
-        hard_reset();
+        hard_reset(vg5000);
         machine.ram_top = 0xFFFF;
         machine_map_memory(machine, cpu);
         set_pause(run_state, *front_end, 0);

@@ -26,6 +26,7 @@
 #include "devices/keyboard.h"
 #include "machine/machine.h"
 #include "system/settings_file.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 class DialogTest : public ::testing::Test {
@@ -35,7 +36,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         saved_cwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        settings_defaults();
+        settings_defaults(vg5000);
         text_language = 1;
         keymap_load();
     }

@@ -18,6 +18,7 @@
 #include "dialogs/confirm_box.h"
 #include "machine/config.h"
 #include "machine/machine.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 
@@ -154,7 +155,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         {QMessageBox::Ok, 2, 0xFFFF, 0x00, "VG5000 v1.1  48K  8000kHz"},
     };
     for (const Case& c : cases) {
-        settings_defaults();
+        settings_defaults(vg5000);
         machine_select_ram(machine, cpu, config);
         machine.ram[0x10] = 0x55; // cleared only by a hard reset
         tape_dialog_open(window_);
@@ -181,7 +182,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(config.cpu_khz, 8000);
         EXPECT_EQ(sound_out.volume, 5);
         EXPECT_EQ(config.tape_audible, 0);
-        EXPECT_EQ(tape.write_protected, 0);
+        EXPECT_FALSE(tape.write_protected);
         EXPECT_TRUE(control(tape_dialog_window(), 852)->isChecked());
         EXPECT_EQ(window_->status_text(0), c.status);
         tape_dialog_close();
@@ -197,11 +198,11 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     config.cpu_khz = 8000;
     sound_out.volume = 7;
     config.tape_audible = 0;
-    tape.write_protected = 0;
+    tape.write_protected = false;
     display.zoom_width = display.zoom_height = 300;
     window_->resize_main_window();
     QTest::qWait(20);
-    const SettingsFields before = settings_gather();
+    const SettingsFields before = settings_gather(vg5000);
 
     Modals boxes = run(QMessageBox::Ok, [&](QWidget* d) {
         EXPECT_FALSE(control(d, 621)->isEnabled());
@@ -226,9 +227,9 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
         click(d, 2);
     });
     EXPECT_TRUE(boxes.texts.isEmpty());
-    const SettingsFields after = settings_gather();
+    const SettingsFields after = settings_gather(vg5000);
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
 }
 
 TEST_F(SettingsDialogTest, KeyboardModeIsChosenHereAndKeptInThePreferences)

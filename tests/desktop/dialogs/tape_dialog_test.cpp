@@ -13,6 +13,8 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 #include "support/k7_recording.h"
+#include "system/tape_unit.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/tape_picture.h"
 
@@ -76,7 +78,7 @@ TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
 TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
 {
     write_file("game.k7", game_tape());
-    ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("game.k7").toUtf8().constData()));
     QWidget* d = open();
     EXPECT_EQ(line(d, 850), "game.k7");
     EXPECT_EQ(line(d, 851), "0001  GAME    01     5555 21845");
@@ -103,11 +105,11 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
     }
 
     // At the end the next read gives the end-of-tape message; "|<" makes the tape readable.
-    tape_read_byte();
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     EXPECT_EQ(warnings, std::vector<int>{22});
     click(d, 860);
     cpu.PC = 0;
-    tape_read_byte();
+    tape_read_byte(cpu, tape, tape_traffic, *front_end);
     EXPECT_EQ(cpu.A, 0x55);
     EXPECT_EQ(warnings.size(), 1u);
 }
@@ -115,20 +117,20 @@ TEST_F(TapeDialogTest, CounterStepsAndStopsAtBothEnds)
 TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 {
     write_file("blank.k7", QByteArray());
-    ASSERT_TRUE(tape_load_path(path("blank.k7").toUtf8().constData()));
-    EXPECT_EQ(tape.write_protected, 0); // a tape the user opens is writable
-    tape_set_protected(1);
+    ASSERT_TRUE(tape_load_path(vg5000, path("blank.k7").toUtf8().constData()));
+    EXPECT_FALSE(tape.write_protected); // a tape the user opens is writable
+    tape_set_protected(tape, *front_end, true);
     QWidget* d = open();
     ASSERT_EQ(tape.write_protected, 1);
     EXPECT_FALSE(control(d, 852)->isChecked());
 
     // Enabled: a save of 600 bytes goes on the tape, the counter following at 512.
     click(d, 852);
-    EXPECT_EQ(tape.write_protected, 0);
+    EXPECT_FALSE(tape.write_protected);
     EXPECT_EQ(window_->status_text(2), "(W) blank.k7");
     for (int i = 0; i < 600; ++i) {
         cpu.A = static_cast<uint8_t>(i);
-        tape_write_byte();
+        tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
         if (i == 510) {
             EXPECT_EQ(line(d, 853), "0000");
         }
@@ -139,16 +141,16 @@ TEST_F(TapeDialogTest, WriteEnableBoxDecidesWhetherTheNextSaveWrites)
 
     // Unchecked while the save goes on: the next byte is refused with Msg::tape_write_protected.
     click(d, 852);
-    EXPECT_EQ(tape.write_protected, 1);
+    EXPECT_TRUE(tape.write_protected);
     EXPECT_EQ(window_->status_text(2), "(R) blank.k7");
     cpu.A = 0xAA;
-    tape_write_byte();
+    tape_write_byte(cpu, machine, config, tape, tape_traffic, *front_end);
     EXPECT_EQ(warnings, std::vector<int>{24});
     EXPECT_EQ(tape.length, 600);
 
     // Unload writes the 600 bytes back and empties the unit.
     click(d, 881);
-    EXPECT_EQ(tape.mounted, 0);
+    EXPECT_FALSE(tape.mounted);
     EXPECT_EQ(read_file("blank.k7").size(), 600);
     EXPECT_EQ(line(d, 850), "Pas de cassette");
     EXPECT_EQ(line(d, 853), "0000");
@@ -163,15 +165,15 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_EQ(line(d, 850), "Tape unit is empty"); // the language of the opening
     answering(
         QMessageBox::Yes, [&] { click(d, 880); }, path("game.k7"));
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(tape.length, 1300);
     EXPECT_EQ(line(d, 850), "game.k7");
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 1);
 
     // A chooser cancelled keeps the tape in the unit, where it was.
-    tape_set_position(700);
+    tape_set_position(vg5000, 700);
     answering(QMessageBox::Yes, [&] { click(d, 880); });
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     EXPECT_EQ(std::string(tape.path), path("game.k7").toStdString());
     EXPECT_EQ(tape.position, 700);
     EXPECT_EQ(line(d, 850), "game.k7");
@@ -182,7 +184,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
     EXPECT_FALSE(tape_dialog_is_open());
     EXPECT_EQ(tape_dialog_window(), nullptr);
     tape_show_counter(); // nothing while closed
-    EXPECT_EQ(tape.mounted, 1);
+    EXPECT_TRUE(tape.mounted);
     d = open();
     EXPECT_EQ(line(d, 850), "game.k7");
     QTest::keyClick(d, Qt::Key_Return);
@@ -195,7 +197,7 @@ TEST_F(TapeDialogTest, LoadMountsTheChosenFileAndClosingLeavesTheTape)
 TEST_F(TapeDialogTest, WritesTheK7AsAWav)
 {
     write_file("game.k7", game_tape());
-    ASSERT_TRUE(tape_load_path(path("game.k7").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("game.k7").toUtf8().constData()));
     QWidget* d = open();
     ASSERT_EQ(d->actions().size(), 1);
     QAction* write_wav = d->actions()[0];
@@ -207,7 +209,7 @@ TEST_F(TapeDialogTest, WritesTheK7AsAWav)
     const TapeSignal made = k7_to_signal(k7, kBaud1200);
     EXPECT_EQ(read_file("game.wav").size(), 44 + made.length + (made.length & 1));
     EXPECT_EQ(read_file("game.k7"), game_tape()); // the K7 stays as it was
-    ASSERT_TRUE(tape_load_path(path("game.wav").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("game.wav").toUtf8().constData()));
     EXPECT_EQ(wav_tape.signal.length, made.length);
     EXPECT_FALSE(write_wav->isEnabled()); // a sound tape is sound already
     EXPECT_TRUE(warnings.empty());
@@ -221,7 +223,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     // The motor's delay, a leader, forty bytes, the run-on: 2.6 s of sound.
     TapeSignal s = k7_to_signal(std::vector<uint8_t>(40, 0x55), kBaud1200);
     ASSERT_TRUE(sound_file_write(path("song.wav").toUtf8().constData(), s));
-    ASSERT_TRUE(tape_load_path(path("song.wav").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("song.wav").toUtf8().constData()));
     QWidget* d = open();
     EXPECT_EQ(line(d, 850), "song.wav");
     EXPECT_EQ(line(d, 853), "0000");
@@ -231,7 +233,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     click(d, 864); // 5 s on: the end
     EXPECT_DOUBLE_EQ(wav_tape_seconds(wav_tape), wav_tape_length_seconds(wav_tape));
     click(d, 860);
-    wav_tape_set_seconds(1.3); // in the leader: full level
+    wav_tape_set_seconds(vg5000, 1.3); // in the leader: full level
     EXPECT_EQ(line(d, 853), "0001");
     EXPECT_EQ(line(d, 851, 0), "0001.3 s / 0002.6 s  (50 %)");
     EXPECT_TRUE(line(d, 851, 1).startsWith(QString::fromUtf8("Niveau ███████████")))
@@ -243,7 +245,7 @@ TEST_F(TapeDialogTest, SoundTapeShowsSecondsAndLevel)
     EXPECT_EQ(control<QListWidget>(d, 851)->count(), 2);
     EXPECT_TRUE(warnings.empty());
     click(d, 881);
-    EXPECT_EQ(wav_tape.mounted, 0);
+    EXPECT_FALSE(wav_tape.mounted);
 }
 
 // The recordings listed with their name, kind, load address and length, and the tape's kind;
@@ -256,7 +258,7 @@ TEST_F(TapeDialogTest, RecordingsAreListedAndOneIsChosenToPlayFrom)
     const std::vector<uint8_t> code = k7_test::k7_recording('M', "MC", 0x6000, k7_test::kPrintsRan);
     two.insert(two.end(), code.begin(), code.end());
     write_file("two.k7", QByteArray(reinterpret_cast<const char*>(two.data()), int(two.size())));
-    ASSERT_TRUE(tape_load_path(path("two.k7").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("two.k7").toUtf8().constData()));
     QWidget* d = open();
     auto* list = control<QListWidget>(d, 851);
     EXPECT_EQ(control<QLabel>(d, 854)->text(), "K7");
@@ -272,7 +274,7 @@ TEST_F(TapeDialogTest, RecordingsAreListedAndOneIsChosenToPlayFrom)
     // The same tape as sound at 2,400 baud: its headers read from the signal.
     const TapeSignal s = k7_to_signal(two, kBaud2400);
     ASSERT_TRUE(sound_file_write(path("two.wav").toUtf8().constData(), s));
-    ASSERT_TRUE(tape_load_path(path("two.wav").toUtf8().constData()));
+    ASSERT_TRUE(tape_load_path(vg5000, path("two.wav").toUtf8().constData()));
     EXPECT_EQ(control<QLabel>(d, 854)->text(), "WAV  2400 bauds");
     ASSERT_EQ(list->count(), 4); // position, level, then the recordings
     EXPECT_TRUE(line(d, 851, 2).endsWith("PROG    BASIC  49FC     4"))
