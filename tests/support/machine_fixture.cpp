@@ -57,7 +57,7 @@ void MachineTest::SetUp()
     config.rom_version = 1;
     config.ram_expansion = 0;
     config.cpu_khz = 4000;
-    config.tape_audible = 0;
+    config.tape_audible = false;
     machine_select_ram(machine, cpu, config);
     run_state = {};
     install_counting_front_end();

@@ -387,7 +387,7 @@ void SettingsDialog::fill()
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
-    audible_->setChecked(config.tape_audible != 0);
+    audible_->setChecked(config.tape_audible);
     write_enabled_->setChecked(!tape.write_protected);
     set_khz_field(config.cpu_khz);
     zoom_width_->setText(QString::number(display.zoom_width));
@@ -501,7 +501,7 @@ void SettingsDialog::apply()
     apply_zoom_field(zoom_height_, &display.zoom_height);
     emit dialog_events().zoom_changed();
 
-    config.tape_audible = audible_->isChecked() ? 1 : 0;
+    config.tape_audible = audible_->isChecked();
     const bool protect = !write_enabled_->isChecked();
     if (protect != tape.write_protected) {
         // The user's choice for this tape, remembered for it.

@@ -111,7 +111,7 @@ void set_pattern(int seed)
     config.cpu_khz = 3000 + seed;
     display.zoom_width = 150 + seed;
     display.zoom_height = 120 + seed;
-    config.tape_audible = seed % 2;
+    config.tape_audible = seed % 2 == 1;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "/texts/listing%d.txt", seed);
 }
 
