@@ -28,10 +28,10 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
@@ -70,7 +70,7 @@ void run_samples(int64_t samples)
 {
     const int32_t cycles = config.cpu_khz * 1000 / kSoundRate;
     for (int64_t i = 0; i < samples; ++i)
-        run_cycles(cycles);
+        run_cycles(vg5000, cycles);
 }
 
 void type(const char* text)

@@ -16,9 +16,9 @@
 #include "app/main_window.h"
 #include "app/preferences.h"
 #include "devices/display.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -40,7 +40,7 @@ protected:
     void start_machine()
     {
         hard_reset(vg5000);
-        set_pause(0);
+        set_pause(run_state, *front_end, 0);
     }
     void TearDown() override
     {

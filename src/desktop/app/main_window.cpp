@@ -47,7 +47,6 @@
 #include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -57,6 +56,7 @@
 #include "platform/qt_text.h"
 #include "system/key_wiring.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -779,7 +779,7 @@ void MainWindow::run_command(Command id)
         ui_restore_snapshot(*this);
         break;
     case Command::pause:
-        set_pause(!machine_.run_state.paused);
+        set_pause(machine_.run_state, *machine_.front_end, !machine_.run_state.paused);
         break;
     case Command::init_program:
         program_reset(machine_);
@@ -896,7 +896,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         return;
     if (program_shortcut(*event))
         return;
-    set_pause(0);
+    set_pause(run_state, *front_end, 0);
     host_key(*event, 0);
 }
 

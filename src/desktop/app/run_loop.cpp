@@ -9,13 +9,13 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/scheduler.h"
 #include "system/sound_tick.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -103,7 +103,7 @@ void RunLoop::run_flat_out()
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(cycles_per_sample);
+            run_cycles(vg5000, cycles_per_sample);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }

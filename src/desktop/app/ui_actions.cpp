@@ -33,7 +33,6 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/file_box.h"
 #include "media/file_journal.h"
 #include "media/file_replace.h"
@@ -45,6 +44,7 @@
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
@@ -353,7 +353,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
 {
     Vg5000& m = window.machine();
     const bool paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, true);
     FileBox box = operation(m);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
@@ -366,7 +366,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     }
     screen_redraw(m);
     ui_notice(window, box);
-    set_pause(paused);
+    set_pause(run_state, *front_end, paused);
 }
 
 void ui_quick_load(CommandWindow& window)

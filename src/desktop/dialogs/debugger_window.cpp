@@ -36,9 +36,9 @@
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
 #include "dialogs/file_dialog.h"
-#include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 

@@ -22,11 +22,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -388,7 +388,7 @@ void SettingsDialog::fill()
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
-    audible_->setChecked(m_.config.tape_audible != 0);
+    audible_->setChecked(m_.config.tape_audible);
     write_enabled_->setChecked(!m_.tape.write_protected);
     set_khz_field(m_.config.cpu_khz);
     zoom_width_->setText(QString::number(m_.display.zoom_width));
@@ -502,7 +502,7 @@ void SettingsDialog::apply()
     apply_zoom_field(zoom_height_, &m_.display.zoom_height);
     emit dialog_events().zoom_changed();
 
-    m_.config.tape_audible = audible_->isChecked() ? 1 : 0;
+    m_.config.tape_audible = audible_->isChecked();
     const bool protect = !write_enabled_->isChecked();
     if (protect != m_.tape.write_protected) {
         // The user's choice for this m_.tape, remembered for it.
@@ -524,7 +524,7 @@ void SettingsDialog::apply()
 
     apply_machine_choice();
 
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     emit dialog_events().tape_menu_changed();
     tape_show_protection();
     emit dialog_events().status_changed();

@@ -38,7 +38,6 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/sound_file.h"
@@ -51,6 +50,7 @@
 #include "support/shared_data.h"
 #include "system/basic_entry.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -265,7 +265,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
     // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
     for (int i = 0; i < 20000; ++i)
-        run_cycles(200);
+        run_cycles(vg5000, 200);
     ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
     EXPECT_EQ(basic_listing_from_memory(vg5000), "10 PRINT 1\n");
     ASSERT_TRUE(drop(dir_.filePath("prog.bas")));

@@ -28,11 +28,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "support/modal_boxes.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -84,7 +84,7 @@ protected:
         hard_reset(vg5000);
         machine.ram_top = 0xFFFF;
         machine_map_memory(machine, cpu);
-        set_pause(0);
+        set_pause(run_state, *front_end, 0);
         debugger.breakpoint = 0;
         debugger.dump_address = 0x4000;
         debugger.load_address = 0x4000;

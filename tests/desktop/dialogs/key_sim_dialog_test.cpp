@@ -63,7 +63,7 @@ protected:
     static QByteArray typed()
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
-            run_cycles(1);
+            run_cycles(vg5000, 1);
         const char* keys = reinterpret_cast<const char*>(machine.ram + (kKeysAt - kRamBase));
         return QByteArray(keys, static_cast<int>(std::strlen(keys)));
     }

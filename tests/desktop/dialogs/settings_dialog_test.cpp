@@ -181,7 +181,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(machine.ram[0x10], c.ram_byte);
         EXPECT_EQ(config.cpu_khz, 8000);
         EXPECT_EQ(sound_out.volume, 5);
-        EXPECT_EQ(config.tape_audible, 0);
+        EXPECT_FALSE(config.tape_audible);
         EXPECT_FALSE(tape.write_protected);
         EXPECT_TRUE(control(tape_dialog_window(), 852)->isChecked());
         EXPECT_EQ(window_->status_text(0), c.status);
@@ -197,7 +197,7 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     config.ram_expansion = 1;
     config.cpu_khz = 8000;
     sound_out.volume = 7;
-    config.tape_audible = 0;
+    config.tape_audible = false;
     tape.write_protected = false;
     display.zoom_width = display.zoom_height = 300;
     window_->resize_main_window();
@@ -293,7 +293,7 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
 {
     text_language = 1;
     for (int paused : {0, 1}) {
-        set_pause(paused);
+        set_pause(run_state, *front_end, paused);
         for (auto [answer, result] :
              {std::pair{QMessageBox::Ok, 1}, std::pair{QMessageBox::Cancel, 0}}) {
             int got = -1;
