@@ -12,7 +12,7 @@
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/vg5000.h"
 
@@ -42,7 +42,7 @@ int32_t debugger_open(Vg5000& m)
         return 0;
     // The pause is set while the debugger is not yet marked open, so that it takes effect.
     m.debugger.saved_pause = m.run_state.paused;
-    set_pause(true);
+    set_pause(m.run_state, *m.front_end, true);
     m.debugger.mode = DEBUGGER_NEXT_STEP;
     m.debugger.timer_running = false;
     m.debugger.view.changed = 0;
@@ -65,7 +65,7 @@ void debugger_close(Vg5000& m, const char* dump_address_text, const char* load_a
     m.debugger.fill_byte = debugger_read_byte(fill_byte_text);
     m.debugger.timer_running = false;
     m.run_state.debugger_open = false;
-    set_pause(m.debugger.saved_pause);
+    set_pause(m.run_state, *m.front_end, m.debugger.saved_pause);
 }
 
 void debugger_exec(Vg5000& m, int32_t mode, const char* breakpoint_text)

@@ -51,6 +51,6 @@ int32_t debugger_load_binary(Vg5000& m, const char* load_address_text, const cha
 // written from load_address on, wrapping after 0xFFFF. The lists are not rebuilt.
 void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill_byte_text);
 
-// One instruction (run_cycles(1)), then registers, code and the emulated screen refreshed;
+// One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
 void debugger_step(Vg5000& m);

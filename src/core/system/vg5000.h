@@ -10,7 +10,7 @@
 //
 //   Vg5000& m = vg5000;              // the process's machine
 //   hard_reset();                    // the BASIC ROM starts
-//   run_cycles(181);                 // one audio sample's worth
+//   run_cycles(m, 181);              // one audio sample's worth (system/scheduler.h)
 #pragma once
 
 #include <string>
@@ -30,7 +30,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -51,7 +51,7 @@ struct Vg5000 {
     // Paused, typing, debugger open, the run_cycles call in progress.
     RunState run_state{};
     // Asked after every instruction while set (a script's breakpoints and watches).
-    bool (*instruction_watch)() = nullptr;
+    bool (*instruction_watch)(Vg5000& m) = nullptr;
     // The video chip: registers and video memory.
     Ef9345 ef9345{};
     // The glyphs it draws with.
