@@ -119,11 +119,6 @@ void step_untrapped(Vg5000& m)
 
 } // namespace
 
-decltype(RunState::typing_clock) key_sim_window_clock()
-{
-    return count_for_process_machine;
-}
-
 void key_sim_count(Vg5000& m, int32_t cycles)
 {
     m.key_sim.clock += cycles;

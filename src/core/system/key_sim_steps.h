@@ -3,7 +3,7 @@
 // code that runs the machine (a timer tick), the trap typing meanwhile. Both measure the
 // ROM's waits in emulated time through RunState.typing_clock.
 //
-// Functions: key_sim_step, key_sim_begin, key_sim_end, key_sim_count, key_sim_window_clock.
+// Functions: key_sim_step, key_sim_begin, key_sim_end, key_sim_count.
 //
 //   while (m.run_state.key_sim_state == KeySimState::text_left) key_sim_step(m); // headless
 //   key_sim_begin(m); sound_tick(m); key_sim_end(m);   // desktop: the tick runs the machine
@@ -11,8 +11,6 @@
 #pragma once
 
 #include <cstdint>
-
-#include "machine/scheduler.h"
 
 struct Vg5000;
 
@@ -31,6 +29,3 @@ void key_sim_end(Vg5000& m);
 // sound tape moves (wav_tape_moving) the ROM reads or writes the tape for as long as it lasts,
 // not the keyboard: that time does not count towards the typing's waits.
 void key_sim_count(Vg5000& m, int32_t cycles);
-// The clock a typing window installs as RunState.typing_clock (a restored state's window gets
-// it back).
-decltype(RunState::typing_clock) key_sim_window_clock();

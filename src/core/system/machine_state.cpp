@@ -266,7 +266,7 @@ void visit_state(V& v, M& m)
         typing_clock = r.typing_clock != nullptr;
     field(v, typing_clock);
     if constexpr (V::reading)
-        r.typing_clock = typing_clock ? key_sim_window_clock() : nullptr;
+        r.typing_clock = typing_clock ? key_sim_count : nullptr;
 
     // The EF9345.
     auto& e = m.ef9345;

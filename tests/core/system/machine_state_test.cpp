@@ -12,7 +12,7 @@
 #include "debugger/debugger.h"
 #include "devices/key_sim.h"
 #include "ef9345/screen_text.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "media/digest.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
