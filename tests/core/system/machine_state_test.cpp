@@ -12,7 +12,6 @@
 #include "debugger/debugger.h"
 #include "devices/key_sim.h"
 #include "ef9345/screen_text.h"
-#include "system/scheduler.h"
 #include "media/digest.h"
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
@@ -24,6 +23,7 @@
 #include "system/key_sim_steps.h"
 #include "system/machine_state.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
