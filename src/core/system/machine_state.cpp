@@ -49,6 +49,8 @@ struct Writer {
     }
     void bytes(const void* p, size_t n)
     {
+        if (n == 0)
+            return; // an empty container's data() may be null
         const auto* b = static_cast<const uint8_t*>(p);
         out.insert(out.end(), b, b + n);
     }
@@ -89,6 +91,8 @@ struct Reader {
     }
     void bytes(void* p, size_t n)
     {
+        if (n == 0)
+            return; // an empty container's data() may be null
         if (size_t(end - at) < n) {
             ok = false;
             at = end;
@@ -412,19 +416,20 @@ bool values_valid(const Vg5000& f)
                           k.line_number >= 0 && k.line_number < kRowSteps;
     bool chip = int(e.mode) <= int(Ef9345Mode::col80) &&
                 e.pixel_repeat == (e.mode == Ef9345Mode::col80 ? 2 : 3) && e.margin_colour >= 0 &&
-                e.margin_colour < 8 && e.origin >= 0 && e.origin < kVramSize &&
-                quadrants_valid(e.column_state) && quadrant_valid(e.quadrant) && e.serial_bg >= 0 &&
-                e.serial_bg < 8 && f.row_reads.vram_glyphs >= 0 &&
-                f.row_reads.vram_glyphs <= kEf9345Columns;
+                e.margin_colour < 8 && e.origin >= 0 && e.origin <= 0x7000 &&
+                e.origin % 0x1000 == 0 && quadrants_valid(e.column_state) &&
+                quadrant_valid(e.quadrant) && e.serial_bg >= 0 && e.serial_bg < 8 &&
+                f.row_reads.vram_glyphs >= 0 && f.row_reads.vram_glyphs <= kEf9345Columns;
     for (const RowRecord& row : f.render_tracking.rows)
         chip = chip && row.vram_glyphs >= 0 && row.vram_glyphs <= kEf9345Columns &&
                quadrants_valid(row.column_state) && quadrants_valid(row.key.column_state) &&
                quadrant_valid(row.quadrant) && row.serial_bg >= 0 && row.serial_bg < 8;
-    const bool tape =
-        f.tape.length >= 0 && f.tape.length <= kTapeMaxLength && f.tape.position >= 0 &&
-        f.tape.position <= f.tape.length + 1 && (f.tape.mounted || !f.wav_tape.mounted) &&
-        (f.tape.mounted || f.tape.length == 0) && f.tape.path[sizeof f.tape.path - 1] == '\0' &&
-        f.key_sim.text_path[sizeof f.key_sim.text_path - 1] == '\0';
+    const bool tape = f.tape.length >= 0 && f.tape.length <= kTapeMaxLength &&
+                      f.tape.position >= 0 && f.tape.position <= f.tape.length + 1 &&
+                      (f.tape.mounted || !f.wav_tape.mounted) &&
+                      (f.tape.mounted || f.tape.length == 0) &&
+                      std::memchr(f.tape.path, 0, sizeof f.tape.path) != nullptr &&
+                      std::memchr(f.key_sim.text_path, 0, sizeof f.key_sim.text_path) != nullptr;
     bool keys = key_step_valid(f.key_queue.current) && f.key_queue.typed.key >= -1 &&
                 f.key_queue.typed.key < kKeyCount;
     for (const KeyStep& s : f.key_queue.waiting)
