@@ -41,6 +41,10 @@ constexpr int kSamplesPerFrame = kSoundRate / 50;
 constexpr int kRounds = 3;
 constexpr int kSecondsPerRound = 4;
 
+class OldView;
+OldView* old_view;
+ScreenView* new_view;
+
 // The previous view: every paint stretches the whole buffer into the widget.
 class OldView : public QWidget {
 public:
@@ -55,15 +59,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(rect(), image_, ScreenView::source_rect());
+        painter.drawImage(rect(), image_, new_view->source_rect());
     }
 
 private:
     QImage image_;
 };
-
-OldView* old_view;
-ScreenView* new_view;
 
 void run_samples(int64_t samples)
 {
@@ -74,10 +75,10 @@ void run_samples(int64_t samples)
 
 void type(const char* text)
 {
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text),
                       static_cast<int32_t>(std::string(text).size()));
     while (run_state.key_sim_state == KeySimState::text_left)
-        key_sim_step();
+        key_sim_step(vg5000);
 }
 
 // Host seconds for `seconds` of emulated time, frames presented the way `way` says
@@ -125,7 +126,7 @@ double measure_fast_forward(const char* what)
         new_view->present(ef9345_frame_changes(render_tracking));
     };
     front_end = &presenting;
-    RunLoop loop(new_view);
+    RunLoop loop(vg5000, new_view);
     loop.set_toggled(true);
     loop.start();
     QElapsedTimer t;
@@ -165,12 +166,12 @@ int main(int argc, char** argv)
     config.cpu_khz = 4000;
     config.ram_expansion = 0;
     machine_select_ram(machine, cpu, config);
-    sound_init(false);
+    sound_init(sound_out, false);
     hard_reset(vg5000);
     run_samples(3 * kSoundRate);
 
     OldView old;
-    ScreenView view(nullptr);
+    ScreenView view(screen, ef9345, nullptr);
     old_view = &old;
     new_view = &view;
     for (QWidget* w : {static_cast<QWidget*>(&old), static_cast<QWidget*>(&view)}) {

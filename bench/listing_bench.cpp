@@ -52,15 +52,15 @@ void boot()
 double type_listing(const std::string& text)
 {
     key_sim.burst = 256;
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     const auto start = Clock::now();
     ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(vg5000, machine.line_period);
-        key_sim_end();
+        key_sim_end(vg5000);
     }
     // The last line's RETURN has been handed over: the ROM has stored it and linked the
     // program's lines again well within half a second.

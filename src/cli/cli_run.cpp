@@ -139,16 +139,17 @@ void run_typing()
     double next_progress = kProgressAfter;
     ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
             run_cycles(vg5000, machine.line_period);
-        key_sim_end();
+        key_sim_end(vg5000);
         const double host = std::chrono::duration<double>(clock::now() - start).count();
         if (host >= next_progress && !quiet_run) {
-            std::fprintf(
-                stderr, "tarvik-cli: %s, %.1f s\n",
-                message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total()).c_str(),
-                host);
+            std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
+                         message_count_of(Msg::typing_progress, key_sim_typed(key_sim),
+                                          key_sim_total(key_sim))
+                             .c_str(),
+                         host);
             next_progress = host + kProgressEvery;
         }
     }
@@ -159,7 +160,8 @@ void report_incomplete(const char* what)
 {
     std::fprintf(
         stderr, "tarvik-cli: %s: %s\n", what,
-        message_count_of(Msg::typing_incomplete, key_sim_typed(), key_sim_total()).c_str());
+        message_count_of(Msg::typing_incomplete, key_sim_typed(key_sim), key_sim_total(key_sim))
+            .c_str());
 }
 
 void silent_warning(void*, Msg) {}
@@ -171,10 +173,10 @@ void silent_warning(void*, Msg) {}
 bool type_file(const char* path, const char* what)
 {
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
-    if (key_sim_from_file() == KeySimFile::too_large)
+    if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large)
         failure(std::string(what) + ": " + path + ": " + message_text(Msg::typing_file_too_large));
     run_typing();
-    if (key_sim_typed() >= key_sim_total())
+    if (key_sim_typed(key_sim) >= key_sim_total(key_sim))
         return true;
     report_incomplete(what);
     return false;
@@ -188,7 +190,7 @@ bool type_tape_start(const char* what)
     if (lines.empty())
         return true; // nothing found on the tape to start: mounted only
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(lines.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(lines.data()),
                       static_cast<int32_t>(lines.size()));
     const FrontEnd* printing = vg5000.front_end;
     FrontEnd quiet = *printing;
@@ -196,7 +198,7 @@ bool type_tape_start(const char* what)
     vg5000.front_end = &quiet;
     run_typing();
     vg5000.front_end = printing;
-    if (key_sim_typed() >= key_sim_total() || key_sim_typed() >= first_line)
+    if (key_sim_typed(key_sim) >= key_sim_total(key_sim) || key_sim_typed(key_sim) >= first_line)
         return true;
     front_end_post_warning(*front_end, Msg::typing_stopped);
     report_incomplete(what);

@@ -45,6 +45,7 @@
 #include "script/script_run.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
+#include "system/screen_redraw.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
         return convert_k7_to_wav(o);
     if (o.wav_to_k7[0] != nullptr) {
         const int status = convert_wav_to_k7(o);
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         return status;
     }
     if (o.bas_to_k7[0] != nullptr)
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         return result.status;
     }
     trace_begin(o);
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
         samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
-        screen_redraw();
+        screen_redraw(vg5000);
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
@@ -222,8 +223,8 @@ int main(int argc, char** argv)
         status = 1;
     if (report_refused_recordings())
         status = 1;
-    printer_close();
-    if (printer_lost()) // said when it happened
+    printer_close(printer_port, *vg5000.front_end);
+    if (printer_lost(printer_port)) // said when it happened
         status = 1;
     return status;
 }

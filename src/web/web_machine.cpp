@@ -40,10 +40,13 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/screen_redraw.h"
 #include "system/snapshot.h"
+#include "system/sound_tick.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -151,7 +154,7 @@ std::string load_listing(const char* path, const BasicListing& listing)
 void type_text(const std::string& text)
 {
     key_sim.burst = kTypeBurst;
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
 
@@ -187,7 +190,7 @@ EMSCRIPTEN_KEEPALIVE void wm_init(int english)
     vg5000.front_end = &page_front_end;
     rom_data_dirs = {"/data"};
     start_dir = "/files/";
-    sound_init(false);
+    sound_init(sound_out, false);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_message(int n)
@@ -236,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
         (run_state.key_sim_state != KeySimState::none || tape_wants_turbo(wav_tape, cassette)))
         fast_ms = kFastMs;
     if (typing)
-        key_sim_begin();
+        key_sim_begin(vg5000);
     if (fast_ms > 0) {
         const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
         const double until = emscripten_get_now() + fast_ms;
@@ -246,11 +249,11 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
         } while (emscripten_get_now() < until && !run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
-            sound_tick();
+            sound_tick(vg5000);
     }
     if (typing)
-        key_sim_end();
-    key_queue_update();
+        key_sim_end(vg5000);
+    key_queue_update(key_queue, key_wiring(vg5000));
     note_write_back();
     const bool presented = page.frames != page.frames_seen;
     page.frames_seen = page.frames;
@@ -264,10 +267,10 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         return 0;
     ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(vg5000, machine.line_period);
-        key_sim_end();
+        key_sim_end(vg5000);
     }
     ef9345_set_drawing(render_tracking, true);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
@@ -277,7 +280,7 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }
-    key_queue_update();
+    key_queue_update(key_queue, key_wiring(vg5000));
     return emscripten_get_now() - start;
 }
 
@@ -301,13 +304,13 @@ EMSCRIPTEN_KEEPALIVE int wm_frame_count()
 
 EMSCRIPTEN_KEEPALIVE void wm_sound_start(int on)
 {
-    sound_init(on != 0);
+    sound_init(sound_out, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_sound_fill(float* out, int n)
 {
     std::vector<uint8_t> samples(static_cast<size_t>(n));
-    sound_device_fill(samples.data(), n);
+    sound_device_fill(sound_out, samples.data(), n);
     for (int i = 0; i < n; ++i)
         out[i] = (float(samples[size_t(i)]) - float(kSoundSilence)) / 128.0f;
 }
@@ -319,10 +322,10 @@ EMSCRIPTEN_KEEPALIVE int wm_sound_rate()
 
 EMSCRIPTEN_KEEPALIVE int wm_key_position(unsigned pc_code, int released, int positions)
 {
-    const int index = keymap_index(pc_code);
+    const int index = keymap_index(key_map, pc_code);
     if (index < 0 || (positions == 0 && index < kMatrixKeyCount))
         return 0;
-    key_queue_key(index, released);
+    key_queue_key(key_queue, key_wiring(vg5000), index, released);
     return 1;
 }
 
@@ -343,14 +346,14 @@ EMSCRIPTEN_KEEPALIVE int wm_key_char(int id, unsigned c, int fixed_key, int shif
         return 0;
     }
     page.typed[id] = k;
-    key_queue_combination(k, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), k, 0);
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_key_char_up(int id)
 {
     if (auto it = page.typed.find(id); it != page.typed.end()) {
-        key_queue_combination(it->second, 1);
+        key_queue_combination(key_queue, key_wiring(vg5000), it->second, 1);
         page.typed.erase(it);
     }
 }
@@ -358,7 +361,7 @@ EMSCRIPTEN_KEEPALIVE void wm_key_char_up(int id)
 EMSCRIPTEN_KEEPALIVE void wm_release_all()
 {
     page.typed.clear();
-    key_queue_release_all();
+    key_queue_release_all(key_queue, key_wiring(vg5000));
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_joystick(int n, unsigned inputs)
@@ -367,7 +370,7 @@ EMSCRIPTEN_KEEPALIVE void wm_joystick(int n, unsigned inputs)
     if (n < 0 || n > 1)
         return;
     for (int i = 0; i < kInputs; ++i)
-        key_event(kMatrixKeyCount + n * kInputs + i, (inputs >> i) & 1 ? 0 : 1);
+        key_event(key_wiring(vg5000), kMatrixKeyCount + n * kInputs + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
@@ -399,7 +402,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
     }
     case OpenKind::snapshot: {
         const FileBox box = snapshot_open_path(vg5000, path);
-        screen_redraw();
+        screen_redraw(vg5000);
         if (!box.show)
             return give(message_with(MsgWith::file_unreadable, path));
         if (!box.detail_alone)
@@ -417,7 +420,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
                                      std::string(path) + ": " + refusal_text(refusal)));
         std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
         key_sim.burst = kTypeBurst;
-        if (key_sim_from_file() == KeySimFile::too_large)
+        if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large)
             return give(message_text(Msg::typing_file_too_large));
         break;
     }
@@ -474,10 +477,10 @@ EMSCRIPTEN_KEEPALIVE const char* wm_status()
     std::string s;
     if (tape.mounted)
         s = tape_status_name(tape) + " " + tape_status_counter(tape, wav_tape);
-    if (run_state.key_sim_state != KeySimState::none && key_sim_total() > 0) {
+    if (run_state.key_sim_state != KeySimState::none && key_sim_total(key_sim) > 0) {
         if (!s.empty())
             s += "   ";
-        s += message_count_of(Msg::typing_progress, key_sim_typed(), key_sim_total());
+        s += message_count_of(Msg::typing_progress, key_sim_typed(key_sim), key_sim_total(key_sim));
     }
     return give(s);
 }

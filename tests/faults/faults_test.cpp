@@ -410,7 +410,7 @@ bool save_settings()
 }
 bool save_keys()
 {
-    return keymap_save() == 1;
+    return keymap_save(key_map) == 1;
 }
 
 // After a failed write-back or unload, the tape is still there to be written.
@@ -616,9 +616,9 @@ TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
         said.clear();
         fault::arm(n);
         for (uint8_t c : line)
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         for (uint8_t c : line) // a second line while the disk is still full
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         fault::disarm();
         if (!fault::injected) {
             EXPECT_TRUE(said.empty());
@@ -633,13 +633,13 @@ TEST_F(WriteFaults, APrinterFailureIsSaidOnceAndLeavesWholeLines)
         EXPECT_TRUE(now.size() == 4 || now.size() == 10 || now.size() == 16) << now.size();
         EXPECT_TRUE(std::equal(old_content.begin(), old_content.end(), now.begin()));
         for (uint8_t c : line)
-            printer_write_byte(c);
+            printer_write_byte(printer_port, *vg5000.front_end, c);
         std::vector<uint8_t> expected = now;
         expected.insert(expected.end(), line.begin(), line.end());
         EXPECT_EQ(read_file(target), expected) << "the next line was not written";
         ASSERT_LT(n, 64);
     }
-    EXPECT_TRUE(printer_lost());
+    EXPECT_TRUE(printer_lost(printer_port));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "machine/machine.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -136,9 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (how & 1) {
         fuzz_write_file(text_file, text, length);
         std::strcpy(key_sim.text_path, text_file.c_str());
-        key_sim_from_file();
+        key_sim_from_file(key_sim, run_state);
     } else {
-        key_sim_from_text(text, static_cast<int32_t>(length));
+        key_sim_from_text(key_sim, run_state, text, static_cast<int32_t>(length));
     }
     FUZZ_CHECK(run_state.key_sim_state == KeySimState::text_left);
     Model model;
@@ -154,13 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 0; run_state.key_sim_state == KeySimState::text_left; step++) {
         FUZZ_CHECK(step < kMaxSteps);
         if (stop_after != 0 && step == stop_after) {
-            key_sim_stop();
+            key_sim_stop(key_sim, run_state, machine);
             FUZZ_CHECK(run_state.key_sim_state == KeySimState::none && key_sim.text.empty());
             break;
         }
         key_sim.burst = step < 16 && ((bursts >> (step % 8)) & 1) ? 1 : 256;
         cpu.HL = kKeys;
-        key_sim_step();
+        key_sim_step(vg5000);
         FUZZ_CHECK(ram_at(kKeySimSavedByte) == kKeptByte);
         settle();
         const std::vector<uint8_t> expected = model.step(key_sim.burst);

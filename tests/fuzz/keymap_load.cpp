@@ -10,6 +10,7 @@
 #include "devices/keyboard.h"
 #include "fuzz/fuzz_support.h"
 #include "machine/machine.h"
+#include "system/key_wiring.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_write_file("tarvik.key", data, size);
     std::memset(machine.ports, 0x5A, sizeof machine.ports);
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
 
     uint8_t expected[kKeyFileSize];
     for (int i = 0; i < kKeyCount; i++)
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i < kKeyCount && i != picked && key_map.codes[i] == kDefaultKeyCodes[i])
             continue;
         const unsigned code = i < kKeyCount ? static_cast<unsigned>(key_map.codes[i]) : 0x1FFu * i;
-        key_event(keymap_index(code), 0);
-        key_event(keymap_index(code), 1);
+        key_event(key_wiring(vg5000), keymap_index(key_map, code), 0);
+        key_event(key_wiring(vg5000), keymap_index(key_map, code), 1);
     }
     for (int p = 0; p < 256; p++)
         if (p != 0x07 && p != 0x08 && (p < 0x80 || p > 0x87))
@@ -61,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Saved and loaded again: the same map, 300 bytes on disk.
     int32_t map[kKeyCount];
     std::memcpy(map, key_map.codes, sizeof map);
-    FUZZ_CHECK(keymap_save() == 1);
+    FUZZ_CHECK(keymap_save(key_map) == 1);
     FUZZ_CHECK(read_file("tarvik.key") == std::vector<uint8_t>(expected, expected + kKeyFileSize));
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     FUZZ_CHECK(std::memcmp(map, key_map.codes, sizeof map) == 0);
     return 0;
 }

@@ -33,7 +33,7 @@ protected:
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
         settings_defaults(vg5000);
-        window_ = new MainWindow;
+        window_ = new MainWindow(vg5000);
         window_->apply_language();
     }
     // Called by SetUp of the fixtures once their own hooks are in place.
@@ -48,7 +48,7 @@ protected:
             tape_unload(vg5000);
         delete window_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        display.full_screen = 0;
+        display.full_screen = false;
         QDir::setCurrent(saved_cwd_);
     }
 

@@ -9,6 +9,10 @@
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 const char* const debugger_register_labels[DEBUGGER_REGISTER_FIELDS] = {
     "PC",   "SP",   "IY",   "IX",   "AF",  "BC", "DE", "HL",
     "A'F'", "B'C'", "D'E'", "H'L'", "IFF", " I", " R",
@@ -51,7 +55,8 @@ std::string decimal(int32_t value)
 
 } // namespace
 
-void debugger_show_registers()
+void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,
+                             const Ef9345& ef9345)
 {
     DebuggerView& v = debugger.view;
     const uint16_t pairs[12] = {cpu.PC, cpu.SP, cpu.IY,     cpu.IX,     cpu.AF,     cpu.BC,
@@ -82,26 +87,26 @@ void debugger_show_registers()
     v.changed |= DEBUGGER_SHOWN_REGISTERS;
 }
 
-void debugger_show_code()
+void debugger_show_code(Debugger& debugger, const Vg5000Cpu& cpu)
 {
     int32_t length = 1;
-    std::string line = debugger_disassembly_line(cpu.PC, &length);
+    std::string line = debugger_disassembly_line(cpu, cpu.PC, &length);
     debugger.next_line = -1;
     if (line.find("CALL") != std::string::npos || line.find("HALT") != std::string::npos)
         debugger.next_line = (cpu.PC + length) & 0xFFFF;
     // From PC on, wrapping after 0xFFFF: only the line count limits this list.
-    debugger_disassembly_lines(cpu.PC, INT32_MAX, DEBUGGER_CODE_LINES, debugger.view.code);
+    debugger_disassembly_lines(cpu, cpu.PC, INT32_MAX, DEBUGGER_CODE_LINES, debugger.view.code);
     debugger.view.changed |= DEBUGGER_SHOWN_CODE;
 }
 
-void debugger_show_breakpoint()
+void debugger_show_breakpoint(Debugger& debugger)
 {
     debugger.view.breakpoint = hex4(debugger.breakpoint);
     debugger.view.mode = debugger.mode;
     debugger.view.changed |= DEBUGGER_SHOWN_BREAKPOINT;
 }
 
-void debugger_show_dump()
+void debugger_show_dump(Debugger& debugger, const Vg5000Cpu& cpu, const Ef9345& ef9345)
 {
     DebuggerView& v = debugger.view;
     const int32_t start = debugger.dump_address & 0xFFFF;
@@ -113,8 +118,8 @@ void debugger_show_dump()
     // The lower lists cover 4 KB, and stop at the top of the address space (the last line may
     // show bytes wrapped from 0x0000).
     const int32_t limit = std::min(start + DEBUGGER_DUMP_SPAN, DEBUGGER_ADDRESS_END);
-    debugger_disassembly_lines(start, limit, DEBUGGER_DUMP_SPAN, v.dump_code);
-    debugger_memory_dump_lines(start, limit, v.dump_bytes);
+    debugger_disassembly_lines(cpu, start, limit, DEBUGGER_DUMP_SPAN, v.dump_code);
+    debugger_memory_dump_lines(cpu, start, limit, v.dump_bytes);
 
     v.vram.clear();
     for (int32_t a = 0; a < kVramSize; a += DEBUGGER_DUMP_LINE_BYTES)

@@ -7,14 +7,18 @@
 // debugger_show_dump; line formats and field reading in debugger/listing.h and
 // debugger/fields.h, the clipboard text in debugger/clipboard.h.
 //
-//   debugger_show_registers();                // register, cycle, EF9345 fields, port lines
-//   debugger_show_code();                     // next_line, then the disassembly at PC
+//   debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);   // fields, port lines
+//   debugger_show_code(m.debugger, m.cpu);    // next_line, then the disassembly at PC
 //   // the window copies the groups flagged in debugger.view.changed
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Ef9345;
+struct Machine;
+struct Vg5000Cpu;
 
 // Execution modes (the four radio buttons).
 inline constexpr int32_t DEBUGGER_INACTIVE = 0;  // run until Stop
@@ -77,25 +81,26 @@ inline constexpr int32_t kDebuggerDefaultLoadAddress = 0x4000;
 inline constexpr int32_t kDebuggerDefaultFillByte = 0xFF;
 
 struct Debugger {
-    int32_t mode;          // execution mode DEBUGGER_*; set to Next step at every opening
-    int32_t breakpoint;    // address typed in the breakpoint field at the last Exec; saved
-    int32_t stop_address;  // where running stops: breakpoint, or the next-line target
-    int32_t next_line;     // address after the CALL or HALT at PC, else -1
-    int32_t dump_address;  // start of the lower disassembly and dump; saved
-    int32_t load_address;  // start of the two loading commands; saved
-    int32_t fill_byte;     // byte written by Load 4Kbytes; saved
-    bool saved_pause;      // RunState.paused when the debugger opened
-    int32_t timer_running; // 1 while the window's run timer is to call debugger_timer_tick
-    DebuggerView view;     // texts and lines for the window
+    int32_t mode;         // execution mode DEBUGGER_*; set to Next step at every opening
+    int32_t breakpoint;   // address typed in the breakpoint field at the last Exec; saved
+    int32_t stop_address; // where running stops: breakpoint, or the next-line target
+    int32_t next_line;    // address after the CALL or HALT at PC, else -1
+    int32_t dump_address; // start of the lower disassembly and dump; saved
+    int32_t load_address; // start of the two loading commands; saved
+    int32_t fill_byte;    // byte written by Load 4Kbytes; saved
+    bool saved_pause;     // RunState.paused when the debugger opened
+    bool timer_running;   // the window's run timer is to call debugger_timer_tick
+    DebuggerView view;    // texts and lines for the window
 };
 
 extern Debugger& debugger;
 
 // Register, cycle and EF9345 fields and the port list.
-void debugger_show_registers();
+void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,
+                             const Ef9345& ef9345);
 // next_line for the instruction at PC, then the disassembly at PC.
-void debugger_show_code();
+void debugger_show_code(Debugger& debugger, const Vg5000Cpu& cpu);
 // Breakpoint field (low 16 bits of breakpoint) and the radio button of mode.
-void debugger_show_breakpoint();
+void debugger_show_breakpoint(Debugger& debugger);
 // Lower fields, disassembly and dump lists from dump_address, and the video memory list.
-void debugger_show_dump();
+void debugger_show_dump(Debugger& debugger, const Vg5000Cpu& cpu, const Ef9345& ef9345);

@@ -8,6 +8,10 @@
 #include "z80/disassemble.h"
 #include "z80/z80.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Column width of the mnemonic on a disassembly line.
@@ -43,7 +47,7 @@ std::string debugger_dump_line(int32_t address, const uint8_t* bytes)
     return std::string(text, n);
 }
 
-std::string debugger_disassembly_line(uint16_t address, int32_t* length)
+std::string debugger_disassembly_line(const Vg5000Cpu& cpu, uint16_t address, int32_t* length)
 {
     uint8_t bytes[kMaxInstructionBytes];
     for (int i = 0; i < kMaxInstructionBytes; ++i)
@@ -77,7 +81,8 @@ std::string debugger_disassembly_line(uint16_t address, int32_t* length)
     return line;
 }
 
-void debugger_memory_dump_lines(int32_t start, int32_t limit, std::vector<std::string>& lines)
+void debugger_memory_dump_lines(const Vg5000Cpu& cpu, int32_t start, int32_t limit,
+                                std::vector<std::string>& lines)
 {
     lines.clear();
     uint8_t bytes[DEBUGGER_DUMP_LINE_BYTES];
@@ -88,14 +93,14 @@ void debugger_memory_dump_lines(int32_t start, int32_t limit, std::vector<std::s
     }
 }
 
-void debugger_disassembly_lines(int32_t start, int32_t limit, int32_t max_lines,
-                                std::vector<std::string>& lines)
+void debugger_disassembly_lines(const Vg5000Cpu& cpu, int32_t start, int32_t limit,
+                                int32_t max_lines, std::vector<std::string>& lines)
 {
     lines.clear();
     int32_t a = start;
     while (a < limit && static_cast<int32_t>(lines.size()) < max_lines) {
         int32_t length = 1;
-        lines.push_back(debugger_disassembly_line(static_cast<uint16_t>(a), &length));
+        lines.push_back(debugger_disassembly_line(cpu, static_cast<uint16_t>(a), &length));
         a += length;
     }
 }

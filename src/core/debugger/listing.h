@@ -1,18 +1,20 @@
 // The debugger's listing lines: memory, video memory and port dumps of 16 bytes a line, and
-// disassembly lines of one instruction each. Memory bytes are read with mem_read, addresses
-// wrapping after 0xFFFF.
+// disassembly lines of one instruction each. Memory bytes are read with mem_read from the
+// processor given, addresses wrapping after 0xFFFF.
 //
 // Functions: debugger_dump_line, debugger_disassembly_line, debugger_memory_dump_lines,
 // debugger_disassembly_lines.
 //
 //   std::vector<std::string> lines;
-//   debugger_memory_dump_lines(0x4000, 0x5000, lines);   // 256 lines "4000\t3e\t..."
-//   int32_t length; std::string s = debugger_disassembly_line(0x5000, &length);
+//   debugger_memory_dump_lines(m.cpu, 0x4000, 0x5000, lines);   // 256 lines "4000\t3e\t..."
+//   int32_t length; std::string s = debugger_disassembly_line(m.cpu, 0x5000, &length);
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Vg5000Cpu;
 
 // Bytes shown on one dump line.
 inline constexpr int32_t DEBUGGER_DUMP_LINE_BYTES = 16;
@@ -25,14 +27,15 @@ std::string debugger_dump_line(int32_t address, const uint8_t* bytes);
 // for each byte short of 4, a space and a tab, the mnemonic padded to 7 characters, a tab, the
 // operands, then a tab and "; undocumented" for an undocumented instruction; the whole line
 // in upper case. *length receives the instruction's length (1-4).
-std::string debugger_disassembly_line(uint16_t address, int32_t* length);
+std::string debugger_disassembly_line(const Vg5000Cpu& cpu, uint16_t address, int32_t* length);
 
 // Replaces lines with the memory dump lines starting at start, start + 16, ... while the start
 // of a line is below limit.
-void debugger_memory_dump_lines(int32_t start, int32_t limit, std::vector<std::string>& lines);
+void debugger_memory_dump_lines(const Vg5000Cpu& cpu, int32_t start, int32_t limit,
+                                std::vector<std::string>& lines);
 
 // Replaces lines with disassembly lines from start, each following the previous instruction,
 // while the address is below limit and at most max_lines lines (addresses wrap after 0xFFFF,
 // limit is compared with the unwrapped address).
-void debugger_disassembly_lines(int32_t start, int32_t limit, int32_t max_lines,
-                                std::vector<std::string>& lines);
+void debugger_disassembly_lines(const Vg5000Cpu& cpu, int32_t start, int32_t limit,
+                                int32_t max_lines, std::vector<std::string>& lines);

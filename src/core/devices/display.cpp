@@ -2,22 +2,9 @@
 
 #include <cstdint>
 
-#include "ef9345/chargen.h"
-#include "ef9345/ef9345.h"
-#include "ef9345/render.h"
-#include "ef9345/render_tracking.h"
-#include "ef9345/screen_buffer.h"
-#include "machine/front_end.h"
-#include "machine/machine.h"
-
-void screen_redraw()
-{
-    for (int row = 0; row <= 24; ++row)
-        ef9345_render_row(ef9345, ef9345_charsets, ef9345_row_reads, render_tracking, screen, row,
-                          machine.blink_phase);
-    ef9345_frame_done(render_tracking);
-    front_end_screen_present(*front_end);
-}
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
 
 namespace {
 
@@ -28,7 +15,7 @@ int32_t clamp_zoom(int64_t zoom)
 
 } // namespace
 
-void zoom_from_window(int picture_width, int picture_height)
+void zoom_from_window(DisplayState& display, int picture_width, int picture_height)
 {
     if (picture_width <= 0 || picture_height <= 0)
         return;
@@ -38,7 +25,7 @@ void zoom_from_window(int picture_width, int picture_height)
         clamp_zoom((100 * int64_t{picture_height} + kZoomBaseHeight / 2) / kZoomBaseHeight);
 }
 
-void zoom_picture_size(int* picture_width, int* picture_height)
+void zoom_picture_size(const DisplayState& display, int* picture_width, int* picture_height)
 {
     *picture_width = (clamp_zoom(display.zoom_width) * kZoomBaseWidth + 50) / 100;
     *picture_height = (clamp_zoom(display.zoom_height) * kZoomBaseHeight + 50) / 100;

@@ -21,15 +21,19 @@
 // Functions: key_queue_clear, key_queue_key, key_queue_combination, key_queue_release_all,
 // key_queue_row_read, key_queue_update, key_queue_flush, key_queue_length.
 //
-//   key_queue_combination(c, 0);   // host key down: typed as soon as the matrix is free
-//   key_queue_combination(c, 1);   // host key up, however soon: held until it has been read
-//   key_queue_row_read(0);         // port_in on every keyboard row read
+// Every function that plays a step takes the queue and the parts a key press reaches
+// (KeyWiring, devices/keyboard.h).
+//
+//   key_queue_combination(key_queue, keys, c, 0);   // host key down: typed once the matrix is free
+//   key_queue_combination(key_queue, keys, c, 1);   // host key up, however soon: held until read
+//   key_queue_row_read(key_queue, keys, 0);         // port_in on every keyboard row read
 #pragma once
 
 #include <cstdint>
 #include <deque>
 
 #include "devices/key_chars.h"
+#include "devices/keyboard.h"
 
 constexpr int kKeyQueueLimit = 256; // steps kept waiting; presses beyond it are dropped
 constexpr int kKeyQueueGiveUp = 25; // interrupts (half a second) a step waits to be read
@@ -67,24 +71,25 @@ struct KeyQueue {
 extern KeyQueue& key_queue;
 
 // Drops every waiting step and forgets every key (the matrix itself is left to keymap_load).
-void key_queue_clear();
+void key_queue_clear(KeyQueue& key_queue);
 // Key index `index` (0-62) pressed (released = 0) or released. A press of a key already down
 // (host auto-repeat) and a release of a key already up are dropped. Joystick entries (63-74)
 // are not queued: they change their byte at once. Other indexes do nothing.
-void key_queue_key(int index, int released);
+void key_queue_key(KeyQueue& key_queue, const KeyWiring& keys, int index, int released);
 // The combination of one character pressed or released. A press first lifts the key of the
 // character still down, if any; a release of a combination that is no longer the one down
 // (a later character took its place) does nothing.
-void key_queue_combination(const KeyCombination& c, int released);
+void key_queue_combination(KeyQueue& key_queue, const KeyWiring& keys, const KeyCombination& c,
+                           int released);
 // Every key still down, or down once the waiting steps are played, is released (keys first,
 // then SHIFT and CTRL); the joystick entries at once. Waiting steps are still played.
-void key_queue_release_all();
+void key_queue_release_all(KeyQueue& key_queue, const KeyWiring& keys);
 // The machine has read keyboard row `row` (0-7): counts a scan, and plays the next step when
 // the current one has been read long enough.
-void key_queue_row_read(int row);
+void key_queue_row_read(KeyQueue& key_queue, const KeyWiring& keys, int row);
 // Plays the next steps whose time has come on emulated time alone (a step nothing reads).
-void key_queue_update();
+void key_queue_update(KeyQueue& key_queue, const KeyWiring& keys);
 // Plays every waiting step at once, in order (the machine is not running to read them).
-void key_queue_flush();
+void key_queue_flush(KeyQueue& key_queue, const KeyWiring& keys);
 // Steps waiting behind the one on the matrix.
-int key_queue_length();
+int key_queue_length(const KeyQueue& key_queue);

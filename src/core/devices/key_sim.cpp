@@ -13,6 +13,10 @@
 #include "media/wav_tape.h"
 #include "z80/z80.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 
 // Windows-1252 bytes that have a VG5000 character code of their own.
@@ -51,20 +55,20 @@ constexpr int32_t kScanFirstCycles = 10;
 constexpr uint16_t kKeyReadCall = 0x32B8;
 constexpr uint8_t kKeyReadCallBytes[3] = {0xCD, 0xA7, 0x02};
 
-uint8_t& saved_byte_cell()
+uint8_t& saved_byte_cell(Machine& machine)
 {
     return machine.ram[kKeySimSavedByte - kRamBase];
 }
 
 // Whether the scan running now was called by the line editor's key read. In an image that has
 // no such call where BASIC 1.1 has it, every caller counts.
-bool called_by_key_read(const Z80Cpu& z)
+bool called_by_key_read(const Machine& machine, const Vg5000Cpu& z)
 {
     const uint8_t* rom = machine.rom;
     if (std::memcmp(rom + kKeyReadCall, kKeyReadCallBytes, sizeof kKeyReadCallBytes) != 0)
         return true;
     const uint16_t back =
-        static_cast<uint16_t>(mem_read(cpu, z.SP) | mem_read(cpu, uint16_t(z.SP + 1)) << 8);
+        static_cast<uint16_t>(mem_read(z, z.SP) | mem_read(z, uint16_t(z.SP + 1)) << 8);
     return back == kKeyReadReturn;
 }
 
@@ -75,7 +79,7 @@ bool key_sim_types(uint8_t c)
     return !((c <= kLastSkipped && c != kCarriageReturn) || c >= 0x80);
 }
 
-uint8_t key_sim_peek()
+uint8_t key_sim_peek(KeySim& key_sim)
 {
     for (;;) {
         const size_t at = static_cast<size_t>(key_sim.next);
@@ -86,33 +90,33 @@ uint8_t key_sim_peek()
     }
 }
 
-void key_sim_clear_byte()
+void key_sim_clear_byte(KeySim& key_sim, Machine& machine)
 {
     if (key_sim.byte_cleared)
         return;
-    key_sim.kept = saved_byte_cell();
-    saved_byte_cell() = 0;
+    key_sim.kept = saved_byte_cell(machine);
+    saved_byte_cell(machine) = 0;
     key_sim.byte_cleared = true;
 }
 
-void key_sim_give_back_byte()
+void key_sim_give_back_byte(KeySim& key_sim, Machine& machine)
 {
     if (key_sim.byte_cleared)
-        saved_byte_cell() = key_sim.kept;
+        saved_byte_cell(machine) = key_sim.kept;
     key_sim.byte_cleared = false;
 }
 
-void key_sim_finish()
+void key_sim_finish(KeySim& key_sim, RunState& run_state, Machine& machine)
 {
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
     key_sim.quota = 0;
-    key_sim_give_back_byte();
+    key_sim_give_back_byte(key_sim, machine);
     run_state.key_sim_state = KeySimState::none;
 }
 
-bool key_sim_scan_trapped()
+bool key_sim_scan_trapped(const Machine& machine)
 {
     return machine.rom != nullptr && machine.rom[kKeyScanEntry] == kTrapBytes[0] &&
            machine.rom[kKeyScanEntry + 1] == kTrapBytes[1];
@@ -126,7 +130,7 @@ uint8_t key_sim_convert(uint8_t b)
     return b;
 }
 
-void key_sim_from_text(const uint8_t* bytes, int32_t length)
+void key_sim_from_text(KeySim& key_sim, RunState& run_state, const uint8_t* bytes, int32_t length)
 {
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
@@ -152,7 +156,7 @@ void key_sim_from_text(const uint8_t* bytes, int32_t length)
     key_sim.text[length] = 0;
 }
 
-KeySimFile key_sim_from_file()
+KeySimFile key_sim_from_file(KeySim& key_sim, RunState& run_state)
 {
     constexpr size_t kChunk = 65536;
     key_sim.text_path[sizeof key_sim.text_path - 1] = '\0';
@@ -182,14 +186,14 @@ KeySimFile key_sim_from_file()
     }
     if (result != KeySimFile::read)
         bytes.clear(); // nothing half-read is typed
-    key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+    key_sim_from_text(key_sim, run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
     return result;
 }
 
-void key_sim_stop()
+void key_sim_stop(KeySim& key_sim, RunState& run_state, Machine& machine)
 {
     if (run_state.key_sim_state == KeySimState::window_open)
-        key_sim_give_back_byte();
+        key_sim_give_back_byte(key_sim, machine);
     key_sim.text.clear();
     key_sim.text.shrink_to_fit();
     key_sim.next = 0;
@@ -208,15 +212,14 @@ bool key_sim_patch(uint8_t* image)
     return true;
 }
 
-void key_sim_trap(Z80Cpu& z)
+void key_sim_trap(KeySim& key_sim, RunState& run_state, Machine& machine, Vg5000Cpu& z)
 {
-
     if (run_state.key_sim_state == KeySimState::window_open) {
         key_sim.scan_mark = key_sim.clock; // the ROM still reads the keyboard
-        if (key_sim.quota > 0 && called_by_key_read(z)) {
-            const uint8_t c = key_sim_peek();
+        if (key_sim.quota > 0 && called_by_key_read(machine, z)) {
+            const uint8_t c = key_sim_peek(key_sim);
             if (c != 0) {
-                key_sim_clear_byte();
+                key_sim_clear_byte(key_sim, machine);
                 ++key_sim.next;
                 ++key_sim.typed;
                 key_sim.typed_mark = key_sim.clock;

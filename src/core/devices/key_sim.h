@@ -17,9 +17,9 @@
 // (key_sim_types, key_sim_peek, key_sim_clear_byte, key_sim_give_back_byte, key_sim_finish,
 // key_sim_scan_trapped).
 //
-//   key_sim_from_file();                 // KeySim.text_path converted into KeySim.text
-//   key_sim_trap(cpu);                   // rom_trap, at the trap on the keyboard scan
-//   key_sim_stop();                      // the text released, the typing over
+//   key_sim_from_file(m.key_sim, m.run_state);   // KeySim.text_path converted into its text
+//   key_sim_trap(m.key_sim, m.run_state, m.machine, z);   // rom_trap, at the scan's trap
+//   key_sim_stop(m.key_sim, m.run_state, m.machine);      // the text released, typing over
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,9 @@
 
 #include "text/message_id.h"
 
-struct Z80Cpu;
+struct Machine;
+struct RunState;
+struct Vg5000Cpu;
 
 struct KeySim {
     std::vector<uint8_t> text; // converted text still to be typed, zero-terminated; empty: none
@@ -46,8 +48,6 @@ struct KeySim {
     int32_t typed;       // characters typed of the current text
     int32_t total;       // characters the current text types in all
 };
-
-extern KeySim& key_sim;
 
 constexpr uint16_t kKeyScanEntry = 0x02A7;  // entry of the ROM's keyboard scan routine
 constexpr uint16_t kKeyScanReturn = 0x02EE; // the RET that ends it
@@ -82,38 +82,41 @@ uint8_t key_sim_convert(uint8_t b);
 // Replaces any text still to be typed by `length` bytes of Windows-1252 text, converted, zero
 // bytes turned into spaces (the clipboard passes its text up to its terminating zero), and sets
 // RunState.key_sim_state to text_left. No bytes: no text; the next step then ends the typing.
-void key_sim_from_text(const uint8_t* bytes, int32_t length);
+void key_sim_from_text(KeySim& key_sim, RunState& run_state, const uint8_t* bytes, int32_t length);
 // The same with every byte of the file KeySim.text_path; a file that cannot be read, or one
 // over kKeySimMaxFile bytes, gives no text (the result says which).
-KeySimFile key_sim_from_file();
+KeySimFile key_sim_from_file(KeySim& key_sim, RunState& run_state);
 // Releases the text and ends the typing (the dialog was closed).
-void key_sim_stop();
+void key_sim_stop(KeySim& key_sim, RunState& run_state, Machine& machine);
 // Puts the trap on the keyboard scan of a 16 KB ROM image whose scan starts with the expected
 // instruction (idempotent); other images are left alone. Returns whether the image is trapped.
 bool key_sim_patch(uint8_t* image);
 // The trap at kTrapKeyScan (called by rom_trap): types the next character when a window is
 // open and the line editor called the scan, else does the scan's first instruction.
-void key_sim_trap(Z80Cpu& z);
+void key_sim_trap(KeySim& key_sim, RunState& run_state, Machine& machine, Vg5000Cpu& z);
 // The pieces the steps (system/key_sim_steps.h) share with the trap:
 // Whether byte c of a converted text is typed (bytes 0x01-0x10 other than a carriage return,
 // and bytes from 0x80 up, are skipped).
 bool key_sim_types(uint8_t c);
 // Moves KeySim.next past the bytes that are not typed; the next code to type, 0 at the end.
-uint8_t key_sim_peek();
+uint8_t key_sim_peek(KeySim& key_sim);
 // Keeps 0x47FE in KeySim.kept and clears it, once per window.
-void key_sim_clear_byte();
+void key_sim_clear_byte(KeySim& key_sim, Machine& machine);
 // Gives 0x47FE back its value if the window cleared it.
-void key_sim_give_back_byte();
+void key_sim_give_back_byte(KeySim& key_sim, Machine& machine);
 // Ends the typing: no text left, the RAM byte given back (if it was cleared), state none.
-void key_sim_finish();
-// Whether the ROM in use has the trap on its keyboard scan.
-bool key_sim_scan_trapped();
+void key_sim_finish(KeySim& key_sim, RunState& run_state, Machine& machine);
+// Whether the ROM in use (Machine.rom) has the trap on its keyboard scan.
+bool key_sim_scan_trapped(const Machine& machine);
 // Characters typed so far and in all of the current text (for progress lines).
-inline int32_t key_sim_typed()
+inline int32_t key_sim_typed(const KeySim& key_sim)
 {
     return key_sim.typed;
 }
-inline int32_t key_sim_total()
+inline int32_t key_sim_total(const KeySim& key_sim)
 {
     return key_sim.total;
 }
+
+// The typing engine of the process's machine (system/vg5000.h).
+extern KeySim& key_sim;

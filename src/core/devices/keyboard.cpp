@@ -13,6 +13,11 @@
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "media/user_folders.h"
+#include "z80/z80.h"
+
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
 
 namespace {
 
@@ -29,7 +34,7 @@ constexpr unsigned kJoyHighLimit = 37767; // above: south / east
 constexpr unsigned kPcCodeMask = 0x1FF;   // scan code and extended-key flag
 
 // Clears (pressed) or sets (released) `mask` in latch `port`.
-void set_active_low(int port, uint8_t mask, bool pressed)
+void set_active_low(Machine& machine, int port, uint8_t mask, bool pressed)
 {
     if (pressed)
         machine.ports[port] &= static_cast<uint8_t>(~mask);
@@ -91,14 +96,14 @@ const int32_t kDefaultKeyCodes[kKeyCount] = {
 };
 // clang-format on
 
-void keymap_load()
+void keymap_load(KeyMap& key_map, KeyQueue& key_queue, Machine& machine, const FrontEnd& front_end)
 {
     for (int r = 0; r < kRowCount; ++r)
         machine.ports[kPortKeyRow0 + r] = 0xFF;
     machine.ports[kPortJoystick0] = 0xFF;
     machine.ports[kPortJoystick1] = 0xFF;
-    key_map.delta_down = 0;
-    key_queue_clear();
+    key_map.delta_down = false;
+    key_queue_clear(key_queue);
 
     // The file's bytes go over the default map's bytes, so a short file replaces only its
     // leading bytes (possibly part of one code) and a long one is read up to byte 300.
@@ -112,14 +117,14 @@ void keymap_load()
         if (fstat(fileno(f), &st) == 0 && st.st_size != kKeyFileSize &&
             st.st_size != key_map.warned_size) {
             key_map.warned_size = st.st_size;
-            front_end_post_warning(*front_end, Msg::key_file_wrong_size);
+            front_end_post_warning(front_end, Msg::key_file_wrong_size);
         }
         std::fclose(f);
     }
     decode_key_file(bytes, key_map.codes);
 }
 
-int keymap_save()
+int keymap_save(const KeyMap& key_map)
 {
     uint8_t bytes[kKeyFileSize];
     encode_key_file(key_map.codes, bytes);
@@ -139,28 +144,36 @@ int keymap_delete_file()
     return 0;
 }
 
-int keymap_is_default()
+int keymap_is_default(const KeyMap& key_map)
 {
     return std::memcmp(key_map.codes, kDefaultKeyCodes, sizeof key_map.codes) == 0;
 }
 
-void key_event(int index, int released)
+void key_event(const KeyWiring& keys, int index, int released)
 {
     const bool pressed = released == 0;
     if (index == kDeltaKey) {
-        if (pressed && !key_map.delta_down)
-            scheduler_request_nmi(run_state, cpu);
-        key_map.delta_down = pressed;
+        if (pressed && !keys.key_map.delta_down) {
+            // The processor works on a copy of its registers while a call runs: the call
+            // raises the interrupt once it returns.
+            if (keys.run_state.call.running)
+                keys.run_state.nmi_requested = true;
+            else
+                z80_interrupt(keys.cpu, Z80_NMI);
+        }
+        keys.key_map.delta_down = pressed;
     } else if (index >= 0 && index < kMatrixKeyCount) {
         const uint8_t code = kKeyMatrixCodes[index];
-        set_active_low(kPortKeyRow0 + (code >> 4), static_cast<uint8_t>(1u << (code & 7)), pressed);
+        set_active_low(keys.machine, kPortKeyRow0 + (code >> 4),
+                       static_cast<uint8_t>(1u << (code & 7)), pressed);
     } else if (index >= kMatrixKeyCount && index < kKeyCount) {
         const int j = index - kMatrixKeyCount; // 0-5 joystick 0, 6-11 joystick 1
-        set_active_low(kPortJoystick0 + j / 6, static_cast<uint8_t>(1u << (j % 6)), pressed);
+        set_active_low(keys.machine, kPortJoystick0 + j / 6, static_cast<uint8_t>(1u << (j % 6)),
+                       pressed);
     }
 }
 
-int keymap_index(unsigned code)
+int keymap_index(const KeyMap& key_map, unsigned code)
 {
     const int32_t pc = static_cast<int32_t>(code & kPcCodeMask);
     if (pc == 0)
@@ -171,20 +184,20 @@ int keymap_index(unsigned code)
     return -1;
 }
 
-void joystick_move(int n, unsigned x, unsigned y)
+void joystick_move(Machine& machine, int n, unsigned x, unsigned y)
 {
     if (n != 1 && n != 2)
         return;
     const int port = kPortJoystick0 + n - 1;
-    set_active_low(port, kJoyNorth, y <= kJoyLowLimit);
-    set_active_low(port, kJoySouth, y > kJoyHighLimit);
-    set_active_low(port, kJoyWest, x <= kJoyLowLimit);
-    set_active_low(port, kJoyEast, x > kJoyHighLimit);
+    set_active_low(machine, port, kJoyNorth, y <= kJoyLowLimit);
+    set_active_low(machine, port, kJoySouth, y > kJoyHighLimit);
+    set_active_low(machine, port, kJoyWest, x <= kJoyLowLimit);
+    set_active_low(machine, port, kJoyEast, x > kJoyHighLimit);
 }
 
-void joystick_button(int n, int released)
+void joystick_button(Machine& machine, int n, int released)
 {
     if (n != 1 && n != 2)
         return;
-    set_active_low(kPortJoystick0 + n - 1, kJoyButton1, released == 0);
+    set_active_low(machine, kPortJoystick0 + n - 1, kJoyButton1, released == 0);
 }

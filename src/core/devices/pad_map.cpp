@@ -111,14 +111,14 @@ PadInput pad_first_active(const PadState& state, const PadState& rest, int thres
     return PadInput{};
 }
 
-void pad_apply(int joystick, uint8_t was, uint8_t now)
+void pad_apply(const KeyWiring& keys, int joystick, uint8_t was, uint8_t now)
 {
     if (joystick != 0 && joystick != 1)
         return;
     for (int o = 0; o < kPadOutputCount; ++o) {
         const uint8_t bit = static_cast<uint8_t>(1u << o);
         if ((was ^ now) & bit)
-            key_event(kMatrixKeyCount + joystick * kPadOutputCount + o, (now & bit) ? 0 : 1);
+            key_event(keys, kMatrixKeyCount + joystick * kPadOutputCount + o, (now & bit) ? 0 : 1);
     }
 }
 

@@ -10,11 +10,13 @@
 //
 //   PadMap map = pad_map_default(0);             // d-pad and left stick, A and B, joystick 0
 //   uint8_t bits = pad_map_bits(map, state);     // bit 0 north ... bit 5 button 2
-//   pad_apply(map.joystick, old_bits, bits);     // onto the joystick byte, as keys would
+//   pad_apply(keys, map.joystick, old_bits, bits);   // onto the joystick byte, as keys would
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+struct KeyWiring;
 
 constexpr int kPadButtonCount = 32;         // buttons a controller's state holds
 constexpr int kPadAxisCount = 8;            // axes a controller's state holds
@@ -65,7 +67,7 @@ uint8_t pad_map_bits(const PadMap& map, const PadState& state);
 PadInput pad_first_active(const PadState& state, const PadState& rest, int threshold);
 // The VG5000 joystick `joystick` (0 or 1) goes from bits `was` to `now`: the inputs that
 // changed are pressed or released as the key map's joystick entries are.
-void pad_apply(int joystick, uint8_t was, uint8_t now);
+void pad_apply(const KeyWiring& keys, int joystick, uint8_t was, uint8_t now);
 // "b11", "a1-", "a0+", "-": an input as the text names it.
 std::string pad_input_code(const PadInput& input);
 // "joystick=0 threshold=16384 north=b11,a1- east=b14,a0+ south=b12,a1+ west=b13,a0-

@@ -9,10 +9,14 @@
 #include "media/file_append.h"
 #include "media/user_folders.h"
 
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
+
 namespace {
 constexpr uint8_t kCarriageReturn = 0x0D;
 
-void append_line()
+void append_line(PrinterPort& printer_port, const FrontEnd& front_end)
 {
     if (printer_port.line.empty())
         return;
@@ -23,7 +27,7 @@ void append_line()
         printer_port.any_lost = true;
         if (!printer_port.failing) {
             const std::string why = path + ": " + std::strerror(errno);
-            front_end_post_notice(*front_end, MsgWith::printer_failed, why.c_str());
+            front_end_post_notice(front_end, MsgWith::printer_failed, why.c_str());
         }
         printer_port.failing = true;
     }
@@ -31,19 +35,19 @@ void append_line()
 }
 } // namespace
 
-void printer_write_byte(uint8_t value)
+void printer_write_byte(PrinterPort& printer_port, const FrontEnd& front_end, uint8_t value)
 {
     printer_port.line.push_back(static_cast<char>(value));
     if (value == kCarriageReturn || printer_port.line.size() >= size_t(kPrinterLineMost))
-        append_line();
+        append_line(printer_port, front_end);
 }
 
-void printer_close()
+void printer_close(PrinterPort& printer_port, const FrontEnd& front_end)
 {
-    append_line();
+    append_line(printer_port, front_end);
 }
 
-bool printer_lost()
+bool printer_lost(const PrinterPort& printer_port)
 {
     return printer_port.any_lost;
 }

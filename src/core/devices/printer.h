@@ -8,9 +8,9 @@
 //
 // Functions: printer_write_byte, printer_close, printer_lost.
 //
-//   printer_write_byte('A');
-//   printer_write_byte(0x0D);   // the line "A\r" is appended
-//   printer_close();            // at exit: a line without its carriage return too
+//   printer_write_byte(m.printer_port, *m.front_end, 'A');
+//   printer_write_byte(m.printer_port, *m.front_end, 0x0D);   // the line "A\r" is appended
+//   printer_close(m.printer_port, *m.front_end);   // at exit: a line without its CR too
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,11 @@ struct PrinterPort {
 // The printer port of the process's machine (system/vg5000.h).
 extern PrinterPort& printer_port;
 
-void printer_write_byte(uint8_t value);
+struct FrontEnd;
+
+// A byte written to the port; a failed append is said through `front_end`.
+void printer_write_byte(PrinterPort& printer_port, const FrontEnd& front_end, uint8_t value);
 // Appends what is gathered (the end of the program).
-void printer_close();
-// True when some printed text could not be written since the program started.
-bool printer_lost();
+void printer_close(PrinterPort& printer_port, const FrontEnd& front_end);
+// True when some printed text could not be written since the port was created.
+bool printer_lost(const PrinterPort& printer_port);

@@ -3,11 +3,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "machine/config.h"
-#include "machine/front_end.h"
-#include "machine/machine.h"
-#include "machine/run_state.h"
-
+// The parameters are named as the parts are still named by the code not yet given them
+// (the references into the process's machine): here they are the parts passed in.
+#pragma GCC diagnostic ignored "-Wshadow"
 namespace {
 
 int64_t now_ns()
@@ -16,9 +14,9 @@ int64_t now_ns()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Without a device: credit the buffers a device would have finished since the clock started.
-// Credit beyond the eight buffers is dropped, as a device that ran dry would not catch up.
-void credit_from_clock()
+} // namespace
+
+void sound_credit_from_clock(SoundOut& sound_out)
 {
     int64_t due =
         (now_ns() - sound_out.clock_start_ns) * kSoundRate / kSoundBufferSize / 1000000000;
@@ -31,9 +29,7 @@ void credit_from_clock()
     sound_out.free_count = count > kSoundBuffers ? kSoundBuffers : static_cast<int32_t>(count);
 }
 
-} // namespace
-
-void sound_init(bool device_open)
+void sound_init(SoundOut& sound_out, bool device_open)
 {
     std::lock_guard<std::mutex> guard(sound_out.lock);
     std::memset(sound_out.buffers, kSoundSilence, sizeof sound_out.buffers);
@@ -47,7 +43,7 @@ void sound_init(bool device_open)
     sound_out.clock_credited = 0;
 }
 
-void sound_use_clock()
+void sound_use_clock(SoundOut& sound_out)
 {
     sound_out.device_open = false;
     sound_out.clock_start_ns = now_ns();
@@ -59,41 +55,7 @@ uint8_t sound_sample_value(int32_t volume, int32_t level)
     return static_cast<uint8_t>(kSoundSilence + 15 * volume * level);
 }
 
-void sound_tick()
-{
-    if (!sound_out.device_open)
-        credit_from_clock();
-    {
-        std::lock_guard<std::mutex> guard(sound_out.lock);
-        if (sound_out.free_count <= 0) // every buffer is still queued at the device
-            return;
-    }
-
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
-    const int32_t b = sound_out.next;
-    uint8_t* buffer = sound_out.buffers[b];
-
-    if (run_state.paused) {
-        std::memset(buffer, kSoundSilence, kSoundBufferSize);
-        if (--sound_out.paused_countdown < 0) {
-            front_end_screen_present(*front_end);
-            sound_out.paused_countdown = 10;
-        }
-    } else {
-        for (int i = 0; i < kSoundBufferSize; ++i) {
-            run_cycles(cycles_per_sample);
-            buffer[i] = sound_sample_value(sound_out.volume, machine.sound_level);
-        }
-    }
-
-    {
-        std::lock_guard<std::mutex> guard(sound_out.lock);
-        sound_out.free_count -= 1;
-    }
-    sound_out.next = (b + 1) % kSoundBuffers;
-}
-
-void sound_device_fill(uint8_t* stream, int length)
+void sound_device_fill(SoundOut& sound_out, uint8_t* stream, int length)
 {
     int done = 0;
     while (done < length) {

@@ -1,17 +1,19 @@
 // The one-bit sound output played as 8-bit mono samples at 22,050 Hz, and the pacing of the
 // emulation by the audio device: the machine runs only to refill a buffer the device has
-// finished. Eight buffers of 512 samples circulate between sound_tick (main thread) and the
-// device (its own thread), which only plays them in order and counts the finished ones.
+// finished. Eight buffers of 512 samples circulate between sound_tick (system/sound_tick.h,
+// main thread) and the device (its own thread), which only plays them in order and counts the
+// finished ones.
 //
 // The device itself is the front end's (SDL in the desktop program); this file holds the
-// buffers, the free count under its lock and the refill. Without a device the free count is
-// credited from a monotonic clock at the same rate, so the emulation never stalls.
+// buffers and the free count under its lock. Without a device the free count is credited from
+// a monotonic clock at the same rate, so the emulation never stalls.
 //
-// Functions: sound_init, sound_tick, sound_sample_value, sound_device_fill, sound_use_clock.
+// Functions: sound_init, sound_sample_value, sound_device_fill, sound_use_clock,
+// sound_credit_from_clock.
 //
-//   sound_init(true);                         // the device opened: it drives the pacing
-//   sound_tick();                             // every timer tick: refill at most one buffer
-//   sound_device_fill(stream, len);           // on the device's thread
+//   sound_init(m.sound_out, true);            // the device opened: it drives the pacing
+//   sound_device_fill(m.sound_out, stream, len);   // on the device's thread
+//   sound_use_clock(m.sound_out);             // the device was lost: the clock paces
 #pragma once
 
 #include <cstdint>
@@ -43,14 +45,15 @@ struct SoundOut {
 extern SoundOut& sound_out;
 
 // Resets the ring (all buffers free). `device_open` says whether a device will consume them.
-void sound_init(bool device_open);
-// Refills at most one free buffer, running the machine sample by sample (or silence while
-// paused, presenting the screen on the first paused buffer and then every 11th).
-void sound_tick();
+void sound_init(SoundOut& sound_out, bool device_open);
+// Without a device: credits the buffers a device would have finished since the clock
+// started. Credit beyond the eight buffers is dropped, as a device that ran dry would not
+// catch up.
+void sound_credit_from_clock(SoundOut& sound_out);
 // 128 + 15 * volume * level.
 uint8_t sound_sample_value(int32_t volume, int32_t level);
 // Device thread: copies `length` samples of the queued buffers into `stream` (silence when none
 // is queued) and counts every buffer it finishes as free.
-void sound_device_fill(uint8_t* stream, int length);
+void sound_device_fill(SoundOut& sound_out, uint8_t* stream, int length);
 // Switches to clock pacing (the device failed or was lost).
-void sound_use_clock();
+void sound_use_clock(SoundOut& sound_out);

@@ -5,50 +5,52 @@
 // processor reads and writes it, so ROM and absent RAM cannot be changed.
 //
 // Every command takes the texts of the fields it reads and leaves what is to be shown in
-// `debugger.view` (debugger/debugger.h), flagging which groups changed, then calls
-// the front end's refresh(FrontEndView::debugger_window). The window copies the flagged groups into
+// `m.debugger.view` (debugger/debugger.h), flagging which groups changed, then calls the
+// front end's refresh(FrontEndView::debugger_window). The window copies the flagged groups into
 // its widgets (selecting the first line of each rebuilt list), and runs a 100 ms timer calling
-// debugger_timer_tick while `debugger.timer_running` is set.
+// debugger_timer_tick while `m.debugger.timer_running` is set.
 //
 // Functions: debugger_open, debugger_close, debugger_exec, debugger_timer_tick, debugger_stop,
 // debugger_refresh, debugger_modify, debugger_load_binary, debugger_load_4k, debugger_step.
 //
-//   debugger_open();                                  // pauses the machine, shows everything
-//   debugger_exec(DEBUGGER_NEXT_LINE, "5003");        // steps over a CALL, or one instruction
-//   debugger_close("4000", "4000", "ff");             // keeps the field values, resumes
+//   debugger_open(m);                                 // pauses the machine, shows everything
+//   debugger_exec(m, DEBUGGER_NEXT_LINE, "5003");     // steps over a CALL, or one instruction
+//   debugger_close(m, "4000", "4000", "ff");          // keeps the field values, resumes
 #pragma once
 
 #include <cstdint>
 
+struct Vg5000;
+
 // Opens the debugger: saves and sets the pause, selects Next step, shows everything and sets
 // run_state.debugger_open. Returns 0 (and does nothing) when it is already open, else 1.
-int32_t debugger_open();
+int32_t debugger_open(Vg5000& m);
 // Closes it: keeps the three lower field values (the breakpoint field is not read), clears
 // run_state.debugger_open, restores the pause and stops the timer. No effect when closed.
-void debugger_close(const char* dump_address_text, const char* load_address_text,
+void debugger_close(Vg5000& m, const char* dump_address_text, const char* load_address_text,
                     const char* fill_byte_text);
 // Exec: mode = the checked radio button (0-3; any other value does nothing), breakpoint = the
 // field's value; then one step, or the run timer started.
-void debugger_exec(int32_t mode, const char* breakpoint_text);
+void debugger_exec(Vg5000& m, int32_t mode, const char* breakpoint_text);
 // One tick of the run timer: at most DEBUGGER_TICK_INSTRUCTIONS instructions, stopping after
 // the one that reaches stop_address (modes other than Inactive); then the registers.
-void debugger_timer_tick();
+void debugger_timer_tick(Vg5000& m);
 // Stop: stops the run timer and shows the code at PC.
-void debugger_stop();
+void debugger_stop(Vg5000& m);
 // Refresh: dump_address = the field's value; the lower group rebuilt.
-void debugger_refresh(const char* dump_address_text);
+void debugger_refresh(Vg5000& m, const char* dump_address_text);
 // Modify: writes the value field at the address field through mem_write, then moves
 // dump_address to the next byte and rebuilds the lower group.
-void debugger_modify(const char* dump_address_text, const char* value_text);
+void debugger_modify(Vg5000& m, const char* dump_address_text, const char* value_text);
 // Load binary file: load_address = the field's value; then, unless path is null (the user
 // cancelled the file choice), every byte of the file is written from load_address on,
 // wrapping after 0xFFFF. Returns the number of bytes written, or -1 when the file cannot be
 // read (memory unchanged, or 0 bytes for a cancel). The lists are not rebuilt.
-int32_t debugger_load_binary(const char* load_address_text, const char* path);
+int32_t debugger_load_binary(Vg5000& m, const char* load_address_text, const char* path);
 // Load 4Kbytes: load_address and fill_byte from their fields, then 4096 bytes of fill_byte
 // written from load_address on, wrapping after 0xFFFF. The lists are not rebuilt.
-void debugger_load_4k(const char* load_address_text, const char* fill_byte_text);
+void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill_byte_text);
 
 // One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
-void debugger_step();
+void debugger_step(Vg5000& m);

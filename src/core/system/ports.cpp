@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "media/cassette.h"
 #include "system/cassette_port.h"
+#include "system/key_wiring.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 
@@ -18,7 +19,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
     m.machine.ports[p] = value;
     switch (p) {
     case kPortPrinter:
-        printer_write_byte(value);
+        printer_write_byte(m.printer_port, *m.front_end, value);
         break;
     case kPortVideoData:
         scheduler_video_catch_up(m.run_state, m.cpu, m.ef9345);
@@ -56,7 +57,7 @@ uint8_t port_in(Vg5000& m, uint16_t port)
         // The key queue counts the read once its value is taken: a step it plays now is for
         // the next read.
         const uint8_t row = m.machine.ports[p];
-        key_queue_row_read(p - kPortKeyRow0);
+        key_queue_row_read(m.key_queue, key_wiring(m), p - kPortKeyRow0);
         return row;
     }
     case 0x01:

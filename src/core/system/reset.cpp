@@ -48,7 +48,7 @@ void hard_reset(Vg5000& m)
     palette_build(m.screen, m.render_tracking);
     m.on_tape_kind_change = rom_patch;
     rom_patch(m);
-    keymap_load();
+    keymap_load(m.key_map, m.key_queue, m.machine, *m.front_end);
 
     // The chosen image, unless only the other one was loaded: then the machine runs on that
     // one and the setting follows, so the status bar names what runs.

@@ -81,7 +81,7 @@ void rom_trap(Vg5000Cpu& z)
     if (z.PC == kTrapKeyScan)
         basic_entry_scan(m);
     if (z.PC == kTrapKeyScan)
-        key_sim_trap(z);
+        key_sim_trap(m.key_sim, m.run_state, m.machine, z);
     if (z.PC == kTrapOutputHook)
         basic_entry_output(m);
     if (z.PC == kTrapInputHook)

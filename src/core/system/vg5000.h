@@ -96,7 +96,7 @@ struct Vg5000 {
         .load_address = kDebuggerDefaultLoadAddress,
         .fill_byte = kDebuggerDefaultFillByte,
         .saved_pause = false,
-        .timer_running = 0,
+        .timer_running = false,
         .view = {},
     };
     // Path of the last snapshot saved or loaded.

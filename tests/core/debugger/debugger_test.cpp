@@ -21,6 +21,7 @@
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
 
     void TearDown() override
     {
-        debugger_close("0", "4000", "ff");
+        debugger_close(vg5000, "0", "4000", "ff");
         front_end = &kSilentFrontEnd;
     }
 
@@ -94,7 +95,7 @@ protected:
     static void open_at(uint16_t pc)
     {
         cpu.PC = pc;
-        ASSERT_EQ(debugger_open(), 1);
+        ASSERT_EQ(debugger_open(vg5000), 1);
     }
 };
 
@@ -133,7 +134,7 @@ TEST_F(DebuggerTest, DisassemblyLines)
     for (const Case& c : cases) {
         place(c.address, c.bytes);
         int32_t length = 0;
-        EXPECT_EQ(debugger_disassembly_line(c.address, &length), c.line);
+        EXPECT_EQ(debugger_disassembly_line(cpu, c.address, &length), c.line);
         EXPECT_EQ(length, c.length) << c.line;
     }
 }
@@ -206,7 +207,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_TRUE(run_state.paused);
         EXPECT_TRUE(run_state.debugger_open);
         EXPECT_EQ(debugger.mode, DEBUGGER_NEXT_STEP);
-        EXPECT_EQ(debugger_open(), 0) << "a second opening is refused";
+        EXPECT_EQ(debugger_open(vg5000), 0) << "a second opening is refused";
         set_pause(run_state, *front_end, 0);
         EXPECT_TRUE(run_state.paused) << "the pause cannot be lifted while open";
 
@@ -225,7 +226,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
                                  DEBUGGER_SHOWN_BREAKPOINT | DEBUGGER_SHOWN_DUMP);
         EXPECT_GE(refresh_calls, 1);
 
-        debugger_close("c000", "-1", "1ab");
+        debugger_close(vg5000, "c000", "-1", "1ab");
         EXPECT_FALSE(run_state.debugger_open);
         EXPECT_EQ(run_state.paused, paused);
         EXPECT_EQ(debugger.dump_address, 0xC000);
@@ -269,12 +270,12 @@ TEST_F(DebuggerTest, NextStepExecutesOneInstruction)
     open_at(0x5000);
     debugger.view.registers[0] = "1234"; // typed by the user: never read
     debugger.view.changed = 0;
-    debugger_exec(DEBUGGER_NEXT_STEP, "6000");
+    debugger_exec(vg5000, DEBUGGER_NEXT_STEP, "6000");
     EXPECT_EQ(cpu.PC, 0x5002);
     EXPECT_EQ(cpu.A, 0x42);
     EXPECT_EQ(cpu.B, 0x00);
     EXPECT_EQ(machine.irq_cycles, 1);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(debugger.breakpoint, 0x6000);
     EXPECT_EQ(debugger.view.registers[0], "5002");
     EXPECT_EQ(debugger.view.code[0].substr(0, 4), "5002");
@@ -296,49 +297,49 @@ TEST_F(DebuggerTest, NextLineFollowsCallAndHalt)
     for (auto [pc, next] :
          {std::pair{0x5003, 0x5004}, {0x5004, 0x5007}, {0x5007, -1}, {0x5010, -1}}) {
         cpu.PC = static_cast<uint16_t>(pc);
-        debugger_show_code();
+        debugger_show_code(debugger, cpu);
         EXPECT_EQ(debugger.next_line, next) << std::hex << pc;
     }
 
     // Over the CALL: the routine runs (8 instructions) and running stops after its return.
     cpu.PC = 0x5000;
-    debugger_exec(DEBUGGER_NEXT_LINE, "1234");
-    EXPECT_EQ(debugger.timer_running, 1);
+    debugger_exec(vg5000, DEBUGGER_NEXT_LINE, "1234");
+    EXPECT_TRUE(debugger.timer_running);
     EXPECT_EQ(debugger.stop_address, 0x5003);
     EXPECT_EQ(debugger.view.breakpoint, "1234");
     EXPECT_EQ(cpu.PC, 0x5000) << "nothing runs before the timer";
-    debugger_timer_tick();
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(cpu.PC, 0x5003);
     EXPECT_EQ(cpu.B, 0);
     EXPECT_EQ(cpu.SP, 0xF000);
     EXPECT_EQ(machine.irq_cycles, 1 + 1 + 5 + 1);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(debugger.view.code[0].substr(0, 4), "5003");
 
     // Elsewhere it is a single step.
     cpu.PC = 0x5007;
-    debugger_exec(DEBUGGER_NEXT_LINE, "1234");
+    debugger_exec(vg5000, DEBUGGER_NEXT_LINE, "1234");
     EXPECT_EQ(cpu.PC, 0x5008);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
 }
 
 TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
 {
     place(0x5000, {0x18, 0xFE}); // JR $
     open_at(0x5000);
-    debugger_exec(DEBUGGER_STATIC, "6000");
-    ASSERT_EQ(debugger.timer_running, 1);
-    debugger_timer_tick();
+    debugger_exec(vg5000, DEBUGGER_STATIC, "6000");
+    ASSERT_TRUE(debugger.timer_running);
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(machine.irq_cycles, DEBUGGER_TICK_INSTRUCTIONS);
-    debugger_timer_tick();
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS);
-    EXPECT_EQ(debugger.timer_running, 1);
+    EXPECT_TRUE(debugger.timer_running);
     EXPECT_EQ(debugger.view.registers[0], "5000");
     const int presents = present_calls;
-    debugger_stop();
-    EXPECT_EQ(debugger.timer_running, 0);
+    debugger_stop(vg5000);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at Stop";
-    debugger_timer_tick();
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS) << "no run after Stop";
 }
 
@@ -347,22 +348,22 @@ TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
     place(0x5000, {0x00, 0x18, 0xFD}); // NOP; JR 5000h
     open_at(0x5000);
     // Static from PC = breakpoint runs the loop once round before stopping there.
-    debugger_exec(DEBUGGER_STATIC, "5000");
+    debugger_exec(vg5000, DEBUGGER_STATIC, "5000");
     const int presents = present_calls;
-    debugger_timer_tick();
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(cpu.PC, 0x5000);
     EXPECT_EQ(machine.irq_cycles, 2);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at the breakpoint";
 
     // Inactive ignores the breakpoint.
-    debugger_exec(DEBUGGER_INACTIVE, "5000");
-    debugger_timer_tick();
+    debugger_exec(vg5000, DEBUGGER_INACTIVE, "5000");
+    debugger_timer_tick(vg5000);
     EXPECT_EQ(machine.irq_cycles, 2 + DEBUGGER_TICK_INSTRUCTIONS);
-    EXPECT_EQ(debugger.timer_running, 1);
+    EXPECT_TRUE(debugger.timer_running);
 
     // A mode that no radio button has changes nothing.
-    debugger_exec(7, "0");
+    debugger_exec(vg5000, 7, "0");
     EXPECT_EQ(debugger.mode, DEBUGGER_INACTIVE);
     EXPECT_EQ(debugger.breakpoint, 0x5000);
 }
@@ -373,19 +374,19 @@ TEST_F(DebuggerTest, ModifyWritesThroughTheMemoryMap)
     machine.ram_top = 0x7FFF;
     machine_map_memory(machine, cpu);
     open_at(0x5000);
-    debugger_modify("0100", "55");
+    debugger_modify(vg5000, "0100", "55");
     EXPECT_EQ(mem_read(cpu, 0x0100), rom_byte);
     EXPECT_EQ(debugger.dump_address, 0x0101);
     EXPECT_EQ(debugger.view.dump_address, "0101");
 
-    debugger_modify("4000", "ab");
-    debugger_modify(debugger.view.dump_address.c_str(), "cd");
+    debugger_modify(vg5000, "4000", "ab");
+    debugger_modify(vg5000, debugger.view.dump_address.c_str(), "cd");
     EXPECT_EQ(mem_read(cpu, 0x4000), 0xAB);
     EXPECT_EQ(mem_read(cpu, 0x4001), 0xCD);
     EXPECT_EQ(debugger.view.dump_address, "4002");
     EXPECT_EQ(debugger.view.dump_bytes[0].substr(0, 4), "4002");
 
-    debugger_modify("ffff", "12"); // above ram_top: nothing there
+    debugger_modify(vg5000, "ffff", "12"); // above ram_top: nothing there
     EXPECT_EQ(machine.ram[0xFFFF - kRamBase], 0);
     EXPECT_EQ(debugger.dump_address, 0x0000);
 }
@@ -394,7 +395,7 @@ TEST_F(DebuggerTest, DumpListsStopAtTheTopOfMemory)
 {
     place(0xFFF8, {0x7F, 0x80, 0x41, 0x00, 0x00, 0x00, 0x00, 0x01});
     open_at(0x5000);
-    debugger_refresh("fff8");
+    debugger_refresh(vg5000, "fff8");
     const DebuggerView& v = debugger.view;
     ASSERT_EQ(v.dump_bytes.size(), 1u);
     // Bytes 0x0000-0x0007 of the ROM follow 0xFFFF: 00 07 0e 15 1c 23 2a 31.
@@ -405,15 +406,15 @@ TEST_F(DebuggerTest, DumpListsStopAtTheTopOfMemory)
     ASSERT_EQ(v.dump_code.size(), 8u);
     EXPECT_EQ(v.dump_code[7], "FFFF  010007   \tLD     \tBC,0700H");
 
-    debugger_refresh("ffff");
+    debugger_refresh(vg5000, "ffff");
     EXPECT_EQ(v.dump_bytes.size(), 1u);
     EXPECT_EQ(v.dump_code.size(), 1u);
 
-    debugger_refresh("f000");
+    debugger_refresh(vg5000, "f000");
     EXPECT_EQ(v.dump_bytes.size(), 256u);
     EXPECT_EQ(v.dump_bytes.back().substr(0, 4), "fff0");
 
-    debugger_refresh("4000"); // 4 KB of NOPs
+    debugger_refresh(vg5000, "4000"); // 4 KB of NOPs
     EXPECT_EQ(v.dump_bytes.size(), 256u);
     EXPECT_EQ(v.dump_code.size(), 4096u);
     EXPECT_EQ(v.dump_code.back().substr(0, 4), "4FFF");
@@ -423,7 +424,7 @@ TEST_F(DebuggerTest, LoadFourKilobytesWraps)
 {
     open_at(0x5000);
     const uint8_t rom_byte = mem_read(cpu, 0x0010);
-    debugger_load_4k("f800", "aa");
+    debugger_load_4k(vg5000, "f800", "aa");
     EXPECT_EQ(debugger.load_address, 0xF800);
     EXPECT_EQ(debugger.fill_byte, 0xAA);
     EXPECT_EQ(mem_read(cpu, 0xF800), 0xAA);
@@ -460,17 +461,17 @@ TEST_F(DebuggerFileTest, LoadBinaryWrapsAndKeepsTheAddress)
     write_file({0x11, 0x22, 0x33, 0x44, 0x55});
     open_at(0x5000);
     const uint8_t rom_byte = mem_read(cpu, 0x0000);
-    EXPECT_EQ(debugger_load_binary("fffe", path.c_str()), 5);
+    EXPECT_EQ(debugger_load_binary(vg5000, "fffe", path.c_str()), 5);
     EXPECT_EQ(mem_read(cpu, 0xFFFE), 0x11);
     EXPECT_EQ(mem_read(cpu, 0xFFFF), 0x22);
     EXPECT_EQ(mem_read(cpu, 0x0000), rom_byte);
     EXPECT_EQ(debugger.load_address, 0xFFFE);
 
     // A cancelled choice still takes the address field; an unreadable file changes nothing.
-    EXPECT_EQ(debugger_load_binary("4000", nullptr), 0);
+    EXPECT_EQ(debugger_load_binary(vg5000, "4000", nullptr), 0);
     EXPECT_EQ(debugger.load_address, 0x4000);
-    EXPECT_EQ(debugger_load_binary("4000", (path + ".missing").c_str()), -1);
-    EXPECT_EQ(debugger_load_binary("4000", ::testing::TempDir().c_str()), -1);
+    EXPECT_EQ(debugger_load_binary(vg5000, "4000", (path + ".missing").c_str()), -1);
+    EXPECT_EQ(debugger_load_binary(vg5000, "4000", ::testing::TempDir().c_str()), -1);
     EXPECT_EQ(mem_read(cpu, 0x4000), 0x00);
 }
 
@@ -481,7 +482,7 @@ TEST_F(DebuggerFileTest, LoadBinaryLongerThanMemoryKeepsTheLastBytes)
         bytes[i] = static_cast<uint8_t>(i ^ (i >> 8) ^ (i >> 16));
     write_file(bytes);
     open_at(0x5000);
-    EXPECT_EQ(debugger_load_binary("4000", path.c_str()), int32_t(bytes.size()));
+    EXPECT_EQ(debugger_load_binary(vg5000, "4000", path.c_str()), int32_t(bytes.size()));
     EXPECT_EQ(mem_read(cpu, 0x4000), bytes[0x10000]);
     EXPECT_EQ(mem_read(cpu, 0x4001), bytes[0x10001]);
     EXPECT_EQ(mem_read(cpu, 0x4002), bytes[2]);

@@ -12,6 +12,7 @@
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
 #include "support/basic_boot.h"
+#include "system/key_wiring.h"
 
 namespace {
 
@@ -28,21 +29,21 @@ void frame(int own_row = -1)
 {
     ++machine.irq_count;
     if (own_row > 0)
-        key_queue_row_read(own_row);
-    key_queue_row_read(0);
+        key_queue_row_read(key_queue, key_wiring(vg5000), own_row);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 0);
 }
 
 class KeyQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { keymap_load(); }
-    void TearDown() override { keymap_load(); }
+    void SetUp() override { keymap_load(key_map, key_queue, machine, *vg5000.front_end); }
+    void TearDown() override { keymap_load(key_map, key_queue, machine, *vg5000.front_end); }
 };
 
 TEST_F(KeyQueueTest, APressStaysUntilScannedTwiceOrThroughTwoInterrupts)
 {
     // A tap over before any scan: down at once, held through two frames, then up.
-    key_queue_key(kA, 0);
-    key_queue_key(kA, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 1);
     EXPECT_TRUE(is_down(kA));
     frame();
     EXPECT_TRUE(is_down(kA));
@@ -52,48 +53,48 @@ TEST_F(KeyQueueTest, APressStaysUntilScannedTwiceOrThroughTwoInterrupts)
 
     // A program polling in a loop: its scans count from the next interrupt on (a scan under
     // way when the key went down may have passed its row already).
-    key_queue_key(kZ, 0);
-    key_queue_key(kZ, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 1);
     for (int i = 0; i < 10; ++i)
-        key_queue_row_read(0);
+        key_queue_row_read(key_queue, key_wiring(vg5000), 0);
     ++machine.irq_count;
-    key_queue_row_read(0);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 0);
     EXPECT_TRUE(is_down(kZ));
-    key_queue_row_read(0);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 0);
     EXPECT_FALSE(is_down(kZ));
     frame();
 
     // A machine too busy to scan (the ROM echoing a character): interrupts alone end nothing
     // until a scan has seen the key; after that the second interrupt does.
-    key_queue_key(kA, 0);
-    key_queue_key(kA, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 1);
     machine.irq_count += 3;
-    key_queue_update();
+    key_queue_update(key_queue, key_wiring(vg5000));
     EXPECT_TRUE(is_down(kA));
-    key_queue_row_read(0);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 0);
     EXPECT_FALSE(is_down(kA));
 
     // Once row 0 has not been read for a while, the key's own row counts (a game reading the
     // matrix itself); a step nothing reads is given up.
     machine.irq_count += kKeyQueueGiveUp + 1;
-    key_queue_update();
-    key_queue_key(kA, 0);
-    key_queue_key(kA, 1);
+    key_queue_update(key_queue, key_wiring(vg5000));
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 1);
     ++machine.irq_count;
-    key_queue_row_read(7);
-    key_queue_row_read(1);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 7);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 1);
     EXPECT_TRUE(is_down(kA));
-    key_queue_row_read(1);
+    key_queue_row_read(key_queue, key_wiring(vg5000), 1);
     EXPECT_FALSE(is_down(kA));
     machine.irq_count += kKeyQueueGiveUp;
-    key_queue_update();
-    key_queue_key(kZ, 0);
-    key_queue_key(kZ, 1);
+    key_queue_update(key_queue, key_wiring(vg5000));
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 1);
     machine.irq_count += kKeyQueueGiveUp - 1;
-    key_queue_update();
+    key_queue_update(key_queue, key_wiring(vg5000));
     EXPECT_TRUE(is_down(kZ));
     ++machine.irq_count;
-    key_queue_update();
+    key_queue_update(key_queue, key_wiring(vg5000));
     EXPECT_FALSE(is_down(kZ));
 }
 
@@ -102,45 +103,45 @@ TEST_F(KeyQueueTest, ABurstIsPlayedInOrderOneStepAtATime)
     // "ALL" typed in no time: A, then L, then a gap the ROM can see, then L again.
     const int keys[] = {kA, kL, kL};
     for (int k : keys) {
-        key_queue_key(k, 0);
-        key_queue_key(k, 1);
+        key_queue_key(key_queue, key_wiring(vg5000), k, 0);
+        key_queue_key(key_queue, key_wiring(vg5000), k, 1);
     }
-    EXPECT_EQ(key_queue_length(), 5);
+    EXPECT_EQ(key_queue_length(key_queue), 5);
     std::vector<std::string> seen; // what each scan finds
     for (int f = 0; f < 12; ++f) {
         ++machine.irq_count;
         std::string s = is_down(kA) ? "A" : is_down(kL) ? "L" : "-";
         seen.push_back(s);
-        key_queue_row_read(kKeyMatrixCodes[kA] >> 4);
-        key_queue_row_read(0);
+        key_queue_row_read(key_queue, key_wiring(vg5000), kKeyMatrixCodes[kA] >> 4);
+        key_queue_row_read(key_queue, key_wiring(vg5000), 0);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"A", "A", "-", "L", "L", "-", "L", "L", "-", "-", "-",
                                               "-"}));
 
     // Repeated presses of a held key (host auto-repeat) are one press.
-    key_queue_key(kZ, 0);
-    key_queue_key(kZ, 0);
-    key_queue_key(kZ, 0);
-    EXPECT_EQ(key_queue_length(), 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    EXPECT_EQ(key_queue_length(key_queue), 0);
     frame(2);
     frame(2);
     frame(2);
     EXPECT_TRUE(is_down(kZ)) << "held until its release";
-    key_queue_key(kZ, 1);
-    key_queue_key(kZ, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 1);
     EXPECT_FALSE(is_down(kZ));
-    EXPECT_EQ(key_queue_length(), 0);
+    EXPECT_EQ(key_queue_length(key_queue), 0);
 }
 
 TEST_F(KeyQueueTest, CombinationsSetTheirModifiersAndLiftTheKeyFirst)
 {
     const KeyCombination quote{kThree, true, false}, one{kOne, false, false}, a{kA, false, true};
-    key_queue_combination(quote, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), quote, 0);
     EXPECT_TRUE(is_down(kThree));
     EXPECT_TRUE(is_down(kShiftKey));
     // The next character comes while the host still holds the first: the first is lifted
     // (SHIFT still down), then 1 goes down with SHIFT released and CTRL as it needs.
-    key_queue_combination(one, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), one, 0);
     frame(3);
     frame(3);
     EXPECT_FALSE(is_down(kThree));
@@ -149,11 +150,11 @@ TEST_F(KeyQueueTest, CombinationsSetTheirModifiersAndLiftTheKeyFirst)
     EXPECT_TRUE(is_down(kOne));
     EXPECT_FALSE(is_down(kShiftKey));
     // The late release of the first character changes nothing; the second's lifts it.
-    key_queue_combination(quote, 1);
-    EXPECT_EQ(key_queue_length(), 0);
-    key_queue_combination(one, 1);
-    key_queue_combination(a, 0);
-    key_queue_combination(a, 1);
+    key_queue_combination(key_queue, key_wiring(vg5000), quote, 1);
+    EXPECT_EQ(key_queue_length(key_queue), 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), one, 1);
+    key_queue_combination(key_queue, key_wiring(vg5000), a, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), a, 1);
     frame(2);
     frame(2);
     EXPECT_FALSE(is_down(kOne));
@@ -168,10 +169,10 @@ TEST_F(KeyQueueTest, CombinationsSetTheirModifiersAndLiftTheKeyFirst)
     EXPECT_FALSE(is_down(kCtrlKey));
 
     // Two characters with the same modifiers: the second key goes down as the first comes up.
-    key_queue_combination({kA, false, false}, 0);
-    key_queue_combination({kA, false, false}, 1);
-    key_queue_combination({kZ, false, false}, 0);
-    key_queue_combination({kZ, false, false}, 1);
+    key_queue_combination(key_queue, key_wiring(vg5000), {kA, false, false}, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), {kA, false, false}, 1);
+    key_queue_combination(key_queue, key_wiring(vg5000), {kZ, false, false}, 0);
+    key_queue_combination(key_queue, key_wiring(vg5000), {kZ, false, false}, 1);
     frame(1);
     EXPECT_TRUE(is_down(kA));
     frame(1);
@@ -185,16 +186,16 @@ TEST_F(KeyQueueTest, CtrlStaysDownAWhileAfterDelta)
     // CTRL stays down through the next interrupts, when the ROM's routine looks at it, however
     // often the keyboard is scanned meanwhile.
     constexpr int kCtrl = 0;
-    key_queue_key(kCtrl, 0);
-    key_queue_key(kDeltaKey, 0);
-    key_queue_key(kDeltaKey, 1);
-    key_queue_key(kCtrl, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kCtrl, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kDeltaKey, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kDeltaKey, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kCtrl, 1);
     frame();
     frame();
     EXPECT_EQ(key_map.delta_down, 1);
     for (int i = 0; i < 4; ++i) {
         for (int scan = 0; scan < 5; ++scan)
-            key_queue_row_read(0);
+            key_queue_row_read(key_queue, key_wiring(vg5000), 0);
         frame();
         EXPECT_TRUE(is_down(kCtrl)) << i;
     }
@@ -208,12 +209,12 @@ TEST_F(KeyQueueTest, ReleasingEverythingAfterTheWaitingSteps)
 {
     // Keys held by the host when the window loses the keyboard: A, SHIFT, a joystick
     // direction, and a tap still waiting. The tap is played, then every key goes up.
-    key_queue_key(kShiftKey, 0);
-    key_queue_key(kA, 0);
-    key_queue_key(63, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kShiftKey, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), 63, 0);
     EXPECT_EQ(machine.ports[0x07] & 0x01, 0) << "joystick entries are not queued";
-    key_queue_combination({kZ, false, false}, 0);
-    key_queue_release_all();
+    key_queue_combination(key_queue, key_wiring(vg5000), {kZ, false, false}, 0);
+    key_queue_release_all(key_queue, key_wiring(vg5000));
     EXPECT_EQ(machine.ports[0x07], 0xFF);
     for (int f = 0; f < 20; ++f)
         frame(1);
@@ -222,19 +223,19 @@ TEST_F(KeyQueueTest, ReleasingEverythingAfterTheWaitingSteps)
             EXPECT_FALSE(is_down(i)) << i;
         }
     }
-    EXPECT_EQ(key_queue_length(), 0);
+    EXPECT_EQ(key_queue_length(key_queue), 0);
 
     // Flushing plays every step at once; clearing forgets them.
-    key_queue_key(kA, 0);
-    key_queue_key(kA, 1);
-    key_queue_key(kZ, 0);
-    key_queue_flush();
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kA, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
+    key_queue_flush(key_queue, key_wiring(vg5000));
     EXPECT_FALSE(is_down(kA));
     EXPECT_TRUE(is_down(kZ));
-    key_queue_key(kZ, 1);
-    keymap_load();
-    EXPECT_EQ(key_queue_length(), 0);
-    key_queue_key(kZ, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 1);
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
+    EXPECT_EQ(key_queue_length(key_queue), 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kZ, 0);
     EXPECT_TRUE(is_down(kZ)) << "the cleared queue takes a new press at once";
 }
 
@@ -242,14 +243,14 @@ TEST_F(KeyQueueTest, ReleasingEverythingAfterTheWaitingSteps)
 class KeyQueueBasicTest : public ::testing::Test {
 protected:
     void SetUp() override { TARVIK_BOOT_BASIC(); }
-    void TearDown() override { keymap_load(); }
+    void TearDown() override { keymap_load(key_map, key_queue, machine, *vg5000.front_end); }
 
     // Emulated time in slices of 1 ms, the queue updated after each as the desktop's timer does.
     static void run_ms(int ms)
     {
         for (int i = 0; i < ms; ++i) {
             run_emulated_ms(1);
-            key_queue_update();
+            key_queue_update(key_queue, key_wiring(vg5000));
         }
     }
     // Each character pressed for `press_ms` and the next one `gap_ms` later (0: a burst).
@@ -261,9 +262,9 @@ protected:
                 c = {55, false, false}; // RET
             else
                 ASSERT_TRUE(key_combination_for_char(static_cast<unsigned char>(ch), &c)) << ch;
-            key_queue_combination(c, 0);
+            key_queue_combination(key_queue, key_wiring(vg5000), c, 0);
             run_ms(press_ms);
-            key_queue_combination(c, 1);
+            key_queue_combination(key_queue, key_wiring(vg5000), c, 1);
             run_ms(gap_ms);
         }
     }
@@ -304,7 +305,7 @@ TEST_F(KeyQueueBasicTest, KeysLetGoTogetherTypeOnce)
     };
     for (const auto& events : sequences) {
         for (const auto& e : events)
-            key_queue_key(e[0], e[1]);
+            key_queue_key(key_queue, key_wiring(vg5000), e[0], e[1]);
         run_ms(200);
     }
     run_ms(500);
@@ -320,10 +321,10 @@ TEST_F(KeyQueueBasicTest, AQuickCtrlDeltaStopsARunningProgram)
     type("10 GOTO 10\rRUN\r", 12, 68);
     run_ms(500);
     ASSERT_TRUE(screen_has("RUN"));
-    key_queue_key(kCtrlKey, 0);
-    key_queue_key(kDeltaKey, 0);
-    key_queue_key(kDeltaKey, 1);
-    key_queue_key(kCtrlKey, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kCtrlKey, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kDeltaKey, 0);
+    key_queue_key(key_queue, key_wiring(vg5000), kDeltaKey, 1);
+    key_queue_key(key_queue, key_wiring(vg5000), kCtrlKey, 1);
     run_ms(2000);
     EXPECT_FALSE(screen_has("RUN"))
         << screen_text_rows(ef9345)[1] << "/" << screen_text_rows(ef9345)[6];
@@ -334,7 +335,7 @@ uint8_t scan_with(std::initializer_list<int> keys)
 {
     const Vg5000Cpu saved = cpu;
     for (int k : keys)
-        key_event(k, 0);
+        key_event(key_wiring(vg5000), k, 0);
     constexpr uint16_t kBack = 0x0000; // return address: the scan is over when PC gets there
     cpu.SP = static_cast<uint16_t>(cpu.SP - 2);
     mem_write(cpu, cpu.SP, kBack & 0xFF);
@@ -345,7 +346,7 @@ uint8_t scan_with(std::initializer_list<int> keys)
         z80_execute(cpu, 1);
     const uint8_t a = cpu.A;
     for (int k : keys)
-        key_event(k, 1);
+        key_event(key_wiring(vg5000), k, 1);
     cpu = saved;
     return a;
 }

@@ -106,12 +106,12 @@ protected:
         z80_reset(cpu);
         cpu.SP = 0x7000;
         ram_at(kKeySimSavedByte) = kKeptByte;
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         key_sim.burst = 256;
     }
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         machine.rom = machine.rom_images[0];
         machine_map_memory(machine, cpu);
         front_end = &kSilentFrontEnd;
@@ -119,13 +119,13 @@ protected:
 
     void type(const std::vector<uint8_t>& bytes)
     {
-        key_sim_from_text(bytes.data(), static_cast<int32_t>(bytes.size()));
+        key_sim_from_text(key_sim, run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 
     // One step, checking the state it leaves and that 0x47FE got its value back.
     void step(KeySimState expected_state)
     {
-        key_sim_step();
+        key_sim_step(vg5000);
         EXPECT_EQ(run_state.key_sim_state, expected_state);
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
     }
@@ -172,7 +172,7 @@ TEST_P(KeySimLoop, LineFeedAloneEndsALine)
 {
     type({'A', 0x0A, 'B', 0x0A, 0x0A}); // Unix line ends, one empty line
     while (run_state.key_sim_state == KeySimState::text_left)
-        key_sim_step();
+        key_sim_step(vg5000);
     EXPECT_EQ(received(), (std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D, 0x0D}));
 }
 
@@ -207,7 +207,7 @@ TEST_P(KeySimLoop, StopAndReplaceTakeEffectAtOnce)
     step(KeySimState::text_left);
     type({'X', 'Y'}); // replaces what is left; starts at its beginning
     step(KeySimState::text_left);
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_TRUE(key_sim.text.empty());
     step(KeySimState::none);
@@ -219,7 +219,7 @@ TEST_P(KeySimLoop, TextFile)
     ScratchDir dir;
     write_file("listing.txt", {'1', '0', 0x00, 'P', 0x0D, 0x0A});
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "listing.txt");
-    key_sim_from_file();
+    key_sim_from_file(key_sim, run_state);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
     EXPECT_EQ(key_sim.text, (std::vector<uint8_t>{'1', '0', ' ', 'P', 0x0D, 0x0A, 0x00}));
     step(KeySimState::text_left);
@@ -231,7 +231,7 @@ TEST_P(KeySimLoop, TextFile)
     for (const char* path : {"missing.txt", "folder.txt", "empty.txt", ""}) {
         SCOPED_TRACE(path);
         std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
-        key_sim_from_file();
+        key_sim_from_file(key_sim, run_state);
         EXPECT_TRUE(key_sim.text.empty());
         EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
         step(KeySimState::none);
@@ -257,17 +257,17 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
     type({'A', 'B', 0x0D, 0x0A, 'C'});
     int windows = 0;
     while (run_state.key_sim_state == KeySimState::text_left && windows < 100) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < 50; ++i)
             run_cycles(vg5000, 181);
-        key_sim_end();
+        key_sim_end(vg5000);
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
         ++windows;
     }
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
               (std::vector<uint8_t>{'A', 'B', 0x0D, 'C'}));
-    EXPECT_EQ(key_sim_typed(), 4);
+    EXPECT_EQ(key_sim_typed(key_sim), 4);
     EXPECT_TRUE(warnings.empty());
     EXPECT_LE(windows, 2) << "the whole text is typed in one window";
 }
@@ -276,15 +276,15 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
 {
     key_sim.burst = 1;
     type({'X', 'Y', 'Z'});
-    EXPECT_EQ(key_sim_total(), 3);
+    EXPECT_EQ(key_sim_total(key_sim), 3);
     for (int n = 1; n <= 3; ++n) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < 50; ++i)
             run_cycles(vg5000, 181);
-        key_sim_end();
-        EXPECT_EQ(key_sim_typed(), n);
+        key_sim_end(vg5000);
+        EXPECT_EQ(key_sim_typed(key_sim), n);
     }
-    key_sim_begin(); // finds the end
+    key_sim_begin(vg5000); // finds the end
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(received(GetParam() ? Reads::first_not_cleared : Reads::unchecked),
               (std::vector<uint8_t>{'X', 'Y', 'Z'}));
@@ -309,14 +309,14 @@ TEST(KeySimFile, OverTheLimitIsRefusedAndTypesNothing)
     }
     write_file("limit.txt", std::vector<uint8_t>(16, 'B'));
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "big.txt");
-    EXPECT_EQ(key_sim_from_file(), KeySimFile::too_large);
+    EXPECT_EQ(key_sim_from_file(key_sim, run_state), KeySimFile::too_large);
     EXPECT_TRUE(key_sim.text.empty());
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "missing.txt");
-    EXPECT_EQ(key_sim_from_file(), KeySimFile::unreadable);
+    EXPECT_EQ(key_sim_from_file(key_sim, run_state), KeySimFile::unreadable);
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", "limit.txt");
-    EXPECT_EQ(key_sim_from_file(), KeySimFile::read);
-    EXPECT_EQ(key_sim_total(), 16);
-    key_sim_stop();
+    EXPECT_EQ(key_sim_from_file(key_sim, run_state), KeySimFile::read);
+    EXPECT_EQ(key_sim_total(key_sim), 16);
+    key_sim_stop(key_sim, run_state, machine);
 }
 
 // The bytes this process has read so far (the kernel's count).
@@ -346,7 +346,7 @@ TEST(KeySimFile, AHugeFileIsRefusedBeforeItIsRead)
     const long long before = bytes_read_so_far();
     if (before < 0)
         GTEST_SKIP() << "no /proc/self/io to count the bytes read";
-    EXPECT_EQ(key_sim_from_file(), KeySimFile::too_large);
+    EXPECT_EQ(key_sim_from_file(key_sim, run_state), KeySimFile::too_large);
     EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
     EXPECT_TRUE(key_sim.text.empty());
 }
@@ -360,12 +360,12 @@ protected:
     void SetUp() override
     {
         install_front_end();
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         key_sim.burst = 256;
     }
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         front_end = &kSilentFrontEnd;
     }
 
@@ -378,12 +378,12 @@ protected:
     // Types `text` to the end, as the main timer would, then lets the machine run on.
     void type_text(const std::string& text, int seconds_after)
     {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+        key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
         for (int steps = 0; run_state.key_sim_state == KeySimState::text_left && steps < 1000;
              ++steps) {
             const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
-            key_sim_step();
+            key_sim_step(vg5000);
             ASSERT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
         }
         ASSERT_EQ(run_state.key_sim_state, KeySimState::none);
@@ -450,8 +450,8 @@ TEST_F(KeySimBasic, ProgramThatNeverReadsTheKeyboardEndsTheTyping)
     cpu.iff &= static_cast<uint8_t>(~HALTED); // leave the ROM's idle HALT for good
     const uint8_t kept = machine.ram[kKeySimSavedByte - kRamBase];
     const char text[] = "PRINT 1\r";
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text), 8);
-    key_sim_step();
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text), 8);
+    key_sim_step(vg5000);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(warnings, std::vector<int>{static_cast<int>(kKeySimWarning)});
     EXPECT_EQ(machine.ram[kKeySimSavedByte - kRamBase], kept);
@@ -467,7 +467,7 @@ TEST_F(KeySimBasic, TheScanIsTrappedOnlyWhereBasicHasIt)
     // The trap does the scan's first instruction when it types nothing.
     cpu.PC = kTrapKeyScan;
     cpu.BC = 0;
-    key_sim_trap(cpu);
+    key_sim_trap(key_sim, run_state, machine, cpu);
     EXPECT_EQ(cpu.BC, 0x0787);
     EXPECT_EQ(cpu.PC, 0x02AA);
 }
@@ -481,7 +481,7 @@ TEST_F(KeySimBasic, TextTypedDuringLlistWaitsForTheInputLine)
     type_text("10 PRINT 1\r20 PRINT 2\rLLIST\rPRINT 6*7;\"DONE\"\r", 2);
     EXPECT_TRUE(shows({"LLIST", "Ok!", "PRINT 6*7;\"DONE\"", " 42DONE", "Ok!"})) << screen();
     EXPECT_TRUE(warnings.empty());
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     start_dir.clear();
     const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
     EXPECT_EQ(std::string(printed.begin(), printed.end()).substr(0, 10), "10 PRINT 1");
@@ -517,7 +517,7 @@ TEST_F(KeySimBasic, ALongListingIsTypedWhole)
     type_text("LIST 3000\r", 1);
     EXPECT_TRUE(shows({"LIST 3000", "3000 PRINT \"LINE 3000 OF THE LISTING\";A", "*300;B$", "Ok!"}))
         << screen();
-    EXPECT_EQ(key_sim_typed(), 10);
+    EXPECT_EQ(key_sim_typed(key_sim), 10);
     EXPECT_TRUE(warnings.empty());
     config.ram_expansion = 0;
     machine_select_ram(machine, cpu, config);
@@ -531,7 +531,7 @@ TEST_F(KeySimBasic, LprintGoesToThePrinterFile)
     const std::vector<uint8_t> printed = read_file(dir.path + "/tarvik-printer.txt");
     const std::string text(printed.begin(), printed.end());
     EXPECT_EQ(text, "HELLO 12\r");
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     start_dir.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
+#include "system/key_wiring.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         std::memset(machine.ports, 0, sizeof machine.ports);
-        keymap_load();
+        keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     }
 };
 
@@ -82,9 +83,11 @@ TEST_F(Keyboard, EveryDefaultKeyReachesItsInputBit)
             const int j = i - kMatrixKeyCount;
             expected[8 + j / 6] &= static_cast<uint8_t>(~(1u << (j % 6)));
         }
-        key_event(keymap_index(static_cast<unsigned>(kDefaultKeyCodes[i])), 0);
+        key_event(key_wiring(vg5000),
+                  keymap_index(key_map, static_cast<unsigned>(kDefaultKeyCodes[i])), 0);
         EXPECT_EQ(input_bytes(), expected);
-        key_event(keymap_index(static_cast<unsigned>(kDefaultKeyCodes[i])), 1);
+        key_event(key_wiring(vg5000),
+                  keymap_index(key_map, static_cast<unsigned>(kDefaultKeyCodes[i])), 1);
         EXPECT_EQ(input_bytes(), idle);
     }
     // The shown codes: row * 16 + bit, DELTA none, joysticks 0x80-0x8B.
@@ -96,19 +99,19 @@ TEST_F(Keyboard, EveryDefaultKeyReachesItsInputBit)
 
 TEST_F(Keyboard, BothShiftKeysShareOneBit)
 {
-    key_event(keymap_index(0x02A), 0); // left Shift
-    key_event(keymap_index(0x036), 0); // right Shift
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x02A), 0); // left Shift
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x036), 0); // right Shift
     EXPECT_EQ(machine.ports[0x80], 0xFB);
-    key_event(keymap_index(0x036), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x036), 1);
     EXPECT_EQ(machine.ports[0x80], 0xFF); // the VG5000 shift is up although left is held
 }
 
 TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
 {
     for (int i = 0; i < 3; ++i)
-        key_event(keymap_index(0x010), 0); // A, repeated downs
+        key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 0); // A, repeated downs
     EXPECT_EQ(machine.ports[0x81], 0x7F);
-    key_event(keymap_index(0x010), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 1);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
 
     machine.ram_top = 0x7FFF;
@@ -116,38 +119,40 @@ TEST_F(Keyboard, HeldKeyStaysDownAndDeltaRaisesOneInterruptPerPress)
     cpu.PC = 0x1234;
     cpu.SP = 0x7000;
     for (int i = 0; i < 3; ++i)
-        key_event(keymap_index(0x00E), 0); // Backspace = DELTA, held
+        key_event(key_wiring(vg5000), keymap_index(key_map, 0x00E), 0); // Backspace = DELTA, held
     EXPECT_EQ(cpu.PC, 0x0066);
     EXPECT_EQ(cpu.SP, 0x6FFE); // one return address pushed
     EXPECT_EQ(input_bytes(), std::vector<uint8_t>(10, 0xFF));
-    key_event(keymap_index(0x00E), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x00E), 1);
     EXPECT_EQ(cpu.SP, 0x6FFE); // the release requests nothing
-    key_event(keymap_index(0x00E), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x00E), 0);
     EXPECT_EQ(cpu.SP, 0x6FFC); // a new press, a new interrupt
-    key_event(keymap_index(0x00E), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x00E), 1);
 }
 
 TEST_F(Keyboard, UnmappedCodesAndIndexesChangeNothing)
 {
-    key_event(keymap_index(0x010), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 0);
     const std::vector<uint8_t> before(machine.ports, machine.ports + 256);
-    key_event(keymap_index(0x059), 1); // a PC key the map does not name
-    key_event(keymap_index(0x059), 0);
-    key_event(keymap_index(0x000), 0); // 0 marks the unmapped BOUTON2 entries: matches nothing
-    key_event(-1, 0);
-    key_event(kKeyCount, 0);
-    joystick_move(0, 0, 0);
-    joystick_button(3, 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x059),
+              1); // a PC key the map does not name
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x059), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x000),
+              0); // 0 marks the unmapped BOUTON2 entries: matches nothing
+    key_event(key_wiring(vg5000), -1, 0);
+    key_event(key_wiring(vg5000), kKeyCount, 0);
+    joystick_move(machine, 0, 0, 0);
+    joystick_button(machine, 3, 0);
     EXPECT_EQ(std::vector<uint8_t>(machine.ports, machine.ports + 256), before);
     // Bits above the 9-bit code (repeat count, transition flags of the host message) are ignored.
-    key_event(keymap_index(0xC010), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0xC010), 1);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
 }
 
 TEST_F(Keyboard, DuplicateCodeReachesTheLowerIndexOnly)
 {
     key_map.codes[30] = 0x010; // "O" given the code of "A" (index 22)
-    key_event(keymap_index(0x010), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 0);
     EXPECT_EQ(machine.ports[0x81], 0x7F); // A
     EXPECT_EQ(machine.ports[0x84], 0xFF); // O untouched
 }
@@ -182,10 +187,10 @@ TEST_F(Keyboard, KeyFileOverDefaults)
         write_file("tarvik.key", c.file);
         machine.ports[0x81] = 0x00;
         warnings.clear();
-        keymap_load();
+        keymap_load(key_map, key_queue, machine, *vg5000.front_end);
         // A file of the wrong size is said, once: the next reset reads it without a word.
         EXPECT_EQ(warnings, std::vector<Msg>{Msg::key_file_wrong_size});
-        keymap_load();
+        keymap_load(key_map, key_queue, machine, *vg5000.front_end);
         EXPECT_EQ(warnings.size(), 1u);
         EXPECT_EQ(machine.ports[0x81], 0xFF);
         for (int i = 0; i < kKeyCount; ++i)
@@ -195,11 +200,11 @@ TEST_F(Keyboard, KeyFileOverDefaults)
     }
     std::remove("tarvik.key");
     warnings.clear();
-    keymap_load();
-    EXPECT_EQ(keymap_is_default(), 1);
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
+    EXPECT_EQ(keymap_is_default(key_map), 1);
     // No file, or one of the right size, says nothing.
-    ASSERT_EQ(keymap_save(), 1);
-    keymap_load();
+    ASSERT_EQ(keymap_save(key_map), 1);
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_TRUE(warnings.empty());
     front_end = &kSilentFrontEnd;
 }
@@ -208,15 +213,15 @@ TEST_F(Keyboard, KeyFileWriteAndDelete)
 {
     key_map.codes[0] = 0x147;
     key_map.codes[74] = -2;
-    EXPECT_EQ(keymap_is_default(), 0);
-    ASSERT_EQ(keymap_save(), 1);
+    EXPECT_EQ(keymap_is_default(key_map), 0);
+    ASSERT_EQ(keymap_save(key_map), 1);
     const std::vector<uint8_t> saved = read_file("tarvik.key");
     ASSERT_EQ(saved.size(), 300u);
     EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 8),
               (std::vector<uint8_t>{0x47, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}));
     EXPECT_EQ(std::vector<uint8_t>(saved.end() - 4, saved.end()),
               (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_EQ(key_map.codes[0], 0x147);
     EXPECT_EQ(key_map.codes[74], -2);
 
@@ -225,7 +230,7 @@ TEST_F(Keyboard, KeyFileWriteAndDelete)
     std::filesystem::rename("tarvik.key", "tarvik.key.saved");
     std::filesystem::create_directory("tarvik.key");
     key_map.codes[0] = 0x001;
-    EXPECT_EQ(keymap_save(), 0);
+    EXPECT_EQ(keymap_save(key_map), 0);
     EXPECT_TRUE(std::filesystem::is_directory("tarvik.key"));
     std::filesystem::remove("tarvik.key");
     std::filesystem::rename("tarvik.key.saved", "tarvik.key");
@@ -234,8 +239,8 @@ TEST_F(Keyboard, KeyFileWriteAndDelete)
     EXPECT_EQ(keymap_delete_file(), 1);
     EXPECT_FALSE(std::filesystem::exists("tarvik.key"));
     EXPECT_EQ(keymap_delete_file(), 1); // nothing to delete
-    keymap_load();
-    EXPECT_EQ(keymap_is_default(), 1);
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
+    EXPECT_EQ(keymap_is_default(key_map), 1);
 }
 
 TEST_F(Keyboard, JoystickThresholdsAndButtons)
@@ -258,24 +263,24 @@ TEST_F(Keyboard, JoystickThresholdsAndButtons)
     };
     // clang-format on
     for (const Case& c : cases) {
-        joystick_move(1, c.x, c.y);
+        joystick_move(machine, 1, c.x, c.y);
         EXPECT_EQ(machine.ports[0x07], c.expected) << c.x << "," << c.y;
         EXPECT_EQ(machine.ports[0x08], 0xFF);
     }
-    joystick_move(2, 0, 65535);           // host joystick 2 is joystick byte 0x08
+    joystick_move(machine, 2, 0, 65535);  // host joystick 2 is joystick byte 0x08
     EXPECT_EQ(machine.ports[0x08], 0xF3); // west and south
-    joystick_button(2, 0);
+    joystick_button(machine, 2, 0);
     EXPECT_EQ(machine.ports[0x08], 0xE3);
-    joystick_move(2, 32767, 32767); // moving leaves the button held
+    joystick_move(machine, 2, 32767, 32767); // moving leaves the button held
     EXPECT_EQ(machine.ports[0x08], 0xEF);
-    joystick_button(2, 1);
+    joystick_button(machine, 2, 1);
     EXPECT_EQ(machine.ports[0x08], 0xFF);
 
     // Button 2 only through the key map; bits 6 and 7 never change.
-    key_event(68, 0);
+    key_event(key_wiring(vg5000), 68, 0);
     EXPECT_EQ(machine.ports[0x07], 0xDF & 0xF9);
-    key_event(68, 1);
-    joystick_move(1, 32767, 32767);
+    key_event(key_wiring(vg5000), 68, 1);
+    joystick_move(machine, 1, 32767, 32767);
     EXPECT_EQ(machine.ports[0x07], 0xFF);
 }
 

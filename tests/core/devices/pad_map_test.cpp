@@ -5,6 +5,7 @@
 #include "devices/keyboard.h"
 #include "devices/pad_map.h"
 #include "machine/machine.h"
+#include "system/key_wiring.h"
 
 namespace {
 
@@ -77,19 +78,19 @@ TEST(PadMap, BitsDriveTheJoystickBytesAsKeysWould)
 {
     machine.ports[kPortJoystick0] = 0xFF;
     machine.ports[kPortJoystick1] = 0xFF;
-    pad_apply(0, 0x00, 0x11); // north and button 1 down
+    pad_apply(key_wiring(vg5000), 0, 0x00, 0x11); // north and button 1 down
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xEE);
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xFF);
-    pad_apply(0, 0x11, 0x10); // north up
+    pad_apply(key_wiring(vg5000), 0, 0x11, 0x10); // north up
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xEF);
     // Only what changed is touched: a keypad key holding east on the same joystick stays.
-    key_event(kMatrixKeyCount + 1, 0);
+    key_event(key_wiring(vg5000), kMatrixKeyCount + 1, 0);
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xED);
-    pad_apply(0, 0x10, 0x00);
+    pad_apply(key_wiring(vg5000), 0, 0x10, 0x00);
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xFD);
-    pad_apply(1, 0x00, 0x24); // joystick 1: south and button 2
+    pad_apply(key_wiring(vg5000), 1, 0x00, 0x24); // joystick 1: south and button 2
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xDB);
-    pad_apply(2, 0x00, 0x3F); // no such joystick
+    pad_apply(key_wiring(vg5000), 2, 0x00, 0x3F); // no such joystick
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xFD);
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xDB);
     machine.ports[kPortJoystick0] = 0xFF;

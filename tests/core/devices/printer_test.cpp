@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         start_dir.clear();
         front_end = &kSilentFrontEnd;
     }
@@ -56,21 +56,22 @@ TEST_F(Printer, AppendsAndClosesAfterEachCarriageReturn)
 
     // Closed after the 0x0D: deleting the file between two lines makes the next byte create it.
     std::filesystem::remove(file);
-    printer_write_byte(0x0A);
-    printer_write_byte(0xE9); // no translation of any byte
-    printer_close();          // a line without carriage return reaches the file at exit
+    printer_write_byte(printer_port, *vg5000.front_end, 0x0A);
+    printer_write_byte(printer_port, *vg5000.front_end, 0xE9); // no translation of any byte
+    printer_close(printer_port,
+                  *vg5000.front_end); // a line without carriage return reaches the file at exit
     EXPECT_EQ(read_file(file), (std::vector<uint8_t>{0x0A, 0xE9}));
-    printer_close(); // closing twice is harmless
+    printer_close(printer_port, *vg5000.front_end); // closing twice is harmless
 }
 
 TEST_F(Printer, BytesAreDroppedWhileTheFileCannotBeOpened)
 {
     start_dir = dir.path + "/missing/";
-    printer_write_byte('X');
-    printer_write_byte(0x0D);
+    printer_write_byte(printer_port, *vg5000.front_end, 'X');
+    printer_write_byte(printer_port, *vg5000.front_end, 0x0D);
     std::filesystem::create_directory(dir.path + "/missing");
-    printer_write_byte('Y'); // every later byte tries again
-    printer_write_byte(0x0D);
+    printer_write_byte(printer_port, *vg5000.front_end, 'Y'); // every later byte tries again
+    printer_write_byte(printer_port, *vg5000.front_end, 0x0D);
     EXPECT_EQ(read_file(dir.path + "/missing/tarvik-printer.txt"),
               (std::vector<uint8_t>{'Y', 0x0D}));
     EXPECT_EQ(notices, std::vector<std::string>{"The printer could not write: " + dir.path +
@@ -84,20 +85,20 @@ TEST_F(Printer, OnlyARegularFileIsWrittenAndAFailureIsSaidOnce)
 {
     std::filesystem::create_directory(file);
     for (uint8_t c : std::vector<uint8_t>{'A', 0x0D, 'B', 0x0D})
-        printer_write_byte(c);
+        printer_write_byte(printer_port, *vg5000.front_end, c);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "The printer could not write: " + file + ": Is a directory");
-    EXPECT_TRUE(printer_lost());
+    EXPECT_TRUE(printer_lost(printer_port));
     EXPECT_TRUE(std::filesystem::is_empty(file));
 
     std::filesystem::remove(file);
-    printer_write_byte('C');
-    printer_write_byte(0x0D);
+    printer_write_byte(printer_port, *vg5000.front_end, 'C');
+    printer_write_byte(printer_port, *vg5000.front_end, 0x0D);
     EXPECT_EQ(read_file(file), (std::vector<uint8_t>{'C', 0x0D}));
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
-    printer_write_byte('D');
-    printer_close();
+    printer_write_byte(printer_port, *vg5000.front_end, 'D');
+    printer_close(printer_port, *vg5000.front_end);
     EXPECT_EQ(notices.size(), 2u);
 }
 

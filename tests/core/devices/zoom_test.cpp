@@ -21,7 +21,7 @@ TEST(Zoom, FromPictureSize)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         display.zoom_width = display.zoom_height = 0;
-        zoom_from_window(c.width, c.height);
+        zoom_from_window(display, c.width, c.height);
         EXPECT_EQ(display.zoom_width, c.zoom_width);
         EXPECT_EQ(display.zoom_height, c.zoom_height);
     }
@@ -32,7 +32,7 @@ TEST(Zoom, MinimisedWindowKeepsTheZoom)
     for (auto [w, h] : {std::pair{0, 0}, {672, 0}, {0, 540}, {-8, -30}}) {
         display.zoom_width = 150;
         display.zoom_height = 250;
-        zoom_from_window(w, h);
+        zoom_from_window(display, w, h);
         EXPECT_EQ(display.zoom_width, 150);
         EXPECT_EQ(display.zoom_height, 250);
     }
@@ -52,7 +52,7 @@ TEST(Zoom, PictureSize)
         display.zoom_width = c.zoom_width;
         display.zoom_height = c.zoom_height;
         int w = 0, h = 0;
-        zoom_picture_size(&w, &h);
+        zoom_picture_size(display, &w, &h);
         EXPECT_EQ(w, c.width) << c.zoom_width;
         EXPECT_EQ(h, c.height) << c.zoom_height;
     }
@@ -64,8 +64,8 @@ TEST(Zoom, EveryZoomSurvivesTheWindow)
     for (int zoom = kZoomMin; zoom <= kZoomMax; ++zoom) {
         display.zoom_width = display.zoom_height = zoom;
         int w = 0, h = 0;
-        zoom_picture_size(&w, &h);
-        zoom_from_window(w, h);
+        zoom_picture_size(display, &w, &h);
+        zoom_from_window(display, w, h);
         ASSERT_EQ(display.zoom_width, zoom);
         ASSERT_EQ(display.zoom_height, zoom);
     }

@@ -130,13 +130,13 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         key_sim.burst = 256;
     }
 
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         tape_drop_sound(vg5000);
         StorageTest::TearDown();
     }
@@ -144,11 +144,11 @@ protected:
     // Types `text` to its end, then lets the machine run on.
     static void type(const std::string& text, int ms_after)
     {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+        key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
         for (int steps = 0; run_state.key_sim_state == KeySimState::text_left && steps < 1000;
              steps++)
-            key_sim_step();
+            key_sim_step(vg5000);
         ASSERT_EQ(run_state.key_sim_state, KeySimState::none);
         run_emulated_ms(ms_after);
     }

@@ -52,12 +52,12 @@ ProgramState program_state()
 void type_codes(const std::vector<uint8_t>& text)
 {
     key_sim.burst = 256;
-    key_sim_from_text(text.data(), static_cast<int32_t>(text.size()));
+    key_sim_from_text(key_sim, run_state, text.data(), static_cast<int32_t>(text.size()));
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
             run_cycles(vg5000, machine.line_period);
-        key_sim_end();
+        key_sim_end(vg5000);
     }
     run_emulated_ms(300);
 }
@@ -309,7 +309,7 @@ TEST_F(BasicEntryTest, TheGamesRecordingsComeOutAsLlistPrintsThem)
         const std::string llist = "LLIST\r";
         type_codes(std::vector<uint8_t>(llist.begin(), llist.end()));
         run_emulated_ms(20000);
-        printer_close();
+        printer_close(printer_port, *vg5000.front_end);
         std::ifstream printed_file(data_file(kPrinterFileName), std::ios::binary);
         const std::string printed((std::istreambuf_iterator<char>(printed_file)),
                                   std::istreambuf_iterator<char>());

@@ -41,7 +41,7 @@ void set_state()
 {
     settings_defaults(vg5000);
     palette_build(screen, render_tracking);
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     for (int i = 0; i < kRamSize; ++i)
         machine.ram[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     for (int i = 0; i < 256; ++i)
@@ -85,7 +85,7 @@ void set_state()
 
     text_language = 1;
     config = {0, 2, 8000, 0};
-    display.full_screen = 0;
+    display.full_screen = false;
     display.zoom_width = 300;
     display.zoom_height = 150;
     sound_out.volume = 7;
@@ -105,7 +105,7 @@ TEST(FormatIdentity, SettingsKeyFileAndSnapshotAreWrittenAsBefore)
     start_dir = dir.path + "/";
     set_state();
     ASSERT_TRUE(settings_save(vg5000));
-    ASSERT_EQ(keymap_save(), 1);
+    ASSERT_EQ(keymap_save(key_map), 1);
     ASSERT_TRUE(snapshot_save(vg5000, (start_dir + "machine.mrx").c_str()));
 
     const fs::path fixtures = TARVIK_FIXTURES_DIR;

@@ -126,13 +126,13 @@ TEST_F(MachineTest, PrinterPortAppendsToThePrinterFile)
     std::filesystem::create_directories(dir);
     const std::string saved = start_dir;
     start_dir = dir.string() + "/";
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
 
     port_out(vg5000, 0x11, 0x41);
     port_out(vg5000, 0x11, 0x0D);
     EXPECT_EQ(read_text(dir / "tarvik-printer.txt"), "A\r");
 
-    printer_close();
+    printer_close(printer_port, *vg5000.front_end);
     start_dir = saved;
     std::filesystem::remove_all(dir);
 }

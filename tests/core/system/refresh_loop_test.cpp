@@ -68,13 +68,13 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
                     2);
     Typed r;
     const int64_t start = machine.cycle_clock; // hard resets leave the count running
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     for (int guard = 0; run_state.key_sim_state != KeySimState::none && guard < 200000; ++guard) {
-        key_sim_begin();
+        key_sim_begin(vg5000);
         for (int i = 0; i < window; ++i)
             run_cycles(vg5000, step);
-        key_sim_end();
+        key_sim_end(vg5000);
         r.states.push_back(machine_state(start));
     }
     for (int i = 0; i < 50000 / step * 40; ++i) // a few frames more: the last refresh

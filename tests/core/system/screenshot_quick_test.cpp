@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        display.full_screen = 0;
+        display.full_screen = false;
         run_state.paused = false;
     }
 };
@@ -41,7 +41,7 @@ TEST_F(ScreenshotQuickTest, WritesAPngUnderTheFirstFreeNumber)
     EXPECT_EQ(read_file(numbered_path(3, ".png")), screenshot_png(ef9345, screen));
     EXPECT_TRUE(read_file(numbered_path(1, ".png")).empty());
 
-    display.full_screen = 1; // written, nothing shown
+    display.full_screen = true; // written, nothing shown
     box = screenshot_quick_save(vg5000);
     EXPECT_EQ(box.show, 0);
     EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".png")));

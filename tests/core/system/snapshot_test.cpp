@@ -132,7 +132,7 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        display.full_screen = 0;
+        display.full_screen = false;
         last_snapshot.clear();
         run_state.paused = false;
         key_sim.text_path[0] = '\0';
@@ -215,10 +215,10 @@ TEST_F(SnapshotTest, RestoreGivesBackTheSavedMachine)
     drop_tape();
     set_pattern(2);
     mount("other.k7", {1, 2, 3});
-    display.full_screen = 1; // the window as the user has it now stays so
+    display.full_screen = true; // the window as the user has it now stays so
     EXPECT_EQ(snapshot_load(vg5000, file("round.mrx").c_str()), kSnapshotLoaded);
-    EXPECT_EQ(display.full_screen, 1);
-    display.full_screen = 0;
+    EXPECT_TRUE(display.full_screen);
+    display.full_screen = false;
     // The tape comes back protected: its file was never chosen by this user.
     EXPECT_TRUE(tape.write_protected);
     tape.write_protected = false;
@@ -456,7 +456,7 @@ TEST_F(SnapshotTest, QuickSaveTakesAFreeNumberAndQuickLoadRestoresIt)
     EXPECT_EQ(differences(machine_state(), saved), std::vector<std::string>{});
 
     // In full screen the file is written and nothing is shown.
-    display.full_screen = 1;
+    display.full_screen = true;
     box = snapshot_quick_save(vg5000);
     EXPECT_EQ(box.show, 0);
     EXPECT_TRUE(std::filesystem::exists(numbered_path(4, ".mrx")));

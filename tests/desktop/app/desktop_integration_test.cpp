@@ -176,7 +176,7 @@ protected:
     }
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         prefs = DesktopPrefs{};
         DesktopTest::TearDown();
     }
@@ -223,12 +223,12 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     const QString wav = dir_.filePath("mabool.wav");
     const std::vector<uint8_t> bytes = read_file(k7);
     ASSERT_TRUE(sound_file_write(wav.toUtf8().constData(), k7_to_signal(bytes, kBaud1200)));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     ASSERT_TRUE(drop(wav));
     EXPECT_TRUE(wav_tape.mounted);
     EXPECT_EQ(std::string(key_sim.text.begin(), key_sim.text.end()).substr(0, 6),
               std::string("CLOAD\r"));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
 
     // A dropped file that is missing is said in a box.
     QFile::remove(dir_.filePath("gone.mrx"));
@@ -237,7 +237,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     gone.close();
     gone.remove();
     QString error;
-    EXPECT_FALSE(open_file(dir_.filePath("gone.mrx"), false, error));
+    EXPECT_FALSE(open_file(window_->machine(), dir_.filePath("gone.mrx"), false, error));
     EXPECT_TRUE(error.endsWith("gone.mrx"));
 }
 
@@ -371,8 +371,8 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
         ef9345.pixel_repeat = repeat;
         const std::string bmp = dir_.filePath("shot.bmp").toStdString();
         const std::string png = dir_.filePath("shot.png").toStdString();
-        ASSERT_TRUE(ui_write_screenshot(bmp));
-        ASSERT_TRUE(ui_write_screenshot(png));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), bmp));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), png));
         QFile png_file(QString::fromStdString(png));
         ASSERT_TRUE(png_file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(png_file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
@@ -410,7 +410,7 @@ TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
         tape.data[tape.length++] = b;
     }
     tape.modified = true;
-    const QString kept = tape_recovery_save();
+    const QString kept = tape_recovery_save(window_->machine());
     EXPECT_EQ(kept, k7 + ".recovery.k7");
     EXPECT_EQ(tape_recovery_find(k7), kept);
     QFile f(kept);
@@ -436,7 +436,7 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     TARVIK_REQUIRE_SHARED(charset);
     ASSERT_TRUE(QFile::copy(QString::fromStdString(charset), dir.filePath("charset.rom")));
 
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     QStringList seen, titles;
     QTimer poller;
     poller.setInterval(5);

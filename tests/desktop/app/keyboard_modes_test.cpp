@@ -24,6 +24,7 @@
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
 #include "system/key_sim_steps.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"
 #include "z80/z80.h"
@@ -165,10 +166,10 @@ TEST_F(KeyboardModesTest, CtrlDeltaStopsAProgramInBothModes)
     for (const Mode& m : modes) {
         window_->set_keyboard_mode(m.mode);
         const std::string text = "10 GOTO 10\rRUN\r";
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+        key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
         while (run_state.key_sim_state == KeySimState::text_left)
-            key_sim_step();
+            key_sim_step(vg5000);
         run_emulated_ms(500);
         ASSERT_TRUE(shown(".RUN "));
         send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, "", 29);

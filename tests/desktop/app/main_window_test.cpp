@@ -172,18 +172,18 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     // the View menu's check mark; Escape leaves it.
     QTest::keyClick(window_, Qt::Key_PageUp);
     QTest::keyClick(window_, Qt::Key_PageUp);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_PageDown);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     EXPECT_TRUE(window_->action(Command::full_screen)->isChecked());
     QTest::keyClick(window_, Qt::Key_Return, Qt::AltModifier);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     QTest::keyClick(window_, Qt::Key_Escape);
-    EXPECT_EQ(display.full_screen, 0);
+    EXPECT_FALSE(display.full_screen);
     EXPECT_FALSE(window_->action(Command::full_screen)->isChecked());
     EXPECT_EQ(cpu.PC, 0x0033) << "Escape in full screen only leaves it";
 
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirOperations)
     window_->set_full_screen(1);
     boxes = closing_boxes([&] { QTest::keyClick(window_, Qt::Key_F11); });
     EXPECT_TRUE(QFile::exists(dir_.filePath("tarvik02.mrx")));
-    EXPECT_EQ(display.full_screen, 1);
+    EXPECT_TRUE(display.full_screen);
     EXPECT_TRUE(window_->picture_notice().startsWith("New snapshot saved: "))
         << window_->picture_notice().toStdString() << "/" << window_->notice().toStdString();
     QTest::keyClick(window_, Qt::Key_Escape);
@@ -234,10 +234,10 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
     QApplication::clipboard()->setText(QStringLiteral("PRINT 1\n"));
     QTest::keyClick(window_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
-    EXPECT_EQ(key_sim_total(), 8);
+    EXPECT_EQ(key_sim_total(key_sim), 8);
     EXPECT_FALSE(key_sim_dialog_is_open());
     EXPECT_FALSE(down(kV));
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
     // Ctrl+Shift+1, 2, 3 (by place): the picture at 100, 200 and 300 %.
     for (int zoom : {1, 3, 2}) {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier,
@@ -442,7 +442,7 @@ TEST(DesktopStartup, FirstStartOpensNoBox)
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     bool started = false;
     Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        key_sim_stop();
+        key_sim_stop(key_sim, run_state, machine);
         prefs = DesktopPrefs{};
         DesktopTest::TearDown();
     }
@@ -85,14 +85,14 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
 {
     TARVIK_BOOT_BASIC();
     const std::string text = "PRINT 6*7;\"X\"\r";
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     EXPECT_EQ(loop().status_text(), QStringLiteral("Frappe : 0 caractères sur 14"));
     loop().tick();
     EXPECT_TRUE(loop().fast());
     tick_until([] { return run_state.key_sim_state == KeySimState::none; }, 2000);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
-    EXPECT_EQ(key_sim_typed(), key_sim_total());
+    EXPECT_EQ(key_sim_typed(key_sim), key_sim_total(key_sim));
     tick_until([] { return false; }, 20);
     loop().tick();
     EXPECT_FALSE(loop().fast());
@@ -104,11 +104,11 @@ TEST_F(RunLoopTest, TypingRunsInTheTicksInFastForwardUnlessTurnedOff)
     // With the preference off, typing runs at real time.
     window_->run_command(Command::fast_forward_typing);
     EXPECT_FALSE(prefs.fast_forward_typing);
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     loop().tick();
     EXPECT_FALSE(loop().fast());
-    key_sim_stop();
+    key_sim_stop(key_sim, run_state, machine);
 }
 
 TEST_F(RunLoopTest, TypingOverWithinOneTickLeavesNoProgressInTheStatusBar)
@@ -117,7 +117,7 @@ TEST_F(RunLoopTest, TypingOverWithinOneTickLeavesNoProgressInTheStatusBar)
     // and the progress goes with it.
     TARVIK_BOOT_BASIC();
     const std::string text = "10 REM A\r";
-    key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     window_->status_update();
     EXPECT_EQ(window_->status_text(3), QStringLiteral("Frappe : 0 caractères sur 9"));

@@ -101,7 +101,7 @@ protected:
     static void open_at(uint16_t pc, QWidget* parent = nullptr)
     {
         cpu.PC = pc;
-        debugger_window_open(parent);
+        debugger_window_open(parent, vg5000);
         ASSERT_TRUE(debugger_window_is_open());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(debugger_window_widget()));
     }
@@ -189,7 +189,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
 
         // A second opening, in the other language, raises the same window with its texts.
         text_language = 1 - c.language;
-        debugger_window_open(nullptr);
+        debugger_window_open(nullptr, vg5000);
         EXPECT_EQ(debugger_window_widget(), window);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
 
@@ -210,7 +210,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
 TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
 {
     place(0x5000, "\x3E\x42\x06\x07\x00"); // LD A,42h; LD B,07h; NOP
-    auto* main = new MainWindow;
+    auto* main = new MainWindow(vg5000);
     install_front_end(); // over the main window's own hooks
     main->show();
     open_at(0x5000, main);
@@ -264,7 +264,7 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
     open_at(0x5000);
     press(935);
     press(933);
-    EXPECT_EQ(debugger.timer_running, 1);
+    EXPECT_TRUE(debugger.timer_running);
     EXPECT_EQ(machine.irq_cycles, 0) << "nothing runs before the first tick";
     ASSERT_TRUE(
         QTest::qWaitFor([] { return machine.irq_cycles >= 2 * DEBUGGER_TICK_INSTRUCTIONS; }, 2000));
@@ -273,7 +273,7 @@ TEST_F(DebuggerWindowTest, InactiveRunsUnderTheTimerUntilStop)
 
     const int presents = present_calls;
     press(934);
-    EXPECT_EQ(debugger.timer_running, 0);
+    EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn when running ends";
     const int32_t stopped = machine.irq_cycles;
     QTest::qWait(250);
@@ -289,7 +289,7 @@ TEST_F(DebuggerWindowTest, RunsToABreakpointInBasic)
     set_field(932, "02a7");
     press(936); // Static
     press(933);
-    ASSERT_TRUE(QTest::qWaitFor([] { return debugger.timer_running == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
     EXPECT_EQ(cpu.PC, 0x02A7);
     EXPECT_EQ(field(911), "02a7");
     EXPECT_TRUE(lines(971)[0].startsWith("02A7"));

@@ -11,6 +11,7 @@
 #include "support/basic_boot.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 #include "z80/z80.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        graphic_keyboard_open(nullptr);
+        graphic_keyboard_open(nullptr, vg5000);
         window_ = graphic_keyboard_window();
         ASSERT_NE(window_, nullptr);
     }
@@ -56,7 +57,7 @@ TEST_F(GraphicKeyboardTest, OneWindowWithItsTitleAndKeysOverThePicture)
     }
     EXPECT_EQ(key(259)->geometry(), dialog_rect(93, 136, 104, 13));
     EXPECT_EQ(key(259)->width(), key_picture_width(59));
-    graphic_keyboard_open(nullptr);
+    graphic_keyboard_open(nullptr, vg5000);
     EXPECT_EQ(graphic_keyboard_window(), window_);
 }
 
@@ -127,10 +128,10 @@ TEST_F(GraphicKeyboardTest, CtrlDeltaStopsARunningProgramAndKeepsIt)
 {
     TARVIK_BOOT_BASIC();
     const auto type = [](const std::string& text) {
-        key_sim_from_text(reinterpret_cast<const uint8_t*>(text.data()),
+        key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int32_t>(text.size()));
         while (run_state.key_sim_state == KeySimState::text_left)
-            key_sim_step();
+            key_sim_step(vg5000);
         run_emulated_ms(500);
     };
     const auto shown = [](const std::string& line) {
@@ -171,7 +172,7 @@ TEST_F(GraphicKeyboardTest, ClosingReleasesTheHeldKeys)
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 
     // Opened again, every key is shown up.
-    graphic_keyboard_open(nullptr);
+    graphic_keyboard_open(nullptr, vg5000);
     window_ = graphic_keyboard_window();
     EXPECT_FALSE(shown_down(kCtrl));
 }

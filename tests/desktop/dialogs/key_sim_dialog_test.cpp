@@ -12,6 +12,7 @@
 #include "devices/key_sim.h"
 #include "machine/machine.h"
 #include "system/key_sim_steps.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -54,7 +55,7 @@ protected:
     }
     QWidget* open()
     {
-        key_sim_dialog_open(window_);
+        key_sim_dialog_open(window_, window_->machine());
         return key_sim_dialog_window();
     }
     // The keys the stand-in has stored so far: it runs on to its next scan first, since it
@@ -82,19 +83,19 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     EXPECT_FALSE(window_->action(Command::keyboard_mapping)->isEnabled());
     EXPECT_TRUE(control(d, 755)->isChecked());
     EXPECT_EQ(key_sim.burst, 256);
-    key_sim_dialog_open(window_); // one instance
+    key_sim_dialog_open(window_, window_->machine()); // one instance
     EXPECT_EQ(key_sim_dialog_window(), d);
 
     // Line feeds alone end the lines of a copied text; the é arrives as 0x12.
     QGuiApplication::clipboard()->setText(QString::fromUtf8("10 PRINT\"é\"\n20 GOTO 10\n"));
     control(d, 4)->click();
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
-    key_sim_step();
+    key_sim_step(vg5000);
     EXPECT_EQ(typed(), QByteArray("10 PRINT\"\x12\"\r"));
     control(d, 754)->click();
     EXPECT_EQ(key_sim.burst, 1);
-    key_sim_step();
-    key_sim_step();
+    key_sim_step(vg5000);
+    key_sim_step(vg5000);
     EXPECT_EQ(typed(), QByteArray("10 PRINT\"\x12\"\r20"));
 
     // Quit: no text left, nothing more typed.
@@ -103,7 +104,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     EXPECT_FALSE(key_sim_dialog_is_open());
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_TRUE(key_sim.text.empty());
-    key_sim_step();
+    key_sim_step(vg5000);
     EXPECT_EQ(typed(), QByteArray("10 PRINT\"\x12\"\r20"));
 }
 
@@ -146,16 +147,16 @@ TEST_F(KeySimDialogTest, TextFileChosenWithBrowseIsTyped)
 
     control(d, 1)->click();
     EXPECT_EQ(run_state.key_sim_state, KeySimState::text_left);
-    key_sim_step();
+    key_sim_step(vg5000);
     EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r")); // tab left out, NUL typed as a space
-    key_sim_step();
+    key_sim_step(vg5000);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
 
     // A path typed into the field is the one used; a file that is not there types nothing.
     control<QLineEdit>(d, 752)->setText(path("missing.txt"));
     control(d, 1)->click();
     EXPECT_EQ(QString::fromUtf8(key_sim.text_path), path("missing.txt"));
-    key_sim_step();
+    key_sim_step(vg5000);
     EXPECT_EQ(run_state.key_sim_state, KeySimState::none);
     EXPECT_EQ(typed(), QByteArray("PRINT \x12X Y\r"));
 

@@ -38,7 +38,7 @@ protected:
         QDir::setCurrent(dir_.path());
         settings_defaults(vg5000);
         text_language = 1;
-        keymap_load();
+        keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     }
     void TearDown() override
     {

@@ -11,6 +11,8 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "system/key_wiring.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        keymap_dialog_open(nullptr);
+        keymap_dialog_open(nullptr, key_map);
         dialog_ = keymap_dialog_window();
         ASSERT_NE(dialog_, nullptr);
     }
@@ -78,7 +80,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     // Open texts stay until the dialog is opened again.
     text_language = 0;
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("keyboard"));
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     EXPECT_EQ(keymap_dialog_window(), dialog_); // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
@@ -134,11 +136,11 @@ TEST_F(KeymapDialogTest, APressedKeyIsAssignedAndNeverReachesTheMachine)
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 
     // The new key works at once, the old one no longer.
-    key_event(keymap_index(0x010), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x010), 0);
     EXPECT_EQ(machine.ports[0x81], 0xFF);
-    key_event(keymap_index(0x03F), 0);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x03F), 0);
     EXPECT_EQ(machine.ports[0x81], 0x7F);
-    key_event(keymap_index(0x03F), 1);
+    key_event(key_wiring(vg5000), keymap_index(key_map, 0x03F), 1);
 
     // A repeat of a held key, and keys pressed with no key shown selected, assign nothing.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
@@ -212,19 +214,19 @@ TEST_F(KeymapDialogTest, OkWritesTheFileOnlyWhenTheMapDiffersFromTheDefaults)
     EXPECT_FALSE(QFile::exists("tarvik.key"));
 
     // A change is written, 300 bytes, and read back by the next keymap_load.
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     click(kKeyA);
     type_native(dialog_ = keymap_dialog_window(), 63);
     click(1);
     EXPECT_FALSE(keymap_dialog_is_open());
     EXPECT_EQ(read_file("tarvik.key").size(), 300);
     key_map.codes[kA] = 0x010;
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
 
     // Changed and changed back by hand: the existing file is left as it is.
     const QByteArray file = read_file("tarvik.key");
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     dialog_ = keymap_dialog_window();
     click(kKeyA);
     QTest::keyClick(dialog_, Qt::Key_A);
@@ -241,16 +243,16 @@ TEST_F(KeymapDialogTest, CancelKeepsTheChangesInMemoryOnly)
     EXPECT_FALSE(keymap_dialog_is_open());
     EXPECT_FALSE(QFile::exists("tarvik.key"));
     EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
-    keymap_load();
+    keymap_load(key_map, key_queue, machine, *vg5000.front_end);
     EXPECT_TRUE(map_is(defaults()));
 }
 
 TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
 {
-    MainWindow window;
+    MainWindow window(vg5000);
     for (Command id : {Command::settings, Command::keyboard_mapping})
         window.action(id)->setEnabled(true);
-    keymap_dialog_open(&window);
+    keymap_dialog_open(&window, window.machine().key_map);
     EXPECT_FALSE(window.action(Command::settings)->isEnabled());
     EXPECT_FALSE(window.action(Command::keyboard_mapping)->isEnabled());
     keymap_dialog_close();
@@ -288,7 +290,7 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
     };
     for (auto way : ways) {
         if (!keymap_dialog_is_open())
-            keymap_dialog_open(nullptr);
+            keymap_dialog_open(nullptr, key_map);
         dialog_ = keymap_dialog_window();
         key_map.codes[kA] = kDefaultKeyCodes[kA];
         click(kKeyA);
@@ -299,7 +301,7 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
         EXPECT_FALSE(QFile::exists("tarvik.key"));
         EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
     }
-    keymap_dialog_open(nullptr); // for TearDown
+    keymap_dialog_open(nullptr, key_map); // for TearDown
     dialog_ = keymap_dialog_window();
 }
 

@@ -38,7 +38,7 @@ protected:
             if (settings_dialog_window())
                 click(dialog, 2);
         });
-        settings_dialog_run(window_);
+        settings_dialog_run(window_, window_->machine());
         EXPECT_EQ(settings_dialog_window(), nullptr);
         return seen;
     }
@@ -158,7 +158,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         settings_defaults(vg5000);
         machine_select_ram(machine, cpu, config);
         machine.ram[0x10] = 0x55; // cleared only by a hard reset
-        tape_dialog_open(window_);
+        tape_dialog_open(window_, window_->machine());
         Modals boxes = run(c.answer, [&](QWidget* d) {
             click(d, 618);
             type(d, 661, "8000");
@@ -297,7 +297,8 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
         for (auto [answer, result] :
              {std::pair{QMessageBox::Ok, 1}, std::pair{QMessageBox::Cancel, 0}}) {
             int got = -1;
-            Modals boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
+            Modals boxes =
+                answering(answer, [&] { got = confirm_box(window_, window_->machine(), 15); });
             EXPECT_EQ(got, result);
             ASSERT_EQ(boxes.titles.size(), 1);
             EXPECT_EQ(boxes.titles[0], "TARVIK - Confirmation");

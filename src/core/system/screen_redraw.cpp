@@ -1,0 +1,15 @@
+// The whole picture drawn and presented at once.
+#include "system/screen_redraw.h"
+
+#include "ef9345/ef9345.h"
+#include "machine/front_end.h"
+#include "system/vg5000.h"
+
+void screen_redraw(Vg5000& m)
+{
+    for (int row = 0; row <= 24; ++row)
+        ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row,
+                          m.machine.blink_phase);
+    ef9345_frame_done(m.render_tracking);
+    front_end_screen_present(*m.front_end);
+}

@@ -1,0 +1,14 @@
+// The redraw of the whole picture outside the scheduler's row steps: used where the picture
+// must follow a change made between them (debugger, snapshot, typing).
+//
+// Functions: screen_redraw.
+//
+//   hard_reset(vg5000);
+//   screen_redraw(vg5000);            // rows 0-24 drawn now, then presented
+//   // the front end shows m.screen as the machine stands
+#pragma once
+
+struct Vg5000;
+
+// Draws display rows 0-24 of `m` from its chip's current state and presents the picture.
+void screen_redraw(Vg5000& m);
