@@ -28,6 +28,7 @@
 #include "system/machine_state.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "system/machine_state.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"

@@ -610,7 +610,7 @@ bool machine_state_save(Vg5000& m, const char* path)
 
 MachineStateResult machine_state_load(Vg5000& m, const char* path, std::string* tape_path)
 {
-    file_journal_recover(path);
+    file_journal_recover(*m.front_end, path);
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStateFile)
         return MachineStateResult::unreadable;

@@ -146,8 +146,8 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
     }
     case OpenKind::state: {
         std::string tape_path;
-        const MachineStateResult r = machine_state_load(vg5000, name.constData(), &tape_path);
-        screen_redraw(vg5000);
+        const MachineStateResult r = machine_state_load(m, name.constData(), &tape_path);
+        screen_redraw(m);
         if (r != MachineStateResult::loaded) {
             error = QString::fromStdString(
                 file_box_text(machine_state_refusal(r, absolute.toStdString().c_str(), tape_path)));

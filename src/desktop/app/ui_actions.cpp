@@ -153,7 +153,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
     Vg5000& m = window.machine();
     // Rewrites in place that a kill cut are completed before any file is read.
-    file_journal_recover_all();
+    file_journal_recover_all(*m.front_end);
     const bool settings_read = settings_startup(m);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
@@ -319,7 +319,7 @@ void ui_save_state(CommandWindow& window)
     std::string name = "tarvik.tvs";
     if (file_dialog(FileKind::state, name) != 0)
         return;
-    if (machine_state_save(vg5000, name.c_str()))
+    if (machine_state_save(window.machine(), name.c_str()))
         window.show_notice(QString::fromStdString(message_with(MsgWith::state_saved, name)));
     else
         show_file_box(file_box_message(Msg::state_error, MsgWith::state_not_saved, name));
@@ -331,8 +331,8 @@ void ui_load_state(CommandWindow& window)
     if (file_dialog(FileKind::state_open, name) != 0)
         return;
     std::string tape_path;
-    const MachineStateResult r = machine_state_load(vg5000, name.c_str(), &tape_path);
-    screen_redraw(vg5000);
+    const MachineStateResult r = machine_state_load(window.machine(), name.c_str(), &tape_path);
+    screen_redraw(window.machine());
     if (r != MachineStateResult::loaded) {
         show_file_box(machine_state_refusal(r, name.c_str(), tape_path));
         return;
@@ -395,7 +395,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     }
     screen_redraw(m);
     ui_notice(window, box);
-    set_pause(run_state, *front_end, paused);
+    set_pause(m.run_state, *m.front_end, paused);
 }
 
 void ui_quick_load(CommandWindow& window)

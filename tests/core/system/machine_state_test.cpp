@@ -18,6 +18,7 @@
 #include "support/basic_boot.h"
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/basic_entry.h"
 #include "system/debugger_commands.h"
 #include "system/key_sim_steps.h"
@@ -40,7 +41,7 @@ void run_samples(int32_t cycles)
     if (typing)
         key_sim_begin(vg5000);
     for (int32_t done = 0; done < cycles; done += kSampleCycles)
-        run_cycles(kSampleCycles);
+        run_cycles(vg5000, kSampleCycles);
     if (typing)
         key_sim_end(vg5000);
 }
