@@ -437,8 +437,8 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
     }
     case OpenKind::state: {
         std::string tape_path;
-        const MachineStateResult r = machine_state_load(vg5000, path, &tape_path);
-        screen_redraw(vg5000);
+        const MachineStateResult r = machine_state_load(m, path, &tape_path);
+        screen_redraw(m);
         if (r != MachineStateResult::loaded)
             return give(file_box_text(machine_state_refusal(r, path, tape_path)));
         break;

@@ -25,10 +25,10 @@
 #include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
+#include "support/test_machine.h"
 #include "system/machine_state.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
-#include "support/test_machine.h"
 
 namespace {
 

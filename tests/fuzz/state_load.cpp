@@ -24,6 +24,7 @@
 namespace {
 
 std::vector<uint8_t> template_state; // the running machine's state, the base of laid inputs
+std::unique_ptr<Vg5000> first;       // the machine every input is restored into
 std::unique_ptr<Vg5000> second;      // the machine the accepted states are restored into too
 
 // A machine without ROM files that runs: both images a pattern of code, marked usable.
@@ -59,17 +60,18 @@ void run(Vg5000& m)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_scratch_dir();
-    prepare(vg5000);
+    first = std::make_unique<Vg5000>();
+    prepare(*first);
     second = std::make_unique<Vg5000>();
     prepare(*second);
-    run(vg5000);
-    template_state = machine_state_bytes(vg5000);
+    run(*first);
+    template_state = machine_state_bytes(*first);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FUZZ_CHECK(machine_state_restore(vg5000, template_state.data(), template_state.size()) ==
+    FUZZ_CHECK(machine_state_restore(*first, template_state.data(), template_state.size()) ==
                MachineStateResult::loaded);
     std::vector<uint8_t> state;
     if (size > 0 && (data[0] & 1) == 0) {
@@ -83,16 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         redigest(state);
     }
-    const MachineStateResult r = machine_state_restore(vg5000, state.data(), state.size());
+    const MachineStateResult r = machine_state_restore(*first, state.data(), state.size());
     if (r != MachineStateResult::loaded) {
-        FUZZ_CHECK(machine_state_bytes(vg5000) == template_state);
+        FUZZ_CHECK(machine_state_bytes(*first) == template_state);
         return 0;
     }
-    FUZZ_CHECK(machine_state_bytes(vg5000) == state);
+    FUZZ_CHECK(machine_state_bytes(*first) == state);
     FUZZ_CHECK(machine_state_restore(*second, state.data(), state.size()) ==
                MachineStateResult::loaded);
-    run(vg5000);
+    run(*first);
     run(*second);
-    FUZZ_CHECK(machine_state_bytes(vg5000) == machine_state_bytes(*second));
+    FUZZ_CHECK(machine_state_bytes(*first) == machine_state_bytes(*second));
     return 0;
 }
