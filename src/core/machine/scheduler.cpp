@@ -50,7 +50,8 @@ int32_t run_cycles(int32_t n)
         for (int32_t left = n; left > 0;) {
             position.before = n - left;
             position.budget = 1;
-            const int32_t used = 1 - z80_execute(cpu, 1);
+            const int32_t used = 1 - (run_state.execute != nullptr ? run_state.execute(cpu, 1)
+                                                                   : z80_execute(cpu, 1));
             raise_requested_nmi();
             const int32_t step = used > 0 ? used : 1;
             machine.cycle_clock += step;

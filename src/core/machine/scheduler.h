@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct Vg5000Cpu;
+
 constexpr int32_t kIrqPeriod = 80000;     // cycles between maskable interrupts
 constexpr int32_t kBlinkPeriod = 2000000; // cycles between toggles of the blink flip-flop
 constexpr int32_t kRowSteps = 31;         // row steps per frame: rows 0-24, then 25-30 blank
@@ -42,6 +44,10 @@ struct RunState {
     // Told the cycles of every run_cycles call while a typing step runs (window_open):
     // the typing engine measures its waits in emulated time. Null while nothing is typed.
     void (*typing_clock)(int32_t cycles);
+    // Runs the processor while run_cycles goes one instruction at a time, in place of the
+    // plain z80_execute (the debugger's checking bus while a watchpoint is set); same
+    // meaning as z80_execute. Null: the plain processor.
+    int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
 };
 
 extern RunState& run_state;

@@ -162,7 +162,7 @@ BasicRefusal run_entry(Vg5000& m)
     if (ended == BasicEntryPhase::done)
         return r;
     std::memcpy(m.machine.ram, ram_kept.data(), kRamSize);
-    m.cpu = cpu_kept;
+    static_cast<Vg5000Cpu&>(m.cpu) = cpu_kept;
     if (ended == BasicEntryPhase::failed && m.basic_entry.too_long) {
         r.message = static_cast<int32_t>(Msg::basic_line_too_long);
         r.line = m.basic_entry.failed_line;

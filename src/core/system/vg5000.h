@@ -16,6 +16,7 @@
 #include <string>
 
 #include "debugger/debugger.h"
+#include "debugger/watching_cpu.h"
 #include "devices/display.h"
 #include "devices/key_queue.h"
 #include "devices/key_sim.h"
@@ -42,8 +43,9 @@ struct Vg5000 {
     Vg5000(const Vg5000&) = delete;
     Vg5000& operator=(const Vg5000&) = delete;
 
-    // The processor; its bus reaches this record.
-    Vg5000Cpu cpu{};
+    // The processor; its bus reaches this record. It runs with the plain bus (as a Vg5000Cpu)
+    // unless the debugger runs it with a watchpoint set, through the checking bus.
+    WatchingCpu cpu{};
     // ROM images, RAM, port latches (keyboard rows, joysticks), the scheduler's counters.
     Machine machine{};
     // ROM, RAM, clock, tape sound.
