@@ -43,12 +43,14 @@ int32_t run_cycles(int32_t n)
     if (n <= 0)
         return 0;
     RunCall& position = run_state.call;
-    position = {true, n, 0, n, 0};
+    // The part of a call cut short that ran before this one.
+    const int32_t carried = position.carried;
+    position = {true, carried + n, carried, n, position.carried_video, 0, 0};
     if (machine.instruction_steps || instruction_watch != nullptr) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
         // by counting loops).
         for (int32_t left = n; left > 0;) {
-            position.before = n - left;
+            position.before = carried + n - left;
             position.budget = 1;
             const int32_t used = 1 - (run_state.execute != nullptr ? run_state.execute(cpu, 1)
                                                                    : z80_execute(cpu, 1));
@@ -57,9 +59,17 @@ int32_t run_cycles(int32_t n)
             machine.cycle_clock += step;
             left -= step;
             if (instruction_watch != nullptr && instruction_watch()) {
+                if (left > 0 && run_state.finish_cut_calls) {
+                    // The counters wait for the call's rest.
+                    position.running = false;
+                    position.carried = carried + n - left;
+                    position.carried_video = position.video;
+                    raise_requested_nmi();
+                    return n - left;
+                }
                 if (left > 0) {
                     n -= left; // the time run so far, the last instruction whole
-                    position.length = n;
+                    position.length = carried + n;
                 }
                 break;
             }
@@ -69,6 +79,7 @@ int32_t run_cycles(int32_t n)
     }
     position.running = false;
     raise_requested_nmi();
+    n += carried; // the whole call's time, its cut part included
     if (run_state.key_sim_state == KeySimState::window_open && run_state.typing_clock != nullptr)
         run_state.typing_clock(n);
 
@@ -103,7 +114,7 @@ int32_t run_cycles(int32_t n)
         machine.blink_cycles -= machine.blink_period;
         machine.blink_phase = !machine.blink_phase;
     }
-    return n;
+    return n - carried;
 }
 
 void scheduler_request_nmi()

@@ -26,6 +26,10 @@ struct RunCall {
     int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
     int32_t budget; // budget of the z80_execute call running now
     int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
+    // A call that instruction_watch ended early while finish_cut_calls was set: the cycles it
+    // ran, whose counters wait for the next call, which goes on as its continuation.
+    int32_t carried;
+    int32_t carried_video; // and what it had taken off the busy countdown
 };
 
 // Where the typing engine stands.
@@ -48,6 +52,10 @@ struct RunState {
     // plain z80_execute (the debugger's checking bus while a watchpoint is set); same
     // meaning as z80_execute. Null: the plain processor.
     int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
+    // A call that instruction_watch ends early leaves its counters for the next call, which
+    // runs on as the rest of it (the debugger's stops: the events then fire where a free run
+    // in such calls fires them). Clear: the counters advance by the cycles run at once.
+    bool finish_cut_calls;
 };
 
 extern RunState& run_state;
@@ -61,11 +69,13 @@ extern bool (*&instruction_watch)();
 
 // Runs n cycles of emulated time. The counters advance by exactly n, whatever the
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
+// After a call cut short under RunState.finish_cut_calls, the call runs on as its rest: the
+// counters advance by the cut call's cycles and n together at its end.
 // Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
 // Machine.instruction_steps is set.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
-// let the counters run ahead of their events. Returns the cycles the counters advanced by: n,
-// or fewer when instruction_watch ended the call early.
+// let the counters run ahead of their events. Returns the cycles this call ran: n, or fewer
+// when instruction_watch ended the call early.
 int32_t run_cycles(int32_t n);
 // The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
 // from a port read in the middle of an instruction) once the processor has stopped, since the

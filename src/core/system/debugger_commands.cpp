@@ -122,6 +122,20 @@ std::string stop_reason(const Vg5000& m)
     return message_with(MsgWith::debugger_reached, at);
 }
 
+// The picture as the machine stands, drawn without touching the chip: drawing a row leaves
+// marks in it (busy, the last glyph read) that the program could see, and the run resumed
+// must find the chip as the stop left it.
+void show_picture(Vg5000& m)
+{
+    const Ef9345 chip = m.ef9345;
+    const Ef9345RowReads row_reads = m.row_reads;
+    const RenderTracking tracking = m.render_tracking;
+    screen_redraw(m);
+    m.ef9345 = chip;
+    m.row_reads = row_reads;
+    m.render_tracking = tracking;
+}
+
 // Starts a checked run with the goal given (kind none and single: one instruction).
 void start_run(Vg5000& m, const StepGoal& goal, bool single)
 {
@@ -310,6 +324,7 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
         (d.breakpoints.watched & (kMarkRead | kMarkWrite)) != 0 || d.breakpoints.ports_watched != 0;
     bool (*const saved_watch)() = m.instruction_watch;
     m.instruction_watch = instruction_watch_debugger;
+    m.run_state.finish_cut_calls = true;
     if (watching) {
         m.cpu.list = &d.breakpoints;
         m.cpu.noted.count = 0;
@@ -319,12 +334,13 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     d.stopped = false;
     int64_t run = 0;
     while (run < cycles && !d.stopped) {
-        const int32_t n = d.chunk_left > 0 ? d.chunk_left : kDebuggerRunChunk;
-        const int32_t advanced = run_cycles(n);
-        run += advanced;
-        d.chunk_left = n - advanced;
+        // A call a stop cut short runs on to its whole length first.
+        const int32_t carried = m.run_state.call.carried;
+        run += run_cycles(carried < kDebuggerRunChunk ? kDebuggerRunChunk - carried
+                                                      : kDebuggerRunChunk);
     }
     m.run_state.execute = nullptr;
+    m.run_state.finish_cut_calls = false;
     m.instruction_watch = saved_watch;
     if (d.log.size() > kDebuggerLogMax)
         d.log.erase(d.log.begin(),
@@ -334,7 +350,7 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
         d.timer_running = false;
         show_stop(m, stop_reason(m));
         debugger_show_code(d, m.cpu);
-        screen_redraw(m);
+        show_picture(m);
     }
     debugger_show_registers(d, m.cpu, m.machine, m.ef9345);
     notify_window(m);
