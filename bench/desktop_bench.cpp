@@ -28,10 +28,10 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "widgets/screen_view.h"
 
@@ -40,6 +40,10 @@ namespace {
 constexpr int kSamplesPerFrame = kSoundRate / 50;
 constexpr int kRounds = 3;
 constexpr int kSecondsPerRound = 4;
+
+class OldView;
+OldView* old_view;
+ScreenView* new_view;
 
 // The previous view: every paint stretches the whole buffer into the widget.
 class OldView : public QWidget {
@@ -55,21 +59,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.drawImage(rect(), image_, ScreenView::source_rect());
+        painter.drawImage(rect(), image_, new_view->source_rect());
     }
 
 private:
     QImage image_;
 };
 
-OldView* old_view;
-ScreenView* new_view;
-
 void run_samples(int64_t samples)
 {
     const int32_t cycles = config.cpu_khz * 1000 / kSoundRate;
     for (int64_t i = 0; i < samples; ++i)
-        run_cycles(cycles);
+        run_cycles(vg5000, cycles);
 }
 
 void type(const char* text)
@@ -125,7 +126,7 @@ double measure_fast_forward(const char* what)
         new_view->present(ef9345_frame_changes(render_tracking));
     };
     front_end = &presenting;
-    RunLoop loop(new_view);
+    RunLoop loop(vg5000, new_view);
     loop.set_toggled(true);
     loop.start();
     QElapsedTimer t;
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     run_samples(3 * kSoundRate);
 
     OldView old;
-    ScreenView view(nullptr);
+    ScreenView view(screen, ef9345, nullptr);
     old_view = &old;
     new_view = &view;
     for (QWidget* w : {static_cast<QWidget*>(&old), static_cast<QWidget*>(&view)}) {

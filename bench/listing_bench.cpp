@@ -19,12 +19,12 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -45,7 +45,7 @@ void boot()
     hard_reset(vg5000);
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     for (int i = 0; i < 3 * kSoundRate; ++i)
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
 }
 
 // Typing as tarvik-cli --type does it: a frame of emulated time per window, no picture.
@@ -65,7 +65,7 @@ double type_listing(const std::string& text)
     // The last line's RETURN has been handed over: the ROM has stored it and linked the
     // program's lines again well within half a second.
     for (int i = 0; i < 25 * kRowSteps; ++i)
-        run_cycles(machine.line_period);
+        run_cycles(vg5000, machine.line_period);
     ef9345_set_drawing(render_tracking, true);
     return ms_since(start);
 }

@@ -18,9 +18,9 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -44,7 +44,7 @@ void count_frame(void*)
 void run_ms(int ms)
 {
     for (int i = 0; i < ms * kSoundRate / 1000; ++i)
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
 }
 
 // A key of the matrix by row and bit, held 60 ms and released 60 ms.
@@ -77,7 +77,7 @@ void measure(int khz, const char* what, double target)
     const auto start = clock::now();
     const int64_t samples = static_cast<int64_t>(kSeconds) * kSoundRate;
     for (int64_t i = 0; i < samples; ++i)
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
     const double host = std::chrono::duration<double>(clock::now() - start).count();
     const double factor = kSeconds / host;
     const bool judged = khz == kTargetKhz;

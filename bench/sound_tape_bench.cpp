@@ -14,13 +14,13 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/sound_to_k7.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     const int64_t samples = int64_t(tape_s * kSoundRate);
     start = Clock::now();
     for (int64_t i = 0; i < samples; ++i)
-        run_cycles(per_sample);
+        run_cycles(vg5000, per_sample);
     const double idle_s = seconds_since(start);
     std::printf(
         "bench_sound_tape: BASIC idling, %.1f s in %.3f s: %.1f x real time, %.1f M cycles/s "

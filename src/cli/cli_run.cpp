@@ -20,13 +20,13 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/tape_autorun.h"
 #include "media/wav_tape.h"
 #include "system/key_sim_steps.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -213,7 +213,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
     double next_progress = kProgressAfter;
     TapeTraffic seen = tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(vg5000, machine.cycle_clock);
@@ -256,7 +256,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(vg5000, machine.cycle_clock);
         if (tape_bytes_moved() != moved) {

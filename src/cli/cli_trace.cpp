@@ -5,7 +5,7 @@
 #include "debugger/symbols.h"
 #include "debugger/trace_writer.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 
 namespace {
@@ -20,10 +20,10 @@ const SymbolTable* labels()
 }
 
 // After each instruction; the watch leaves once the trace has its count.
-bool trace_watch()
+bool trace_watch(Vg5000& m)
 {
-    if (!trace_step(trace, cpu, labels(), machine.cycle_clock, machine.irq_count))
-        instruction_watch = nullptr;
+    if (!trace_step(trace, m.cpu, labels(), m.machine.cycle_clock, m.machine.irq_count))
+        m.instruction_watch = nullptr;
     return false;
 }
 

@@ -38,13 +38,13 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/file_journal.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
 #include "script/script_run.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
     config.cpu_khz = o.khz;
     machine_select_ram(machine, cpu, config);
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     hard_reset(vg5000);
 
     if (o.k7_to_wav[0] != nullptr)

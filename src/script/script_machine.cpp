@@ -16,7 +16,6 @@
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot_png.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
@@ -25,6 +24,7 @@
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -80,10 +80,9 @@ struct WatchedRun {
 };
 thread_local WatchedRun active;
 
-bool watch_hits()
+bool watch_hits(Vg5000& m)
 {
     const SmWatches* watches = active.watches;
-    const Vg5000& m = *active.machine;
     SmStop& hit = active.hit;
     const uint16_t pc = m.cpu.PC;
     if (watches->pc >= 0 && pc == watches->pc) {
@@ -124,7 +123,7 @@ SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
     while (done < cycles) {
         const auto step =
             static_cast<int32_t>(std::min<int64_t>(m.machine.line_period, cycles - done));
-        const int32_t ran = run_cycles(step);
+        const int32_t ran = run_cycles(m, step);
         done += ran;
         if (active.hit.kind != SmStop::time_up)
             break;
@@ -205,7 +204,7 @@ bool sm_reset(Vg5000& m, int basic, int ram_expansion, int khz)
     }
     if (khz > 0) {
         m.config.cpu_khz = khz;
-        scheduler_apply_frequency();
+        scheduler_apply_frequency(m.machine, m.config);
     }
     hard_reset(m);
     return true;

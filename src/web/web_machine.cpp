@@ -28,7 +28,6 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "media/cassette.h"
 #include "media/file_box.h"
@@ -44,6 +43,7 @@
 #include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/snapshot.h"
 #include "system/sound_tick.h"
@@ -166,7 +166,7 @@ void finish_start_up()
     const int64_t start_up = int64_t(config.cpu_khz) * 1000 * kStartUpMs / 1000;
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     while (machine.cycle_clock - page.reset_clock < start_up)
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
 }
 
 void note_write_back()
@@ -212,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
     }
     config.rom_version = report.usable[1] ? 1 : 0;
     machine_select_ram(machine, cpu, config);
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     hard_reset(vg5000);
     page.reset_clock = machine.cycle_clock;
     page.rom_ready = true;
@@ -245,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
         const double until = emscripten_get_now() + fast_ms;
         do {
             for (int i = 0; i < kSoundBufferSize; ++i)
-                run_cycles(cycles_per_sample);
+                run_cycles(vg5000, cycles_per_sample);
         } while (emscripten_get_now() < until && !run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
@@ -276,7 +276,7 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(cycles_per_sample);
+        run_cycles(vg5000, cycles_per_sample);
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }
@@ -456,7 +456,7 @@ EMSCRIPTEN_KEEPALIVE int wm_snapshot_save(const char* path)
 
 EMSCRIPTEN_KEEPALIVE void wm_pause(int on)
 {
-    set_pause(on != 0);
+    set_pause(run_state, *front_end, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int wm_paused()

@@ -19,8 +19,8 @@
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -55,7 +55,7 @@ uint8_t& ram_at(uint16_t address)
 void settle()
 {
     for (int i = 0; i < 64 && cpu.PC != kKeyScanEntry; i++)
-        run_cycles(1);
+        run_cycles(vg5000, 1);
     FUZZ_CHECK(cpu.PC == kKeyScanEntry);
 }
 

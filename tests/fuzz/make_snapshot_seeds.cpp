@@ -32,7 +32,7 @@ void base_machine()
     config.cpu_khz = 4000;
     display.zoom_width = 200;
     display.zoom_height = 150;
-    config.tape_audible = 1;
+    config.tape_audible = true;
     machine.ram_top = 0xBFFF;
     machine_map_memory(machine, cpu);
     for (int i = 0; i < kRamSize; i++)

@@ -16,11 +16,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Writes through the trap, from where the reading stopped (one past the end) or a position.
     tape.write_protected = (flags & 2) ? 1 : 0;
-    config.tape_audible = (flags & 4) ? 1 : 0;
+    config.tape_audible = (flags & 4) != 0;
     if (flags & 8)
         tape_set_position(vg5000, static_cast<int32_t>(start % (bytes.size() + 1)));
     std::vector<uint8_t> expected = bytes;

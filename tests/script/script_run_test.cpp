@@ -36,7 +36,7 @@ protected:
         config.ram_expansion = 0;
         config.cpu_khz = 4000;
         machine_select_ram(machine, cpu, config);
-        scheduler_apply_frequency();
+        scheduler_apply_frequency(machine, config);
         hard_reset(vg5000);
     }
     ScriptResult run(const std::string& text)

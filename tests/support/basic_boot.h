@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/config.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
@@ -28,7 +28,7 @@ inline void run_emulated_ms(int ms)
 {
     const int32_t cycles_per_sample = config.cpu_khz * 1000 / 22050;
     for (int i = 0; i < ms * 22050 / 1000; ++i)
-        run_cycles(cycles_per_sample);
+        run_cycles(cycles_per_sample); // the process's machine
 }
 
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.

@@ -16,9 +16,9 @@
 #include "app/main_window.h"
 #include "app/preferences.h"
 #include "devices/display.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -33,14 +33,14 @@ protected:
         start_dir = dir_.path().toStdString() + "/";
         preferences_load(); // none in the new folder: the defaults
         settings_defaults(vg5000);
-        window_ = new MainWindow;
+        window_ = new MainWindow(vg5000);
         window_->apply_language();
     }
     // Called by SetUp of the fixtures once their own hooks are in place.
     void start_machine()
     {
         hard_reset(vg5000);
-        set_pause(0);
+        set_pause(run_state, *front_end, 0);
     }
     void TearDown() override
     {

@@ -5,8 +5,8 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 
@@ -57,7 +57,7 @@ void MachineTest::SetUp()
     config.rom_version = 1;
     config.ram_expansion = 0;
     config.cpu_khz = 4000;
-    config.tape_audible = 0;
+    config.tape_audible = false;
     machine_select_ram(machine, cpu, config);
     run_state = {};
     install_counting_front_end();

@@ -3,7 +3,7 @@
 // into RAM and run from there.
 //
 //   MachineTest: hard-resets in SetUp; poke(0x5000, {0x3E, 0x12}); cpu.PC = 0x5000;
-//   run_cycles(1);
+//   run_cycles(vg5000, 1);
 //   EXPECT_EQ(front_end_calls.present, 0);
 #pragma once
 

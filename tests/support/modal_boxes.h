@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 
 // Texts in test failures as text.
 inline void PrintTo(const QString& s, std::ostream* os)

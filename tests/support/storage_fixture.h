@@ -94,7 +94,7 @@ protected:
         config.rom_version = 1;
         config.ram_expansion = 0;
         config.cpu_khz = 4000;
-        config.tape_audible = 0;
+        config.tape_audible = false;
         display.zoom_width = 200;
         display.zoom_height = 200;
         drop_tape();

@@ -9,7 +9,7 @@
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "media/wav_tape.h"
 #include "z80/z80.h"
 

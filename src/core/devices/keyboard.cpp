@@ -9,7 +9,7 @@
 #include "devices/key_queue.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 #include "media/user_folders.h"

@@ -98,7 +98,7 @@ void tape_write_byte(Vg5000Cpu& cpu, const Machine& machine, const MachineConfig
         front_end_post_warning(front_end, kMsgTapeFull);
         return;
     }
-    if (config.tape_audible == 0)
+    if (!config.tape_audible)
         cpu.PC = kWriteReturn;
     // After a read past the end the position is length + 1: the byte skipped over is the
     // zero the buffer holds there.

@@ -8,11 +8,11 @@
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/relink_loop.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -153,7 +153,7 @@ BasicRefusal run_entry(Vg5000& m)
         if ((m.basic_entry.phase == BasicEntryPhase::waiting && chunk > prompt_chunks) ||
             chunk > entry_chunks)
             break;
-        run_cycles(kChunkCycles);
+        run_cycles(m, kChunkCycles);
     }
     const BasicEntryPhase ended = m.basic_entry.phase;
     m.basic_entry.phase = BasicEntryPhase::idle;
@@ -162,7 +162,7 @@ BasicRefusal run_entry(Vg5000& m)
     if (ended == BasicEntryPhase::done)
         return r;
     std::memcpy(m.machine.ram, ram_kept.data(), kRamSize);
-    static_cast<Vg5000Cpu&>(m.cpu) = cpu_kept;
+    m.cpu = cpu_kept;
     if (ended == BasicEntryPhase::failed && m.basic_entry.too_long) {
         r.message = static_cast<int32_t>(Msg::basic_line_too_long);
         r.line = m.basic_entry.failed_line;
@@ -313,11 +313,11 @@ BasicRefusal basic_to_k7(Vg5000& m, const BasicListing& listing, const std::stri
     m.basic_entry.step_lines.push_back(0);
     // CSAVE writes to a tape held here, through the tape traps, as fast as they go.
     const TapeImage tape_kept = m.tape;
-    const int32_t audible_kept = m.config.tape_audible;
+    const bool audible_kept = m.config.tape_audible;
     m.tape = TapeImage{};
     m.tape.mounted = true;
     m.tape.modified = true;
-    m.config.tape_audible = 0;
+    m.config.tape_audible = false;
     r = run_entry(m);
     if (r.message == 0)
         k7.assign(m.tape.data, m.tape.data + m.tape.length);

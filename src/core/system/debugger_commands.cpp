@@ -19,7 +19,7 @@
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -50,7 +50,7 @@ int32_t execute_watching(Vg5000Cpu& z, int32_t budget)
 bool check_instruction(Vg5000& m)
 {
     Debugger& d = m.debugger;
-    WatchingCpu& z = m.cpu;
+    WatchingCpu& z = m.watching_cpu;
     const uint16_t pc = d.instruction_pc;
     pc_history_push(d.history, pc);
     int32_t hit = -1;
@@ -69,12 +69,6 @@ bool check_instruction(Vg5000& m)
         d.stopped = true;
     }
     return stop;
-}
-
-// The process's machine is the one the debugger runs.
-bool instruction_watch_debugger()
-{
-    return check_instruction(vg5000);
 }
 
 // The list's lines, the stopwatch, the history and the call stack after a stop.
@@ -165,7 +159,7 @@ int32_t debugger_open(Vg5000& m)
         return 0;
     // The pause is set while the debugger is not yet marked open, so that it takes effect.
     m.debugger.saved_pause = m.run_state.paused;
-    set_pause(true);
+    set_pause(m.run_state, *m.front_end, true);
     m.debugger.mode = DEBUGGER_NEXT_STEP;
     m.debugger.timer_running = false;
     m.debugger.view.changed = 0;
@@ -188,7 +182,7 @@ void debugger_close(Vg5000& m, const char* dump_address_text, const char* load_a
     m.debugger.fill_byte = debugger_read_byte(fill_byte_text);
     m.debugger.timer_running = false;
     m.run_state.debugger_open = false;
-    set_pause(m.debugger.saved_pause);
+    set_pause(m.run_state, *m.front_end, m.debugger.saved_pause);
 }
 
 void debugger_exec(Vg5000& m, int32_t mode, const char* breakpoint_text)
@@ -322,12 +316,12 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
         return 0;
     const bool watching =
         (d.breakpoints.watched & (kMarkRead | kMarkWrite)) != 0 || d.breakpoints.ports_watched != 0;
-    bool (*const saved_watch)() = m.instruction_watch;
-    m.instruction_watch = instruction_watch_debugger;
+    bool (*const saved_watch)(Vg5000&) = m.instruction_watch;
+    m.instruction_watch = check_instruction;
     m.run_state.finish_cut_calls = true;
     if (watching) {
-        m.cpu.list = &d.breakpoints;
-        m.cpu.noted.count = 0;
+        m.watching_cpu.list = &d.breakpoints;
+        m.watching_cpu.noted.count = 0;
         m.run_state.execute = execute_watching;
     }
     d.instruction_pc = m.cpu.PC;
@@ -336,8 +330,8 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     while (run < cycles && !d.stopped) {
         // A call a stop cut short runs on to its whole length first.
         const int32_t carried = m.run_state.call.carried;
-        run += run_cycles(carried < kDebuggerRunChunk ? kDebuggerRunChunk - carried
-                                                      : kDebuggerRunChunk);
+        run += run_cycles(m, carried < kDebuggerRunChunk ? kDebuggerRunChunk - carried
+                                                         : kDebuggerRunChunk);
     }
     m.run_state.execute = nullptr;
     m.run_state.finish_cut_calls = false;

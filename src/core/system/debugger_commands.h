@@ -53,11 +53,11 @@ void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill
 
 // The checked runs: the machine runs in run_cycles calls of kDebuggerRunChunk cycles, one
 // instruction at a time, checked after each against the breakpoint list (through the
-// processor's checking bus while a watchpoint is set) and the run's goal; a stop ends the call
-// there, the counters advanced by the cycles really run, and the next run first finishes that
-// call, so that the machine's course is the one a free run in such calls takes. Each stop
-// shows why, the stopwatch (cycles since the run began), the last instructions run and the
-// call stack (DEBUGGER_SHOWN_STOP), and the code at PC.
+// processor's checking bus while a watchpoint is set) and the run's goal. A stop ends the call
+// there; its counters wait for the call's rest, which the next run runs first, so that the
+// machine's course is the one a free run in such calls takes. Each stop shows why, the
+// stopwatch (cycles since the run began), the last instructions run and the call stack
+// (DEBUGGER_SHOWN_STOP), the code at PC and the picture.
 //
 // Step into: one instruction, at once. Step over: the CALL, RST, DJNZ, repeating block
 // instruction or HALT at PC run whole (else step into). Step out: to the return of the
@@ -79,6 +79,6 @@ bool debugger_set_breakpoints(Vg5000& m, const char* text);
 // labels unchanged).
 bool debugger_load_symbols(Vg5000& m, const char* path);
 
-// One instruction (run_cycles(1)), then registers, code and the emulated screen refreshed;
+// One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
 void debugger_step(Vg5000& m);

@@ -5,8 +5,8 @@
 #include "devices/key_sim.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/wav_tape.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/vg5000.h"
 
@@ -15,12 +15,6 @@ namespace {
 constexpr int kBurstLine = 256;      // characters per step in "after every line" mode
 constexpr int32_t kStepCycles = 128; // cycles per run_cycles call of a trapped step
 constexpr int32_t kUnlimited = 0x7FFFFFFF;
-
-// RunState.typing_clock is not yet told which machine ran: the process's one.
-void count_for_process_machine(int32_t cycles)
-{
-    key_sim_count(vg5000, cycles);
-}
 
 bool wait_passed(Vg5000& m)
 {
@@ -59,7 +53,7 @@ void open_window(Vg5000& m, int32_t quota, bool stop_at_return, bool eager)
     m.key_sim.quota = quota;
     m.key_sim.stop_at_return = stop_at_return;
     m.run_state.key_sim_state = KeySimState::window_open;
-    m.run_state.typing_clock = count_for_process_machine;
+    m.run_state.typing_clock = key_sim_count;
 }
 
 // Closes it: the typing ends when the wait bound was passed (warning Msg::typing_stopped) or the
@@ -89,7 +83,7 @@ bool type_code(Vg5000& m, uint8_t code)
     while (m.cpu.PC != kKeyScanEntry) {
         if (waited++ >= kKeySimWaitLimit)
             return false;
-        run_cycles(1);
+        run_cycles(vg5000, 1);
     }
     m.cpu.A = code;
     m.cpu.PC = kKeyScanReturn;

@@ -7,10 +7,10 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/cassette.h"
 #include "system/cassette_port.h"
 #include "system/key_wiring.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 void port_out(Vg5000& m, uint16_t port, uint8_t value)
@@ -22,7 +22,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
         printer_write_byte(m.printer_port, *m.front_end, value);
         break;
     case kPortVideoData:
-        scheduler_video_catch_up();
+        scheduler_video_catch_up(m.run_state, m.cpu, m.ef9345);
         ef9345_write(m.ef9345, m.charsets, m.render_tracking, m.machine.ports[kPortVideoAddress],
                      value);
         break;
@@ -41,7 +41,7 @@ uint8_t port_in(Vg5000& m, uint16_t port)
     const uint8_t p = port & 0xFF;
     switch (p) {
     case kPortVideoData:
-        scheduler_video_catch_up();
+        scheduler_video_catch_up(m.run_state, m.cpu, m.ef9345);
         return ef9345_read(m.ef9345, m.charsets, m.render_tracking,
                            m.machine.ports[kPortVideoAddress]);
     case kPortSound:

@@ -11,11 +11,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/cassette_port.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -35,7 +35,7 @@ void program_reset(Vg5000& m)
 void hard_reset(Vg5000& m)
 {
     const bool was_paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, 1);
 
     z80_reset(m.cpu);
     ef9345_init(m.ef9345, m.charsets, m.render_tracking);
@@ -46,7 +46,7 @@ void hard_reset(Vg5000& m)
 
     m.machine.irq_period = kIrqPeriod;
     m.machine.blink_period = kBlinkPeriod;
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(m.machine, m.config);
 
     palette_build(m.screen, m.render_tracking);
     m.on_tape_kind_change = rom_patch;
@@ -68,5 +68,5 @@ void hard_reset(Vg5000& m)
     tape_load(m, false);
     front_end_status_update(*m.front_end);
     program_reset(m);
-    set_pause(was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
 }

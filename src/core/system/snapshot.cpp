@@ -236,7 +236,7 @@ void apply_snapshot(Vg5000& m, const Restored& r)
     // The full-screen flag (checked when reading) is not applied: the window stays as the
     // user has it, so the flag and the presentation always agree.
     m.tape.write_protected = get_i32(h + kOffWriteProtected);
-    m.config.tape_audible = get_i32(h + kOffTapeAudible);
+    m.config.tape_audible = get_i32(h + kOffTapeAudible) != 0;
     ef9345_select_mode(m.ef9345, m.render_tracking);
 
     // A sound tape is mounted again from its file, at its position.
@@ -308,7 +308,7 @@ bool snapshot_save(Vg5000& m, const char* path)
         put_i32(h + kOffPalette + 4 * i, static_cast<int32_t>(m.screen.palette[i]));
     put_i32(h + kOffFullScreen, m.display.full_screen);
     put_i32(h + kOffWriteProtected, m.tape.write_protected);
-    put_i32(h + kOffTapeAudible, m.config.tape_audible);
+    put_i32(h + kOffTapeAudible, m.config.tape_audible ? 1 : 0);
     const bool sound = m.wav_tape.mounted;
     // A sound tape is named, not copied: a new recording goes to its file first.
     if (sound)

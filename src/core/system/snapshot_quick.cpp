@@ -4,9 +4,9 @@
 
 #include "devices/display.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/tape.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
 
@@ -46,7 +46,7 @@ void snapshot_find_last(Vg5000& m)
 FileBox snapshot_quick_save(Vg5000& m)
 {
     const bool was_paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, 1);
     const std::string name = numbered_name(kSnapshotExtension);
     FileBox result;
     if (name.empty()) {
@@ -59,7 +59,7 @@ FileBox snapshot_quick_save(Vg5000& m)
     }
     // In full screen the quick keys work without a box.
     result.show = m.display.full_screen ? 0 : 1;
-    set_pause(was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }
 
@@ -68,9 +68,9 @@ FileBox snapshot_quick_load(Vg5000& m)
     if (m.last_snapshot.empty())
         return FileBox{};
     const bool was_paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, 1);
     const SnapshotResult result = snapshot_load(m, m.last_snapshot.c_str());
-    set_pause(was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     // A restore says nothing; a damaged file says why it was refused.
     if (snapshot_refused(result))
         return refusal_box(m, result, m.last_snapshot);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "machine/scheduler.h"
 #include "media/tape.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
 
@@ -44,7 +44,7 @@ void snapshot_slots_startup(Vg5000& m, int current)
 SlotResult snapshot_slot_save(Vg5000& m, int n)
 {
     const bool was_paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, 1);
     SlotResult result;
     result.done = state_slot_save(m, n, kSnapshotSlotContent);
     if (result.done)
@@ -52,18 +52,18 @@ SlotResult snapshot_slot_save(Vg5000& m, int n)
     else
         result.box = file_box_message(Msg::snapshot_error, MsgWith::file_write_error,
                                       state_slot_path(n, kSnapshotSlotContent));
-    set_pause(was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }
 
 SlotResult snapshot_slot_load(Vg5000& m, int n)
 {
     const bool was_paused = m.run_state.paused;
-    set_pause(1);
+    set_pause(m.run_state, *m.front_end, 1);
     SlotResult result;
     result.done = state_slot_load(m, n, kSnapshotSlotContent, &result.box);
     if (result.done)
         m.last_snapshot = state_slot_path(n, kSnapshotSlotContent);
-    set_pause(was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }

@@ -8,7 +8,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 void sound_tick(Vg5000& m)

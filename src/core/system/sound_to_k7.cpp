@@ -5,11 +5,11 @@
 
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/message_id.h"
@@ -78,7 +78,7 @@ int32_t wav_to_k7(Vg5000& m, const char* path, std::vector<uint8_t>& k7, Convert
     bool searching = true;
     int gaps = 0;
     while (run_on < kRunOnCycles) {
-        run_cycles(kPollCycles);
+        run_cycles(m, kPollCycles);
         if (m.wav_tape.time >= end)
             run_on += kPollCycles;
         const uint8_t count = m.machine.ram[kDriverCount - kRamBase];

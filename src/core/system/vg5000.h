@@ -10,7 +10,7 @@
 //
 //   Vg5000& m = vg5000;              // the process's machine
 //   hard_reset();                    // the BASIC ROM starts
-//   run_cycles(181);                 // one audio sample's worth
+//   run_cycles(m, 181);              // one audio sample's worth (system/scheduler.h)
 #pragma once
 
 #include <string>
@@ -31,7 +31,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "machine/run_state.h"
 #include "media/cassette.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -43,9 +43,11 @@ struct Vg5000 {
     Vg5000(const Vg5000&) = delete;
     Vg5000& operator=(const Vg5000&) = delete;
 
-    // The processor; its bus reaches this record. It runs with the plain bus (as a Vg5000Cpu)
-    // unless the debugger runs it with a watchpoint set, through the checking bus.
-    WatchingCpu cpu{};
+    // The processor; its bus reaches this record. The record holds it with the checking bus's
+    // fields, which the debugger runs it through while a watchpoint is set; everything else
+    // runs it as `cpu`, with the plain bus.
+    WatchingCpu watching_cpu{};
+    Vg5000Cpu& cpu = watching_cpu;
     // ROM images, RAM, port latches (keyboard rows, joysticks), the scheduler's counters.
     Machine machine{};
     // ROM, RAM, clock, tape sound.
@@ -53,7 +55,7 @@ struct Vg5000 {
     // Paused, typing, debugger open, the run_cycles call in progress.
     RunState run_state{};
     // Asked after every instruction while set (a script's breakpoints and watches).
-    bool (*instruction_watch)() = nullptr;
+    bool (*instruction_watch)(Vg5000& m) = nullptr;
     // The video chip: registers and video memory.
     Ef9345 ef9345{};
     // The glyphs it draws with.

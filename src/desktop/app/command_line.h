@@ -9,7 +9,7 @@
 //
 //   CommandLine c = command_line_parse(QCoreApplication::arguments());
 //   if (c.exit_code >= 0) { print c.output; return c.exit_code; }   // --help, --version, errors
-//   if (!c.file.isEmpty()) open_file(c.file, c.run);
+//   if (!c.file.isEmpty()) open_file(m, c.file, c.run, error);
 #pragma once
 
 #include <QString>

@@ -47,7 +47,6 @@
 #include "ef9345/render_tracking.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/file_replace.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -57,6 +56,7 @@
 #include "platform/qt_text.h"
 #include "system/key_wiring.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -68,13 +68,6 @@ namespace {
 
 // Right edges of the status bar's parts 0-2; part 3 runs to the right border, part 4 is empty.
 constexpr int kStatusRightEdges[3] = {180, 270, 650};
-
-// Display rows drawn again in the frame just finished (the renderer skips the rows whose
-// inputs did not change); the view also compares them with what it shows.
-uint32_t frame_rows_changed()
-{
-    return ef9345_frame_changes(render_tracking);
-}
 
 // The menu bar without its Alt-key navigation: a plain Alt tap would otherwise take the
 // keyboard from the emulated machine in the middle of typing. The menus stay on the mouse, on
@@ -125,7 +118,10 @@ MainWindow* window_of(void* user)
 }
 void hook_present(void* user)
 {
-    window_of(user)->view()->present(frame_rows_changed());
+    // The rows drawn again in the frame just finished (the renderer skips the rows whose
+    // inputs did not change); the view also compares them with what it shows.
+    MainWindow* window = window_of(user);
+    window->view()->present(ef9345_frame_changes(window->machine().render_tracking));
 }
 void hook_status(void* user)
 {
@@ -178,13 +174,13 @@ FrontEndAnswer hook_ask(void* user, MsgWith n, const char* detail)
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(Vg5000& machine) : machine_(machine)
 {
     // The help texts and the icon are compiled into the desktop library: a static library's
     // resources are registered only when asked.
     Q_INIT_RESOURCE(tarvik);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvik.svg")));
-    view_ = new ScreenView(this);
+    view_ = new ScreenView(machine_.screen, machine_.ef9345, this);
     setCentralWidget(view_);
     view_->setFocus();
     view_->installEventFilter(this);
@@ -229,7 +225,7 @@ MainWindow::MainWindow()
 
     front_end_ = {this,         hook_present, hook_status, hook_warning,
                   hook_refresh, hook_ask,     hook_notice};
-    vg5000.front_end = &front_end_;
+    machine_.front_end = &front_end_;
 
     DialogEvents& events = dialog_events();
     connect(&events, &DialogEvents::dialog_commands_changed, this,
@@ -239,11 +235,11 @@ MainWindow::MainWindow()
     connect(&events, &DialogEvents::zoom_changed, this, &MainWindow::resize_main_window);
     connect(&events, &DialogEvents::tape_menu_changed, this, &MainWindow::update_tape_menu);
     connect(&events, &DialogEvents::zoom_wanted, this, &MainWindow::zoom_from_window);
-    connect(&events, &DialogEvents::load_tape_wanted, this, [] { ui_load_tape(); });
+    connect(&events, &DialogEvents::load_tape_wanted, this, [this] { ui_load_tape(machine_); });
     connect(&events, &DialogEvents::keyboard_mode_changed, this,
             &MainWindow::keyboard_mode_changed);
 
-    run_loop_ = new RunLoop(view_, this);
+    run_loop_ = new RunLoop(machine_, view_, this);
     connect(run_loop_, &RunLoop::status_changed, this, &MainWindow::status_update);
     apply_picture_options();
 }
@@ -251,8 +247,8 @@ MainWindow::MainWindow()
 MainWindow::~MainWindow()
 {
     run_loop_->stop();
-    if (vg5000.front_end == &front_end_)
-        vg5000.front_end = &kSilentFrontEnd;
+    if (machine_.front_end == &front_end_)
+        machine_.front_end = &kSilentFrontEnd;
 }
 
 void MainWindow::add_command(QMenu* menu, Command id)
@@ -420,18 +416,18 @@ void MainWindow::apply_language()
 void MainWindow::update_tape_menu()
 {
     actions_[Command::load_tape]->setEnabled(true);
-    actions_[Command::unload_tape]->setEnabled(tape.mounted);
+    actions_[Command::unload_tape]->setEnabled(machine_.tape.mounted);
 }
 
 void MainWindow::update_pause_mark()
 {
-    const bool paused = run_state.paused;
+    const bool paused = machine_.run_state.paused;
     actions_[Command::pause]->setChecked(paused);
     // The sign stays over the picture while paused; the status bar says it for a few seconds.
     if (paused && pause_sign_->isHidden()) {
         pause_sign_->show();
         pause_sign_->raise();
-        if (!display.full_screen) // the sign alone says it over the picture
+        if (!machine_.display.full_screen) // the sign alone says it over the picture
             show_notice(ui_text(Msg::pause_sign));
     } else if (!paused && !pause_sign_->isHidden()) {
         pause_sign_->hide();
@@ -467,7 +463,7 @@ void MainWindow::update_recent_menu()
 bool MainWindow::open_path(const QString& path, bool run)
 {
     QString error;
-    const bool opened = open_file(path, run, error);
+    const bool opened = open_file(machine_, path, run, error);
     update_recent_menu();
     update_tape_menu();
     status_update();
@@ -478,7 +474,7 @@ bool MainWindow::open_path(const QString& path, bool run)
 
 void MainWindow::show_notice(const QString& notice, int ms)
 {
-    if (display.full_screen) {
+    if (machine_.display.full_screen) {
         picture_notice_->setText(notice);
         picture_notice_->adjustSize();
         picture_notice_->move(8, view_->height() - picture_notice_->height() - 8);
@@ -499,7 +495,7 @@ QString MainWindow::delta_key_name() const
 {
     if (prefs.keyboard_mode == KeyboardMode::characters)
         return ui_text(Msg::delta_key_characters);
-    return host_key_name(static_cast<unsigned>(key_map.codes[kDeltaKey]));
+    return host_key_name(static_cast<unsigned>(machine_.key_map.codes[kDeltaKey]));
 }
 
 void MainWindow::show_start_tip()
@@ -603,17 +599,19 @@ QString MainWindow::status_text(int part) const
 
 void MainWindow::status_update()
 {
-    if (display.full_screen)
+    if (machine_.display.full_screen)
         return;
+    const MachineConfig& setup = machine_.config;
     char line[300];
-    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", config.rom_version,
-                  (config.ram_expansion + 1) * 16, config.cpu_khz);
+    std::snprintf(line, sizeof line, "VG5000 v1.%i  %iK  %ikHz", setup.rom_version,
+                  (setup.ram_expansion + 1) * 16, setup.cpu_khz);
     parts_[0]->setText(QString::fromLatin1(line));
-    parts_[1]->setText(QString::fromStdString(tape_status_counter(tape, wav_tape)));
-    parts_[2]->setText(QString::fromStdString(tape_status_name(tape)));
+    parts_[1]->setText(
+        QString::fromStdString(tape_status_counter(machine_.tape, machine_.wav_tape)));
+    parts_[2]->setText(QString::fromStdString(tape_status_name(machine_.tape)));
     // The last part: the speed factor in fast forward and the typing's progress, when they run.
     const QString running = run_loop_ ? run_loop_->status_shown() : QString();
-    parts_[3]->setText(running.isEmpty() ? QString::number(config.cpu_khz) + QStringLiteral(" kHz")
+    parts_[3]->setText(running.isEmpty() ? QString::number(setup.cpu_khz) + QStringLiteral(" kHz")
                                          : running);
     parts_[4]->setText(ui_text(prefs.keyboard_mode == KeyboardMode::characters
                                    ? Msg::keyboard_status_characters
@@ -622,7 +620,7 @@ void MainWindow::status_update()
 
 void MainWindow::post_warning(Msg n)
 {
-    if (n == kKeySimWarning && autorun_started_by_itself())
+    if (n == kKeySimWarning && autorun_started_by_itself(machine_))
         return;
     QMetaObject::invokeMethod(
         this, [this, n] { show_warning(n); }, Qt::QueuedConnection);
@@ -633,7 +631,7 @@ void MainWindow::show_warning(Msg n)
     if (warning_showing_ || shut_down_)
         return; // one box at a time: a warning arriving meanwhile is dropped
     warning_showing_ = true;
-    if (n == Msg::tape_write_protected && tape.mounted) {
+    if (n == Msg::tape_write_protected && machine_.tape.mounted) {
         ask_tape_protection();
         status_update();
         warning_showing_ = false;
@@ -654,8 +652,9 @@ void MainWindow::ask_tape_protection()
     // A recording was refused: say which setting protects the tape and offer to allow writing
     // on this tape (a file the user never chose is named, and allowing it is the agreement to
     // write there). The answer is remembered for this tape.
-    const bool foreign = tape.write_back == WriteBack::ask;
-    const std::string path = tape.path;
+    TapeImage& unit = machine_.tape;
+    const bool foreign = unit.write_back == WriteBack::ask;
+    const std::string path = unit.path;
     QMessageBox box(
         QMessageBox::Question, ui_text(Msg::confirm_caption),
         QString::fromStdString(message_with(
@@ -667,17 +666,17 @@ void MainWindow::ask_tape_protection()
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
     box.exec(); // the emulation runs on behind the box; the recording goes on refused
-    if (!tape.mounted || path != tape.path)
+    if (!unit.mounted || path != unit.path)
         return; // the tape changed meanwhile
     if (box.clickedButton() == allow) {
-        if (!file_may_write(tape.path)) {
+        if (!file_may_write(unit.path)) {
             show_warning_text(ui_text(Msg::tape_file_read_only));
             return;
         }
-        if (tape_set_protected(tape, *front_end, false) && foreign)
-            tape.write_back = WriteBack::allowed;
+        if (tape_set_protected(unit, *machine_.front_end, false) && foreign)
+            unit.write_back = WriteBack::allowed;
     }
-    preferences_remember_protection(QString::fromStdString(path), tape.write_protected);
+    preferences_remember_protection(QString::fromStdString(path), unit.write_protected);
     preferences_save();
 }
 
@@ -689,10 +688,10 @@ void MainWindow::show_warning_text(const QString& text)
 
 void MainWindow::resize_main_window()
 {
-    if (display.full_screen)
+    if (machine_.display.full_screen)
         return;
     int picture_w = 0, picture_h = 0;
-    zoom_picture_size(display, &picture_w, &picture_h);
+    zoom_picture_size(machine_.display, &picture_w, &picture_h);
     const int top = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
     const int bottom = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
     resize(picture_w, top + picture_h + bottom);
@@ -700,14 +699,14 @@ void MainWindow::resize_main_window()
 
 void MainWindow::zoom_from_window()
 {
-    ::zoom_from_window(display, view_->width(), view_->height());
+    ::zoom_from_window(machine_.display, view_->width(), view_->height());
 }
 
 void MainWindow::set_full_screen(int on)
 {
-    if (on == display.full_screen)
+    if (on == machine_.display.full_screen)
         return;
-    display.full_screen = on;
+    machine_.display.full_screen = on;
     actions_[Command::full_screen]->setChecked(on != 0);
     picture_notice_->hide();
     if (on) {
@@ -765,10 +764,10 @@ void MainWindow::run_command(Command id)
 {
     switch (id) {
     case Command::load_tape:
-        ui_load_tape();
+        ui_load_tape(machine_);
         break;
     case Command::unload_tape:
-        ui_unload_tape();
+        ui_unload_tape(machine_);
         break;
     case Command::save_screenshot:
         ui_save_screenshot(*this);
@@ -780,13 +779,13 @@ void MainWindow::run_command(Command id)
         ui_restore_snapshot(*this);
         break;
     case Command::pause:
-        set_pause(!run_state.paused);
+        set_pause(machine_.run_state, *machine_.front_end, !machine_.run_state.paused);
         break;
     case Command::init_program:
-        program_reset(vg5000);
+        program_reset(machine_);
         break;
     case Command::hard_reset:
-        hard_reset(vg5000);
+        hard_reset(machine_);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -798,15 +797,15 @@ void MainWindow::run_command(Command id)
         ui_run_script_file(*this);
         break;
     case Command::paste:
-        ui_paste();
+        ui_paste(machine_);
         break;
     case Command::full_screen:
-        set_full_screen(display.full_screen ? 0 : 1);
+        set_full_screen(machine_.display.full_screen ? 0 : 1);
         break;
     case Command::zoom_1:
     case Command::zoom_2:
     case Command::zoom_3:
-        display.zoom_width = display.zoom_height =
+        machine_.display.zoom_width = machine_.display.zoom_height =
             100 * (static_cast<int>(id) - static_cast<int>(Command::zoom_1) + 1);
         resize_main_window();
         break;
@@ -815,7 +814,7 @@ void MainWindow::run_command(Command id)
             help_ = new HelpWindow(this, &help_);
         break;
     case Command::about:
-        about_show(this);
+        about_show(this, machine_);
         break;
     case Command::keyboard_mode:
         set_keyboard_mode(prefs.keyboard_mode == KeyboardMode::characters
@@ -851,7 +850,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Escape leaves full screen; in a window it is nobody's (the machine has no such key,
         // and a running program is never wiped by a stray press).
-        if (display.full_screen)
+        if (machine_.display.full_screen)
             set_full_screen(0);
         return;
     case Qt::Key_PageUp:
@@ -861,7 +860,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         set_full_screen(0);
         return;
     case Qt::Key_F1:
-        ef9345.mono_view = true;
+        machine_.ef9345.mono_view = true;
         return;
     case Qt::Key_F7:
         run_command(Command::keyboard_mode);
@@ -897,7 +896,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         return;
     if (program_shortcut(*event))
         return;
-    set_pause(0);
+    set_pause(run_state, *front_end, 0);
     host_key(*event, 0);
 }
 
@@ -939,36 +938,36 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     host_key(*event, 1);
-    ef9345.mono_view = false;
+    machine_.ef9345.mono_view = false;
 }
 
 void MainWindow::host_key(const QKeyEvent& event, int released)
 {
-    const int index = keymap_index(key_map, pc_key_code(event));
+    const int index = keymap_index(machine_.key_map, pc_key_code(event));
     if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
         // Positions, and the joysticks' keypad keys in both modes: through the key map.
-        key_queue_key(key_queue, key_wiring(vg5000), index, released);
+        key_queue_key(machine_.key_queue, key_wiring(machine_), index, released);
     } else if (released == 0) {
         KeyCombination c;
         if (vg_combination(event, &c)) {
             typed_[host_key_id(event)] = c;
-            key_queue_combination(key_queue, key_wiring(vg5000), c, 0);
+            key_queue_combination(machine_.key_queue, key_wiring(machine_), c, 0);
         }
     } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
-        key_queue_combination(key_queue, key_wiring(vg5000), it->second, 1);
+        key_queue_combination(machine_.key_queue, key_wiring(machine_), it->second, 1);
         typed_.erase(it);
     }
     // Without the emulation running nothing would ever read the keys: they take effect now.
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush(key_queue, key_wiring(vg5000));
+        key_queue_flush(machine_.key_queue, key_wiring(machine_));
 }
 
 void MainWindow::release_all_keys()
 {
     typed_.clear();
-    key_queue_release_all(key_queue, key_wiring(vg5000));
+    key_queue_release_all(machine_.key_queue, key_wiring(machine_));
     if (run_loop_ == nullptr || !run_loop_->running())
-        key_queue_flush(key_queue, key_wiring(vg5000));
+        key_queue_flush(machine_.key_queue, key_wiring(machine_));
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -992,20 +991,21 @@ void MainWindow::keep_recordings_in_recovery_file()
     // Nobody is asked at a signal: the standard error says where the recordings went, or that
     // even the recovery file could not take them.
     errno = 0;
-    const QString kept = tape_recovery_save();
+    const QString kept = tape_recovery_save(machine_);
     const std::string why = errno != 0 ? std::strerror(errno) : "";
+    const TapeImage& unit = machine_.tape;
     const std::string said =
-        kept.isEmpty() ? message_fields(Msg::tape_recordings_lost, {tape.path, why})
-                       : message_fields(Msg::tape_recordings_kept, {tape.path, kept.toStdString()});
+        kept.isEmpty() ? message_fields(Msg::tape_recordings_lost, {unit.path, why})
+                       : message_fields(Msg::tape_recordings_kept, {unit.path, kept.toStdString()});
     std::fprintf(stderr, "tarvik: %s\n", said.c_str());
 }
 
 bool MainWindow::save_recordings_elsewhere()
 {
-    std::string name = tape.path;
+    std::string name = machine_.tape.path;
     if (file_dialog(FileKind::tape, name) != 0)
         return false;
-    if (tape_recovery_save_to(QString::fromStdString(name)))
+    if (tape_recovery_save_to(machine_, QString::fromStdString(name)))
         return true;
     show_warning_text(QString::fromStdString(message_with(MsgWith::file_write_error, name)));
     return false;
@@ -1013,16 +1013,17 @@ bool MainWindow::save_recordings_elsewhere()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    const TapeImage& unit = machine_.tape;
     if (!shut_down_) {
         // Recordings that cannot be written to their file are not dropped without a word:
         // retry, quit without them, or stay. Closing for a signal asks nothing: they are kept
         // in a recovery file that the next start offers.
-        if (no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused)
+        if (no_questions_ && !tape_flush(machine_) && unit.write_back != WriteBack::refused)
             keep_recordings_in_recovery_file();
-        while (!no_questions_ && !tape_flush(vg5000) && tape.write_back != WriteBack::refused) {
+        while (!no_questions_ && !tape_flush(machine_) && unit.write_back != WriteBack::refused) {
             QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                             QString::fromStdString(
-                                message_with(MsgWith::tape_write_failed_question, tape.path)),
+                                message_with(MsgWith::tape_write_failed_question, unit.path)),
                             QMessageBox::Retry | QMessageBox::Ignore | QMessageBox::Cancel);
             QPushButton* elsewhere =
                 box.addButton(ui_text(Msg::save_elsewhere_button), QMessageBox::ActionRole);
@@ -1042,15 +1043,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
         shut_down_ = true;
         run_loop_->stop();
-        if (display.full_screen)
+        if (machine_.display.full_screen)
             set_full_screen(0); // leave full screen so that the zoom is the window's
         ui_close_dialogs();
         prefs.window_position = frameGeometry().topLeft();
         prefs.window_frame_offset = geometry().topLeft() - frameGeometry().topLeft();
         prefs.has_window_position = true;
         settings_save_from_window(*this);
-        tape_flush(vg5000);
-        ui_release_devices();
+        tape_flush(machine_);
+        ui_release_devices(machine_);
     }
     event->accept();
 }

@@ -3,9 +3,10 @@
 // status bar and its notices, the "Pause" sign and, in full screen, the notices over the
 // picture, the emulation loop (RunLoop: the sound-paced emulation, fast
 // forward and the typing), the keyboard shortcuts, files dropped on it, and the warning and
-// fatal-error boxes. It turns user actions into core calls and holds no emulation state.
+// fatal-error boxes. It turns user actions into core calls on the machine it is given (which
+// its owner keeps alive longer than the window) and holds no emulation state of its own.
 //
-//   MainWindow w;              // menus, status bar, picture, front-end hooks installed
+//   MainWindow w(machine);     // menus, status bar, picture, front-end hooks installed
 //   w.run_command(Command::pause);  // any menu command
 //   w.status_update();
 #pragma once
@@ -28,6 +29,7 @@ class QTimer;
 class ScreenView;
 class HelpWindow;
 class RunLoop;
+struct Vg5000;
 
 // The menus of the menu bar, in their order.
 enum MenuIndex {
@@ -43,8 +45,11 @@ enum MenuIndex {
 class MainWindow : public QMainWindow, public CommandWindow {
     Q_OBJECT
 public:
-    MainWindow();
+    explicit MainWindow(Vg5000& machine);
     ~MainWindow() override;
+
+    // The machine shown: every command, dialog and the emulation loop work on it.
+    Vg5000& machine() override { return machine_; }
 
     // Runs the menu command with this code.
     void run_command(Command id);
@@ -145,6 +150,7 @@ private:
     // Every emulated key up: the main window no longer has the keyboard.
     void release_all_keys();
 
+    Vg5000& machine_; // the machine shown, its owner's
     ScreenView* view_;
     QMenu* popups_[kMenuCount];
     std::map<Command, QAction*> actions_; // menu entries by command

@@ -9,7 +9,6 @@
 #include "app/preferences.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
-#include "machine/scheduler.h"
 #include "media/basic_listing.h"
 #include "media/file_box.h"
 #include "media/tape.h"
@@ -17,6 +16,7 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -32,10 +32,10 @@ QString format(MsgWith id, const QString& detail)
     return QString::fromStdString(message_with(id, detail.toStdString()));
 }
 
-void type_text(const std::string& text)
+void type_text(Vg5000& m, const std::string& text)
 {
-    key_sim.burst = kTypeBurst;
-    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
+    m.key_sim.burst = kTypeBurst;
+    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
 
@@ -71,12 +71,13 @@ QString refusal_text(const BasicRefusal& r)
 
 // Enters the listing at BASIC's prompt; a machine busy elsewhere (a program running) is given
 // a warm start first, its memory kept, as "Init program" does.
-bool load_listing(const QString& path, const BasicListing& listing, bool run, QString& error)
+bool load_listing(Vg5000& m, const QString& path, const BasicListing& listing, bool run,
+                  QString& error)
 {
-    BasicRefusal r = basic_load(vg5000, listing, run);
+    BasicRefusal r = basic_load(m, listing, run);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset(vg5000);
-        r = basic_load(vg5000, listing, run);
+        program_reset(m);
+        r = basic_load(m, listing, run);
     }
     if (r.message == 0)
         return true;
@@ -86,11 +87,11 @@ bool load_listing(const QString& path, const BasicListing& listing, bool run, QS
 
 } // namespace
 
-bool autorun_started_by_itself()
+bool autorun_started_by_itself(const Vg5000& m)
 {
-    const bool itself = autorun_total >= 0 && key_sim_total(key_sim) == autorun_total &&
-                        key_sim_typed(key_sim) >= autorun_first_line &&
-                        key_sim_typed(key_sim) < autorun_total;
+    const bool itself = autorun_total >= 0 && key_sim_total(m.key_sim) == autorun_total &&
+                        key_sim_typed(m.key_sim) >= autorun_first_line &&
+                        key_sim_typed(m.key_sim) < autorun_total;
     autorun_total = -1;
     return itself;
 }
@@ -100,7 +101,7 @@ OpenKind open_file_kind(const QString& path)
     return open_kind(path.toStdString());
 }
 
-bool open_file(const QString& path, bool run, QString& error)
+bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
 {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
@@ -111,27 +112,27 @@ bool open_file(const QString& path, bool run, QString& error)
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
-        if (!tape_load_path(vg5000, name.constData())) {
-            error = format(MsgWith::file_write_error, QString::fromUtf8(tape.path));
+        if (!tape_load_path(m, name.constData())) {
+            error = format(MsgWith::file_write_error, QString::fromUtf8(m.tape.path));
             return false;
         }
-        if (!tape.mounted) {
+        if (!m.tape.mounted) {
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
         // A tape the user chose to keep protected stays so.
-        if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(tape, *front_end, true);
+        if (preferences_protected(QString::fromUtf8(m.tape.path)))
+            tape_set_protected(m.tape, *m.front_end, true);
         if (run) {
-            const std::string lines = tape_autorun_text(tape, wav_tape);
-            type_text(lines);
-            autorun_total = key_sim_total(key_sim);
+            const std::string lines = tape_autorun_text(m.tape, m.wav_tape);
+            type_text(m, lines);
+            autorun_total = key_sim_total(m.key_sim);
             autorun_first_line = static_cast<int32_t>(lines.find('\r') + 1);
         }
         break;
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(vg5000, name.constData());
-        screen_redraw(vg5000);
+        const FileBox box = snapshot_open_path(m, name.constData());
+        screen_redraw(m);
         if (!box.show) {
             error = format(MsgWith::file_unreadable, absolute);
             return false;
@@ -149,7 +150,7 @@ bool open_file(const QString& path, bool run, QString& error)
             error = format(MsgWith::basic_not_loaded, absolute + ": " + refusal_text(refusal));
             return false;
         }
-        if (!load_listing(absolute, listing, run, error))
+        if (!load_listing(m, absolute, listing, run, error))
             return false;
         break;
     }
@@ -158,17 +159,17 @@ bool open_file(const QString& path, bool run, QString& error)
         BasicListing listing;
         BasicRefusal refusal;
         if (read_listing(absolute, listing, refusal) && !listing.lines.empty()) {
-            if (!load_listing(absolute, listing, run, error))
+            if (!load_listing(m, absolute, listing, run, error))
                 return false;
             break;
         }
-        if (name.size() >= static_cast<int>(sizeof key_sim.text_path)) {
+        if (name.size() >= static_cast<int>(sizeof m.key_sim.text_path)) {
             error = format(MsgWith::file_not_found, absolute);
             return false;
         }
-        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", name.constData());
-        key_sim.burst = kTypeBurst;
-        key_sim_from_file(key_sim, run_state);
+        std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", name.constData());
+        m.key_sim.burst = kTypeBurst;
+        key_sim_from_file(m.key_sim, m.run_state);
         break;
     }
     case OpenKind::unknown:

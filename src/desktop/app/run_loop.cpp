@@ -9,13 +9,13 @@
 #include "devices/sound_out.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "platform/joystick_sdl.h"
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/scheduler.h"
 #include "system/sound_tick.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -35,7 +35,7 @@ constexpr int kStatusMs = 250;        // least time between two status texts
 
 } // namespace
 
-RunLoop::RunLoop(ScreenView* view, QObject* parent) : QObject(parent), view_(view)
+RunLoop::RunLoop(Vg5000& m, ScreenView* view, QObject* parent) : QObject(parent), m_(m), view_(view)
 {
     timer_.setTimerType(Qt::CoarseTimer);
     timer_.setInterval(kTickMs);
@@ -74,11 +74,11 @@ void RunLoop::set_toggled(bool on)
 
 bool RunLoop::fast_wanted() const
 {
-    if (run_state.paused)
+    if (m_.run_state.paused)
         return false; // nothing to run
     return key_held_ || toggled_ ||
-           (run_state.key_sim_state != KeySimState::none && prefs.fast_forward_typing) ||
-           (prefs.fast_forward_tape && tape_wants_turbo(wav_tape, cassette));
+           (m_.run_state.key_sim_state != KeySimState::none && prefs.fast_forward_typing) ||
+           (prefs.fast_forward_tape && tape_wants_turbo(m_.wav_tape, m_.cassette));
 }
 
 void RunLoop::set_fast(bool on)
@@ -88,7 +88,7 @@ void RunLoop::set_fast(bool on)
     fast_ = on;
     if (view_)
         view_->hold_presentation(on);
-    sound_device_mute(on);
+    sound_device_mute(m_.sound_out, on);
     timer_.setInterval(on ? 0 : kTickMs);
     samples_ = 0;
     speed_ = 0;
@@ -98,39 +98,39 @@ void RunLoop::set_fast(bool on)
 
 void RunLoop::run_flat_out()
 {
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
+    const int32_t cycles_per_sample = m_.config.cpu_khz * 1000 / kSoundRate;
     QElapsedTimer budget;
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(cycles_per_sample);
+            run_cycles(vg5000, cycles_per_sample);
         samples_ += kSamplesPerBatch;
-    } while (budget.elapsed() < kFastBudgetMs && run_state.paused != 1);
+    } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }
 
 void RunLoop::tick()
 {
     if (joystick_clock_.elapsed() >= kJoystickPollMs) {
         joystick_clock_.restart();
-        joystick_poll();
+        joystick_poll(m_);
     }
     set_fast(fast_wanted());
 
-    const bool typing = run_state.key_sim_state == KeySimState::text_left;
+    const bool typing = m_.run_state.key_sim_state == KeySimState::text_left;
     if (typing)
-        key_sim_begin(vg5000);
+        key_sim_begin(m_);
     if (fast_) {
         run_flat_out();
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
-            sound_tick(vg5000);
+            sound_tick(m_);
     }
     if (typing)
-        key_sim_end(vg5000);
+        key_sim_end(m_);
     // Key steps nothing has read are played on emulated time.
-    key_queue_update(key_queue, key_wiring(vg5000));
+    key_queue_update(m_.key_queue, key_wiring(m_));
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
-    if (tape_write_back_when_quiet(vg5000, machine.cycle_clock))
+    if (tape_write_back_when_quiet(m_, m_.machine.cycle_clock))
         emit status_changed();
 
     if (fast_) {
@@ -169,11 +169,11 @@ QString RunLoop::status_text() const
     if (fast_ && speed_ > 0)
         s = QString::fromStdString(message_with(MsgWith::fast_forward_speed,
                                                 std::to_string(static_cast<int>(speed_ + 0.5))));
-    if (run_state.key_sim_state != KeySimState::none && key_sim_total(key_sim) > 0) {
+    if (m_.run_state.key_sim_state != KeySimState::none && key_sim_total(m_.key_sim) > 0) {
         if (!s.isEmpty())
             s += QStringLiteral("   ");
-        s += QString::fromStdString(
-            message_count_of(Msg::typing_progress, key_sim_typed(key_sim), key_sim_total(key_sim)));
+        s += QString::fromStdString(message_count_of(
+            Msg::typing_progress, key_sim_typed(m_.key_sim), key_sim_total(m_.key_sim)));
     }
     return s;
 }

@@ -8,7 +8,7 @@
 // machine for at most 12 ms of host time and returns to the event loop (so input and painting
 // go on), and the picture is presented at most every 20 ms of host time.
 //
-//   RunLoop loop(view);
+//   RunLoop loop(machine, view);
 //   loop.start();
 //   loop.set_key_held(true);          // Tab pressed: fast forward while held
 #pragma once
@@ -20,11 +20,13 @@
 #include <cstdint>
 
 class ScreenView;
+struct Vg5000;
 
 class RunLoop : public QObject {
     Q_OBJECT
 public:
-    explicit RunLoop(ScreenView* view, QObject* parent = nullptr);
+    // Runs `m` (kept by its owner for longer than the loop) and presents its frames on `view`.
+    RunLoop(Vg5000& m, ScreenView* view, QObject* parent = nullptr);
     ~RunLoop() override;
 
     void start();
@@ -56,6 +58,7 @@ private:
     void set_fast(bool on);
     void run_flat_out();
 
+    Vg5000& m_; // the machine run
     ScreenView* view_;
     QTimer timer_;
     bool key_held_ = false;

@@ -28,7 +28,7 @@ QAction* add_save_listing_entry(QMenu* menu, QAction* before, CommandWindow& win
 
 void ui_save_listing(CommandWindow& window)
 {
-    if (!basic_entry_rom_known(vg5000)) {
+    if (!basic_entry_rom_known(window.machine())) {
         QMessageBox::warning(window.widget(), ui_text(Msg::warning_caption),
                              ui_text(Msg::basic_rom_unknown));
         return;
@@ -36,7 +36,7 @@ void ui_save_listing(CommandWindow& window)
     std::string name = "program.bas";
     if (file_dialog(FileKind::listing, name) != 0)
         return;
-    const std::string text = basic_listing_from_memory(vg5000);
+    const std::string text = basic_listing_from_memory(window.machine());
     const FilePiece piece = {text.data(), text.size()};
     if (file_replace(name.c_str(), &piece, 1)) {
         window.show_notice(QString::fromStdString(message_with(MsgWith::basic_saved, name)));

@@ -39,13 +39,14 @@ QString slot_name(int n)
     return QString::fromStdString(message_with(MsgWith::slot_name, std::to_string(n).c_str()));
 }
 
-// "Slot 3   2026-12-31 19:40:05", or "Slot 3   (empty)"; the current slot's with its key.
-QString entry_text(const StateSlotEntry& e, const char* key)
+// "Slot 3   2026-12-31 19:40:05", or "Slot 3   (empty)"; the current slot's (of `current`)
+// with its key.
+QString entry_text(const StateSlotEntry& e, int current, const char* key)
 {
     QString text = slot_name(e.number) + "   ";
     text += e.used ? QString::fromStdString(state_slot_time_text(e.saved))
                    : "(" + ui_text(Msg::slot_empty) + ")";
-    if (e.number == state_slot_current)
+    if (e.number == current)
         text += QStringLiteral("\t") + key;
     return text;
 }
@@ -55,7 +56,8 @@ void fill_slot_menu(QMenu* menu, CommandWindow& window, bool save)
     menu->clear();
     for (int n = 1; n <= kStateSlotCount; ++n) {
         const StateSlotEntry e = state_slot_entry(n, kSnapshotSlotContent);
-        QAction* a = menu->addAction(entry_text(e, save ? "F2" : "F3"));
+        QAction* a =
+            menu->addAction(entry_text(e, window.machine().state_slot, save ? "F2" : "F3"));
         a->setData(n);
         if (e.used && QFileInfo::exists(QString::fromStdString(e.thumbnail)))
             a->setIcon(QIcon(QPixmap(QString::fromStdString(e.thumbnail))));
@@ -116,9 +118,9 @@ QMenu* state_slot_menu_create(CommandWindow& window, QWidget* parent)
     QObject::connect(load, &QMenu::aboutToShow, load,
                      [load, &window] { fill_slot_menu(load, window, false); });
     QObject::connect(next, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(vg5000, 1)); });
+                     [&window] { show_step(window, state_slot_step(window.machine(), 1)); });
     QObject::connect(previous, &QAction::triggered, menu,
-                     [&window] { show_step(window, state_slot_step(vg5000, -1)); });
+                     [&window] { show_step(window, state_slot_step(window.machine(), -1)); });
     // Filled now too, so that the entries exist before the first opening.
     fill_slot_menu(save, window, true);
     fill_slot_menu(load, window, false);
@@ -137,8 +139,9 @@ void state_slot_menu_retitle(QMenu* menu)
 
 void state_slot_save_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_save(vg5000, n);
-    prefs.state_slot = state_slot_current;
+    Vg5000& m = window.machine();
+    const SlotResult r = snapshot_slot_save(m, n);
+    prefs.state_slot = m.state_slot;
     if (r.done)
         window.show_notice(
             QString::fromStdString(message_with(MsgWith::slot_saved, std::to_string(n).c_str())));
@@ -148,9 +151,10 @@ void state_slot_save_command(CommandWindow& window, int n)
 
 void state_slot_load_command(CommandWindow& window, int n)
 {
-    const SlotResult r = snapshot_slot_load(vg5000, n);
-    prefs.state_slot = state_slot_current;
-    screen_redraw(vg5000);
+    Vg5000& m = window.machine();
+    const SlotResult r = snapshot_slot_load(m, n);
+    prefs.state_slot = m.state_slot;
+    screen_redraw(m);
     if (r.done)
         window.show_notice(
             QString::fromStdString(message_with(MsgWith::slot_loaded, std::to_string(n).c_str())));
@@ -166,13 +170,14 @@ bool state_slot_key(CommandWindow& window, int key, Qt::KeyboardModifiers modifi
 {
     switch (key) {
     case kSlotSaveKey:
-        state_slot_save_command(window, state_slot_current);
+        state_slot_save_command(window, window.machine().state_slot);
         return true;
     case kSlotLoadKey:
-        state_slot_load_command(window, state_slot_current);
+        state_slot_load_command(window, window.machine().state_slot);
         return true;
     case kSlotStepKey:
-        show_step(window, state_slot_step(vg5000, modifiers & Qt::ShiftModifier ? -1 : 1));
+        show_step(window,
+                  state_slot_step(window.machine(), modifiers & Qt::ShiftModifier ? -1 : 1));
         return true;
     default:
         return false;

@@ -10,19 +10,20 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
+#include "system/vg5000.h"
 
 namespace {
 constexpr const char* kRecoverySuffix = ".recovery.k7";
 constexpr const char* kSoundRecoverySuffix = ".recovery.wav";
 
-// Writes the recordings to `path`; errno says why when false.
-bool write_recordings(const QString& path)
+// Writes the recordings of m's tape to `path`; errno says why when false.
+bool write_recordings(const Vg5000& m, const QString& path)
 {
     const QByteArray name = path.toUtf8();
     errno = 0;
-    if (wav_tape.mounted)
-        return sound_file_write(name.constData(), wav_tape.signal);
-    const FilePiece piece = {tape.data, static_cast<size_t>(tape.length)};
+    if (m.wav_tape.mounted)
+        return sound_file_write(name.constData(), m.wav_tape.signal);
+    const FilePiece piece = {m.tape.data, static_cast<size_t>(m.tape.length)};
     return file_replace(name.constData(), &piece, 1);
 }
 
@@ -37,15 +38,15 @@ QString tape_recovery_path(const QString& tape_path, bool in_data_folder, bool s
     return QString::fromStdString(data_file(name.toUtf8().constData()));
 }
 
-QString tape_recovery_save()
+QString tape_recovery_save(const Vg5000& m)
 {
-    if (!tape.mounted || tape.path[0] == 0)
+    if (!m.tape.mounted || m.tape.path[0] == 0)
         return QString();
     int why = 0;
     for (bool in_data : {false, true}) {
         const QString path =
-            tape_recovery_path(QString::fromUtf8(tape.path), in_data, wav_tape.mounted);
-        if (write_recordings(path))
+            tape_recovery_path(QString::fromUtf8(m.tape.path), in_data, m.wav_tape.mounted);
+        if (write_recordings(m, path))
             return path;
         if (errno != 0)
             why = errno;
@@ -54,12 +55,12 @@ QString tape_recovery_save()
     return QString();
 }
 
-bool tape_recovery_save_to(const QString& path)
+bool tape_recovery_save_to(Vg5000& m, const QString& path)
 {
-    if (!tape.mounted || !write_recordings(path))
+    if (!m.tape.mounted || !write_recordings(m, path))
         return false;
-    tape.modified = false;
-    wav_tape.modified = false;
+    m.tape.modified = false;
+    m.wav_tape.modified = false;
     return true;
 }
 

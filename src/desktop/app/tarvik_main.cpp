@@ -42,15 +42,18 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("tarvik");
 
     desktop_folders_setup(QDir::currentPath());
-    MainWindow window;
+    // The machine the window shows; the process's own one while the core still reaches its
+    // parts by name.
+    Vg5000& m = vg5000;
+    MainWindow window(m);
     quit_signals_install(&window, [&window] { window.quit_without_questions(); });
     if (!ui_startup(window, command))
         return 1;
     // A script runs once the window shows, from the event loop, on a machine just reset as
     // tarvik-cli's is, so that it gives the same result in both; vg.exit ends the program.
     if (!command.script.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &command] {
-            hard_reset(vg5000);
+        QTimer::singleShot(0, &window, [&window, &command, &m] {
+            hard_reset(m);
             const ScriptResult result = ui_run_script(window, command.script, command.script_args);
             if (result.exit_asked) {
                 window.quit_without_questions();

@@ -33,7 +33,6 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/file_box.h"
 #include "media/file_journal.h"
 #include "media/file_replace.h"
@@ -45,6 +44,7 @@
 #include "platform/sound_sdl.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
@@ -72,11 +72,11 @@ void show_file_box(const FileBox& box)
 }
 
 // A failed write-back of the tape in the unit: said with Msg::file_write_error and the tape's path.
-void report_tape_write_failure()
+void report_tape_write_failure(const Vg5000& m)
 {
     QMessageBox::warning(
         nullptr, ui_text(Msg::warning_caption),
-        QString::fromStdString(message_with(MsgWith::file_write_error, tape.path)));
+        QString::fromStdString(message_with(MsgWith::file_write_error, m.tape.path)));
 }
 
 // What the ROM box says: no ROM file at all (a first start) with the places searched one a
@@ -120,7 +120,7 @@ bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
         std::string said;
         rom_install(path.toUtf8().constData(), said);
         extra = "\n" + QString::fromStdString(said);
-        roms = rom_load_images(vg5000, nullptr);
+        roms = rom_load_images(window.machine(), nullptr);
     }
     return true;
 }
@@ -128,7 +128,7 @@ bool find_a_rom(CommandWindow& window, RomLoadReport& roms)
 // The recovery file a signal left of the settings' tape: offered once the window is up.
 void offer_tape_recovery(CommandWindow& window)
 {
-    const QString original = QString::fromUtf8(tape.path);
+    const QString original = QString::fromUtf8(window.machine().tape.path);
     const QString copy = tape_recovery_find(original);
     if (copy.isEmpty())
         return;
@@ -150,9 +150,10 @@ bool ui_startup(CommandWindow& window)
 
 bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
+    Vg5000& m = window.machine();
     // Rewrites in place that a kill cut are completed before any file is read.
     file_journal_recover_all();
-    const bool settings_read = settings_startup(vg5000);
+    const bool settings_read = settings_startup(m);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
     if (!settings_read)
@@ -160,24 +161,24 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     if (command.language >= 0)
         text_language = command.language;
     if (command.rom_version >= 0)
-        config.rom_version = command.rom_version;
+        m.config.rom_version = command.rom_version;
     if (command.ram_expansion >= 0) {
-        config.ram_expansion = command.ram_expansion;
-        machine_select_ram(machine, cpu, config);
+        m.config.ram_expansion = command.ram_expansion;
+        machine_select_ram(m.machine, m.cpu, m.config);
     }
     window.update_keyboard_mark();
     window.apply_language();
-    snapshot_find_last(vg5000);
-    snapshot_slots_startup(vg5000, prefs.state_slot);
+    snapshot_find_last(m);
+    snapshot_slots_startup(m, prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
-    const bool audio = sound_device_open();
+    const bool audio = sound_device_open(m.sound_out);
     for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it) {
         PadMap map;
         if (pad_map_from_text(it.value().toStdString(), &map))
             joystick_set_pad_map(it.key().toStdString(), map);
     }
-    joystick_capture();
+    joystick_capture(m);
 
     window.widget()->show();
     window.resize_main_window(); // once shown, when the menu and status bar have their height
@@ -185,17 +186,17 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     if (!audio)
         window.show_notice(ui_text(Msg::audio_unavailable), 3 * kNoticeMs);
 
-    RomLoadReport roms = rom_load_images(vg5000, nullptr);
+    RomLoadReport roms = rom_load_images(window.machine(), nullptr);
     if (!find_a_rom(window, roms))
         return false;
     // The image the settings ask for missing: said on the standard error and in a box, since
     // the machine then runs the other one; the other image missing is worth no word. The box
     // comes from the event loop, so the emulation already runs behind it.
-    const int wanted = config.rom_version != 0 ? 1 : 0;
+    const int wanted = m.config.rom_version != 0 ? 1 : 0;
     if (!roms.usable[wanted]) {
         std::fprintf(stderr, "tarvik: %s\n", roms.message.c_str());
         const int usable = 1 - wanted;
-        config.rom_version = usable;
+        m.config.rom_version = usable;
         const QString notice =
             QString::fromStdString(message_only_one_rom(kRomNames[usable], roms.message));
         QTimer::singleShot(0, window.widget(), [&window, notice] {
@@ -204,7 +205,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     }
 
     window.start_timer();
-    hard_reset(vg5000);
+    hard_reset(m);
     if (!settings_read)
         window.show_start_tip();
     window.update_tape_menu();
@@ -224,7 +225,7 @@ ScriptResult ui_run_script(CommandWindow& window, const QString& path, const QSt
     std::vector<std::string> arguments;
     for (const QString& a : args)
         arguments.push_back(a.toStdString());
-    const ScriptResult result = script_run(vg5000, path.toStdString(), arguments);
+    const ScriptResult result = script_run(window.machine(), path.toStdString(), arguments);
     std::fflush(stdout);
     window.status_update();
     if (!result.message.empty()) {
@@ -247,50 +248,55 @@ void ui_run_script_file(CommandWindow& window)
             message_with(MsgWith::script_ended, std::to_string(result.status))));
 }
 
-void ui_load_tape()
+void ui_load_tape(Vg5000& m)
 {
-    std::string name = tape.path;
+    std::string name = m.tape.path;
     // The tape stays in the unit until another one is chosen: a cancelled chooser keeps it.
     if (file_dialog(FileKind::tape, name) != 0)
         return;
     // Writes the tape in the unit back and unmounts it first.
-    if (!tape_load_path(vg5000, name.c_str()))
-        report_tape_write_failure();
-    else if (tape.mounted) {
+    if (!tape_load_path(m, name.c_str()))
+        report_tape_write_failure(m);
+    else if (m.tape.mounted) {
         // A tape the user chose to keep protected stays so.
-        if (preferences_protected(QString::fromUtf8(tape.path)))
-            tape_set_protected(tape, *front_end, true);
+        if (preferences_protected(QString::fromUtf8(m.tape.path)))
+            tape_set_protected(m.tape, *m.front_end, true);
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     }
 }
 
-void ui_unload_tape()
+void ui_unload_tape(Vg5000& m)
 {
-    if (!tape_unload(vg5000))
-        report_tape_write_failure();
+    if (!tape_unload(m))
+        report_tape_write_failure(m);
 }
 
-QImage screenshot_image()
+namespace {
+
+// m's picture as the host sees it: one pixel per 80-column (or 40-column) character pixel.
+QImage screenshot_image(const Vg5000& m)
 {
-    const int step = ef9345.pixel_repeat == 2 ? 2 : 3;
+    const int step = m.ef9345.pixel_repeat == 2 ? 2 : 3;
     QImage image(kScreenWidth / step, kScreenHeight, QImage::Format_RGB32);
     for (int y = 0; y < kScreenHeight; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            row[x] = 0xFF000000u | (screen.pixels[y * kScreenWidth + x * step] & 0xFFFFFF);
+            row[x] = 0xFF000000u | (m.screen.pixels[y * kScreenWidth + x * step] & 0xFFFFFF);
     }
     return image;
 }
 
-bool ui_write_screenshot(const std::string& path)
+} // namespace
+
+bool ui_write_screenshot(const Vg5000& m, const std::string& path)
 {
     if (screenshot_is_bmp_name(path.c_str()))
-        return screenshot_write(ef9345, screen, path.c_str());
+        return screenshot_write(m.ef9345, m.screen, path.c_str());
     // PNG through Qt, written beside and renamed over, as every file the program writes.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!screenshot_image().save(&buffer, "PNG"))
+    if (!screenshot_image(m).save(&buffer, "PNG"))
         return false;
     const FilePiece piece = {bytes.constData(), static_cast<size_t>(bytes.size())};
     return file_replace(path.c_str(), &piece, 1);
@@ -301,7 +307,7 @@ void ui_save_screenshot(CommandWindow& window)
     std::string name = "tarvik.png";
     if (file_dialog(FileKind::screenshot, name) != 0)
         return;
-    if (ui_write_screenshot(name))
+    if (ui_write_screenshot(window.machine(), name))
         ui_notice(window, file_box_detail(Msg::screenshot_saved, name));
     else
         show_file_box(file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name));
@@ -312,16 +318,17 @@ void ui_save_snapshot(CommandWindow& window)
     std::string name = "tarvik.mrx";
     if (file_dialog(FileKind::snapshot, name) != 0)
         return;
-    ui_notice(window, snapshot_save_as_path(vg5000, name.c_str()));
+    ui_notice(window, snapshot_save_as_path(window.machine(), name.c_str()));
 }
 
 void ui_restore_snapshot(CommandWindow& window)
 {
-    std::string name = last_snapshot.empty() ? "tarvik.mrx" : last_snapshot;
+    const std::string& last = window.machine().last_snapshot;
+    std::string name = last.empty() ? "tarvik.mrx" : last;
     if (file_dialog(FileKind::snapshot_open, name) != 0)
         return;
-    FileBox box = snapshot_open_path(vg5000, name.c_str());
-    screen_redraw(vg5000);
+    FileBox box = snapshot_open_path(window.machine(), name.c_str());
+    screen_redraw(window.machine());
     if (box.show && box.detail_alone)
         preferences_add_recent(prefs.recent, QString::fromStdString(name));
     window.update_recent_menu();
@@ -344,21 +351,22 @@ void ui_notice(CommandWindow& window, const FileBox& box)
 // F8, F11 and F12: their result in the status bar, a failure in a box.
 void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
 {
-    const bool paused = run_state.paused;
-    set_pause(1);
-    FileBox box = operation(vg5000);
+    Vg5000& m = window.machine();
+    const bool paused = m.run_state.paused;
+    set_pause(m.run_state, *m.front_end, true);
+    FileBox box = operation(m);
     // In full screen the core asks for no box; the result is said over the picture instead,
     // a failure included (the quick keys never stop the game for a box there).
-    if (display.full_screen && !box.detail.empty()) {
+    if (m.display.full_screen && !box.detail.empty()) {
         box.show = 1;
         if (!box.detail_alone) {
             window.show_notice(QString::fromStdString(file_box_title(box)));
             box.show = 0;
         }
     }
-    screen_redraw(vg5000);
+    screen_redraw(m);
     ui_notice(window, box);
-    set_pause(paused);
+    set_pause(run_state, *front_end, paused);
 }
 
 void ui_quick_load(CommandWindow& window)
@@ -390,34 +398,35 @@ void ui_open(CommandWindow& window)
     window.open_path(path, true);
 }
 
-void ui_paste()
+void ui_paste(Vg5000& m)
 {
-    key_sim_type_clipboard();
+    key_sim_type_clipboard(m);
 }
 
 void ui_open_dialog(CommandWindow& window, Command id)
 {
+    Vg5000& m = window.machine();
     switch (id) {
     case Command::simulate_keyboard:
-        key_sim_dialog_open(window.widget());
+        key_sim_dialog_open(window.widget(), m);
         break;
     case Command::settings:
-        settings_dialog_run(window.widget());
+        settings_dialog_run(window.widget(), m);
         break;
     case Command::keyboard_mapping:
-        keymap_dialog_open(window.widget());
+        keymap_dialog_open(window.widget(), m.key_map);
         break;
     case Command::gamepads:
         gamepad_dialog_open(window.widget());
         break;
     case Command::graphic_keyboard:
-        graphic_keyboard_open(window.widget());
+        graphic_keyboard_open(window.widget(), m);
         break;
     case Command::tape_unit:
-        tape_dialog_open(window.widget());
+        tape_dialog_open(window.widget(), m);
         break;
     case Command::debugger:
-        debugger_window_open(window.widget());
+        debugger_window_open(window.widget(), m);
         break;
     default:
         break;
@@ -457,13 +466,13 @@ void ui_close_dialogs()
 void settings_save_from_window(CommandWindow& window)
 {
     window.zoom_from_window();
-    settings_save(vg5000);
+    settings_save(window.machine());
     preferences_save();
 }
 
-void ui_release_devices()
+void ui_release_devices(Vg5000& m)
 {
-    printer_close(printer_port, *vg5000.front_end);
-    sound_device_close();
-    joystick_release();
+    printer_close(m.printer_port, *m.front_end);
+    sound_device_close(m.sound_out);
+    joystick_release(m);
 }

@@ -4,7 +4,7 @@
 //
 //   if (!ui_startup(window, command)) return 1;   // settings, ROMs, display, sound, reset, FILE
 //   ui_quick_save(window);                        // F11: the file's name in the status bar
-//   ui_release_devices();                         // at exit
+//   ui_release_devices(window.machine());         // at exit
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@ enum class Command;
 class QString;
 class QWidget;
 struct CommandLine;
+struct Vg5000;
 
 // How long a notice stays in the status bar, in milliseconds; the first start's tip longer.
 constexpr int kNoticeMs = 4000;
@@ -31,6 +32,8 @@ class CommandWindow {
 public:
     // The parent of the commands' dialogs and boxes.
     virtual QWidget* widget() = 0;
+    // The machine the window shows, which the commands work on.
+    virtual Vg5000& machine() = 0;
     virtual void apply_language() = 0;
     virtual void update_tape_menu() = 0;
     virtual void update_pause_mark() = 0;
@@ -70,9 +73,9 @@ bool ui_startup(CommandWindow& window);
 
 // Load tape: the file chooser, then the chosen tape in place of the one in the unit, which a
 // cancelled chooser leaves mounted.
-void ui_load_tape();
+void ui_load_tape(Vg5000& m);
 // Unload tape; a failed write-back keeps the tape and says so.
-void ui_unload_tape();
+void ui_unload_tape(Vg5000& m);
 void ui_save_screenshot(CommandWindow& window);
 void ui_save_snapshot(CommandWindow& window);
 void ui_restore_snapshot(CommandWindow& window);
@@ -82,19 +85,20 @@ void ui_quick_screenshot(CommandWindow& window);
 // File > Open (Ctrl+Shift+O): a tape, snapshot or text file, opened by its kind and started.
 void ui_open(CommandWindow& window);
 // Ctrl+Shift+V: the clipboard's text typed on the machine at once.
-void ui_paste();
-// Writes the screenshot: BMP for a name ending in .bmp, PNG (through QImage) otherwise.
-bool ui_write_screenshot(const std::string& path);
+void ui_paste(Vg5000& m);
+// Writes m's picture: BMP for a name ending in .bmp, PNG (through QImage) otherwise.
+bool ui_write_screenshot(const Vg5000& m, const std::string& path);
 // A file command's result: a success in the window's status bar, a failure in a box.
 void ui_notice(CommandWindow& window, const FileBox& box);
 
 // Opens the dialog of an Options or Tools command (one instance each).
 void ui_open_dialog(CommandWindow& window, Command id);
-// Brings an open dialog up to date.
+// Brings an open dialog up to date (each shows the machine it was opened on).
 void ui_refresh_dialog(FrontEndView view);
 void ui_close_dialogs();
 
 // Settings and preferences saved, with the zoom taken from the window's picture size.
 void settings_save_from_window(CommandWindow& window);
-// Audio device and joysticks released at exit.
-void ui_release_devices();
+// Audio device (it stops reading m's sound ring), joysticks and m's printer file released at
+// exit.
+void ui_release_devices(Vg5000& m);

@@ -27,7 +27,7 @@ QString documentation_dir()
 }
 } // namespace
 
-void about_show(QWidget* parent)
+void about_show(QWidget* parent, const Vg5000& m)
 {
     QDialog dialog(parent);
     dialog.setObjectName("tarvikabout");
@@ -38,7 +38,7 @@ void about_show(QWidget* parent)
         QString::fromStdString(message_with(MsgWith::about_version, version_string())), &dialog);
     auto* version_layout = new QVBoxLayout(version);
     const QString docs = documentation_dir();
-    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message(vg5000)}) {
+    for (Msg n : {Msg::about_description, Msg::about_documentation, rom_charset_message(m)}) {
         if (n == Msg::about_documentation && docs.isEmpty())
             continue;
         const std::string documentation =

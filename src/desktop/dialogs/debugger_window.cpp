@@ -36,9 +36,9 @@
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
 #include "dialogs/file_dialog.h"
-#include "machine/scheduler.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -247,7 +247,7 @@ private:
 
 class DebuggerWindow : public QDialog {
 public:
-    explicit DebuggerWindow(QWidget* parent);
+    DebuggerWindow(QWidget* parent, Vg5000& m);
     ~DebuggerWindow() override;
     // Copies the changed groups of debugger.view, then starts or stops the run timer.
     void refresh();
@@ -295,6 +295,7 @@ private:
     QButtonGroup modes_;                // radio buttons 935-938 by mode 0-3
     QTimer run_timer_;                  // calls debugger_timer_tick while running
     bool finished_ = false;             // the debugger has been closed for this window
+    Vg5000& m_;                         // the machine debugged
 };
 
 // The one window, nullptr while closed.
@@ -313,7 +314,7 @@ std::string widest_code_line()
     return "FFFF  DDCB05FE \t" + std::string(7, 'W') + "\t" + std::string(kWidestOperands, 'W');
 }
 
-DebuggerWindow::DebuggerWindow(QWidget* parent) : QDialog(parent)
+DebuggerWindow::DebuggerWindow(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ui_text(kTitleMessage));
@@ -443,7 +444,7 @@ void DebuggerWindow::build_execution(QGridLayout* top)
     grid->addWidget(stop, 1, 1);
     connect(exec, &QPushButton::clicked, this, [this] { exec_pressed(); });
     connect(stop, &QPushButton::clicked, this, [this] {
-        debugger_stop(vg5000);
+        debugger_stop(m_);
         refresh();
     });
     for (int mode = DEBUGGER_INACTIVE; mode <= DEBUGGER_NEXT_LINE; ++mode) {
@@ -503,16 +504,16 @@ void DebuggerWindow::build_lower_group(QGridLayout* top)
     grid->addLayout(fields, 1, 0, 1, 2);
 
     connect(buttons[0], &QPushButton::clicked, this, [this] {
-        debugger_refresh(vg5000, field_text(dump_address_).c_str());
+        debugger_refresh(m_, field_text(dump_address_).c_str());
         refresh();
     });
     connect(buttons[1], &QPushButton::clicked, this, [this] {
-        debugger_modify(vg5000, field_text(dump_address_).c_str(), field_text(value_).c_str());
+        debugger_modify(m_, field_text(dump_address_).c_str(), field_text(value_).c_str());
         refresh();
     });
     connect(buttons[2], &QPushButton::clicked, this, [this] { load_binary_pressed(); });
     connect(buttons[3], &QPushButton::clicked, this, [this] {
-        debugger_load_4k(vg5000, field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
+        debugger_load_4k(m_, field_text(load_address_).c_str(), field_text(fill_byte_).c_str());
         refresh();
     });
     top->addWidget(lower, 3, 0, 1, 2);
@@ -537,7 +538,7 @@ void DebuggerWindow::build_ef9345(QGridLayout* top)
 
 void DebuggerWindow::refresh()
 {
-    DebuggerView& v = debugger.view;
+    DebuggerView& v = m_.debugger.view;
     const uint32_t changed = v.changed;
     v.changed = 0;
     if (changed & DEBUGGER_SHOWN_REGISTERS) {
@@ -566,7 +567,7 @@ void DebuggerWindow::refresh()
         vram_->set_lines(v.vram);
     }
 
-    const bool running = debugger.timer_running && run_state.debugger_open;
+    const bool running = m_.debugger.timer_running && m_.run_state.debugger_open;
     if (running && !run_timer_.isActive()) {
         run_timer_.start();
     } else if (!running && run_timer_.isActive()) {
@@ -576,13 +577,13 @@ void DebuggerWindow::refresh()
 
 void DebuggerWindow::exec_pressed()
 {
-    debugger_exec(vg5000, modes_.checkedId(), field_text(breakpoint_).c_str());
+    debugger_exec(m_, modes_.checkedId(), field_text(breakpoint_).c_str());
     refresh();
 }
 
 void DebuggerWindow::run_timer_tick()
 {
-    debugger_timer_tick(vg5000);
+    debugger_timer_tick(m_);
     refresh();
 }
 
@@ -595,7 +596,7 @@ void DebuggerWindow::load_binary_pressed()
     const bool chosen = file_dialog(FileKind::binary, name) == 0;
     if (!alive)
         return; // closed meanwhile: the debugger is closed and loads nothing
-    if (debugger_load_binary(vg5000, address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
+    if (debugger_load_binary(m_, address.c_str(), chosen ? name.c_str() : nullptr) >= 0)
         return;
     const QString message = QString::fromStdString(message_with(MsgWith::file_unreadable, name));
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, ui_text(kWarningTitleMessage),
@@ -637,22 +638,22 @@ void DebuggerWindow::finish()
     if (finished_)
         return;
     finished_ = true;
-    debugger_close(vg5000, field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
+    debugger_close(m_, field_text(dump_address_).c_str(), field_text(load_address_).c_str(),
                    field_text(fill_byte_).c_str());
 }
 
 } // namespace
 
-void debugger_window_open(QWidget* parent)
+void debugger_window_open(QWidget* parent, Vg5000& m)
 {
     if (open_window == nullptr) {
-        open_window = new DebuggerWindow(parent);
-        if (debugger_open(vg5000) == 0) {
+        open_window = new DebuggerWindow(parent, m);
+        if (debugger_open(m) == 0) {
             // The debugger was opened without a window: show all of it.
-            debugger_show_registers(debugger, cpu, machine, ef9345);
-            debugger_show_code(debugger, cpu);
-            debugger_show_breakpoint(debugger);
-            debugger_show_dump(debugger, cpu, ef9345);
+            debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
+            debugger_show_code(m.debugger, m.cpu);
+            debugger_show_breakpoint(m.debugger);
+            debugger_show_dump(m.debugger, m.cpu, m.ef9345);
         }
         open_window->refresh();
         // As large as its layout asks, within the screen.

@@ -12,16 +12,17 @@
 // Functions: debugger_window_open, debugger_window_is_open, debugger_window_close,
 // debugger_window_refresh, debugger_window_widget.
 //
-//   debugger_window_open(main_window);   // F9 or the menu: one instance, machine paused
-//   debugger_window_refresh();           // the front end's refresh(debugger_window)
+//   debugger_window_open(main_window, m);   // F9 or the menu: one instance, m paused
+//   debugger_window_refresh();              // the front end's refresh(debugger_window)
 //   debugger_window_close();             // as its close box
 #pragma once
 
 class QWidget;
+struct Vg5000;
 
-// Opens the window and the debugger (debugger_open) when closed; an open window is only
-// raised. `parent` keeps it above the main window; it may be null.
-void debugger_window_open(QWidget* parent);
+// Opens the window and the debugger (debugger_open) of `m`, which outlives it, when closed; an
+// open window is only raised. `parent` keeps it above the main window; it may be null.
+void debugger_window_open(QWidget* parent, Vg5000& m);
 bool debugger_window_is_open();
 // Closes the open window as its close box does (debugger_close with its field texts).
 void debugger_window_close();

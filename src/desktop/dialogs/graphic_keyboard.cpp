@@ -10,6 +10,7 @@
 #include "devices/keyboard.h"
 #include "platform/qt_text.h"
 #include "system/key_wiring.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 
@@ -24,7 +25,7 @@ constexpr int kHintHeight = 20; // the line under the picture that says how to h
 
 class GraphicKeyboard : public QDialog {
 public:
-    explicit GraphicKeyboard(QWidget* parent);
+    GraphicKeyboard(QWidget* parent, Vg5000& m);
     ~GraphicKeyboard() override;
     void start();
 
@@ -48,11 +49,12 @@ private:
 
     KeyButton* buttons_[kMatrixKeyCount];
     int32_t key_up_[kMatrixKeyCount]; // kShownUp while the key is shown up, kShownDown while down
+    Vg5000& m_;                       // the machine whose keys it presses
 };
 
 GraphicKeyboard* open_window = nullptr; // the one instance, nullptr while closed
 
-GraphicKeyboard::GraphicKeyboard(QWidget* parent) : QDialog(parent)
+GraphicKeyboard::GraphicKeyboard(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kKeyboardPictureWidth, kKeyboardPictureHeight + kHintHeight);
@@ -107,7 +109,7 @@ void GraphicKeyboard::press(int index)
         return;
     key_up_[index] = kShownDown;
     buttons_[index]->set_lit(true);
-    key_event(key_wiring(vg5000), index, 0);
+    key_event(key_wiring(m_), index, 0);
 }
 
 // The mouse button was released over the key.
@@ -119,7 +121,7 @@ void GraphicKeyboard::click(int index)
         return;
     if (index == kRightShift && key_up_[kLeftShift] == kShownDown)
         return;
-    key_event(key_wiring(vg5000), index, 1);
+    key_event(key_wiring(m_), index, 1);
 }
 
 // Closing the window would otherwise leave the keys it holds down with nothing to release them.
@@ -128,21 +130,21 @@ void GraphicKeyboard::release_held_keys()
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         if (key_up_[i] == kShownDown) {
             key_up_[i] = kShownUp;
-            key_event(key_wiring(vg5000), i, 1);
+            key_event(key_wiring(m_), i, 1);
         }
     }
 }
 
 } // namespace
 
-void graphic_keyboard_open(QWidget* parent)
+void graphic_keyboard_open(QWidget* parent, Vg5000& m)
 {
     if (open_window != nullptr) {
         open_window->raise();
         open_window->activateWindow();
         return;
     }
-    open_window = new GraphicKeyboard(parent);
+    open_window = new GraphicKeyboard(parent, m);
     open_window->start();
     open_window->show();
 }

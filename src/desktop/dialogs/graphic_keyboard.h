@@ -8,15 +8,17 @@
 // Functions: graphic_keyboard_open, graphic_keyboard_is_open, graphic_keyboard_close,
 // graphic_keyboard_window.
 //
-//   graphic_keyboard_open(main_window);   // one instance; title in the current language
+//   graphic_keyboard_open(main_window, m);   // m's keys; one instance, title in the language
 //   if (graphic_keyboard_is_open())
 //       graphic_keyboard_close();         // keys still held are released
 #pragma once
 
 class QWidget;
+struct Vg5000;
 
-// Opens the window (or raises the open one). Every key starts shown up.
-void graphic_keyboard_open(QWidget* parent);
+// Opens the window on m's keyboard, `m` outliving it (or raises the open one). Every key
+// starts shown up.
+void graphic_keyboard_open(QWidget* parent, Vg5000& m);
 bool graphic_keyboard_is_open();
 // Closes the open window; keys it still holds down are released.
 void graphic_keyboard_close();

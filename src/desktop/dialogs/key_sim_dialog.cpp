@@ -20,8 +20,9 @@
 #include "dialogs/dialog_events.h"
 #include "dialogs/file_dialog.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "platform/qt_text.h"
+#include "system/scheduler.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 
@@ -46,7 +47,7 @@ constexpr int kFontPixels = 11;        // the dialog font, about an 8-point sans
 constexpr int kSmallestFontPixels = 8; // the explanation shrinks down to this to fit
 constexpr int32_t kBurstKey = 1;       // characters per step: refresh after every keystroke
 constexpr int32_t kBurstLine = 256;    // refresh after every line
-constexpr size_t kPathMax = sizeof key_sim.text_path - 1;
+constexpr size_t kPathMax = sizeof(KeySim::text_path) - 1;
 
 // Each control: its number, its place in dialog units and its text.
 struct ControlPlace {
@@ -102,16 +103,16 @@ std::string fit_path(std::string path)
     return path;
 }
 
-void set_text_path(const std::string& path)
+void set_text_path(KeySim& typing, const std::string& path)
 {
     const std::string fitted = fit_path(path);
-    std::memset(key_sim.text_path, 0, sizeof key_sim.text_path);
-    std::memcpy(key_sim.text_path, fitted.data(), fitted.size());
+    std::memset(typing.text_path, 0, sizeof typing.text_path);
+    std::memcpy(typing.text_path, fitted.data(), fitted.size());
 }
 
 class KeySimDialog : public QDialog {
 public:
-    explicit KeySimDialog(QWidget* parent);
+    KeySimDialog(QWidget* parent, Vg5000& m);
     ~KeySimDialog() override;
 
 protected:
@@ -125,11 +126,12 @@ private:
     void simulate_clipboard();
 
     QLineEdit* path_;
+    Vg5000& m_; // the machine typed on
 };
 
 KeySimDialog* open_dialog = nullptr;
 
-KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
+KeySimDialog::KeySimDialog(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setObjectName("tarvikkeybsimulation");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -148,7 +150,7 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
             w = group = new QGroupBox(t, this);
             break;
         case id_path:
-            w = path_ = new QLineEdit(QString::fromUtf8(key_sim.text_path), this);
+            w = path_ = new QLineEdit(QString::fromUtf8(m_.key_sim.text_path), this);
             break;
         case id_explanation: {
             auto* label = new QLabel(this);
@@ -182,14 +184,14 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
     auto* every_key = findChild<QRadioButton*>(QString::number(id_every_key));
     auto* every_line = findChild<QRadioButton*>(QString::number(id_every_line));
     every_line->setChecked(true);
-    key_sim.burst = kBurstLine;
-    connect(every_key, &QRadioButton::toggled, this, [](bool on) {
+    m_.key_sim.burst = kBurstLine;
+    connect(every_key, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            key_sim.burst = kBurstKey;
+            m_.key_sim.burst = kBurstKey;
     });
-    connect(every_line, &QRadioButton::toggled, this, [](bool on) {
+    connect(every_line, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            key_sim.burst = kBurstLine;
+            m_.key_sim.burst = kBurstLine;
     });
 
     const auto button = [this](int id) { return findChild<QPushButton*>(QString::number(id)); };
@@ -206,7 +208,7 @@ KeySimDialog::KeySimDialog(QWidget* parent) : QDialog(parent)
 // Closing, by Quit, Escape or the close box, ends the typing at once.
 KeySimDialog::~KeySimDialog()
 {
-    key_sim_stop(key_sim, run_state, machine);
+    key_sim_stop(m_.key_sim, m_.run_state, m_.machine);
     if (open_dialog == this)
         open_dialog = nullptr;
     emit dialog_events().dialog_commands_changed();
@@ -250,36 +252,36 @@ void KeySimDialog::keyPressEvent(QKeyEvent* event)
 
 void KeySimDialog::browse()
 {
-    std::string name = key_sim.text_path;
+    std::string name = m_.key_sim.text_path;
     if (file_dialog(FileKind::text, name) != 0)
         return;
-    set_text_path(name);
-    path_->setText(QString::fromUtf8(key_sim.text_path));
+    set_text_path(m_.key_sim, name);
+    path_->setText(QString::fromUtf8(m_.key_sim.text_path));
 }
 
 void KeySimDialog::simulate_file()
 {
-    set_text_path(path_->text().toStdString());
-    if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large) {
-        run_state.key_sim_state = KeySimState::none;
+    set_text_path(m_.key_sim, path_->text().toStdString());
+    if (key_sim_from_file(m_.key_sim, m_.run_state) == KeySimFile::too_large) {
+        m_.run_state.key_sim_state = KeySimState::none;
         QMessageBox::warning(this, QString::fromUtf8(message_text(Msg::warning_caption)),
                              QString::fromUtf8(message_text(Msg::typing_file_too_large)));
         return;
     }
-    run_state.key_sim_state = KeySimState::text_left;
+    m_.run_state.key_sim_state = KeySimState::text_left;
 }
 
 void KeySimDialog::simulate_clipboard()
 {
-    key_sim_type_clipboard();
+    key_sim_type_clipboard(m_);
 }
 
 } // namespace
 
-void key_sim_dialog_open(QWidget* parent)
+void key_sim_dialog_open(QWidget* parent, Vg5000& m)
 {
     if (open_dialog == nullptr) {
-        open_dialog = new KeySimDialog(parent);
+        open_dialog = new KeySimDialog(parent, m);
         open_dialog->show();
     }
     open_dialog->raise();
@@ -316,10 +318,10 @@ std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text)
     return bytes;
 }
 
-void key_sim_type_clipboard()
+void key_sim_type_clipboard(Vg5000& m)
 {
     const std::vector<uint8_t> bytes =
         key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
-    key_sim_from_text(key_sim, run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
-    run_state.key_sim_state = KeySimState::text_left;
+    key_sim_from_text(m.key_sim, m.run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
+    m.run_state.key_sim_state = KeySimState::text_left;
 }

@@ -8,7 +8,7 @@
 // Functions: key_sim_dialog_open, key_sim_dialog_is_open, key_sim_dialog_close,
 // key_sim_dialog_window, key_sim_clipboard_bytes, key_sim_type_clipboard.
 //
-//   key_sim_dialog_open(main_window);   // opens it, or brings the open one to the front
+//   key_sim_dialog_open(main_window, m);   // types on m; or brings the open one to the front
 //   // the user clicks "Simulate with the clipboard": the main timer types it
 //   key_sim_dialog_close();             // as Quit: typing ends at once
 #pragma once
@@ -18,10 +18,11 @@
 
 class QString;
 class QWidget;
+struct Vg5000;
 
-// Opens the dialog over `parent` when it is closed (refresh after every line, burst 256);
-// brings it to the front when it is open.
-void key_sim_dialog_open(QWidget* parent);
+// Opens the dialog over `parent` when it is closed, typing on `m`, which outlives it (refresh
+// after every line, burst 256); brings it to the front when it is open.
+void key_sim_dialog_open(QWidget* parent, Vg5000& m);
 bool key_sim_dialog_is_open();
 // Closes the open dialog as Quit does: the text is dropped, typing stops, the commands come back.
 void key_sim_dialog_close();
@@ -34,5 +35,5 @@ QWidget* key_sim_dialog_window();
 // characters that Windows-1252 lacks left out, and a carriage return put before each line
 // feed that has none (a line is entered with RETURN; line feeds themselves are not typed).
 std::vector<uint8_t> key_sim_clipboard_bytes(const QString& text);
-// Types the clipboard's text on the machine (the dialog's button and Ctrl+Shift+V).
-void key_sim_type_clipboard();
+// Types the clipboard's text on `m` (the dialog's button and Ctrl+Shift+V).
+void key_sim_type_clipboard(Vg5000& m);

@@ -145,7 +145,7 @@ void set_menu_commands_enabled(bool)
 
 class KeymapDialog : public QDialog {
 public:
-    explicit KeymapDialog(QWidget* parent);
+    KeymapDialog(QWidget* parent, KeyMap& map);
     ~KeymapDialog() override;
     void set_texts();
     void show_key(int index);
@@ -169,6 +169,7 @@ private:
 
     KeyButton* keys_[kKeyCount] = {}; // by key index; nullptr for the two button-2 entries
     QLineEdit* fields_[3];            // 501, 502, 503
+    KeyMap& map_;                     // the key map edited
 };
 
 // The open dialog and the key chosen last, which stays chosen between openings.
@@ -180,7 +181,7 @@ struct KeymapDialogState {
 
 KeymapDialogState state;
 
-KeymapDialog::KeymapDialog(QWidget* parent) : QDialog(parent)
+KeymapDialog::KeymapDialog(QWidget* parent, KeyMap& map) : QDialog(parent), map_(map)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -304,7 +305,7 @@ void KeymapDialog::show_key(int index)
             e->clear();
         return;
     }
-    const int32_t code = key_map.codes[index];
+    const int32_t code = map_.codes[index];
     fields_[0]->setText(QString::asprintf("%02x", kKeyMatrixCodes[index]));
     fields_[1]->setText(QString::asprintf("%03x", static_cast<unsigned>(code)));
     QString name;
@@ -401,7 +402,7 @@ void KeymapDialog::assign(unsigned code)
     if (!state.selection_shown || pc == 0)
         return;
     for (int i = 0; i < kKeyCount; ++i) {
-        if (key_map.codes[i] != pc)
+        if (map_.codes[i] != pc)
             continue;
         const QByteArray name = key_name_utf8(i);
         QMessageBox box(
@@ -413,33 +414,33 @@ void KeymapDialog::assign(unsigned code)
         const bool ok = box.exec() == QMessageBox::Ok;
         if (!alive || !ok)
             return;
-        key_map.codes[i] = 0;
+        map_.codes[i] = 0;
         break;
     }
-    key_map.codes[state.selected] = pc;
+    map_.codes[state.selected] = pc;
     show_key(state.selected);
 }
 
 void KeymapDialog::restore_defaults()
 {
-    std::memcpy(key_map.codes, kDefaultKeyCodes, sizeof key_map.codes);
+    std::memcpy(map_.codes, kDefaultKeyCodes, sizeof map_.codes);
     keymap_delete_file();
     clear_selection();
 }
 
 void KeymapDialog::accept_map()
 {
-    if (!keymap_is_default(key_map))
-        keymap_save(key_map); // a file that cannot be written leaves the map in memory only
+    if (!keymap_is_default(map_))
+        keymap_save(map_); // a file that cannot be written leaves the map in memory only
     close();
 }
 
 } // namespace
 
-void keymap_dialog_open(QWidget* parent)
+void keymap_dialog_open(QWidget* parent, KeyMap& map)
 {
     if (state.window == nullptr) {
-        state.window = new KeymapDialog(parent);
+        state.window = new KeymapDialog(parent, map);
         state.window->show();
     } else {
         state.window->raise();

@@ -13,16 +13,18 @@
 // Functions: keymap_dialog_open, keymap_dialog_is_open, keymap_dialog_close,
 // keymap_dialog_texts, keymap_dialog_window.
 //
-//   keymap_dialog_open(main_window);   // opens it, or puts the open one back to its start
+//   keymap_dialog_open(main_window, m.key_map);   // or puts the open one back to its start
 //   if (keymap_dialog_is_open())
 //       keymap_dialog_close();         // as Cancel: nothing written
 #pragma once
 
 class QWidget;
+struct KeyMap;
 
-// Opens the dialog when it is closed, then (re)initialises it: texts in the current language,
-// no key selected, information fields empty, Settings and Keyboard mapping greyed.
-void keymap_dialog_open(QWidget* parent);
+// Opens the dialog on `map` (which outlives it) when it is closed, then (re)initialises it:
+// texts in the current language, no key selected, information fields empty, Settings and
+// Keyboard mapping greyed.
+void keymap_dialog_open(QWidget* parent, KeyMap& map);
 bool keymap_dialog_is_open();
 // Closes the open dialog without writing the key file.
 void keymap_dialog_close();

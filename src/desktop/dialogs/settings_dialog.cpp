@@ -22,11 +22,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "platform/qt_text.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -105,7 +105,7 @@ int32_t clamp_khz(int32_t khz)
 
 class SettingsDialog : public QDialog {
 public:
-    explicit SettingsDialog(QWidget* parent);
+    SettingsDialog(QWidget* parent, Vg5000& m);
     ~SettingsDialog() override;
     void set_texts();
 
@@ -139,6 +139,7 @@ private:
     QLineEdit* volume_bar_;
     QLineEdit* zoom_width_;
     QLineEdit* zoom_height_;
+    Vg5000& m_;          // the machine set up
     int32_t volume_ = 0; // the working volume, applied by OK and Apply
 };
 
@@ -166,7 +167,7 @@ QPushButton* SettingsDialog::button(QWidget* parent, int id, const char* fixed_t
     return b;
 }
 
-SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
+SettingsDialog::SettingsDialog(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setObjectName("tarvikoptions");
     auto* layout = new QVBoxLayout(this);
@@ -223,11 +224,11 @@ QWidget* SettingsDialog::build_machine_row()
         rom_[i] = add<QRadioButton>(rom, id_rom_10 + i);
         rom_[i]->setText(QString::fromLatin1(kRomTexts[i]));
         // An image that was not found or failed its check cannot be chosen.
-        rom_[i]->setEnabled(machine.rom_usable[i]);
+        rom_[i]->setEnabled(m_.machine.rom_usable[i]);
         rom_buttons->addButton(rom_[i]);
         mv->addWidget(rom_[i]);
     }
-    mv->addWidget(new QLabel(ui_text(rom_charset_message(vg5000)), rom));
+    mv->addWidget(new QLabel(ui_text(rom_charset_message(m_)), rom));
     mv->addStretch();
 
     QGroupBox* tape_options = group(id_tape_group);
@@ -387,22 +388,22 @@ void SettingsDialog::fill()
     language_[text_language == 1 ? 1 : 0]->setChecked(true);
     show_machine_choice();
     keyboard_[prefs.keyboard_mode == KeyboardMode::positions ? 1 : 0]->setChecked(true);
-    audible_->setChecked(config.tape_audible != 0);
-    write_enabled_->setChecked(!tape.write_protected);
-    set_khz_field(config.cpu_khz);
-    zoom_width_->setText(QString::number(display.zoom_width));
-    zoom_height_->setText(QString::number(display.zoom_height));
-    volume_ = sound_out.volume < 0            ? 0
-              : sound_out.volume > kVolumeMax ? kVolumeMax
-                                              : sound_out.volume;
+    audible_->setChecked(m_.config.tape_audible);
+    write_enabled_->setChecked(!m_.tape.write_protected);
+    set_khz_field(m_.config.cpu_khz);
+    zoom_width_->setText(QString::number(m_.display.zoom_width));
+    zoom_height_->setText(QString::number(m_.display.zoom_height));
+    volume_ = m_.sound_out.volume < 0            ? 0
+              : m_.sound_out.volume > kVolumeMax ? kVolumeMax
+                                                 : m_.sound_out.volume;
     draw_volume();
 }
 
 void SettingsDialog::show_machine_choice()
 {
-    const int32_t ram = config.ram_expansion;
+    const int32_t ram = m_.config.ram_expansion;
     ram_[ram >= 0 && ram <= 2 ? ram : 0]->setChecked(true);
-    rom_[config.rom_version == 0 ? 0 : 1]->setChecked(true);
+    rom_[m_.config.rom_version == 0 ? 0 : 1]->setChecked(true);
 }
 
 void SettingsDialog::set_texts()
@@ -467,21 +468,21 @@ void SettingsDialog::apply_zoom_field(QLineEdit* field, int32_t* zoom)
 // user declines, the controls go back to what the machine has.
 void SettingsDialog::apply_machine_choice()
 {
-    int32_t ram = config.ram_expansion;
+    int32_t ram = m_.config.ram_expansion;
     for (int i = 0; i < 3; ++i)
         if (ram_[i]->isChecked())
             ram = i;
-    int32_t rom = config.rom_version;
+    int32_t rom = m_.config.rom_version;
     for (int i = 0; i < 2; ++i)
-        if (rom_[i]->isChecked() && machine.rom_usable[i])
+        if (rom_[i]->isChecked() && m_.machine.rom_usable[i])
             rom = i;
-    if (ram == config.ram_expansion && rom == config.rom_version)
+    if (ram == m_.config.ram_expansion && rom == m_.config.rom_version)
         return;
-    if (confirm_box(this, 15) == 1) {
-        config.ram_expansion = ram;
-        config.rom_version = rom;
-        machine_select_ram(machine, cpu, config);
-        hard_reset(vg5000);
+    if (confirm_box(this, m_, 15) == 1) {
+        m_.config.ram_expansion = ram;
+        m_.config.rom_version = rom;
+        machine_select_ram(m_.machine, m_.cpu, m_.config);
+        hard_reset(m_);
     }
     show_machine_choice();
 }
@@ -491,27 +492,28 @@ void SettingsDialog::apply()
     int32_t khz = 0;
     if (!settings_read_unsigned(khz_->text(), &khz))
         khz = 0;
-    config.cpu_khz = clamp_khz(khz);
-    set_khz_field(config.cpu_khz);
+    m_.config.cpu_khz = clamp_khz(khz);
+    set_khz_field(m_.config.cpu_khz);
 
     text_language = language_[0]->isChecked() ? 0 : 1;
     emit dialog_events().language_changed();
 
-    apply_zoom_field(zoom_width_, &display.zoom_width);
-    apply_zoom_field(zoom_height_, &display.zoom_height);
+    apply_zoom_field(zoom_width_, &m_.display.zoom_width);
+    apply_zoom_field(zoom_height_, &m_.display.zoom_height);
     emit dialog_events().zoom_changed();
 
-    config.tape_audible = audible_->isChecked() ? 1 : 0;
+    m_.config.tape_audible = audible_->isChecked();
     const bool protect = !write_enabled_->isChecked();
-    if (protect != tape.write_protected) {
-        // The user's choice for this tape, remembered for it.
-        tape_set_protected(tape, *front_end, protect);
-        if (tape.mounted) {
-            preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
+    if (protect != m_.tape.write_protected) {
+        // The user's choice for this m_.tape, remembered for it.
+        tape_set_protected(m_.tape, *m_.front_end, protect);
+        if (m_.tape.mounted) {
+            preferences_remember_protection(QString::fromUtf8(m_.tape.path),
+                                            m_.tape.write_protected);
             preferences_save();
         }
     }
-    sound_out.volume = volume_;
+    m_.sound_out.volume = volume_;
 
     const KeyboardMode mode =
         keyboard_[1]->isChecked() ? KeyboardMode::positions : KeyboardMode::characters;
@@ -522,7 +524,7 @@ void SettingsDialog::apply()
 
     apply_machine_choice();
 
-    scheduler_apply_frequency();
+    scheduler_apply_frequency(machine, config);
     emit dialog_events().tape_menu_changed();
     tape_show_protection();
     emit dialog_events().status_changed();
@@ -530,11 +532,11 @@ void SettingsDialog::apply()
 
 } // namespace
 
-void settings_dialog_run(QWidget* parent)
+void settings_dialog_run(QWidget* parent, Vg5000& m)
 {
     if (open_dialog)
         return;
-    SettingsDialog dialog(parent);
+    SettingsDialog dialog(parent, m);
     dialog.exec();
 }
 

@@ -5,7 +5,7 @@
 //
 // Functions: settings_dialog_run, settings_dialog_window, settings_read_unsigned.
 //
-//   settings_dialog_run(main_window);   // returns when the dialog closes
+//   settings_dialog_run(main_window, m);   // m's settings; returns when the dialog closes
 //   // from a timer while it is open (tests): the dialog and its controls, named by number
 //   QWidget* d = settings_dialog_window();   d->findChild<QPushButton*>("6")->click();
 #pragma once
@@ -14,9 +14,11 @@
 
 class QString;
 class QWidget;
+struct Vg5000;
 
-// Shows the dialog over `parent` and returns when it is closed. Does nothing while it is open.
-void settings_dialog_run(QWidget* parent);
+// Shows the dialog of m's settings over `parent` and returns when it is closed. Does nothing
+// while it is open.
+void settings_dialog_run(QWidget* parent, Vg5000& m);
 // The open dialog, nullptr while closed. Its controls are named after their numbers: "1" OK,
 // "2" Cancel, "4" Restore all default values, "6" Apply, "611"/"612" language, "616"-"618"
 // RAM, "621"/"622" ROM, "636" audible, "637" write enabled, "661" kHz, "663"-"667" frequency

@@ -54,7 +54,7 @@ constexpr ButtonText kMoveButtons[] = {
 
 class TapeDialog : public QDialog {
 public:
-    explicit TapeDialog(QWidget* parent);
+    TapeDialog(QWidget* parent, Vg5000& m);
     ~TapeDialog() override;
     void show_counter();
     void show_files();
@@ -78,6 +78,7 @@ private:
     QListWidget* files_; // a sound tape's two lines of position and level, then the recordings
     QLabel* kind_;       // the kind and speed of the tape
     QCheckBox* write_enable_;
+    Vg5000& m_; // the machine whose tape unit it shows
 };
 
 TapeDialog* open_dialog = nullptr;
@@ -90,7 +91,7 @@ QRect place(int id)
 
 // A modified tape whose file could not be rewritten stays in the unit: Msg::file_write_error names
 // it.
-void report_write_failure(const char* path = tape.path)
+void report_write_failure(const char* path)
 {
     QMessageBox box(QMessageBox::Warning, ui_text(Msg::warning_caption),
                     QString::fromStdString(message_with(MsgWith::file_write_error, path)),
@@ -99,7 +100,7 @@ void report_write_failure(const char* path = tape.path)
     box.exec();
 }
 
-TapeDialog::TapeDialog(QWidget* parent) : QDialog(parent)
+TapeDialog::TapeDialog(QWidget* parent, Vg5000& m) : QDialog(parent), m_(m)
 {
     setObjectName("tarvikcassette");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -202,39 +203,40 @@ void TapeDialog::command(int id)
 {
     switch (id) {
     case id_tape_begin:
-        tape_set_position(vg5000, 0);
+        tape_set_position(m_, 0);
         break;
     case id_tape_end:
-        if (wav_tape.mounted)
-            wav_tape_set_seconds(vg5000, wav_tape_length_seconds(wav_tape));
+        if (m_.wav_tape.mounted)
+            wav_tape_set_seconds(m_, wav_tape_length_seconds(m_.wav_tape));
         else
-            tape_set_position(vg5000, tape.length);
+            tape_set_position(m_, m_.tape.length);
         break;
     case id_tape_back:
-        if (wav_tape.mounted)
-            wav_tape_set_seconds(vg5000, wav_tape_seconds(wav_tape) - kSoundMoveStep);
+        if (m_.wav_tape.mounted)
+            wav_tape_set_seconds(m_, wav_tape_seconds(m_.wav_tape) - kSoundMoveStep);
         else
-            tape_set_position(vg5000, tape.position - kMoveStep);
+            tape_set_position(m_, m_.tape.position - kMoveStep);
         break;
     case id_tape_forward:
-        if (wav_tape.mounted)
-            wav_tape_set_seconds(vg5000, wav_tape_seconds(wav_tape) + kSoundMoveStep);
+        if (m_.wav_tape.mounted)
+            wav_tape_set_seconds(m_, wav_tape_seconds(m_.wav_tape) + kSoundMoveStep);
         else
-            tape_set_position(vg5000, tape.position + kMoveStep);
+            tape_set_position(m_, m_.tape.position + kMoveStep);
         break;
     case id_tape_load:
         emit dialog_events().load_tape_wanted();
         break;
     case id_tape_unload:
-        if (!tape_unload(vg5000))
-            report_write_failure();
+        if (!tape_unload(m_))
+            report_write_failure(m_.tape.path);
         break;
     case id_tape_write_enable:
         // The user's choice for this tape, remembered for it (another program holding the
         // tape keeps it protected, with a word).
-        tape_set_protected(tape, *front_end, !write_enable_->isChecked());
-        if (tape.mounted) {
-            preferences_remember_protection(QString::fromUtf8(tape.path), tape.write_protected);
+        tape_set_protected(m_.tape, *m_.front_end, !write_enable_->isChecked());
+        if (m_.tape.mounted) {
+            preferences_remember_protection(QString::fromUtf8(m_.tape.path),
+                                            m_.tape.write_protected);
             preferences_save();
         }
         break;
@@ -254,11 +256,11 @@ void TapeDialog::command(int id)
 // recording's level there.
 void TapeDialog::sound_info(QStringList& lines) const
 {
-    const double length = wav_tape_length_seconds(wav_tape);
-    const int percent = length > 0 ? int(wav_tape_seconds(wav_tape) * 100 / length) : 0;
-    lines << QString::fromStdString(wav_tape_position_text(wav_tape)) +
+    const double length = wav_tape_length_seconds(m_.wav_tape);
+    const int percent = length > 0 ? int(wav_tape_seconds(m_.wav_tape) * 100 / length) : 0;
+    lines << QString::fromStdString(wav_tape_position_text(m_.wav_tape)) +
                  QString::asprintf("  (%d %%)", percent);
-    const int level = wav_tape_level_percent(wav_tape);
+    const int level = wav_tape_level_percent(m_.wav_tape);
     const int bars = level * kLevelBarWidth / 100;
     const QString bar =
         QString(bars, QChar(0x2588)) + QString(kLevelBarWidth - bars, QChar(0x2591));
@@ -268,8 +270,8 @@ void TapeDialog::sound_info(QStringList& lines) const
 void TapeDialog::show_counter()
 {
     counter_->clear();
-    counter_->addItem(QString::fromStdString(tape_counter_text(tape, wav_tape)));
-    if (!wav_tape.mounted || files_->count() < kSoundInfoLines)
+    counter_->addItem(QString::fromStdString(tape_counter_text(m_.tape, m_.wav_tape)));
+    if (!m_.wav_tape.mounted || files_->count() < kSoundInfoLines)
         return;
     QStringList lines;
     sound_info(lines);
@@ -279,13 +281,13 @@ void TapeDialog::show_counter()
 
 void TapeDialog::show_files()
 {
-    write_wav_->setEnabled(tape.mounted && !wav_tape.mounted && tape.length > 0);
+    write_wav_->setEnabled(m_.tape.mounted && !m_.wav_tape.mounted && m_.tape.length > 0);
     name_->clear();
     files_->clear();
-    name_->addItem(tape.mounted ? QString::fromUtf8(tape_file_name_part(tape.path).c_str())
-                                : ui_text(Msg::tape_unit_empty));
-    kind_->setText(QString::fromStdString(tape_kind_text(tape, wav_tape)));
-    if (wav_tape.mounted) {
+    name_->addItem(m_.tape.mounted ? QString::fromUtf8(tape_file_name_part(m_.tape.path).c_str())
+                                   : ui_text(Msg::tape_unit_empty));
+    kind_->setText(QString::fromStdString(tape_kind_text(m_.tape, m_.wav_tape)));
+    if (m_.wav_tape.mounted) {
         QStringList lines;
         sound_info(lines);
         for (const QString& line : lines) {
@@ -293,9 +295,9 @@ void TapeDialog::show_files()
             item->setFlags(Qt::ItemIsEnabled); // shown, not a recording to choose
         }
     }
-    for (const TapeRecording& r : tape_recordings(tape, wav_tape)) {
-        auto* item =
-            new QListWidgetItem(QString::fromStdString(tape_recording_line(wav_tape, r)), files_);
+    for (const TapeRecording& r : tape_recordings(m_.tape, m_.wav_tape)) {
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(tape_recording_line(m_.wav_tape, r)), files_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(r.at));
     }
 }
@@ -304,9 +306,9 @@ void TapeDialog::show_files()
 void TapeDialog::play_from(QListWidgetItem* item)
 {
     const QVariant at = item->data(Qt::UserRole);
-    if (!at.isValid() || !tape.mounted)
+    if (!at.isValid() || !m_.tape.mounted)
         return;
-    tape_set_position(vg5000, static_cast<int32_t>(at.toLongLong()));
+    tape_set_position(m_, static_cast<int32_t>(at.toLongLong()));
     show_counter();
     emit dialog_events().status_changed();
 }
@@ -315,13 +317,13 @@ void TapeDialog::play_from(QListWidgetItem* item)
 // the user names; the K7 itself is never the one written.
 void TapeDialog::write_as_wav()
 {
-    if (!tape.mounted || wav_tape.mounted || tape.length == 0)
+    if (!m_.tape.mounted || m_.wav_tape.mounted || m_.tape.length == 0)
         return;
     QFileDialog chooser(this, ui_text(Msg::tape_write_wav));
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setNameFilter(QStringLiteral("Sound Files (*.wav)"));
     chooser.setDefaultSuffix(QStringLiteral("wav"));
-    QFileInfo k7(QString::fromUtf8(tape.path));
+    QFileInfo k7(QString::fromUtf8(m_.tape.path));
     chooser.setDirectory(k7.absolutePath());
     chooser.selectFile(k7.completeBaseName() + QStringLiteral(".wav"));
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
@@ -331,14 +333,14 @@ void TapeDialog::write_as_wav()
         report_write_failure(chosen.constData());
         return;
     }
-    const std::vector<uint8_t> bytes(tape.data, tape.data + tape.length);
+    const std::vector<uint8_t> bytes(m_.tape.data, m_.tape.data + m_.tape.length);
     if (!sound_file_write(chosen.constData(), k7_to_signal(bytes, kBaud1200)))
         report_write_failure(chosen.constData());
 }
 
 void TapeDialog::show_protection()
 {
-    write_enable_->setChecked(!tape.write_protected);
+    write_enable_->setChecked(!m_.tape.write_protected);
 }
 
 void TapeDialog::paintEvent(QPaintEvent*)
@@ -363,10 +365,10 @@ void TapeDialog::keyPressEvent(QKeyEvent* event)
 
 } // namespace
 
-void tape_dialog_open(QWidget* parent)
+void tape_dialog_open(QWidget* parent, Vg5000& m)
 {
     if (open_dialog == nullptr) {
-        open_dialog = new TapeDialog(parent);
+        open_dialog = new TapeDialog(parent, m);
         open_dialog->show();
     }
     open_dialog->raise();

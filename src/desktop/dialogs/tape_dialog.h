@@ -9,15 +9,17 @@
 // Functions: tape_dialog_open, tape_dialog_is_open, tape_dialog_close, tape_show_counter,
 // tape_show_files, tape_show_protection, tape_dialog_window.
 //
-//   tape_dialog_open(main_window);   // opens it, or brings the open one to the front
-//   tape_set_position(vg5000, 0);            // the tape code then calls tape_show_counter()
+//   tape_dialog_open(main_window, m);   // m's tape unit; or brings the open one to the front
+//   tape_set_position(m, 0);            // the tape code then calls tape_show_counter()
 //   tape_dialog_close();
 #pragma once
 
 class QWidget;
+struct Vg5000;
 
-// Opens the dialog over `parent` when it is closed; brings it to the front when it is open.
-void tape_dialog_open(QWidget* parent);
+// Opens the dialog of m's tape unit over `parent` when it is closed (`m` outlives it); brings
+// it to the front when it is open.
+void tape_dialog_open(QWidget* parent, Vg5000& m);
 bool tape_dialog_is_open();
 // Closes the open dialog; the tape itself is not touched.
 void tape_dialog_close();

@@ -6,6 +6,7 @@
 
 #include "devices/keyboard.h"
 #include "system/key_wiring.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -48,17 +49,17 @@ PadState pad_state(SDL_GameController* pad)
     return s;
 }
 
-// Lets go of what a controller held on its joystick.
-void release_pad(HostJoystick& j)
+// Lets go of what a controller held on its joystick of `m`.
+void release_pad(Vg5000& m, HostJoystick& j)
 {
     if (j.pad != nullptr && j.bits != 0)
-        pad_apply(key_wiring(vg5000), j.joystick, j.bits, 0);
+        pad_apply(key_wiring(m), j.joystick, j.bits, 0);
     j.bits = 0;
 }
 
-void close_device(HostJoystick& j)
+void close_device(Vg5000& m, HostJoystick& j)
 {
-    release_pad(j);
+    release_pad(m, j);
     if (j.pad != nullptr)
         SDL_GameControllerClose(j.pad); // closes its joystick too
     else if (j.device != nullptr)
@@ -66,11 +67,11 @@ void close_device(HostJoystick& j)
     j = HostJoystick{};
 }
 
-void scan()
+void scan(Vg5000& m)
 {
     for (HostJoystick& j : joysticks)
         if (j.device != nullptr && !SDL_JoystickGetAttached(j.device))
-            close_device(j);
+            close_device(m, j);
     int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index) {
         SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
@@ -99,32 +100,32 @@ void scan()
     }
 }
 
-void poll_pad(HostJoystick& j, int place)
+void poll_pad(Vg5000& m, HostJoystick& j, int place)
 {
     const PadMap map = joystick_pad_map(j.guid, place);
     if (map.joystick != j.joystick)
-        release_pad(j);
+        release_pad(m, j);
     j.joystick = map.joystick;
     const uint8_t bits = pad_map_bits(map, pad_state(j.pad));
-    pad_apply(key_wiring(vg5000), j.joystick, j.bits, bits);
+    pad_apply(key_wiring(m), j.joystick, j.bits, bits);
     j.bits = bits;
 }
 
-void poll_joystick(HostJoystick& j, int place)
+void poll_joystick(Vg5000& m, HostJoystick& j, int place)
 {
     int x = SDL_JoystickGetAxis(j.device, 0) + 32768;
     int y = SDL_JoystickGetAxis(j.device, 1) + 32768;
     if (std::abs(x - j.x) >= kMoveThreshold || std::abs(y - j.y) >= kMoveThreshold) {
         j.x = x;
         j.y = y;
-        joystick_move(machine, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        joystick_move(m.machine, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
     }
     bool down = false;
     for (int b = 0, buttons = SDL_JoystickNumButtons(j.device); b < buttons; ++b)
         down = down || SDL_JoystickGetButton(j.device, b) != 0;
     if (down != j.button) {
         j.button = down;
-        joystick_button(machine, place + 1, down ? 0 : 1);
+        joystick_button(m.machine, place + 1, down ? 0 : 1);
     }
 }
 
@@ -176,37 +177,37 @@ public:
 
 } // namespace
 
-void joystick_capture()
+void joystick_capture(Vg5000& m)
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     sdl_ready = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (sdl_ready)
-        scan();
+        scan(m);
 }
 
-void joystick_poll()
+void joystick_poll(Vg5000& m)
 {
     if (!sdl_ready)
         return;
     SDL_JoystickUpdate();
     if (--polls_to_scan < 0) {
         SDL_PumpEvents();
-        scan();
+        scan(m);
         polls_to_scan = kScanInterval;
     }
     for (int n = 0; n < 2; ++n) {
         HostJoystick& j = joysticks[n];
         if (j.pad != nullptr)
-            poll_pad(j, n);
+            poll_pad(m, j, n);
         else if (j.device != nullptr)
-            poll_joystick(j, n);
+            poll_joystick(m, j, n);
     }
 }
 
-void joystick_release()
+void joystick_release(Vg5000& m)
 {
     for (HostJoystick& j : joysticks)
-        close_device(j);
+        close_device(m, j);
     if (sdl_ready)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     sdl_ready = false;

@@ -6,9 +6,11 @@
 
 namespace {
 
+// The host's one audio device (a host resource, per process).
 SDL_AudioDeviceID audio_device = 0;
 
-// SDL's audio thread: plays the queued buffers and counts the finished ones.
+// SDL's audio thread: plays the buffers queued in `ring` (the SoundOut the device was opened
+// on) and counts the finished ones.
 void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 {
     sound_device_fill(*static_cast<SoundOut*>(ring), stream, length);
@@ -16,10 +18,10 @@ void SDLCALL fill_audio(void* ring, Uint8* stream, int length)
 
 } // namespace
 
-bool sound_device_open()
+bool sound_device_open(SoundOut& ring)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sound_init(sound_out, false);
+        sound_init(ring, false);
         return false;
     }
     SDL_AudioSpec want{};
@@ -28,32 +30,32 @@ bool sound_device_open()
     want.channels = 1;
     want.samples = kSoundBufferSize;
     want.callback = fill_audio;
-    want.userdata = &sound_out;
+    want.userdata = &ring;
     SDL_AudioSpec have{};
-    sound_init(sound_out, true);
+    sound_init(ring, true);
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device == 0) {
-        sound_init(sound_out, false);
+        sound_init(ring, false);
         return false;
     }
     SDL_PauseAudioDevice(audio_device, 0);
     return true;
 }
 
-void sound_device_close()
+void sound_device_close(SoundOut& ring)
 {
     if (audio_device != 0) {
         SDL_CloseAudioDevice(audio_device);
         audio_device = 0;
     }
-    sound_use_clock(sound_out);
+    sound_use_clock(ring);
 }
 
-void sound_device_mute(bool on)
+void sound_device_mute(SoundOut& ring, bool on)
 {
     if (audio_device == 0) {
         if (!on)
-            sound_init(sound_out, false); // clock pacing starts again from now, with no debt
+            sound_init(ring, false); // clock pacing starts again from now, with no debt
         return;
     }
     if (on) {
@@ -61,7 +63,7 @@ void sound_device_mute(bool on)
         return;
     }
     SDL_LockAudioDevice(audio_device);
-    sound_init(sound_out, sound_out.device_open);
+    sound_init(ring, ring.device_open);
     SDL_UnlockAudioDevice(audio_device);
     SDL_PauseAudioDevice(audio_device, 0);
 }

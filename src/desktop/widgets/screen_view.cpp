@@ -32,9 +32,10 @@ int last_line_of_row(int row)
 
 } // namespace
 
-ScreenView::ScreenView(QWidget* parent)
-    : QWidget(parent), image_(reinterpret_cast<const uchar*>(::screen.pixels), kScreenWidth,
-                              kScreenHeight, kScreenWidth * 4, QImage::Format_RGB32)
+ScreenView::ScreenView(const ScreenBuffer& buffer, const Ef9345& chip, QWidget* parent)
+    : QWidget(parent), buffer_(buffer), chip_(chip),
+      image_(reinterpret_cast<const uchar*>(buffer.pixels), kScreenWidth, kScreenHeight,
+             kScreenWidth * 4, QImage::Format_RGB32)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -43,9 +44,9 @@ ScreenView::ScreenView(QWidget* parent)
     shown_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFFFFFFFFu);
 }
 
-QRect ScreenView::source_rect()
+QRect ScreenView::source_rect() const
 {
-    if (ef9345.mat & 0x80)
+    if (chip_.mat & 0x80)
         return QRect(0, 5, kScreenWidth, 135);
     return QRect(0, 0, kScreenWidth, kScreenHeight);
 }
@@ -81,7 +82,7 @@ void ScreenView::scale_pending_rows()
         const int line = y_map_[static_cast<size_t>(y)];
         if (!(pending_rows_ >> display_row_of_line(line) & 1u))
             continue;
-        const uint32_t* src = ::screen.pixels + line * kScreenWidth;
+        const uint32_t* src = buffer_.pixels + line * kScreenWidth;
         auto* dst = reinterpret_cast<uint32_t*>(scaled_.scanLine(y));
         const int* map = x_map_.data();
         for (int x = 0; x < w; ++x)
@@ -114,9 +115,9 @@ uint32_t ScreenView::rows_that_differ(uint32_t rows)
             continue;
         const size_t first = static_cast<size_t>(first_line_of_row(row)) * kScreenWidth;
         const size_t count = static_cast<size_t>(last_line_of_row(row) + 1) * kScreenWidth - first;
-        if (std::memcmp(shown_.data() + first, ::screen.pixels + first, count * 4) == 0)
+        if (std::memcmp(shown_.data() + first, buffer_.pixels + first, count * 4) == 0)
             continue;
-        std::memcpy(shown_.data() + first, ::screen.pixels + first, count * 4);
+        std::memcpy(shown_.data() + first, buffer_.pixels + first, count * 4);
         differ |= 1u << row;
     }
     return differ;

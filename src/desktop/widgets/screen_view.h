@@ -1,7 +1,7 @@
-// The picture area of the main window: ScreenBuffer.pixels shown in the largest rectangle of
-// the picture's shape that fits the widget (integer multiples of it by default), centred on
-// black. While MAT bit 7 is set only buffer lines 5-139 are shown, stretched to the whole
-// height.
+// The picture area of the main window: a machine's ScreenBuffer.pixels shown in the largest
+// rectangle of the picture's shape that fits the widget (integer multiples of it by default),
+// centred on black. While MAT bit 7 is set only buffer lines 5-139 are shown, stretched to the
+// whole height.
 //
 // Presentation is cheap: the view keeps a copy of the picture already scaled to its rectangle
 // and brings up to date only the rows the renderer drew again whose pixels differ from those
@@ -9,7 +9,7 @@
 // part of the widget that changed. A frame that changes nothing paints nothing.
 // With the smooth filter on it paints the buffer through Qt's smooth scaling instead.
 //
-//   ScreenView* view = new ScreenView(parent);
+//   ScreenView* view = new ScreenView(m.screen, m.ef9345, parent);
 //   view->present(rows);      // once per emulated frame with the rows drawn again
 //   view->set_options(true, false);   // integer scaling, no smoothing
 #pragma once
@@ -21,12 +21,17 @@
 
 #include "widgets/picture_fit.h"
 
+struct Ef9345;
+struct ScreenBuffer;
+
 constexpr uint32_t kAllDisplayRows = (1u << 25) - 1; // display rows 0-24
 
 class ScreenView : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenView(QWidget* parent);
+    // Shows `buffer`, the picture `chip` draws (its MAT register says which part); both are
+    // kept by their owner for longer than the view.
+    ScreenView(const ScreenBuffer& buffer, const Ef9345& chip, QWidget* parent);
     // A frame was drawn: bit r of `rows` marks display row r (0-24) as drawn again; 0 means
     // the picture is the one presented before. Schedules a repaint of the changed part,
     // unless presentation is held (then the rows wait for flush).
@@ -37,7 +42,7 @@ public:
     // Integer scaling and the smooth filter; the whole picture is drawn again.
     void set_options(bool integer_scaling, bool smooth);
     // The part of the buffer shown now, from MAT bit 7.
-    static QRect source_rect();
+    QRect source_rect() const;
     // The image over ScreenBuffer.pixels (for tests and the window capture).
     const QImage& image() const { return image_; }
     // Where the picture is in the widget.
@@ -63,8 +68,10 @@ private:
     // The widget rectangle that shows buffer lines [first, last].
     QRect widget_rect_of_lines(int first, int last) const;
 
-    QImage image_;  // wraps ScreenBuffer.pixels, 1008 x 270, 0x00RRGGBB
-    QImage scaled_; // the picture at its place's size
+    const ScreenBuffer& buffer_; // the picture shown
+    const Ef9345& chip_;         // the chip that draws it: MAT bit 7 chooses the lines shown
+    QImage image_;               // wraps buffer_.pixels, 1008 x 270, 0x00RRGGBB
+    QImage scaled_;              // the picture at its place's size
     PictureRect place_{0, 0, 0, 0};
     QRect source_;                // the buffer part the maps were built for
     std::vector<int> x_map_;      // buffer column of each column of scaled_

@@ -20,7 +20,7 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_TRUE(run_state.debugger_open);
         EXPECT_EQ(debugger.mode, DEBUGGER_NEXT_STEP);
         EXPECT_EQ(debugger_open(vg5000), 0) << "a second opening is refused";
-        set_pause(0);
+        set_pause(run_state, *front_end, false);
         EXPECT_TRUE(run_state.paused) << "the pause cannot be lifted while open";
 
         const DebuggerView& v = debugger.view;

@@ -16,12 +16,12 @@
 #include "ef9345/screen_text.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -140,7 +140,7 @@ protected:
     std::vector<uint8_t> received(Reads reads = Reads::all_cleared)
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
-            run_cycles(1);
+            run_cycles(vg5000, 1);
         std::vector<uint8_t> keys;
         for (uint16_t a = 0x5000; a + 1 < cpu.HL; a += 2) {
             if (reads == Reads::all_cleared || (reads == Reads::first_not_cleared && a != 0x5000)) {
@@ -372,7 +372,7 @@ protected:
     static void run_seconds(int seconds)
     {
         for (int i = 0; i < seconds * 22050; ++i)
-            run_cycles(181);
+            run_cycles(vg5000, 181);
     }
 
     // Types `text` to the end, as the main timer would, then lets the machine run on.

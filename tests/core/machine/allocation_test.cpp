@@ -4,11 +4,11 @@
 #include <new>
 
 #include "machine/config.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "support/machine_fixture.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 
@@ -43,7 +43,7 @@ TEST_F(MachineTest, RunningTheMachineAllocatesNothing)
     hard_reset(vg5000);
     allocations = 0;
     for (int i = 0; i < 22050; ++i)
-        run_cycles(181);
+        run_cycles(vg5000, 181);
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(front_end_calls.present, 49); // 3,991,050 cycles of 79,980-cycle frames
 }

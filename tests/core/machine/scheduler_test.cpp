@@ -1,9 +1,12 @@
-// run_cycles: exact counter advance, strict comparisons, one event of each kind per call;
-// set_pause.
+// run_cycles: exact counter advance, strict comparisons, one event of each kind per call, on
+// the machine it is given; set_pause.
+#include <memory>
+
 #include "ef9345/ef9345.h"
+#include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/machine_fixture.h"
+#include "system/scheduler.h"
 #include "z80/z80.h"
 
 namespace {
@@ -38,7 +41,7 @@ TEST_P(SchedulerIrq, FiresOnlyPastThePeriodAndCarriesTheRemainder)
 {
     const IrqCase c = GetParam();
     machine.irq_cycles = c.before;
-    run_cycles(c.n);
+    run_cycles(vg5000, c.n);
     EXPECT_EQ(machine.irq_cycles, c.after);
     EXPECT_EQ(requests(), c.requests);
 }
@@ -54,7 +57,7 @@ TEST_F(Scheduler, OneCycleRunsAWholeInstructionButCountsOne)
     cpu.PC = 0x6000;
     machine.line_cycles = 10;
     machine.blink_cycles = 20;
-    run_cycles(1);
+    run_cycles(vg5000, 1);
     EXPECT_EQ(cpu.PC, 0x6002);
     EXPECT_EQ(cpu.A, 0x42);
     EXPECT_EQ(machine.irq_cycles, 1);
@@ -65,7 +68,7 @@ TEST_F(Scheduler, OneCycleRunsAWholeInstructionButCountsOne)
 TEST_F(Scheduler, NonPositiveStepsDoNothing)
 {
     for (int32_t n : {0, -5}) {
-        run_cycles(n);
+        run_cycles(vg5000, n);
         EXPECT_EQ(cpu.PC, 0x5000);
         EXPECT_EQ(machine.irq_cycles, 0);
         EXPECT_EQ(machine.line_cycles, 0);
@@ -80,7 +83,7 @@ TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
         for (int r = 0; r < 31; ++r) {
             EXPECT_EQ(machine.line_number, r);
             EXPECT_EQ(front_end_calls.present, frame);
-            run_cycles(step);
+            run_cycles(vg5000, step);
         }
         EXPECT_EQ(machine.line_number, 0);
         EXPECT_EQ(front_end_calls.present, frame + 1);
@@ -91,10 +94,10 @@ TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
 TEST_F(Scheduler, RowStepIsStrict)
 {
     machine.line_cycles = 2580 - 181;
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_EQ(machine.line_number, 0);
     EXPECT_EQ(machine.line_cycles, 2580);
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_EQ(machine.line_number, 1);
     EXPECT_EQ(machine.line_cycles, 181);
 }
@@ -102,9 +105,9 @@ TEST_F(Scheduler, RowStepIsStrict)
 TEST_F(Scheduler, BusyCountsDownOnlyWhilePositive)
 {
     ef9345.busy = 100;
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_EQ(ef9345.busy, -81);
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_EQ(ef9345.busy, -81);
 }
 
@@ -112,11 +115,52 @@ TEST_F(Scheduler, BlinkTogglesPastItsPeriod)
 {
     machine.blink_phase = false;
     machine.blink_cycles = 2000000 - 181;
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_FALSE(machine.blink_phase);
-    run_cycles(181);
+    run_cycles(vg5000, 181);
     EXPECT_TRUE(machine.blink_phase);
     EXPECT_EQ(machine.blink_cycles, 181);
+}
+
+// A second machine run a frame: its processor, counters, picture and front end move, and the
+// process's machine stays as it was.
+TEST_F(Scheduler, RunsOnlyTheMachineItIsGiven)
+{
+    auto other = std::make_unique<Vg5000>();
+    other->machine.irq_period = kIrqPeriod;
+    other->machine.blink_period = kBlinkPeriod;
+    scheduler_apply_frequency(other->machine, other->config);
+    ef9345_init(other->ef9345, other->charsets, other->render_tracking);
+    palette_build(other->screen, other->render_tracking);
+    for (uint32_t& p : other->screen.pixels)
+        p = 0x12345678;
+    for (uint16_t a = 0x5000; a < 0x5100; ++a)
+        mem_write(other->cpu, a, kHalt);
+    other->cpu.PC = 0x5000;
+    other->cpu.iff = 0;
+    int presents = 0;
+    FrontEnd counting = kSilentFrontEnd;
+    counting.user = &presents;
+    counting.screen_present = [](void* user) { ++*static_cast<int*>(user); };
+    other->front_end = &counting;
+    screen.pixels[0] = 0x12345678;
+    const int64_t clock = machine.cycle_clock;
+    const uint32_t irqs = machine.irq_count;
+
+    for (int row = 0; row < kRowSteps; ++row)
+        run_cycles(*other, other->machine.line_period + 1);
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(other->machine.line_number, 0);
+    EXPECT_EQ(other->machine.irq_count, 1u); // 31 row steps pass one interrupt period
+    EXPECT_EQ(other->cpu.PC, 0x5001);
+    EXPECT_GE(other->machine.cycle_clock, kRowSteps * (other->machine.line_period + 1));
+    EXPECT_EQ(other->screen.pixels[0], other->screen.palette[0]); // the top margin, drawn
+
+    EXPECT_EQ(requests(), 0);
+    EXPECT_EQ(machine.cycle_clock, clock);
+    EXPECT_EQ(machine.irq_count, irqs);
+    EXPECT_EQ(front_end_calls.present, 0);
+    EXPECT_EQ(screen.pixels[0], 0x12345678u);
 }
 
 TEST(SchedulerFrequency, LinePeriodKeepsFiftyFrames)
@@ -140,7 +184,7 @@ class SetPause : public MachineTest, public ::testing::WithParamInterface<PauseC
 TEST_P(SetPause, SetsTheStateAndTheMark)
 {
     run_state.paused = !GetParam().paused;
-    set_pause(GetParam().on);
+    set_pause(run_state, *front_end, GetParam().on);
     EXPECT_EQ(run_state.paused, GetParam().paused);
     EXPECT_EQ(front_end_calls.pause_mark, 1);
 }
@@ -149,7 +193,7 @@ TEST_P(SetPause, ChangesNothingWhileTheDebuggerIsOpen)
 {
     run_state.debugger_open = true;
     run_state.paused = !GetParam().paused;
-    set_pause(GetParam().on);
+    set_pause(run_state, *front_end, GetParam().on);
     EXPECT_EQ(run_state.paused, !GetParam().paused);
     EXPECT_EQ(front_end_calls.pause_mark, 0);
 }

@@ -60,7 +60,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     run_emulated_ms(1000);
     int changes = 0;
     for (int i = 0, level = machine.sound_level; i < 200; ++i, level = machine.sound_level) {
-        run_cycles(100);
+        run_cycles(100); // the process's machine
         changes += machine.sound_level != level;
     }
     EXPECT_GT(changes, 10);

@@ -19,6 +19,7 @@
 #include "support/scratch_dir.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -14,7 +14,6 @@
 #include "ef9345/screen_buffer.h"
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "support/basic_boot.h"
@@ -22,6 +21,7 @@
 #include "support/scratch_dir.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -186,7 +186,7 @@ TEST_F(Basic11, LoadWithoutATapeWaitsInTheReadLoop)
     // the read-byte routine on, and no prompt comes back.
     int in_reader = 0;
     for (int i = 0; i < 22050; ++i) {
-        run_cycles(181); // one sound sample at 4000 kHz
+        run_cycles(vg5000, 181); // one sound sample at 4000 kHz
         in_reader += cpu.PC >= 0x3B4A && cpu.PC < 0x3D00;
     }
     EXPECT_GT(in_reader, 22050 * 9 / 10);

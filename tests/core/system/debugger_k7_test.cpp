@@ -18,6 +18,7 @@
 #include "system/debugger_commands.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -202,7 +203,7 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     constexpr int64_t kChunks = 8000000 / kDebuggerRunChunk;
     reset_from_zero();
     for (int64_t i = 0; i < kChunks; ++i)
-        run_cycles(kDebuggerRunChunk);
+        run_cycles(vg5000, kDebuggerRunChunk);
     const RunEnd free_run = run_end();
 
     reset_from_zero();

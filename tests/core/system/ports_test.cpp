@@ -10,11 +10,11 @@
 #include "devices/printer.h"
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
 #include "system/ports.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 
@@ -108,7 +108,7 @@ TEST_F(MachineTest, StatusPollSeesTheBusyTimeRunOutWithinACall)
                  });
     cpu.PC = 0x5000;
     ef9345.busy = 100;
-    run_cycles(2000);
+    run_cycles(vg5000, 2000);
     EXPECT_EQ(cpu.C, 4);       // busy at 40, 69 and 98 cycles, free at 127
     EXPECT_EQ(cpu.PC, 0x500D); // on the HALT
     EXPECT_LE(ef9345.busy, 0);

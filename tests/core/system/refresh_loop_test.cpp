@@ -15,9 +15,9 @@
 #include "ef9345/screen_text.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "z80/z80.h"
 
@@ -78,7 +78,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
         r.states.push_back(machine_state(start));
     }
     for (int i = 0; i < 50000 / step * 40; ++i) // a few frames more: the last refresh
-        run_cycles(step);
+        run_cycles(vg5000, step);
     r.states.push_back(machine_state(start));
     r.rows = screen_text_rows(ef9345);
     rom_patch(vg5000);

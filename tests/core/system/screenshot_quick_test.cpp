@@ -5,11 +5,11 @@
 #include "devices/display.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
-#include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/screenshot_png.h"
 #include "media/start_dir.h"
 #include "support/storage_fixture.h"
+#include "system/scheduler.h"
 #include "system/screenshot_quick.h"
 #include "system/vg5000.h"
 

@@ -10,12 +10,12 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/numbered_name.h"
 #include "media/start_dir.h"
 #include "media/tape_signal.h"
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
@@ -111,7 +111,7 @@ void set_pattern(int seed)
     config.cpu_khz = 3000 + seed;
     display.zoom_width = 150 + seed;
     display.zoom_height = 120 + seed;
-    config.tape_audible = seed % 2;
+    config.tape_audible = seed % 2 == 1;
     std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "/texts/listing%d.txt", seed);
 }
 

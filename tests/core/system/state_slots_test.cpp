@@ -9,10 +9,10 @@
 
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
 #include "support/storage_fixture.h"
+#include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
 #include "system/state_slots.h"

@@ -38,7 +38,6 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/config.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/screenshot.h"
 #include "media/screenshot_png.h"
 #include "media/sound_file.h"
@@ -51,6 +50,7 @@
 #include "support/shared_data.h"
 #include "system/basic_entry.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -237,7 +237,7 @@ TEST_F(DesktopFiles, ADroppedTapeIsMountedLoadedAndRunAndJoinsTheRecentFiles)
     gone.close();
     gone.remove();
     QString error;
-    EXPECT_FALSE(open_file(dir_.filePath("gone.mrx"), false, error));
+    EXPECT_FALSE(open_file(window_->machine(), dir_.filePath("gone.mrx"), false, error));
     EXPECT_TRUE(error.endsWith("gone.mrx"));
 }
 
@@ -265,7 +265,7 @@ TEST_F(DesktopFiles, ADroppedListingRunsAndTheMenuSavesItBack)
     EXPECT_EQ(prefs.recent, QStringList{dir_.filePath("prog.bas")});
     // Dropped while that program runs (20 GOTO 20): BASIC is restarted, then it goes in.
     for (int i = 0; i < 20000; ++i)
-        run_cycles(200);
+        run_cycles(vg5000, 200);
     ASSERT_TRUE(drop(write("other.bas", "10 PRINT 1\n")));
     EXPECT_EQ(basic_listing_from_memory(vg5000), "10 PRINT 1\n");
     ASSERT_TRUE(drop(dir_.filePath("prog.bas")));
@@ -371,8 +371,8 @@ TEST_F(DesktopFiles, PngScreenshotsHoldTheBitmapsPixels)
         ef9345.pixel_repeat = repeat;
         const std::string bmp = dir_.filePath("shot.bmp").toStdString();
         const std::string png = dir_.filePath("shot.png").toStdString();
-        ASSERT_TRUE(ui_write_screenshot(bmp));
-        ASSERT_TRUE(ui_write_screenshot(png));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), bmp));
+        ASSERT_TRUE(ui_write_screenshot(window_->machine(), png));
         QFile png_file(QString::fromStdString(png));
         ASSERT_TRUE(png_file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(png_file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
@@ -410,7 +410,7 @@ TEST_F(DesktopFiles, RecordingsThatCannotBeWrittenBackAreKeptForTheNextStart)
         tape.data[tape.length++] = b;
     }
     tape.modified = true;
-    const QString kept = tape_recovery_save();
+    const QString kept = tape_recovery_save(window_->machine());
     EXPECT_EQ(kept, k7 + ".recovery.k7");
     EXPECT_EQ(tape_recovery_find(k7), kept);
     QFile f(kept);
@@ -436,7 +436,7 @@ TEST(DesktopStartup, WithoutRomsTheBoxOffersToChooseOneAndCopiesIt)
     TARVIK_REQUIRE_SHARED(charset);
     ASSERT_TRUE(QFile::copy(QString::fromStdString(charset), dir.filePath("charset.rom")));
 
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     QStringList seen, titles;
     QTimer poller;
     poller.setInterval(5);

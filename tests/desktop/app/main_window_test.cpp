@@ -38,12 +38,12 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/shared_data.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, KeysReachTheMatrixAndShortcutsDoNot)
     EXPECT_EQ(machine.ports[0x81] & 0x80, 0x80);
 
     // An auto-repeated press is dropped; a key press ends a pause, a shortcut does not.
-    set_pause(1);
+    set_pause(run_state, *front_end, 1);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window_, &repeat);
     EXPECT_TRUE(run_state.paused);
@@ -442,7 +442,7 @@ TEST(DesktopStartup, FirstStartOpensNoBox)
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
     ASSERT_TRUE(QFile::link(QString::fromStdString(shared_path("roms")), dir.filePath("roms")));
-    auto* window = new MainWindow;
+    auto* window = new MainWindow(vg5000);
     bool started = false;
     Modals boxes = closing_boxes([&] { started = ui_startup(*window); });
     EXPECT_TRUE(started);

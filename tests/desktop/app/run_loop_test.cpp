@@ -12,9 +12,9 @@
 #include "app/run_loop.h"
 #include "devices/key_sim.h"
 #include "ef9345/screen_text.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "system/scheduler.h"
 
 namespace {
 

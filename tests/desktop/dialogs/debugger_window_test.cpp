@@ -28,11 +28,11 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "support/modal_boxes.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -84,7 +84,7 @@ protected:
         hard_reset(vg5000);
         machine.ram_top = 0xFFFF;
         machine_map_memory(machine, cpu);
-        set_pause(0);
+        set_pause(run_state, *front_end, 0);
         debugger.breakpoint = 0;
         debugger.dump_address = 0x4000;
         debugger.load_address = 0x4000;
@@ -101,7 +101,7 @@ protected:
     static void open_at(uint16_t pc, QWidget* parent = nullptr)
     {
         cpu.PC = pc;
-        debugger_window_open(parent);
+        debugger_window_open(parent, vg5000);
         ASSERT_TRUE(debugger_window_is_open());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(debugger_window_widget()));
     }
@@ -189,7 +189,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
 
         // A second opening, in the other language, raises the same window with its texts.
         text_language = 1 - c.language;
-        debugger_window_open(nullptr);
+        debugger_window_open(nullptr, vg5000);
         EXPECT_EQ(debugger_window_widget(), window);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
 
@@ -210,7 +210,7 @@ TEST_F(DebuggerWindowTest, OpensPausedOnceInTheLanguageOfItsOpening)
 TEST_F(DebuggerWindowTest, StepsAndKeepsItsKeysFromTheEmulatedKeyboard)
 {
     place(0x5000, "\x3E\x42\x06\x07\x00"); // LD A,42h; LD B,07h; NOP
-    auto* main = new MainWindow;
+    auto* main = new MainWindow(vg5000);
     install_front_end(); // over the main window's own hooks
     main->show();
     open_at(0x5000, main);

@@ -28,9 +28,9 @@
 #include "dialogs/settings_dialog.h"
 #include "dialogs/tape_dialog.h"
 #include "machine/front_end.h"
-#include "machine/scheduler.h"
 #include "media/tape.h"
 #include "system/reset.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 
 class DialogTest : public DesktopTest {

@@ -8,9 +8,9 @@
 #include "devices/key_sim.h"
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 #include "support/basic_boot.h"
 #include "system/key_sim_steps.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        graphic_keyboard_open(nullptr);
+        graphic_keyboard_open(nullptr, vg5000);
         window_ = graphic_keyboard_window();
         ASSERT_NE(window_, nullptr);
     }
@@ -57,7 +57,7 @@ TEST_F(GraphicKeyboardTest, OneWindowWithItsTitleAndKeysOverThePicture)
     }
     EXPECT_EQ(key(259)->geometry(), dialog_rect(93, 136, 104, 13));
     EXPECT_EQ(key(259)->width(), key_picture_width(59));
-    graphic_keyboard_open(nullptr);
+    graphic_keyboard_open(nullptr, vg5000);
     EXPECT_EQ(graphic_keyboard_window(), window_);
 }
 
@@ -172,7 +172,7 @@ TEST_F(GraphicKeyboardTest, ClosingReleasesTheHeldKeys)
     EXPECT_EQ(inputs(), std::vector<uint8_t>(10, 0xFF));
 
     // Opened again, every key is shown up.
-    graphic_keyboard_open(nullptr);
+    graphic_keyboard_open(nullptr, vg5000);
     window_ = graphic_keyboard_window();
     EXPECT_FALSE(shown_down(kCtrl));
 }

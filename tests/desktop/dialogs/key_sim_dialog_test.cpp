@@ -55,7 +55,7 @@ protected:
     }
     QWidget* open()
     {
-        key_sim_dialog_open(window_);
+        key_sim_dialog_open(window_, window_->machine());
         return key_sim_dialog_window();
     }
     // The keys the stand-in has stored so far: it runs on to its next scan first, since it
@@ -63,7 +63,7 @@ protected:
     static QByteArray typed()
     {
         for (int i = 0; i < 100 && cpu.PC != kKeyScanEntry; ++i)
-            run_cycles(1);
+            run_cycles(vg5000, 1);
         const char* keys = reinterpret_cast<const char*>(machine.ram + (kKeysAt - kRamBase));
         return QByteArray(keys, static_cast<int>(std::strlen(keys)));
     }
@@ -83,7 +83,7 @@ TEST_F(KeySimDialogTest, ClipboardIsTypedLineByLineOrKeyByKeyAndQuitStopsAtOnce)
     EXPECT_FALSE(window_->action(Command::keyboard_mapping)->isEnabled());
     EXPECT_TRUE(control(d, 755)->isChecked());
     EXPECT_EQ(key_sim.burst, 256);
-    key_sim_dialog_open(window_); // one instance
+    key_sim_dialog_open(window_, window_->machine()); // one instance
     EXPECT_EQ(key_sim_dialog_window(), d);
 
     // Line feeds alone end the lines of a copied text; the é arrives as 0x12.

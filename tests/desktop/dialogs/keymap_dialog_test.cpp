@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
 #include "system/key_wiring.h"
+#include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        keymap_dialog_open(nullptr);
+        keymap_dialog_open(nullptr, key_map);
         dialog_ = keymap_dialog_window();
         ASSERT_NE(dialog_, nullptr);
     }
@@ -79,7 +80,7 @@ TEST_F(KeymapDialogTest, ControlsAndTextsInTheLanguageOfOpening)
     // Open texts stay until the dialog is opened again.
     text_language = 0;
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("keyboard"));
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     EXPECT_EQ(keymap_dialog_window(), dialog_); // one instance
     EXPECT_EQ(dialog_->findChild<QGroupBox*>("520")->title(), QString::fromUtf8("clavier"));
     EXPECT_EQ(button(dialog_, 4)->text(), QString::fromUtf8("Valeurs par défaut"));
@@ -213,7 +214,7 @@ TEST_F(KeymapDialogTest, OkWritesTheFileOnlyWhenTheMapDiffersFromTheDefaults)
     EXPECT_FALSE(QFile::exists("tarvik.key"));
 
     // A change is written, 300 bytes, and read back by the next keymap_load.
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     click(kKeyA);
     type_native(dialog_ = keymap_dialog_window(), 63);
     click(1);
@@ -225,7 +226,7 @@ TEST_F(KeymapDialogTest, OkWritesTheFileOnlyWhenTheMapDiffersFromTheDefaults)
 
     // Changed and changed back by hand: the existing file is left as it is.
     const QByteArray file = read_file("tarvik.key");
-    keymap_dialog_open(nullptr);
+    keymap_dialog_open(nullptr, key_map);
     dialog_ = keymap_dialog_window();
     click(kKeyA);
     QTest::keyClick(dialog_, Qt::Key_A);
@@ -248,10 +249,10 @@ TEST_F(KeymapDialogTest, CancelKeepsTheChangesInMemoryOnly)
 
 TEST_F(DialogTest, MappingDialogGreysSettingsAndItselfWhileOpen)
 {
-    MainWindow window;
+    MainWindow window(vg5000);
     for (Command id : {Command::settings, Command::keyboard_mapping})
         window.action(id)->setEnabled(true);
-    keymap_dialog_open(&window);
+    keymap_dialog_open(&window, window.machine().key_map);
     EXPECT_FALSE(window.action(Command::settings)->isEnabled());
     EXPECT_FALSE(window.action(Command::keyboard_mapping)->isEnabled());
     keymap_dialog_close();
@@ -289,7 +290,7 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
     };
     for (auto way : ways) {
         if (!keymap_dialog_is_open())
-            keymap_dialog_open(nullptr);
+            keymap_dialog_open(nullptr, key_map);
         dialog_ = keymap_dialog_window();
         key_map.codes[kA] = kDefaultKeyCodes[kA];
         click(kKeyA);
@@ -300,7 +301,7 @@ TEST_F(KeymapDialogClosingTest, EscapeTitleBarAndAltF4CancelLikeCancel)
         EXPECT_FALSE(QFile::exists("tarvik.key"));
         EXPECT_TRUE(map_is(defaults_with(kA, 0x03F)));
     }
-    keymap_dialog_open(nullptr); // for TearDown
+    keymap_dialog_open(nullptr, key_map); // for TearDown
     dialog_ = keymap_dialog_window();
 }
 

@@ -38,7 +38,7 @@ protected:
             if (settings_dialog_window())
                 click(dialog, 2);
         });
-        settings_dialog_run(window_);
+        settings_dialog_run(window_, window_->machine());
         EXPECT_EQ(settings_dialog_window(), nullptr);
         return seen;
     }
@@ -158,7 +158,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         settings_defaults(vg5000);
         machine_select_ram(machine, cpu, config);
         machine.ram[0x10] = 0x55; // cleared only by a hard reset
-        tape_dialog_open(window_);
+        tape_dialog_open(window_, window_->machine());
         Modals boxes = run(c.answer, [&](QWidget* d) {
             click(d, 618);
             type(d, 661, "8000");
@@ -181,7 +181,7 @@ TEST_F(SettingsDialogTest, RamChangeAsksBeforeTheHardResetAndCancelKeepsOnlyTheR
         EXPECT_EQ(machine.ram[0x10], c.ram_byte);
         EXPECT_EQ(config.cpu_khz, 8000);
         EXPECT_EQ(sound_out.volume, 5);
-        EXPECT_EQ(config.tape_audible, 0);
+        EXPECT_FALSE(config.tape_audible);
         EXPECT_FALSE(tape.write_protected);
         EXPECT_TRUE(control(tape_dialog_window(), 852)->isChecked());
         EXPECT_EQ(window_->status_text(0), c.status);
@@ -197,7 +197,7 @@ TEST_F(SettingsDialogTest, UnusableRomIsGreyedAndRestoreDefaultsSetsTheControlsO
     config.ram_expansion = 1;
     config.cpu_khz = 8000;
     sound_out.volume = 7;
-    config.tape_audible = 0;
+    config.tape_audible = false;
     tape.write_protected = false;
     display.zoom_width = display.zoom_height = 300;
     window_->resize_main_window();
@@ -293,11 +293,12 @@ TEST_F(SettingsDialogTest, ConfirmModalsAndGivesThePauseStateBack)
 {
     text_language = 1;
     for (int paused : {0, 1}) {
-        set_pause(paused);
+        set_pause(run_state, *front_end, paused);
         for (auto [answer, result] :
              {std::pair{QMessageBox::Ok, 1}, std::pair{QMessageBox::Cancel, 0}}) {
             int got = -1;
-            Modals boxes = answering(answer, [&] { got = confirm_box(window_, 15); });
+            Modals boxes =
+                answering(answer, [&] { got = confirm_box(window_, window_->machine(), 15); });
             EXPECT_EQ(got, result);
             ASSERT_EQ(boxes.titles.size(), 1);
             EXPECT_EQ(boxes.titles[0], "TARVIK - Confirmation");

@@ -38,7 +38,7 @@ protected:
     }
     QWidget* open()
     {
-        tape_dialog_open(window_);
+        tape_dialog_open(window_, window_->machine());
         return tape_dialog_window();
     }
     static void click(QWidget* d, int id) { control(d, id)->click(); }
@@ -70,7 +70,7 @@ TEST_F(TapeDialogTest, EmptyUnitShowsNoTapeAndItsButtonsMoveNothing)
     EXPECT_EQ(control<QWidget>(d, 853)->geometry(), QRect(86, 115, 33, 17));
     EXPECT_EQ(control<QWidget>(d, 864)->geometry(), QRect(162, 418, 20, 14));
 
-    tape_dialog_open(window_); // one instance
+    tape_dialog_open(window_, window_->machine()); // one instance
     EXPECT_EQ(tape_dialog_window(), d);
     EXPECT_EQ(d->findChildren<QListWidget*>().size(), 3);
 }

@@ -8,6 +8,7 @@
 #include "devices/pad_map.h"
 #include "machine/machine.h"
 #include "platform/joystick_sdl.h"
+#include "system/vg5000.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         ASSERT_GE(index, 0) << SDL_GetError();
         virtual_ = SDL_JoystickOpen(index);
         ASSERT_NE(virtual_, nullptr) << SDL_GetError();
-        joystick_capture();
+        joystick_capture(vg5000);
     }
     void TearDown() override
     {
@@ -34,7 +35,7 @@ protected:
             SDL_JoystickClose(virtual_);
             SDL_JoystickDetachVirtual(0);
         }
-        joystick_release();
+        joystick_release(vg5000);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         machine.ports[kPortJoystick0] = 0xFF;
         machine.ports[kPortJoystick1] = 0xFF;
@@ -52,7 +53,7 @@ TEST_F(JoystickSdlTest, VirtualControllerDrivesItsJoystickThroughItsMapping)
 
     SDL_JoystickSetVirtualButton(virtual_, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
     SDL_JoystickSetVirtualAxis(virtual_, SDL_CONTROLLER_AXIS_LEFTX, 30000);
-    joystick_poll();
+    joystick_poll(vg5000);
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xFC); // north and east
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xFF);
     PadState state;
@@ -66,7 +67,7 @@ TEST_F(JoystickSdlTest, VirtualControllerDrivesItsJoystickThroughItsMapping)
     map.inputs[4][0] = {PadInputKind::button, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
     joystick_set_pad_map(guid, map);
     SDL_JoystickSetVirtualButton(virtual_, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
-    joystick_poll();
+    joystick_poll(vg5000);
     EXPECT_EQ(machine.ports[kPortJoystick0], 0xFF); // let go on the joystick it left
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xEC); // north, east, button 1
 
@@ -75,7 +76,7 @@ TEST_F(JoystickSdlTest, VirtualControllerDrivesItsJoystickThroughItsMapping)
     virtual_ = nullptr;
     SDL_JoystickDetachVirtual(0);
     for (int i = 0; i < kScanPolls; ++i)
-        joystick_poll();
+        joystick_poll(vg5000);
     EXPECT_EQ(machine.ports[kPortJoystick1], 0xFF);
     EXPECT_TRUE(sdl_pad_source().pads().empty());
     joystick_set_pad_map(guid, pad_map_default(0));

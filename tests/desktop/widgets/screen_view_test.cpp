@@ -73,7 +73,7 @@ protected:
             for (int x = 0; x < kScreenWidth; ++x)
                 screen.pixels[y * kScreenWidth + x] =
                     static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF);
-        view_ = new ScreenView(nullptr);
+        view_ = new ScreenView(screen, ef9345, nullptr);
         view_->resize(800, 600);
         view_->show();
         QApplication::processEvents();
@@ -85,7 +85,7 @@ protected:
     {
         const QImage shown = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect r = view_->picture_rect();
-        const QRect src = ScreenView::source_rect();
+        const QRect src = view_->source_rect();
         const std::vector<int> xs = picture_source_map(r.width(), src.x(), src.width());
         const std::vector<int> ys = picture_source_map(r.height(), src.y(), src.height());
         int wrong = 0;

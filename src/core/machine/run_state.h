@@ -1,17 +1,24 @@
-// Emulated time: run_cycles runs the processor for n cycles, then advances the periodic
-// counters (EF9345 busy countdown, maskable interrupt, row rendering with a presentation after
-// each frame, blink flip-flop). RunState says whether the front end runs the machine at all.
+// Whether and how the machine runs, outside the scheduler's own call: the run state (pause,
+// typing, debugger open, the run_cycles call in progress), the periods of the scheduler's
+// counters, and what changes them from outside a call: a pause, DELTA's non-maskable
+// interrupt, the EF9345's busy countdown brought to the processor's place, the clock. The
+// scheduler itself, which needs the whole machine, is system/scheduler.h.
 //
-// Functions: run_cycles, scheduler_video_catch_up, scheduler_request_nmi, set_pause,
+// Functions: scheduler_request_nmi, scheduler_video_catch_up, set_pause,
 // scheduler_line_period, scheduler_apply_frequency.
 //
-//   run_cycles(181);     // one audio sample's worth at 4000 kHz
-//   set_pause(true);     // no effect while the debugger is open
+//   set_pause(run_state, *front_end, true);   // no effect while the debugger is open
+//   scheduler_apply_frequency(machine, config); // after config.cpu_khz changed
 //   if (!run_state.paused) ...
 #pragma once
 
 #include <cstdint>
 
+struct Ef9345;
+struct FrontEnd;
+struct Machine;
+struct MachineConfig;
+struct Vg5000;
 struct Vg5000Cpu;
 
 constexpr int32_t kIrqPeriod = 80000;     // cycles between maskable interrupts
@@ -26,8 +33,8 @@ struct RunCall {
     int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
     int32_t budget; // budget of the z80_execute call running now
     int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
-    // A call that instruction_watch ended early while finish_cut_calls was set: the cycles it
-    // ran, whose counters wait for the next call, which goes on as its continuation.
+    // A call that the instruction watch ended early while finish_cut_calls was set: the
+    // cycles it ran, whose counters wait for the next call, which goes on as its rest.
     int32_t carried;
     int32_t carried_video; // and what it had taken off the busy countdown
 };
@@ -45,52 +52,48 @@ struct RunState {
     bool debugger_open;        // the debugger window is open (set_pause changes nothing then)
     RunCall call;              // the run_cycles call in progress, if any
     bool nmi_requested;        // DELTA pressed during the call: raised once it returns
-    // Told the cycles of every run_cycles call while a typing step runs (window_open):
-    // the typing engine measures its waits in emulated time. Null while nothing is typed.
-    void (*typing_clock)(int32_t cycles);
+    // Told the machine and the cycles of every run_cycles call while a typing step runs
+    // (window_open): the typing engine measures its waits in emulated time. Null while
+    // nothing is typed.
+    void (*typing_clock)(Vg5000& m, int32_t cycles);
     // Runs the processor while run_cycles goes one instruction at a time, in place of the
     // plain z80_execute (the debugger's checking bus while a watchpoint is set); same
     // meaning as z80_execute. Null: the plain processor.
     int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
-    // A call that instruction_watch ends early leaves its counters for the next call, which
-    // runs on as the rest of it (the debugger's stops: the events then fire where a free run
-    // in such calls fires them). Clear: the counters advance by the cycles run at once.
+    // A call that the instruction watch ends early leaves its counters for the next call,
+    // which runs on as the rest of it (the debugger's stops: the events then fire where a
+    // free run in such calls fires them). Clear: the counters advance by the cycles run.
     bool finish_cut_calls;
 };
 
 extern RunState& run_state;
 
 // Asked after every instruction while it is set (run_cycles then runs one instruction at a
-// time, as for a sound tape): true ends the run_cycles call after that instruction, the
-// counters advancing by the cycles run so far. A script's breakpoints and watches stop the
-// machine exactly where they hit through it. Null: none. Vg5000.instruction_watch of the
-// process's machine.
-extern bool (*&instruction_watch)();
+// time, as for a sound tape), with the machine that ran it: true ends the run_cycles call
+// after that instruction, the counters advancing by the cycles run so far. A script's
+// breakpoints and watches stop the machine exactly where they hit through it. Null: none.
+// Vg5000.instruction_watch of the process's machine.
+extern bool (*&instruction_watch)(Vg5000& m);
 
-// Runs n cycles of emulated time. The counters advance by exactly n, whatever the
-// last instruction overran; each event fires at most once per call. n <= 0 does nothing.
-// After a call cut short under RunState.finish_cut_calls, the call runs on as its rest: the
-// counters advance by the cut call's cycles and n together at its end.
-// Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
-// Machine.instruction_steps is set.
-// Callers pass the cycles of one audio sample or 1: a step longer than the row period would
-// let the counters run ahead of their events. Returns the cycles this call ran: n, or fewer
-// when instruction_watch ended the call early.
-int32_t run_cycles(int32_t n);
 // The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
 // from a port read in the middle of an instruction) once the processor has stopped, since the
 // processor works on a copy of its registers while it runs.
-void scheduler_request_nmi();
+void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu);
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it
 // does nothing. A call takes at most n cycles off the countdown in all, and none once it is
 // at or below 0.
-void scheduler_video_catch_up();
-// Pauses (on) or runs the machine; ignored while the debugger is open.
-void set_pause(bool on);
+void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345);
+// Pauses (on) or runs the machine, and has the front end's pause mark follow; ignored while
+// the debugger is open.
+void set_pause(RunState& run_state, const FrontEnd& front_end, bool on);
 // Cycles per row step at `khz`: khz * 20 / 31, khz taken into the accepted range
 // (kCpuKhzMin-kCpuKhzMax) first.
 int32_t scheduler_line_period(int32_t khz);
 // Machine.line_period from MachineConfig.cpu_khz (start-up, hard reset, frequency change).
-void scheduler_apply_frequency();
+void scheduler_apply_frequency(Machine& machine, const MachineConfig& config);
+
+// run_cycles (system/scheduler.h) of the process's machine, for the rooms below the system
+// whose functions do not take the machine yet.
+int32_t run_cycles(int32_t n);

@@ -1,0 +1,58 @@
+// The run state and the clock: what changes them from outside a run_cycles call.
+#include "machine/run_state.h"
+
+#include <algorithm>
+
+#include "ef9345/ef9345.h"
+#include "machine/config.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+
+// The parameters take the names of the machine's parts, which the headers still declare for
+// the code that reaches them by name.
+#pragma GCC diagnostic ignored "-Wshadow"
+
+void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345)
+{
+    RunCall& position = run_state.call;
+    if (!position.running)
+        return;
+    // The last instruction of a call can end past its length; the countdown stops there.
+    const int32_t elapsed =
+        std::min(position.before + position.budget - z80_budget_left(cpu), position.length);
+    if (elapsed <= position.video)
+        return;
+    if (ef9345.busy > 0)
+        ef9345.busy -= elapsed - position.video;
+    position.video = elapsed;
+}
+
+void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu)
+{
+    if (run_state.call.running)
+        run_state.nmi_requested = true;
+    else
+        z80_interrupt(cpu, Z80_NMI);
+}
+
+void set_pause(RunState& run_state, const FrontEnd& front_end, bool on)
+{
+    if (run_state.debugger_open)
+        return;
+    run_state.paused = on;
+    front_end_refresh(front_end, FrontEndView::pause_mark);
+}
+
+int32_t scheduler_line_period(int32_t khz)
+{
+    if (khz < kCpuKhzMin)
+        khz = kCpuKhzMin;
+    if (khz > kCpuKhzMax)
+        khz = kCpuKhzMax;
+    return khz * 20 / kRowSteps;
+}
+
+void scheduler_apply_frequency(Machine& machine, const MachineConfig& config)
+{
+    machine.line_period = scheduler_line_period(config.cpu_khz);
+}
