@@ -20,6 +20,7 @@
 #include "debugger/pc_history.h"
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
+#include "debugger/video_view.h"
 
 struct Ef9345;
 struct Machine;
@@ -89,6 +90,7 @@ struct DebuggerView {
     std::string breakpoints_error;        // why the text typed for the list was refused
     std::string symbols_error;            // why the symbol file was refused
     std::string run_to_error;             // why the run-to-cursor address was refused
+    VideoView video;                      // the video chip as the stop found it
 };
 
 // Load address and fill byte of a first start (the settings file keeps them afterwards).

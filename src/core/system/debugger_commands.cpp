@@ -16,6 +16,7 @@
 #include "debugger/pc_history.h"
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
+#include "debugger/video_view.h"
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -95,6 +96,7 @@ void show_stop(Vg5000& m, const std::string& why)
     v.breakpoints.clear();
     for (const Breakpoint& b : d.breakpoints.items)
         v.breakpoints.push_back(breakpoint_line(b));
+    video_view_build(v.video, m.ef9345, m.charsets, m.machine.line_number);
     v.changed |= DEBUGGER_SHOWN_STOP;
 }
 
@@ -167,6 +169,7 @@ int32_t debugger_open(Vg5000& m)
     debugger_show_code(m.debugger, m.cpu);
     debugger_show_breakpoint(m.debugger);
     debugger_show_dump(m.debugger, m.cpu, m.ef9345);
+    show_stop(m, "");
     m.run_state.debugger_open = true;
     notify_window(m);
     return 1;
