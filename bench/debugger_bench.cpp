@@ -15,6 +15,7 @@
 #include "debugger/debugger.h"
 #include "machine/config.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/debugger_commands.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
@@ -30,7 +31,7 @@ void boot()
 {
     debugger_close(vg5000, "0", "0", "0");
     vg5000.debugger.breakpoints = BreakpointList{};
-    config.rom_version = 1;
+    vg5000.config.rom_version = 1;
     hard_reset(vg5000);
     for (int i = 0; i < 3 * 4000000 / kDebuggerRunChunk; ++i)
         run_cycles(vg5000, kDebuggerRunChunk);
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_debugger: %s\n", roms.message.c_str());
         return 1;
     }
-    config.cpu_khz = 4000;
+    vg5000.config.cpu_khz = 4000;
     const int64_t cycles = static_cast<int64_t>(seconds * 4000000.0);
 
     boot();

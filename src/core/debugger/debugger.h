@@ -119,7 +119,6 @@ struct Debugger {
     uint16_t instruction_pc = 0;    // where the instruction being run began
     int32_t hit = -1;               // the breakpoint that made the last stop, or -1
     int64_t run_from = 0;           // Machine.cycle_clock when the last run began
-    int32_t chunk_left = 0;         // cycles left of the run_cycles call a stop cut short
     std::vector<std::string> log{}; // the log actions' lines, oldest first
 };
 
@@ -127,8 +126,6 @@ struct Debugger {
 inline constexpr int32_t kDebuggerRunChunk = 128;
 // Log lines kept (the oldest go first).
 inline constexpr size_t kDebuggerLogMax = 1000;
-
-extern Debugger& debugger;
 
 // Register, cycle and EF9345 fields and the port list.
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,

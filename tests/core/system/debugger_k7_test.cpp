@@ -199,7 +199,7 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     TARVIK_LOAD_BASIC_ROM();
     debugger_close(vg5000, "0", "0", "0");
     vg5000.debugger.breakpoints = BreakpointList{};
-    config.rom_version = 1;
+    vg5000.config.rom_version = 1;
     constexpr int64_t kChunks = 8000000 / kDebuggerRunChunk;
     reset_from_zero();
     for (int64_t i = 0; i < kChunks; ++i)
