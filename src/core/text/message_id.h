@@ -405,6 +405,8 @@ enum class Msg : int32_t {
     cli_bad_trace_count = 542,
     cli_trace_not_with_script = 543,
     cli_trace_count_needs_trace = 544,
+    debugger_stopped_by = 545,
+    debugger_reached = 546,
 
     // 580-609: the web page
     web_rom_first = 580,
@@ -530,6 +532,8 @@ enum class MsgWith : int32_t {
     breakpoint_unknown_kind = 535,
     breakpoint_bad_word = 537,
     trace_cannot_write = 541,
+    debugger_stopped_by = 545,
+    debugger_reached = 546,
 
     // 580-609
     web_tape_nothing = 581,
