@@ -103,7 +103,7 @@ void RunLoop::run_flat_out()
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(vg5000, cycles_per_sample);
+            run_cycles(m_, cycles_per_sample);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }

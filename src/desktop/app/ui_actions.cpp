@@ -366,7 +366,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     }
     screen_redraw(m);
     ui_notice(window, box);
-    set_pause(run_state, *front_end, paused);
+    set_pause(m.run_state, *m.front_end, paused);
 }
 
 void ui_quick_load(CommandWindow& window)
