@@ -16,25 +16,25 @@
 #include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 
-// The process's machine, named without system/vg5000.h, whose part names some tests use for
-// their own helpers.
-struct Vg5000;
+// The test program's machine (support/test_machine.h, which names its parts too: some tests
+// use those names for helpers of their own, so this header names only the machine).
 extern Vg5000 vg5000;
 
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / 22050;
+    const int32_t cycles_per_sample = vg5000.config.cpu_khz * 1000 / 22050;
     for (int i = 0; i < ms * 22050 / 1000; ++i)
-        run_cycles(cycles_per_sample); // the process's machine
+        run_cycles(vg5000, cycles_per_sample);
 }
 
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.
 inline void boot_basic(int ms = 3000)
 {
-    config.rom_version = 1;
+    vg5000.config.rom_version = 1;
     hard_reset(vg5000);
     run_emulated_ms(ms);
 }

@@ -85,8 +85,3 @@ int32_t run_cycles(Vg5000& m, int32_t n)
     }
     return n;
 }
-
-int32_t run_cycles(int32_t n)
-{
-    return run_cycles(vg5000, n);
-}

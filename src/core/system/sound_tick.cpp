@@ -33,7 +33,7 @@ void sound_tick(Vg5000& m)
         }
     } else {
         for (int i = 0; i < kSoundBufferSize; ++i) {
-            run_cycles(cycles_per_sample);
+            run_cycles(m, cycles_per_sample);
             buffer[i] = sound_sample_value(m.sound_out.volume, m.machine.sound_level);
         }
     }

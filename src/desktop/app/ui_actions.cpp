@@ -152,7 +152,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
     Vg5000& m = window.machine();
     // Rewrites in place that a kill cut are completed before any file is read.
-    file_journal_recover_all();
+    file_journal_recover_all(*m.front_end);
     const bool settings_read = settings_startup(m);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
