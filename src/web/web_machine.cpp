@@ -41,6 +41,7 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
@@ -432,6 +433,14 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
             return give(message_with(MsgWith::file_unreadable, path));
         if (!box.detail_alone)
             return give(file_box_text(box));
+        break;
+    }
+    case OpenKind::state: {
+        std::string tape_path;
+        const MachineStateResult r = machine_state_load(m, path, &tape_path);
+        screen_redraw(m);
+        if (r != MachineStateResult::loaded)
+            return give(file_box_text(machine_state_refusal(r, path, tape_path)));
         break;
     }
     case OpenKind::listing:

@@ -33,6 +33,10 @@ struct RunCall {
     int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
     int32_t budget; // budget of the z80_execute call running now
     int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
+    // A call that the instruction watch ended early while finish_cut_calls was set: the
+    // cycles it ran, whose counters wait for the next call, which goes on as its rest.
+    int32_t carried;
+    int32_t carried_video; // and what it had taken off the busy countdown
 };
 
 // Where the typing engine stands.
@@ -52,6 +56,14 @@ struct RunState {
     // (window_open): the typing engine measures its waits in emulated time. Null while
     // nothing is typed.
     void (*typing_clock)(Vg5000& m, int32_t cycles);
+    // Runs the processor while run_cycles goes one instruction at a time, in place of the
+    // plain z80_execute (the debugger's checking bus while a watchpoint is set); same
+    // meaning as z80_execute. Null: the plain processor.
+    int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
+    // A call that the instruction watch ends early leaves its counters for the next call,
+    // which runs on as the rest of it (the debugger's stops: the events then fire where a
+    // free run in such calls fires them). Clear: the counters advance by the cycles run.
+    bool finish_cut_calls;
 };
 
 // The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed

@@ -40,6 +40,9 @@ void hard_reset(Vg5000& m)
     z80_reset(m.cpu);
     ef9345_init(m.ef9345, m.charsets, m.render_tracking);
     m.ef9345.busy = 0;
+    // No part of a call a debugger stop cut short runs on into the new start.
+    m.run_state.call.carried = 0;
+    m.run_state.call.carried_video = 0;
 
     m.machine.irq_period = kIrqPeriod;
     m.machine.blink_period = kBlinkPeriod;

@@ -23,22 +23,33 @@ int32_t run_cycles(Vg5000& m, int32_t n)
         return 0;
     Machine& counters = m.machine; // the cycle clock and the periodic counters
     RunCall& position = m.run_state.call;
-    position = {true, n, 0, n, 0};
+    // The part of a call cut short that ran before this one.
+    const int32_t carried = position.carried;
+    position = {true, carried + n, carried, n, position.carried_video, 0, 0};
     if (counters.instruction_steps || m.instruction_watch != nullptr) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
         // by counting loops).
         for (int32_t left = n; left > 0;) {
-            position.before = n - left;
+            position.before = carried + n - left;
             position.budget = 1;
-            const int32_t used = 1 - z80_execute(m.cpu, 1);
+            const int32_t used = 1 - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, 1)
+                                                                     : z80_execute(m.cpu, 1));
             raise_requested_nmi(m);
             const int32_t step = used > 0 ? used : 1;
             counters.cycle_clock += step;
             left -= step;
             if (m.instruction_watch != nullptr && m.instruction_watch(m)) {
+                if (left > 0 && m.run_state.finish_cut_calls) {
+                    // The counters wait for the call's rest.
+                    position.running = false;
+                    position.carried = carried + n - left;
+                    position.carried_video = position.video;
+                    raise_requested_nmi(m);
+                    return n - left;
+                }
                 if (left > 0) {
                     n -= left; // the time run so far, the last instruction whole
-                    position.length = n;
+                    position.length = carried + n;
                 }
                 break;
             }
@@ -48,6 +59,7 @@ int32_t run_cycles(Vg5000& m, int32_t n)
     }
     position.running = false;
     raise_requested_nmi(m);
+    n += carried; // the whole call's time, its cut part included
     if (m.run_state.key_sim_state == KeySimState::window_open &&
         m.run_state.typing_clock != nullptr)
         m.run_state.typing_clock(m, n);
@@ -83,5 +95,5 @@ int32_t run_cycles(Vg5000& m, int32_t n)
         counters.blink_cycles -= counters.blink_period;
         counters.blink_phase = !counters.blink_phase;
     }
-    return n;
+    return n - carried;
 }

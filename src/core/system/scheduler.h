@@ -19,7 +19,9 @@
 // last instruction overran; each event fires at most once per call. n <= 0 does nothing.
 // Machine.cycle_clock counts the cycles the processor ran, instruction by instruction while
 // Machine.instruction_steps is set or m.instruction_watch is.
+// After a call cut short under RunState.finish_cut_calls, the call runs on as its rest: the
+// counters advance by the cut call's cycles and n together at its end.
 // Callers pass the cycles of one audio sample or 1: a step longer than the row period would
-// let the counters run ahead of their events. Returns the cycles the counters advanced by: n,
-// or fewer when the instruction watch ended the call early.
+// let the counters run ahead of their events. Returns the cycles this call ran: n, or fewer
+// when the instruction watch ended the call early.
 int32_t run_cycles(Vg5000& m, int32_t n);

@@ -11,6 +11,8 @@
 template int32_t z80_execute(Vg5000Cpu& z, int32_t budget);
 template int32_t z80_step(Vg5000Cpu& z);
 template int32_t z80_interrupt(Vg5000Cpu& z, uint16_t vector);
+// And for its checking bus, which the debugger runs while a watchpoint is set.
+template int32_t z80_execute(WatchingCpu& z, int32_t budget);
 
 uint8_t Vg5000Cpu::in(Vg5000Cpu& z, uint16_t port)
 {
