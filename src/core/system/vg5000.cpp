@@ -1,6 +1,9 @@
 // The process's machine and the processor's connection to it.
 #include "system/vg5000.h"
 
+#include <cstdlib>
+
+#include "media/tape.h"
 #include "system/ports.h"
 #include "system/rom_traps.h"
 #include "system/state_slots.h"
@@ -32,6 +35,12 @@ void Vg5000Cpu::trap(Vg5000Cpu& z)
 Vg5000::Vg5000()
 {
     vg5000_connect_bus(*this);
+}
+
+Vg5000::~Vg5000()
+{
+    tape_drop_lock(tape);
+    std::free(tape.data);
 }
 
 void vg5000_connect_bus(Vg5000& m)

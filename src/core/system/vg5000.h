@@ -40,6 +40,9 @@
 
 struct Vg5000 {
     Vg5000();
+    // Lets go of what the record owns outside itself: the tape's bytes and its file's lock
+    // (nothing is written: a program writes its tape back before it lets the machine go).
+    ~Vg5000();
     Vg5000(const Vg5000&) = delete;
     Vg5000& operator=(const Vg5000&) = delete;
 
