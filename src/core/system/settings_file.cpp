@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
-#include <string_view>
 #include <system_error>
 
 #include "debugger/debugger.h"
@@ -46,9 +44,8 @@ constexpr int kAtFillByte = 22;
 constexpr uint8_t kFlagWriteProtected = 0x01;
 constexpr uint8_t kFlagTapeAudible = 0x02;
 
-// Largest file settings_save writes: the header, two paths of 259 characters and the list.
-constexpr int kSettingsMaxSize =
-    kSettingsHeaderSize + 2 * kSettingsPathSize + kSettingsBreakpointsSize;
+// Largest file settings_save writes: the header and two paths of 259 characters.
+constexpr int kSettingsMaxSize = kSettingsHeaderSize + 2 * kSettingsPathSize;
 
 // A record value that does not fit its field is written as all ones, which no ranged field
 // accepts: the next start then gives the default, instead of some wrapped-around value.
@@ -68,30 +65,28 @@ void take(int32_t& field, int32_t value, int32_t min, int32_t max)
         field = value;
 }
 
-// Reads one zero-terminated text into out (size bytes). The end of the file ends the text as
-// well. Returns false, leaving out untouched, when no terminator comes within size bytes; the
-// rest of that text is then skipped, so that whatever follows is still found in its place.
-bool read_text(std::FILE* f, char* out, int size)
+// Reads one zero-terminated path into out (kSettingsPathSize bytes). The end of the file ends
+// the path as well. Returns false, leaving out untouched, when no terminator comes within
+// kSettingsPathSize bytes; the rest of that path is then skipped, so that whatever follows is
+// still found in its place.
+bool read_path(std::FILE* f, char* out)
 {
-    std::string buffer;
+    char buffer[kSettingsPathSize];
+    int n = 0;
     for (;;) {
         int c = std::fgetc(f);
         if (c == EOF || c == 0)
             break;
-        if (static_cast<int>(buffer.size()) == size - 1) {
+        if (n == kSettingsPathSize - 1) {
             while (c != EOF && c != 0)
                 c = std::fgetc(f);
             return false;
         }
-        buffer += static_cast<char>(c);
+        buffer[n++] = static_cast<char>(c);
     }
-    std::memcpy(out, buffer.c_str(), buffer.size() + 1);
+    buffer[n] = 0;
+    std::memcpy(out, buffer, n + 1);
     return true;
-}
-
-bool read_path(std::FILE* f, char* out)
-{
-    return read_text(f, out, kSettingsPathSize);
 }
 
 // Appends path (at most kSettingsPathSize - 1 characters) and its terminator at out; returns
@@ -134,9 +129,6 @@ bool read_fields(const std::string& path, SettingsFields& out)
 
     read_path(file, f.tape_path);
     read_path(file, f.text_path);
-    // The breakpoint list follows when there is one.
-    f.breakpoints[0] = 0;
-    read_text(file, f.breakpoints, kSettingsBreakpointsSize);
     std::fclose(file);
     out = f;
     return true;
@@ -175,8 +167,6 @@ SettingsFields merge_fields(const SettingsFields& mine, const SettingsFields& be
          {&SettingsFields::tape_path, &SettingsFields::text_path})
         if (std::strncmp(mine.*path, before.*path, kSettingsPathSize) != 0)
             std::memcpy(theirs.*path, mine.*path, kSettingsPathSize);
-    if (std::strncmp(mine.breakpoints, before.breakpoints, kSettingsBreakpointsSize) != 0)
-        std::memcpy(theirs.breakpoints, mine.breakpoints, kSettingsBreakpointsSize);
     return theirs;
 }
 
@@ -200,13 +190,6 @@ SettingsFields settings_gather(const Vg5000& m)
     f.fill_byte = m.debugger.fill_byte;
     std::memcpy(f.tape_path, m.tape.path, sizeof f.tape_path);
     std::memcpy(f.text_path, m.key_sim.text_path, sizeof f.text_path);
-    // The list as text, its whole lines that fit.
-    std::string list = breakpoints_text(m.debugger.breakpoints);
-    while (list.size() > kSettingsBreakpointsSize - 1) {
-        const size_t end = list.rfind('\n', list.size() - 2);
-        list.resize(end == std::string::npos ? 0 : end + 1);
-    }
-    std::memcpy(f.breakpoints, list.c_str(), list.size() + 1);
     return f;
 }
 
@@ -227,9 +210,6 @@ void settings_scatter(Vg5000& m, const SettingsFields& f)
     m.debugger.fill_byte = f.fill_byte;
     std::memcpy(m.tape.path, f.tape_path, sizeof f.tape_path);
     std::memcpy(m.key_sim.text_path, f.text_path, sizeof f.text_path);
-    // A list that does not read (a label its file is not loaded for) leaves the list as it was.
-    breakpoints_read(std::string_view(f.breakpoints, strnlen(f.breakpoints, sizeof f.breakpoints)),
-                     &m.debugger.symbols, m.debugger.breakpoints);
 }
 
 void settings_defaults(Vg5000& m)
@@ -289,12 +269,6 @@ bool settings_save(Vg5000& m)
     int size = kSettingsHeaderSize;
     size += put_path(bytes + size, f.tape_path);
     size += put_path(bytes + size, f.text_path);
-    // Nothing after the paths when the list is empty: such a file is as it always was.
-    const size_t list = strnlen(f.breakpoints, kSettingsBreakpointsSize - 1);
-    if (list != 0) {
-        std::memcpy(bytes + size, f.breakpoints, list);
-        size += static_cast<int>(list) + 1;
-    }
     const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
     const FileReplaced result = file_replace_result(path.c_str(), content, 1);
     if (result == FileReplaced::read_only)

@@ -11,9 +11,8 @@
 //   6 bit 0 tape write protection, bit 1 tape_audible | 7-8 zoom_width | 9-10 zoom_height |
 //   11 volume | 12-15 zero | 16-17 breakpoint | 18-19 dump_address | 20-21 load_address |
 //   22 fill_byte | 23-31 zero
-// followed by the tape path and the text path, each zero-terminated, and, when the debugger's
-// breakpoint list is not empty, its text form (debugger/breakpoints.h), zero-terminated. A
-// field outside its accepted range keeps its default; the others are still taken.
+// followed by the tape path and the text path, each zero-terminated. A field outside its
+// accepted range keeps its default; the others are still taken.
 //
 // The file belongs to the process, not to a machine: the fields are gathered from and scattered
 // into the machine a function is given, and what the program last read or wrote is remembered
@@ -38,31 +37,28 @@
 struct Vg5000;
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
-constexpr int kSettingsHeaderSize = 32;        // bytes before the two paths
-constexpr uint8_t kSettingsFormatMark = 4;     // byte 0 of every settings file
-constexpr int kSettingsPathSize = 260;         // most bytes of one path in the file, terminator
-                                               // included (the size of the records' path fields)
-constexpr int kSettingsBreakpointsSize = 8192; // most bytes of the breakpoint list's text,
-                                               // terminator included
+constexpr int kSettingsHeaderSize = 32;    // bytes before the two paths
+constexpr uint8_t kSettingsFormatMark = 4; // byte 0 of every settings file
+constexpr int kSettingsPathSize = 260;     // most bytes of one path in the file, terminator
+                                           // included (the size of the records' path fields)
 
 // Every value the file holds, as the owning records hold it.
 struct SettingsFields {
-    int32_t language;                           // text_language: 0 French, 1 English
-    int32_t rom_version;                        // MachineConfig.rom_version
-    int32_t ram_expansion;                      // MachineConfig.ram_expansion
-    int32_t cpu_khz;                            // MachineConfig.cpu_khz
-    int32_t tape_audible;                       // MachineConfig.tape_audible
-    int32_t zoom_width;                         // DisplayState.zoom_width
-    int32_t zoom_height;                        // DisplayState.zoom_height
-    int32_t volume;                             // SoundOut.volume
-    int32_t write_protected;                    // TapeImage.write_protected
-    int32_t breakpoint;                         // Debugger.breakpoint
-    int32_t dump_address;                       // Debugger.dump_address
-    int32_t load_address;                       // Debugger.load_address
-    int32_t fill_byte;                          // Debugger.fill_byte
-    char tape_path[kSettingsPathSize];          // TapeImage.path
-    char text_path[kSettingsPathSize];          // KeySim.text_path
-    char breakpoints[kSettingsBreakpointsSize]; // Debugger.breakpoints as text; "" for none
+    int32_t language;                  // text_language: 0 French, 1 English
+    int32_t rom_version;               // MachineConfig.rom_version
+    int32_t ram_expansion;             // MachineConfig.ram_expansion
+    int32_t cpu_khz;                   // MachineConfig.cpu_khz
+    int32_t tape_audible;              // MachineConfig.tape_audible
+    int32_t zoom_width;                // DisplayState.zoom_width
+    int32_t zoom_height;               // DisplayState.zoom_height
+    int32_t volume;                    // SoundOut.volume
+    int32_t write_protected;           // TapeImage.write_protected
+    int32_t breakpoint;                // Debugger.breakpoint
+    int32_t dump_address;              // Debugger.dump_address
+    int32_t load_address;              // Debugger.load_address
+    int32_t fill_byte;                 // Debugger.fill_byte
+    char tape_path[kSettingsPathSize]; // TapeImage.path
+    char text_path[kSettingsPathSize]; // KeySim.text_path
 };
 
 // The values of a first start.
@@ -79,7 +75,6 @@ inline constexpr SettingsFields kSettingsDefaults = {0,
                                                      0,
                                                      kDebuggerDefaultLoadAddress,
                                                      kDebuggerDefaultFillByte,
-                                                     {},
                                                      {},
                                                      {}};
 

@@ -452,35 +452,3 @@ TEST_F(SettingsFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile)
 }
 
 } // namespace
-
-// The debugger's breakpoint list follows the paths, and comes back whole; emptied, the file
-// is the one without it again; a file whose list does not read keeps the list loaded before.
-TEST_F(SettingsFile, TheBreakpointListFollowsThePaths)
-{
-    const char* kList = "exec 0x5003\nwrite 0x4800..0x4801 count 3 log if A == 3\nin 0x80 off\n";
-    ASSERT_TRUE(breakpoints_read(kList, nullptr, debugger.breakpoints).ok);
-    ASSERT_TRUE(settings_save(vg5000));
-    std::vector<uint8_t> bytes = read_file(ini);
-    std::vector<uint8_t> expected = kDefaultFile;
-    expected.insert(expected.end(), kList, kList + std::strlen(kList) + 1);
-    EXPECT_EQ(bytes, expected);
-
-    settings_defaults(vg5000);
-    EXPECT_TRUE(debugger.breakpoints.items.empty());
-    ASSERT_TRUE(settings_load(vg5000));
-    EXPECT_EQ(breakpoints_text(debugger.breakpoints), kList);
-    EXPECT_EQ(debugger.breakpoints.memory_marks[0x4801], kMarkWrite);
-
-    breakpoints_read("", nullptr, debugger.breakpoints);
-    fs::remove(ini);
-    ASSERT_TRUE(settings_save(vg5000));
-    EXPECT_EQ(read_file(ini), kDefaultFile);
-
-    const char* kBad = "exec nowhere\n";
-    bytes = kDefaultFile;
-    bytes.insert(bytes.end(), kBad, kBad + std::strlen(kBad) + 1);
-    write_file(ini, bytes);
-    ASSERT_TRUE(breakpoints_read(kList, nullptr, debugger.breakpoints).ok);
-    ASSERT_TRUE(settings_load(vg5000));
-    EXPECT_EQ(breakpoints_text(debugger.breakpoints), kList);
-}
