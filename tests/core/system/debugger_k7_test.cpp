@@ -59,6 +59,10 @@ protected:
         debugger_close(vg5000, "0", "0", "0");
         vg5000.debugger.breakpoints = BreakpointList{};
         vg5000.debugger.symbols = SymbolTable{};
+        // The standard machine whatever an earlier test chose (the stopwatch's times are at
+        // 4 MHz).
+        vg5000.config = kMachineConfigDefaults;
+        machine_select_ram(vg5000.machine, vg5000.cpu, vg5000.config);
         boot_basic();
         ASSERT_TRUE(tape_load_path(vg5000, "prog.k7"));
         const std::string line = "CLOAD\r";
