@@ -284,10 +284,7 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         return 0;
     ef9345_set_drawing(m.render_tracking, false);
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(m, m.machine.line_period);
-        key_sim_end(m);
+        key_sim_frame(m);
     }
     ef9345_set_drawing(m.render_tracking, true);
     const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;

@@ -75,9 +75,7 @@ void type_then_run(Vg5000& m, const std::string& text, int frames)
     key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        run_frame(m);
-        key_sim_end(m);
+        key_sim_frame(m);
     }
     for (int frame = 0; frame < frames; ++frame)
         run_frame(m);
