@@ -23,14 +23,6 @@ void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345&
     position.video = elapsed;
 }
 
-void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu)
-{
-    if (run_state.call.running)
-        run_state.nmi_requested = true;
-    else
-        z80_interrupt(cpu, Z80_NMI);
-}
-
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on)
 {
     if (run_state.debugger_open)
