@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -60,6 +61,9 @@ struct Writer {
         scalar(uint32_t(n));
         return n;
     }
+    // Where each part of the state starts (MachineStatePart order).
+    std::vector<size_t> parts;
+    void part() { parts.push_back(out.size()); }
 };
 
 // The reading side: ok turns false at the first byte missing or value refused, and stays so.
@@ -115,6 +119,7 @@ struct Reader {
     }
     // A value read must be below `limit`.
     void check(bool good) { ok = ok && good; }
+    void part() {}
 };
 
 template <class V, class T>
@@ -138,7 +143,10 @@ void field(V& v, T& x)
         v.scalar(x);
     else if constexpr (std::is_array_v<U>) {
         using E = std::remove_all_extents_t<U>;
-        if constexpr (sizeof(E) == 1 && !std::is_same_v<E, bool>)
+        // Bytes, and on a little-endian host integers too, are their own encoding: copied
+        // whole (the picture's million bytes are the bulk of every state the rewind ring takes).
+        if constexpr (std::is_integral_v<E> && !std::is_same_v<E, bool> &&
+                      (sizeof(E) == 1 || std::endian::native == std::endian::little))
             v.bytes(&x, sizeof(U));
         else
             for (auto& e : x)
@@ -228,6 +236,7 @@ template <class V, class M>
 void visit_state(V& v, M& m)
 {
     // The configuration that shapes the running machine.
+    v.part();
     field(v, m.config.rom_version);
     field(v, m.config.ram_expansion);
     field(v, m.config.cpu_khz);
@@ -245,6 +254,7 @@ void visit_state(V& v, M& m)
     field(v, z.delayed_vector);
 
     // The machine: the ROM image in use, RAM, port latches, the scheduler's counters.
+    v.part();
     auto& k = m.machine;
     uint8_t rom = 0;
     if constexpr (!V::reading)
@@ -261,6 +271,7 @@ void visit_state(V& v, M& m)
     field(v, k.cycle_clock), field(v, k.instruction_steps);
 
     // The run state.
+    v.part();
     auto& r = m.run_state;
     field(v, r.paused), field(v, r.key_sim_state), field(v, r.debugger_open);
     field(v, r.call.running), field(v, r.call.length), field(v, r.call.before);
@@ -273,6 +284,7 @@ void visit_state(V& v, M& m)
         r.typing_clock = typing_clock ? key_sim_count : nullptr;
 
     // The EF9345.
+    v.part();
     auto& e = m.ef9345;
     field(v, e.reg), field(v, e.tgs), field(v, e.mat), field(v, e.pat), field(v, e.dor);
     field(v, e.ror), field(v, e.status), field(v, e.vram), field(v, e.busy);
@@ -287,6 +299,7 @@ void visit_state(V& v, M& m)
     glyph_pointer(v, m, e.glyph, kGlyphSpan);
 
     // What the renderer reads and remembers of each row, and the picture.
+    v.part();
     auto& rr = m.row_reads;
     field(v, rr.blink), field(v, rr.too_many), field(v, rr.set_glyph), field(v, rr.blink_on);
     field(v, rr.vram_glyphs), field(v, rr.vram_glyph_at);
@@ -308,6 +321,7 @@ void visit_state(V& v, M& m)
     field(v, m.screen.pixels), field(v, m.screen.palette);
 
     // The keyboard, the key queue.
+    v.part();
     field(v, m.key_map.delta_down);
     auto& q = m.key_queue;
     const size_t steps = v.count(q.waiting.size());
@@ -321,6 +335,7 @@ void visit_state(V& v, M& m)
     field_combination(v, q.typed);
 
     // The cassette line and the tapes (their contents by digest, in tape_digests).
+    v.part();
     field(v, m.cassette.motor), field(v, m.cassette.output);
     auto& ti = m.tape;
     field(v, ti.mounted), field(v, ti.path), field(v, ti.length);
@@ -335,6 +350,7 @@ void visit_state(V& v, M& m)
     field(v, w.cursor.next);
 
     // The printer line, the sound ring's place.
+    v.part();
     field(v, m.printer_port.line), field(v, m.printer_port.failing);
     field(v, m.printer_port.any_lost);
     field(v, m.sound_out.next), field(v, m.sound_out.paused_countdown);
@@ -525,10 +541,12 @@ void assign_tape(Vg5000& m, TapeContent& content)
 std::vector<uint8_t> machine_state_bytes(const Vg5000& m)
 {
     Writer w;
+    w.out.reserve(sizeof m.screen.pixels + sizeof m.machine.ram + sizeof m.ef9345.vram + 65536);
     w.bytes(kMagic, sizeof kMagic);
     w.scalar(kMachineStateVersion);
     w.scalar(uint64_t(0)); // the body's size, filled below
     visit_state(w, m);
+    w.part(); // the tapes' contents, counted with the tape's part
     w.scalar(k7_digest(m.tape));
     w.scalar(m.wav_tape.mounted ? signal_digest(m.wav_tape.signal) : uint64_t(0));
     const uint64_t body = w.out.size() - kHeadSize;
@@ -624,6 +642,24 @@ MachineStateResult machine_state_load(Vg5000& m, const char* path, std::string* 
     if (!whole)
         return MachineStateResult::damaged;
     return machine_state_restore(m, bytes.data(), bytes.size(), tape_path);
+}
+
+MachineStateDigests machine_state_part_digests(const Vg5000& m)
+{
+    Writer w;
+    w.out.reserve(sizeof m.screen.pixels + sizeof m.machine.ram + sizeof m.ef9345.vram + 65536);
+    visit_state(w, m);
+    w.part();
+    w.scalar(k7_digest(m.tape));
+    w.scalar(m.wav_tape.mounted ? signal_digest(m.wav_tape.signal) : uint64_t(0));
+    w.part();
+    MachineStateDigests d{};
+    for (size_t i = 0; i < kMachineStateParts; i++)
+        d[i] = digest_bytes(w.out.data() + w.parts[i], w.parts[i + 1] - w.parts[i]);
+    const size_t tape = size_t(MachineStatePart::tapes);
+    d[tape] = digest_bytes(w.out.data() + w.parts[kMachineStateParts],
+                           w.parts[kMachineStateParts + 1] - w.parts[kMachineStateParts], d[tape]);
+    return d;
 }
 
 FileBox machine_state_refusal(MachineStateResult r, const char* path, const std::string& tape_path)

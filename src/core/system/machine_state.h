@@ -20,13 +20,15 @@
 // (see glyph_pointer).
 //
 // Functions: machine_state_bytes, machine_state_restore, machine_state_save,
-// machine_state_load, machine_state_refusal, and kMachineStateSlotContent (the state slots).
+// machine_state_load, machine_state_refusal, machine_state_part_digests (a digest of each part,
+// to say where two runs part: replays), and kMachineStateSlotContent (the state slots).
 //
 //   std::vector<uint8_t> s = machine_state_bytes(m);     // rewind: kept in memory
 //   MachineStateResult r = machine_state_restore(other, s.data(), s.size()); // continues as m
 //   machine_state_save(m, "game.tvs");                    // and machine_state_load to read it
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,6 +61,21 @@ enum class MachineStateResult : int32_t {
                                                                       // could not be written
 };
 
+// The parts of the state, in the order of its bytes; each one's name is the message of the
+// same rank from Msg::replay_part_processor on.
+enum class MachineStatePart : int32_t {
+    processor, // the configuration and the processor
+    memory,    // ROM in use, RAM, ports, the scheduler's counters
+    run,       // the run state
+    video,     // the EF9345
+    picture,   // what the renderer remembers and the picture
+    keyboard,  // the key matrix's DELTA and the key queue
+    tapes,     // the cassette line, the tapes' places and contents
+    other,     // printer, sound ring, typing engine, listing entry, debugger
+};
+inline constexpr size_t kMachineStateParts = 8;
+using MachineStateDigests = std::array<uint64_t, kMachineStateParts>;
+
 // The state of m as bytes.
 std::vector<uint8_t> machine_state_bytes(const Vg5000& m);
 // Makes m the machine the bytes hold, or refuses them and leaves m untouched; `tape_path`
@@ -74,6 +91,9 @@ MachineStateResult machine_state_load(Vg5000& m, const char* path,
 // The box of a refusal (r != loaded) of the state at `path` (`tape_path`: the tape's, for a
 // tape refusal).
 FileBox machine_state_refusal(MachineStateResult r, const char* path, const std::string& tape_path);
+
+// A digest of each part of m's state (MachineStatePart order).
+MachineStateDigests machine_state_part_digests(const Vg5000& m);
 
 // Machine states as the slots' content.
 extern const StateSlotContent kMachineStateSlotContent;

@@ -36,6 +36,8 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/replay.h"
+#include "system/rewind_ring.h"
 #include "system/rom_traps.h"
 
 struct Vg5000 {
@@ -118,6 +120,10 @@ struct Vg5000 {
     // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount): the
     // last one saved, restored or chosen.
     int state_slot = 1;
+    // The machine's recent past (the desktop's rewind; empty unless a program feeds it).
+    RewindRing rewind;
+    // The replay being recorded or played.
+    Replay replay;
     // The program showing this machine: the silent operations until the program points it
     // at its own.
     const FrontEnd* front_end = &kSilentFrontEnd;

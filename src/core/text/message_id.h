@@ -434,6 +434,35 @@ enum class Msg : int32_t {
     web_rom_ok = 602,
 
     // 610-639: rewind and replays
+    replay_part_processor = 610,
+    replay_part_memory = 611,
+    replay_part_run = 612,
+    replay_part_video = 613,
+    replay_part_picture = 614,
+    replay_part_keyboard = 615,
+    replay_part_tape = 616,
+    replay_part_other = 617,
+    replay_damaged = 618,
+    replay_version = 619,
+    replay_rom_missing = 620,
+    replay_tape_missing = 621,
+    replay_tape_changed = 622,
+    replay_diverged = 623,
+    replay_state_refused = 624,
+    menu_record_replay = 625,
+    menu_stop_recording = 626,
+    menu_rewind_10 = 627,
+    help_rewind_key = 628,
+    settings_rewind = 629,
+    settings_rewind_every = 630,
+    settings_rewind_seconds = 631,
+    settings_rewind_memory = 632,
+    settings_rewind_in_use = 633,
+    status_recording = 634,
+    status_playing = 635,
+    replay_matched = 636,
+    menu_take_over = 637,
+    replay_write_error = 638,
 };
 
 // The entries with one text field ("%s"), which message_with fills.
@@ -540,6 +569,15 @@ enum class MsgWith : int32_t {
     web_fetch_failed = 596,
 
     // 610-639
+    replay_damaged = 618,
+    replay_version = 619,
+    replay_rom_missing = 620,
+    replay_tape_missing = 621,
+    replay_tape_changed = 622,
+    replay_diverged = 623,
+    replay_state_refused = 624,
+    settings_rewind_in_use = 633,
+    replay_write_error = 638,
 };
 
 // The plain entry of a MsgWith (its text with the field unfilled).
