@@ -3,7 +3,8 @@
 // it starts (a whole machine state, or power-on: a hard reset of that configuration), and
 // every input with the processor cycle (Machine.cycle_clock) it came at: keys by position and
 // by character, keys pressed at once, joystick bytes, text typed, tapes mounted (path and the
-// digest of the file's bytes), resets; and every emulated second a checkpoint with a digest of
+// digest of the file's bytes), resets, the typing windows and key-queue updates the front end
+// made; and every emulated second a checkpoint with a digest of
 // each part of the machine's state, so that a playback that parts from the recording can say
 // where. The file ends with a digest of all that comes before it.
 //
@@ -27,18 +28,21 @@ inline constexpr uint32_t kReplayVersion = 1;
 inline constexpr size_t kReplayCheckpointDigests = 8;
 
 enum class ReplayEventKind : uint8_t {
-    key,         // a key by position into the key queue: a = key index, b = released
-    character,   // a key by character into the key queue: a = key, b = SHIFT, c = CTRL,
-                 // d = released
-    key_event,   // a key pressed or released at once: a = key index, b = released
-    joystick,    // a joystick's byte: a = 0 or 1, b = the byte
-    release_all, // every key and joystick input released
-    text,        // text given to the typing engine: text = its bytes
-    tape,        // a tape mounted: text = its path, digest = the digest of its file's bytes
-    reset,       // a hard reset
-    checkpoint,  // an emulated second: parts = the digest of each part of the state
+    key,          // a key by position into the key queue: a = key index, b = released
+    character,    // a key by character into the key queue: a = key, b = SHIFT, c = CTRL,
+                  // d = released
+    key_event,    // a key pressed or released at once: a = key index, b = released
+    joystick,     // a joystick's byte: a = 0 or 1, b = the byte
+    release_all,  // every key and joystick input released
+    text,         // text given to the typing engine: text = its bytes
+    tape,         // a tape mounted: text = its path, digest = the digest of its file's bytes
+    reset,        // a hard reset
+    checkpoint,   // an emulated second: parts = the digest of each part of the state
+    typing_begin, // the front end opened a typing window (key_sim_begin)
+    typing_end,   // and closed it (key_sim_end)
+    queue_update, // the front end played the key steps nothing read (key_queue_update)
 };
-inline constexpr uint8_t kReplayEventKinds = 9;
+inline constexpr uint8_t kReplayEventKinds = 12;
 
 struct ReplayEvent {
     int64_t cycle = 0;                             // Machine.cycle_clock when it came

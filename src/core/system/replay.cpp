@@ -10,6 +10,7 @@
 #include "system/replay_input.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -223,6 +224,25 @@ void replay_poll(Vg5000& m)
         if (r.outcome == ReplayOutcome::diverged)
             diverge(m, p.file.end_cycle, MachineStatePart::processor);
     }
+}
+
+int32_t replay_run_cycles(Vg5000& m, int32_t n)
+{
+    Replay& r = m.replay;
+    if (!r.player.on && !r.recorder.on)
+        return run_cycles(m, n);
+    replay_poll(m);
+    int32_t done = 0;
+    while (done < n) {
+        const int64_t to_next = replay_cycles_to_next(m);
+        const int32_t step = int32_t(std::clamp<int64_t>(to_next, 1, n - done));
+        const int32_t ran = run_cycles(m, step);
+        done += ran;
+        replay_poll(m);
+        if (ran < step)
+            break;
+    }
+    return done;
 }
 
 int64_t replay_cycles_to_next(const Vg5000& m)

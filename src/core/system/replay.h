@@ -10,8 +10,8 @@
 // replay_poll between steps.
 //
 // Functions: replay_record_start, replay_record_stop, replay_play_check, replay_play_start,
-// replay_play_file, replay_poll, replay_cycles_to_next, replay_take_over, replay_stop,
-// replay_power_on, replay_divergence_text, replay_refusal.
+// replay_play_file, replay_poll, replay_run_cycles, replay_cycles_to_next, replay_take_over,
+// replay_stop, replay_power_on, replay_divergence_text, replay_refusal.
 //
 //   replay_record_start(m, false);            // from the machine's state now
 //   replay_poll(m);                           // between runs: checkpoints, events played
@@ -81,6 +81,10 @@ bool replay_play_file(Vg5000& m, const char* path, FileBox* refusal);
 // Between runs of the machine: the recorder's checkpoint when a second has passed; the
 // player's events whose cycle has come, its checkpoints compared, its end noted.
 void replay_poll(Vg5000& m);
+// run_cycles(m, n) in steps that stop at each of the player's events, given there, and a
+// replay_poll after each step (the recorder's checkpoints); run_cycles alone when nothing is
+// recorded or played. Returns the cycles run (fewer when the instruction watch ended a step).
+int32_t replay_run_cycles(Vg5000& m, int32_t n);
 // Cycles the machine may run before the player's next event (or its end); INT64_MAX when
 // nothing is played.
 int64_t replay_cycles_to_next(const Vg5000& m);

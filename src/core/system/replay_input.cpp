@@ -8,6 +8,7 @@
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "media/digest.h"
+#include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
 #include "system/reset.h"
 #include "system/tape_unit.h"
@@ -119,6 +120,33 @@ void input_reset(Vg5000& m)
     hard_reset(m);
 }
 
+void input_typing_begin(Vg5000& m)
+{
+    if (m.run_state.key_sim_state == KeySimState::text_left)
+        note(m, event(ReplayEventKind::typing_begin));
+    key_sim_begin(m);
+}
+
+void input_typing_end(Vg5000& m)
+{
+    if (m.run_state.key_sim_state == KeySimState::window_open)
+        note(m, event(ReplayEventKind::typing_end));
+    key_sim_end(m);
+}
+
+void input_key_queue_update(Vg5000& m)
+{
+    const KeyQueue& q = m.key_queue;
+    const size_t waiting = q.waiting.size();
+    const bool playing = q.playing;
+    const uint32_t at = q.irq_at;
+    const KeySet down = q.current.down, up = q.current.up;
+    key_queue_update(m.key_queue, key_wiring(m));
+    if (q.waiting.size() != waiting || q.playing != playing || q.irq_at != at ||
+        q.current.down != down || q.current.up != up)
+        note(m, event(ReplayEventKind::queue_update));
+}
+
 void replay_input_apply(Vg5000& m, const ReplayEvent& e)
 {
     m.replay.applying = true;
@@ -146,6 +174,15 @@ void replay_input_apply(Vg5000& m, const ReplayEvent& e)
         break;
     case ReplayEventKind::reset:
         input_reset(m);
+        break;
+    case ReplayEventKind::typing_begin:
+        key_sim_begin(m);
+        break;
+    case ReplayEventKind::typing_end:
+        key_sim_end(m);
+        break;
+    case ReplayEventKind::queue_update:
+        key_queue_update(m.key_queue, key_wiring(m));
         break;
     case ReplayEventKind::checkpoint:
         break;

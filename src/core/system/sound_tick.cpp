@@ -8,6 +8,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "system/replay.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 
@@ -33,7 +34,7 @@ void sound_tick(Vg5000& m)
         }
     } else {
         for (int i = 0; i < kSoundBufferSize; ++i) {
-            run_cycles(m, cycles_per_sample);
+            replay_run_cycles(m, cycles_per_sample);
             buffer[i] = sound_sample_value(m.sound_out.volume, m.machine.sound_level);
         }
     }
