@@ -128,7 +128,7 @@ MsgWith replay_play_check(const Vg5000& m, const ReplayFile& f, std::string* wha
             return MsgWith::replay_rom_missing;
         }
     for (const ReplayEvent& e : f.events) {
-        if (e.kind != ReplayEventKind::tape || e.digest == 0)
+        if (e.kind != ReplayEventKind::tape)
             continue;
         uint64_t digest = 0;
         if (what != nullptr)

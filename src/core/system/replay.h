@@ -70,7 +70,8 @@ bool replay_record_start(Vg5000& m, bool from_power_on);
 // Stops recording and writes the file at `path`; false when it could not be written (the
 // recording is dropped either way).
 bool replay_record_stop(Vg5000& m, const char* path);
-// Whether m can play `f`: its ROM image and every tape it mounts present with their digests.
+// Whether m can play `f`: its ROM image and every tape it mounts present with their digests
+// (so that playing never creates a file).
 // A refusal names the message and its field (the ROM or the tape's path); nothing changes.
 MsgWith replay_play_check(const Vg5000& m, const ReplayFile& f, std::string* what);
 // Starts playing `f` (after replay_play_check): m restarts as it starts. A refusal of its

@@ -102,11 +102,11 @@ bool input_tape(Vg5000& m, const char* path)
 {
     ReplayEvent e = event(ReplayEventKind::tape);
     const bool recording = m.replay.recorder.on && !m.replay.applying;
-    if (recording && !replay_file_digest(path, e.digest))
-        e.digest = 0; // a tape created empty: its file has no bytes yet
     if (!tape_load_path(m, path))
         return false;
-    if (recording) {
+    // The file as mounted (one that was missing is there now, empty): the player mounts only
+    // a file that exists with these bytes.
+    if (recording && replay_file_digest(m.tape.path, e.digest)) {
         e.text = m.tape.path;
         e.cycle = m.machine.cycle_clock;
         m.replay.recorder.file.events.push_back(std::move(e));
