@@ -162,6 +162,12 @@ Options parse_arguments(int argc, char** argv)
                 failure(message_fields(Msg::cli_cannot_read, {"--load-state", o.load_state}));
         } else if (name == "--save-state") {
             o.save_state = take();
+        } else if (name == "--record") {
+            o.record = take();
+        } else if (name == "--replay") {
+            o.replay = take();
+            if (!is_readable_file(o.replay))
+                failure(message_fields(Msg::cli_cannot_read, {"--replay", o.replay}));
         } else if (name == "--printer") {
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
@@ -252,6 +258,7 @@ void refuse_output_onto_input(const Options& o, const char* tape_file)
         const char* path;
     } outputs[] = {{"--save-snapshot", o.save_snapshot},
                    {"--save-state", o.save_state},
+                   {"--record", o.record},
                    {"--screenshot", o.screenshot},
                    {"--k7-to-wav", o.k7_to_wav[1]},
                    {"--wav-to-k7", o.wav_to_k7[1]}},
@@ -259,6 +266,7 @@ void refuse_output_onto_input(const Options& o, const char* tape_file)
                   {"--tape", tape_file},
                   {"--load-snapshot", o.load_snapshot},
                   {"--load-state", o.load_state},
+                  {"--replay", o.replay},
                   {"--type", o.type},
                   {"--k7-to-wav", o.k7_to_wav[0]},
                   {"--wav-to-k7", o.wav_to_k7[0]}};

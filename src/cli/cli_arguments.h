@@ -33,6 +33,8 @@ struct Options {
     const char* save_snapshot = nullptr;
     const char* load_state = nullptr; // --load-state FILE.tvs: restored before the run
     const char* save_state = nullptr; // --save-state FILE.tvs: written at its end
+    const char* record = nullptr;     // --record FILE.tvr: the run recorded as a replay
+    const char* replay = nullptr;     // --replay FILE.tvr: the run is the replay's
     const char* printer_dir = nullptr;
     const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7

@@ -25,6 +25,8 @@
 #include "media/tape_autorun.h"
 #include "media/wav_tape.h"
 #include "system/key_sim_steps.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/tape_unit.h"
@@ -102,7 +104,7 @@ bool report_unconfirmed_recordings(Vg5000& m)
 
 void mount_tape(Vg5000& m, const Options& o)
 {
-    if (!tape_load_path(m, o.tape) || !m.tape.mounted)
+    if (!input_tape(m, o.tape) || !m.tape.mounted)
         failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
     if (o.tape_write && !file_may_write(m.tape.path))
         failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
@@ -169,9 +171,26 @@ void silent_warning(void*, Msg) {}
 // the text was not typed whole, having said so.
 bool type_file(Vg5000& m, const char* path, const char* what)
 {
-    std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", path);
-    if (key_sim_from_file(m.key_sim, m.run_state) == KeySimFile::too_large)
-        failure(std::string(what) + ": " + path + ": " + message_text(Msg::typing_file_too_large));
+    if (m.replay.recorder.on) {
+        // A recording notes the text itself: its player has no file to read.
+        std::FILE* file = std::fopen(path, "rb");
+        std::string text;
+        char block[4096];
+        size_t n = 0;
+        while (file != nullptr && (n = std::fread(block, 1, sizeof block, file)) > 0)
+            text.append(block, n);
+        if (file != nullptr)
+            std::fclose(file);
+        if (text.size() > size_t(kKeySimMaxFile))
+            failure(std::string(what) + ": " + path + ": " +
+                    message_text(Msg::typing_file_too_large));
+        input_text(m, text);
+    } else {
+        std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", path);
+        if (key_sim_from_file(m.key_sim, m.run_state) == KeySimFile::too_large)
+            failure(std::string(what) + ": " + path + ": " +
+                    message_text(Msg::typing_file_too_large));
+    }
     run_typing(m);
     if (key_sim_typed(m.key_sim) >= key_sim_total(m.key_sim))
         return true;
@@ -187,8 +206,7 @@ bool type_tape_start(Vg5000& m, const char* what)
     if (lines.empty())
         return true; // nothing found on the tape to start: mounted only
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
-    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(lines.data()),
-                      static_cast<int32_t>(lines.size()));
+    input_text(m, lines);
     const FrontEnd* printing = m.front_end;
     FrontEnd quiet = *printing;
     quiet.post_warning = silent_warning;
@@ -211,7 +229,7 @@ double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTr
     double next_progress = kProgressAfter;
     TapeTraffic seen = m.tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(m, cycles_per_sample);
+        replay_run_cycles(m, cycles_per_sample);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
@@ -233,6 +251,24 @@ double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTr
         }
     }
     return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+int play_replay(Vg5000& m, const char* path, int32_t cycles_per_sample)
+{
+    FileBox refusal;
+    if (!replay_play_file(m, path, &refusal)) {
+        say(message_with(static_cast<MsgWith>(static_cast<int32_t>(refusal.text)), refusal.detail));
+        return 1;
+    }
+    while (m.replay.player.on)
+        replay_run_cycles(m, cycles_per_sample);
+    if (m.replay.outcome == ReplayOutcome::diverged) {
+        say(message_with(MsgWith::replay_diverged, replay_divergence_text(m.replay)));
+        return 1;
+    }
+    if (!quiet_run)
+        say(message_text(Msg::replay_matched));
+    return 0;
 }
 
 // The run has reached its end while the ROM was moving bytes to or from the tape (the last

@@ -47,6 +47,9 @@ bool type_file(Vg5000& m, const char* path, const char* what);
 bool type_tape_start(Vg5000& m, const char* what);
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
 double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTraffic& last);
+// Plays the replay at `path` to its end (--replay), in audio samples' steps; says a refusal or a
+// divergence and returns 1 then, else 0.
+int play_replay(Vg5000& m, const char* path, int32_t cycles_per_sample);
 // Follows a recording in progress at the end of the run; false when the bound `wait` was hit.
 bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far,
                       int32_t cycles_per_sample);

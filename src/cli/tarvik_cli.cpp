@@ -44,6 +44,7 @@
 #include "media/tape.h"
 #include "script/script_run.h"
 #include "system/machine_state.h"
+#include "system/replay.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
@@ -179,6 +180,10 @@ int main(int argc, char** argv)
         if (m.tape.mounted && o.tape == nullptr)
             refuse_output_onto_input(o, m.tape.path);
     }
+    // A recording starts from what was loaded, else from power-on.
+    if (o.record != nullptr &&
+        !replay_record_start(m, o.load_snapshot == nullptr && o.load_state == nullptr))
+        failure(cannot_write("--record", o.record));
     int status = 0;
     if (o.tape != nullptr) {
         if (report_unconfirmed_recordings(m))
@@ -200,8 +205,11 @@ int main(int argc, char** argv)
     bool typed_whole = o.open == nullptr || open_file(m, o);
     if (o.type != nullptr && !type_file(m, o.type, "--type"))
         typed_whole = false;
+    if (o.replay != nullptr && play_replay(m, o.replay, cycles_per_sample) != 0)
+        status = 1;
 
-    const int64_t samples = std::llround(o.seconds * kSoundRate);
+    // A replay's run is its own.
+    const int64_t samples = o.replay != nullptr ? 0 : std::llround(o.seconds * kSoundRate);
     LastTraffic last;
     const double host_seconds = run_samples(m, samples, cycles_per_sample, last);
     if (last.sample >= 0 &&
@@ -221,6 +229,11 @@ int main(int argc, char** argv)
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(m, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
+        status = 1;
+    }
+    errno = 0;
+    if (o.record != nullptr && !replay_record_stop(m, o.record)) {
+        say(cannot_write("--record", o.record));
         status = 1;
     }
     errno = 0;

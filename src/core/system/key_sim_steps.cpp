@@ -6,6 +6,8 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/wav_tape.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/vg5000.h"
@@ -185,8 +187,9 @@ void key_sim_end(Vg5000& m)
 
 void key_sim_frame(Vg5000& m)
 {
-    key_sim_begin(m);
+    // Through the recorded inputs: a replay made of a headless typer's run plays it back.
+    input_typing_begin(m);
     for (int row = 0; row < kRowSteps; ++row)
-        run_cycles(m, m.machine.line_period);
-    key_sim_end(m);
+        replay_run_cycles(m, m.machine.line_period);
+    input_typing_end(m);
 }
