@@ -460,6 +460,29 @@ TEST_F(Cli, AStateSavedAndLoadedContinuesTheRunExactly)
                      "(the file was cut or damaged). cut.tvs\n");
 }
 
+// A run recorded as a replay plays back to the same state, from a state loaded; a damaged
+// replay is refused.
+TEST_F(Cli, ARecordedRunPlaysBackToTheSameState)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("prog.txt", "10 A=A+1:PRINT A;:GOTO 10\rRUN\r");
+    ASSERT_EQ(run(roms() + "--type prog.txt --seconds 1 --save-state half.tvs").status, 0);
+    const CliResult recorded =
+        run(roms() + "--load-state half.tvs --seconds 2 --record run.tvr --save-state rec.tvs");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const CliResult played = run(roms() + "--replay run.tvr --save-state play.tvs");
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err, "tarvik-cli: Replay finished: it matches its recording.\n");
+    EXPECT_EQ(read_text(dir_ / "play.tvs"), read_text(dir_ / "rec.tvs"));
+
+    std::string cut = read_text(dir_ / "run.tvr");
+    cut.resize(cut.size() - 1);
+    write("cut.tvr", cut);
+    const CliResult r = run(roms() + "--replay cut.tvr");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-cli: Unreadable or damaged replay file:\ncut.tvr\n");
+}
+
 // Accented letters typed come back as UTF-8.
 TEST_F(Cli, ScreenTextShowsAccentedLettersAsUtf8)
 {
