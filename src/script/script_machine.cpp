@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "devices/key_sim.h"
@@ -23,7 +24,10 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
 #include "system/reset.h"
+#include "system/rewind_ring.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"
@@ -122,8 +126,10 @@ SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
     while (done < cycles) {
         const auto step =
             static_cast<int32_t>(std::min<int64_t>(m.machine.line_period, cycles - done));
-        const int32_t ran = run_cycles(m, step);
+        const int32_t ran = replay_run_cycles(m, step);
         done += ran;
+        if (m.rewind.on)
+            rewind_ring_poll(m.rewind, m);
         if (active.hit.kind != SmStop::time_up)
             break;
     }
@@ -158,7 +164,7 @@ std::vector<std::string> sm_key_names()
 
 void sm_key(Vg5000& m, int index, bool down)
 {
-    key_event(key_wiring(m), index, down ? 0 : 1);
+    input_key_event(m, index, down ? 0 : 1);
 }
 
 int sm_joystick_input(const std::string& name)
@@ -172,13 +178,12 @@ int sm_joystick_input(const std::string& name)
 void sm_joystick(Vg5000& m, int n, unsigned inputs)
 {
     for (int i = 0; i < 6; ++i)
-        key_event(key_wiring(m), kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
+        input_key_event(m, kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
 int32_t sm_type(Vg5000& m, const std::string& text, int64_t& frames, int32_t& total)
 {
-    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
-                      static_cast<int32_t>(text.size()));
+    input_text(m, text);
     frames = 0;
     while (m.run_state.key_sim_state == KeySimState::text_left) {
         key_sim_frame(m);
@@ -202,7 +207,7 @@ bool sm_reset(Vg5000& m, int basic, int ram_expansion, int khz)
         m.config.cpu_khz = khz;
         scheduler_apply_frequency(m.machine, m.config);
     }
-    hard_reset(m);
+    input_reset(m);
     return true;
 }
 
@@ -432,7 +437,7 @@ bool sm_tape_mount(Vg5000& m, const std::string& path)
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (path.size() >= sizeof m.tape.path || !tape_load_path(m, path.c_str()) || !m.tape.mounted)
+    if (path.size() >= sizeof m.tape.path || !input_tape(m, path.c_str()) || !m.tape.mounted)
         return false;
     m.tape.write_protected = true;
     return true;
@@ -462,6 +467,48 @@ std::string sm_snapshot_load(Vg5000& m, const std::string& path)
     std::string refusal = message_with(snapshot_refusal_message(result), path);
     std::replace(refusal.begin(), refusal.end(), '\n', ' ');
     return refusal;
+}
+
+bool sm_record_start(Vg5000& m, bool from_power_on)
+{
+    return replay_record_start(m, from_power_on);
+}
+
+bool sm_record_stop(Vg5000& m, const std::string& path)
+{
+    return replay_record_stop(m, path.c_str());
+}
+
+std::string sm_play(Vg5000& m, const std::string& path, bool& refused)
+{
+    FileBox refusal;
+    refused = !replay_play_file(m, path.c_str(), &refusal);
+    if (refused)
+        return message_with(static_cast<MsgWith>(static_cast<int32_t>(refusal.text)),
+                            refusal.detail);
+    // In row steps, as scripts run the machine.
+    while (m.replay.player.on)
+        replay_run_cycles(m, m.machine.line_period);
+    if (m.replay.outcome == ReplayOutcome::diverged)
+        return message_with(MsgWith::replay_diverged, replay_divergence_text(m.replay));
+    return {};
+}
+
+void sm_keep_past(Vg5000& m, int every_frames, int seconds)
+{
+    rewind_ring_clear(m.rewind);
+    rewind_ring_configure(m.rewind, every_frames < 0 ? kRewindEveryFrames : every_frames,
+                          seconds < 0 ? kRewindSeconds : seconds, kRewindMemoryMb);
+    m.rewind.on = true;
+    rewind_ring_poll(m.rewind, m);
+}
+
+int64_t sm_rewind(Vg5000& m, int64_t frames)
+{
+    const uint32_t now = m.machine.irq_count;
+    if (!rewind_ring_back_frames(m.rewind, m, int32_t(std::min<int64_t>(frames, INT32_MAX))))
+        return 0;
+    return int64_t(now - m.machine.irq_count);
 }
 
 bool sm_snapshot_save(Vg5000& m, const std::string& path)

@@ -10,7 +10,8 @@
 // sm_register_index, sm_register, sm_set_register, sm_peek, sm_poke, sm_port, sm_screen_rows,
 // sm_pixel, sm_picture_digest, sm_write_picture, sm_tape_mount, sm_tape_position,
 // sm_snapshot_load, sm_snapshot_save, sm_basic_load, sm_basic_listing, sm_printer_mark,
-// sm_printer_output, sm_cycle_clock.
+// sm_printer_output, sm_cycle_clock, sm_record_start, sm_record_stop, sm_play, sm_keep_past,
+// sm_rewind.
 //
 //   SmStop why = sm_run(m, 10 * sm_frame_cycles(m), watches);   // ten frames, or less on a watch
 //   sm_key(m, sm_key_index("RETURN"), true);                     // RETURN down
@@ -44,6 +45,17 @@ int64_t sm_frame_cycles(const Vg5000& m);
 // Runs up to `cycles` of emulated time, in row steps (one instruction at a time while a
 // watch is set); stops early when a watch hits.
 SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches);
+// Replays: recording starts from the machine's state now (or power-on); the stop writes the
+// file (false: it could not be written). sm_play plays a replay to its end: "" when every
+// second matched, else what went wrong (`refused`: it was refused, nothing changed).
+bool sm_record_start(Vg5000& m, bool from_power_on);
+bool sm_record_stop(Vg5000& m, const std::string& path);
+std::string sm_play(Vg5000& m, const std::string& path, bool& refused);
+// The rewind ring kept from now on, a state every `every_frames` frames for `seconds`; and
+// going back at least `frames` frames through it (-1 for either: the ring's default): the frames
+// gone back (0: none kept).
+void sm_keep_past(Vg5000& m, int every_frames, int seconds);
+int64_t sm_rewind(Vg5000& m, int64_t frames);
 // Cycles the processor has run since start-up.
 int64_t sm_cycle_clock(const Vg5000& m);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "script_machine.h"
 #include "text/messages.h"
@@ -33,6 +34,7 @@ struct ScriptHost {
     bool expect_failed = false; // an expectation did not hold
     bool exit_asked = false;    // vg.exit was called
     int exit_status = 0;
+    std::string record_path; // where vg.stop_record writes the replay being recorded
 };
 
 ScriptHost* host_of(lua_State* L)
@@ -672,6 +674,66 @@ int vg_save_snapshot(lua_State* L)
     return on_path(L, sm_snapshot_save, MsgWith::script_cannot_write);
 }
 
+// vg.record(path, [from_power_on]): recording starts; vg.stop_record() writes it to `path`.
+int vg_record(lua_State* L)
+{
+    ScriptHost& h = *host_of(L);
+    h.record_path = luaL_checkstring(L, 1);
+    const bool power_on = lua_toboolean(L, 2);
+    if (!sm_record_start(machine_of(L), power_on))
+        fail(L, [&] { return message_with(MsgWith::script_cannot_write, h.record_path); });
+    return 0;
+}
+
+int vg_stop_record(lua_State* L)
+{
+    ScriptHost& h = *host_of(L);
+    if (!sm_record_stop(machine_of(L), h.record_path))
+        fail(L, [&] { return message_with(MsgWith::script_cannot_write, h.record_path); });
+    return 0;
+}
+
+// vg.play(path): true when it played to its end as recorded; false and why when it diverged.
+// A refused replay is an error.
+int vg_play(lua_State* L)
+{
+    refuse_nested(L);
+    const char* path = luaL_checkstring(L, 1);
+    bool refused = false;
+    bool matched = false;
+    {
+        const std::string why = sm_play(machine_of(L), path, refused);
+        matched = why.empty();
+        if (!matched)
+            push_where(L, why);
+    }
+    if (refused)
+        return lua_error(L);
+    if (matched) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// vg.keep_past([every], [seconds]): the rewind ring from now on; vg.rewind(frames) goes back.
+int vg_keep_past(lua_State* L)
+{
+    const int64_t every = lua_isnoneornil(L, 1) ? -1 : check_count(L, 1, "vg.keep_past", 500);
+    const int64_t seconds = lua_isnoneornil(L, 2) ? -1 : check_count(L, 2, "vg.keep_past", 600);
+    sm_keep_past(machine_of(L), int(every), int(seconds));
+    return 0;
+}
+
+int vg_rewind(lua_State* L)
+{
+    const int64_t frames = check_count(L, 1, "vg.rewind", 600 * 50);
+    lua_pushinteger(L, sm_rewind(machine_of(L), frames));
+    return 1;
+}
+
 // vg.load_bas(text, [run]): the listing entered as the line editor stores typed lines, then
 // started unless run is false.
 int vg_load_bas(lua_State* L)
@@ -760,6 +822,8 @@ constexpr luaL_Reg kFunctions[] = {
     {"load_bas", vg_load_bas}, {"listing", vg_listing},
     {"breakpoint", vg_breakpoint}, {"instruction_limit", vg_instruction_limit},
     {"exit", vg_exit},
+    {"record", vg_record}, {"stop_record", vg_stop_record}, {"play", vg_play},
+    {"keep_past", vg_keep_past}, {"rewind", vg_rewind},
     {nullptr, nullptr},
 };
 // clang-format on

@@ -154,6 +154,28 @@ TEST_F(ScriptRun, AScriptDrivesTheMachineItIsGiven)
     EXPECT_NE(cpu.HL, 0x1234);
 }
 
+// A script records a replay of what it types, goes back through the rewind ring, and plays
+// the replay to the picture it recorded.
+TEST_F(ScriptRun, RecordsPlaysAndRewinds)
+{
+    const ScriptResult r = run(R"(
+        vg.wait_text("Ok")
+        vg.keep_past()
+        vg.record("run.tvr")
+        vg.type("10 A=A+1:PRINT A;:GOTO 10\rRUN\r")
+        vg.frames(300)
+        local recorded = vg.digest()
+        vg.stop_record()
+        local back = vg.rewind(150)
+        expect(back >= 150 and back < 160, "back " .. back .. " frames")
+        expect(vg.digest() ~= recorded, "an earlier picture")
+        local matched, why = vg.play("run.tvr")
+        expect(matched, why)
+        expect(vg.digest() == recorded, "the recorded picture")
+    )");
+    EXPECT_EQ(r.status, 0) << r.message;
+}
+
 // Keys by their names (either language) reach the matrix, joystick inputs their port byte;
 // a held key is released after its frames.
 TEST_F(ScriptRun, KeysAndJoysticksReachTheirPorts)

@@ -35,6 +35,7 @@ struct RewindEntry {
 };
 
 struct RewindRing {
+    bool on = false; // the program takes states into it (it polls between runs)
     int32_t every_frames = kRewindEveryFrames; // frames between two states
     int32_t keep_frames =
         kRewindSeconds * kRewindFramesPerSecond;         // frames kept back from the newest
