@@ -109,6 +109,8 @@ bool open_file(Vg5000& m, const Options& o)
     case OpenKind::state:
         load_state(m, o.open, o.open);
         return true;
+    case OpenKind::replay:
+        return play_replay(m, o.open, m.config.cpu_khz * 1000 / kSoundRate) == 0;
     case OpenKind::listing: {
         Options listing = o;
         listing.load_bas = o.open;

@@ -440,6 +440,8 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
             return give(file_box_text(machine_state_refusal(r, path, tape_path)));
         break;
     }
+    case OpenKind::replay:
+        return give(message_with(MsgWith::open_unknown_kind, path));
     case OpenKind::listing:
     case OpenKind::text: {
         BasicListing listing;

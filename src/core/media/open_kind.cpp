@@ -17,6 +17,8 @@ OpenKind open_kind(const std::string& path)
         return OpenKind::snapshot;
     if (suffix == "tvs")
         return OpenKind::state;
+    if (suffix == "tvr")
+        return OpenKind::replay;
     if (suffix == "bas")
         return OpenKind::listing;
     if (suffix == "txt" || suffix == "lst")

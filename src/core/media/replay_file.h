@@ -34,7 +34,7 @@ enum class ReplayEventKind : uint8_t {
     key_event,    // a key pressed or released at once: a = key index, b = released
     joystick,     // a joystick's byte: a = 0 or 1, b = the byte
     release_all,  // every key and joystick input released
-    text,         // text given to the typing engine: text = its bytes
+    text,         // text given to the typing engine: text = its bytes, a = its burst (0: kept)
     tape,         // a tape mounted: text = its path, digest = the digest of its file's bytes
     reset,        // a hard reset
     checkpoint,   // an emulated second: parts = the digest of each part of the state

@@ -89,11 +89,13 @@ void input_joystick_byte(Vg5000& m, int n, uint8_t bits)
     note_joystick(m, n + 1);
 }
 
-void input_text(Vg5000& m, const std::string& text)
+void input_text(Vg5000& m, const std::string& text, int32_t burst)
 {
-    ReplayEvent e = event(ReplayEventKind::text);
+    ReplayEvent e = event(ReplayEventKind::text, burst);
     e.text = text;
     note(m, std::move(e));
+    if (burst > 0)
+        m.key_sim.burst = burst;
     key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       int32_t(text.size()));
 }
@@ -167,7 +169,7 @@ void replay_input_apply(Vg5000& m, const ReplayEvent& e)
         input_release_all(m);
         break;
     case ReplayEventKind::text:
-        input_text(m, e.text);
+        input_text(m, e.text, e.a);
         break;
     case ReplayEventKind::tape:
         input_tape(m, e.text.c_str());

@@ -34,8 +34,9 @@ void input_joystick_move(Vg5000& m, int n, unsigned x, unsigned y);
 void input_joystick_button(Vg5000& m, int n, int released);
 // Joystick n's (0 or 1) byte set to `bits` (0: pressed).
 void input_joystick_byte(Vg5000& m, int n, uint8_t bits);
-// key_sim_from_text: `text` typed by the typing engine.
-void input_text(Vg5000& m, const std::string& text);
+// key_sim_from_text: `text` typed by the typing engine, `burst` characters at most per step
+// when above 0 (KeySim.burst; else as it is).
+void input_text(Vg5000& m, const std::string& text, int32_t burst = 0);
 // tape_load_path, noted with the digest of the file's bytes; its result.
 bool input_tape(Vg5000& m, const char* path);
 // hard_reset.

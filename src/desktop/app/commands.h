@@ -39,4 +39,8 @@ enum class Command {
     zoom_3,
     help,
     about,
+    record_replay,  // File > Record replay…: the inputs from now on, into a .tvr file
+    stop_recording, // File > Stop recording: the replay written
+    take_over,      // File > Take over: a replay playing stops, recording goes on from there
+    rewind_10,      // Machine > Rewind 10 seconds (the rewind key goes back while held)
 };

@@ -55,7 +55,10 @@
 #include "platform/pc_keys_qt.h"
 #include "platform/qt_text.h"
 #include "system/key_wiring.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
 #include "system/reset.h"
+#include "system/rewind_ring.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
@@ -241,6 +244,8 @@ MainWindow::MainWindow(Vg5000& machine) : machine_(machine)
 
     run_loop_ = new RunLoop(machine_, view_, this);
     connect(run_loop_, &RunLoop::status_changed, this, &MainWindow::status_update);
+    connect(run_loop_, &RunLoop::replay_ended, this, &MainWindow::replay_ended);
+    apply_rewind_settings();
     apply_picture_options();
 }
 
@@ -272,6 +277,7 @@ void MainWindow::build_menu()
          Command::paste},
         {Command::save_screenshot, Command::save_state, Command::load_state, Command::save_snapshot,
          Command::restore_snapshot},
+        {Command::record_replay, Command::stop_recording, Command::take_over},
         {Command::exit},
     };
     for (const std::vector<Command>& group : file) {
@@ -284,12 +290,14 @@ void MainWindow::build_menu()
             recent_->setObjectName(QStringLiteral("recent"));
             // Files opened through any command are in it the next time the menu opens.
             connect(file_menu, &QMenu::aboutToShow, this, &MainWindow::update_recent_menu);
+            connect(file_menu, &QMenu::aboutToShow, this, &MainWindow::update_replay_menu);
             slots_ = state_slot_menu_create(*this, file_menu);
             file_menu->addMenu(slots_);
         }
     }
     add_save_listing_entry(popups_[menu_file], action(Command::save_screenshot), *this);
-    for (Command id : {Command::pause, Command::init_program, Command::hard_reset})
+    for (Command id :
+         {Command::pause, Command::init_program, Command::hard_reset, Command::rewind_10})
         add_command(popups_[menu_machine], id);
     QMenu* view = popups_[menu_view];
     add_command(view, Command::full_screen);
@@ -392,6 +400,10 @@ void MainWindow::apply_language()
         {Command::run_script, Msg::script_menu},
         {Command::help, Msg::menu_help_contents},
         {Command::about, Msg::menu_about},
+        {Command::record_replay, Msg::menu_record_replay},
+        {Command::stop_recording, Msg::menu_stop_recording},
+        {Command::take_over, Msg::menu_take_over},
+        {Command::rewind_10, Msg::menu_rewind_10},
     };
     // The keys of the newer commands, shown after a tab (the menu's key column) in the words
     // of the language (Qt's own translation: "Maj" for Shift in French).
@@ -794,7 +806,20 @@ void MainWindow::run_command(Command id)
         program_reset(machine_);
         break;
     case Command::hard_reset:
-        hard_reset(machine_);
+        input_reset(machine_);
+        break;
+    case Command::record_replay:
+        record_replay();
+        break;
+    case Command::stop_recording:
+        stop_recording();
+        break;
+    case Command::take_over:
+        take_over();
+        break;
+    case Command::rewind_10:
+        if (rewind_ring_back_frames(machine_.rewind, machine_, 10 * kRewindFramesPerSecond))
+            front_end_screen_present(*machine_.front_end);
         break;
     case Command::exit:
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -849,6 +874,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     // the machine's.
     if (event->isAutoRepeat() || keyboard_taken())
         return; // a held key is one press
+    if (event->key() == prefs.rewind_key) {
+        run_loop_->set_rewinding(true);
+        return; // time runs backwards while held
+    }
     switch (event->key()) {
     case Qt::Key_Tab:
         run_loop_->set_key_held(true);
@@ -946,24 +975,31 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
         run_loop_->set_key_held(false);
         return;
     }
+    if (event->key() == prefs.rewind_key) {
+        run_loop_->set_rewinding(false);
+        return;
+    }
     host_key(*event, 1);
     machine_.ef9345.mono_view = false;
 }
 
 void MainWindow::host_key(const QKeyEvent& event, int released)
 {
+    // A key pressed while a replay plays takes over: the recording goes on from here.
+    if (released == 0 && machine_.replay.player.on)
+        take_over();
     const int index = keymap_index(machine_.key_map, pc_key_code(event));
     if (prefs.keyboard_mode == KeyboardMode::positions || index >= kMatrixKeyCount) {
         // Positions, and the joysticks' keypad keys in both modes: through the key map.
-        key_queue_key(machine_.key_queue, key_wiring(machine_), index, released);
+        input_key(machine_, index, released);
     } else if (released == 0) {
         KeyCombination c;
         if (vg_combination(event, &c)) {
             typed_[host_key_id(event)] = c;
-            key_queue_combination(machine_.key_queue, key_wiring(machine_), c, 0);
+            input_character(machine_, c, 0);
         }
     } else if (auto it = typed_.find(host_key_id(event)); it != typed_.end()) {
-        key_queue_combination(machine_.key_queue, key_wiring(machine_), it->second, 1);
+        input_character(machine_, it->second, 1);
         typed_.erase(it);
     }
     // Without the emulation running nothing would ever read the keys: they take effect now.
@@ -974,9 +1010,77 @@ void MainWindow::host_key(const QKeyEvent& event, int released)
 void MainWindow::release_all_keys()
 {
     typed_.clear();
-    key_queue_release_all(machine_.key_queue, key_wiring(machine_));
+    if (run_loop_ != nullptr)
+        run_loop_->set_rewinding(false);
+    if (!machine_.replay.player.on)
+        input_release_all(machine_);
     if (run_loop_ == nullptr || !run_loop_->running())
         key_queue_flush(machine_.key_queue, key_wiring(machine_));
+}
+
+void MainWindow::record_replay()
+{
+    std::string name = "tarvik.tvr";
+    if (file_dialog(FileKind::replay, name) != 0)
+        return;
+    replay_stop(machine_);
+    replay_path_ = name;
+    replay_record_start(machine_, false);
+    status_update();
+}
+
+void MainWindow::stop_recording()
+{
+    if (!machine_.replay.recorder.on)
+        return;
+    if (replay_path_.empty()) {
+        // A branch taken over from a playback: its file is chosen now.
+        std::string name = "tarvik.tvr";
+        if (file_dialog(FileKind::replay, name) != 0)
+            return;
+        replay_path_ = name;
+    }
+    const std::string path = replay_path_;
+    replay_path_.clear();
+    if (replay_record_stop(machine_, path.c_str()))
+        show_notice(QString::fromStdString(path));
+    else
+        show_warning_text(QString::fromStdString(message_with(MsgWith::replay_write_error, path)));
+    status_update();
+}
+
+void MainWindow::take_over()
+{
+    if (!machine_.replay.player.on)
+        return;
+    replay_take_over(machine_);
+    replay_path_.clear();
+    status_update();
+}
+
+void MainWindow::update_replay_menu()
+{
+    const Replay& r = machine_.replay;
+    actions_[Command::record_replay]->setEnabled(!r.recorder.on);
+    actions_[Command::stop_recording]->setEnabled(r.recorder.on);
+    actions_[Command::take_over]->setEnabled(r.player.on);
+}
+
+void MainWindow::replay_ended()
+{
+    status_update();
+    if (machine_.replay.outcome == ReplayOutcome::diverged)
+        show_warning_text(QString::fromStdString(
+            message_with(MsgWith::replay_diverged, replay_divergence_text(machine_.replay))));
+    else if (machine_.replay.outcome == ReplayOutcome::matched)
+        show_notice(ui_text(Msg::replay_matched));
+}
+
+void MainWindow::apply_rewind_settings()
+{
+    rewind_ring_configure(machine_.rewind, prefs.rewind_every, prefs.rewind_seconds,
+                          prefs.rewind_memory_mb);
+    machine_.rewind.on = true;
 }
 
 void MainWindow::changeEvent(QEvent* event)

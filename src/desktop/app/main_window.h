@@ -149,6 +149,16 @@ private:
     void host_key(const QKeyEvent& event, int released);
     // Every emulated key up: the main window no longer has the keyboard.
     void release_all_keys();
+    // The replay commands: recording started into a chosen file, stopped (the file written),
+    // a playback taken over; their entries enabled as they apply.
+    void record_replay();
+    void stop_recording();
+    void take_over();
+    void update_replay_menu();
+    // A playback has ended: a divergence said in a box, a match in the status bar.
+    void replay_ended();
+    // The rewind ring set from the preferences.
+    void apply_rewind_settings();
 
     Vg5000& machine_; // the machine shown, its owner's
     ScreenView* view_;
@@ -167,4 +177,5 @@ private:
     QTimer* picture_notice_timer_ = nullptr;   // hides it
     bool no_questions_ = false;                // closing for a signal: nothing is asked
     FrontEnd front_end_{};                     // the core's operations, routed to this window
+    std::string replay_path_;                  // where the replay being recorded goes
 };

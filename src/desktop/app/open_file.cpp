@@ -16,6 +16,8 @@
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
 #include "system/machine_state.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
@@ -35,9 +37,7 @@ QString format(MsgWith id, const QString& detail)
 
 void type_text(Vg5000& m, const std::string& text)
 {
-    m.key_sim.burst = kTypeBurst;
-    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
-                      static_cast<int32_t>(text.size()));
+    input_text(m, text, kTypeBurst);
 }
 
 // The typing of a tape's start-up lines: its characters in all and those of its first line;
@@ -113,7 +113,7 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
     }
     switch (open_file_kind(path)) {
     case OpenKind::tape:
-        if (!tape_load_path(m, name.constData())) {
+        if (!input_tape(m, name.constData())) {
             error = format(MsgWith::file_write_error, QString::fromUtf8(m.tape.path));
             return false;
         }
@@ -151,6 +151,14 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         if (r != MachineStateResult::loaded) {
             error = QString::fromStdString(
                 file_box_text(machine_state_refusal(r, absolute.toStdString().c_str(), tape_path)));
+            return false;
+        }
+        break;
+    }
+    case OpenKind::replay: {
+        FileBox refusal;
+        if (!replay_play_file(m, name.constData(), &refusal)) {
+            error = QString::fromStdString(file_box_text(refusal));
             return false;
         }
         break;

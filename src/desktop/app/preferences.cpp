@@ -62,6 +62,14 @@ void preferences_load()
     prefs.has_window_position = file.contains("window/position");
     prefs.window_position = file.value("window/position").toPoint();
     prefs.window_frame_offset = file.value("window/frame_offset").toPoint();
+    const auto bounded = [&](const char* key, int value, int low, int high) {
+        const int v = file.value(key, value).toInt();
+        return v >= low && v <= high ? v : value;
+    };
+    prefs.rewind_every = bounded("rewind/every_frames", defaults.rewind_every, 1, 500);
+    prefs.rewind_seconds = bounded("rewind/seconds", defaults.rewind_seconds, 1, 600);
+    prefs.rewind_memory_mb = bounded("rewind/memory_mb", defaults.rewind_memory_mb, 4, 1024);
+    prefs.rewind_key = bounded("rewind/key", defaults.rewind_key, 1, 0x01FFFFFF);
     const int slot = file.value("slots/current", defaults.state_slot).toInt();
     if (slot >= 1 && slot <= kStateSlotCount)
         prefs.state_slot = slot;
@@ -111,6 +119,10 @@ bool preferences_save()
     if (prefs.has_window_position)
         changed("window/frame_offset", prefs.window_frame_offset, synced.window_frame_offset);
     changed("slots/current", prefs.state_slot, synced.state_slot);
+    changed("rewind/every_frames", prefs.rewind_every, synced.rewind_every);
+    changed("rewind/seconds", prefs.rewind_seconds, synced.rewind_seconds);
+    changed("rewind/memory_mb", prefs.rewind_memory_mb, synced.rewind_memory_mb);
+    changed("rewind/key", prefs.rewind_key, synced.rewind_key);
     // The controllers this program set up or forgot; the others as the file has them.
     for (auto it = prefs.pad_maps.cbegin(); it != prefs.pad_maps.cend(); ++it)
         if (synced.pad_maps.value(it.key()) != it.value() || !synced.pad_maps.contains(it.key()))

@@ -45,6 +45,10 @@ struct DesktopPrefs {
     QStringList protected_tapes;      // tapes the user chose to keep write-protected
     int state_slot = 1;               // the current state slot (1-9): the last one used
     QMap<QString, QString> pad_maps;  // game controller GUID -> its mapping (pad_map_text)
+    int rewind_every = 10;            // the rewind ring: a state every N frames (1-500)
+    int rewind_seconds = 60;          // seconds kept (1-600)
+    int rewind_memory_mb = 32;        // memory it holds at most (4-1024 MB)
+    int rewind_key = 0x01000034;      // the key held to go back (Qt::Key; F5 by default)
 };
 
 constexpr int kProtectedTapesMax = 100; // entries of DesktopPrefs.protected_tapes

@@ -8,6 +8,7 @@
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
@@ -15,6 +16,9 @@
 #include "platform/sound_sdl.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/replay.h"
+#include "system/replay_input.h"
+#include "system/rewind_ring.h"
 #include "system/scheduler.h"
 #include "system/sound_tick.h"
 #include "system/tape_unit.h"
@@ -67,6 +71,14 @@ void RunLoop::set_key_held(bool held)
     key_held_ = held;
 }
 
+void RunLoop::set_rewinding(bool on)
+{
+    if (on == rewinding_)
+        return;
+    rewinding_ = on;
+    sound_device_mute(m_.sound_out, on || fast_);
+}
+
 void RunLoop::set_toggled(bool on)
 {
     toggled_ = on;
@@ -103,22 +115,30 @@ void RunLoop::run_flat_out()
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(m_, cycles_per_sample);
+            replay_run_cycles(m_, cycles_per_sample);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }
 
 void RunLoop::tick()
 {
+    if (rewinding_) {
+        // Backwards a state of the ring per tick: the picture it held is shown.
+        if (rewind_ring_step_back(m_.rewind, m_))
+            front_end_screen_present(*m_.front_end);
+        return;
+    }
+    const bool playing = m_.replay.player.on;
     if (joystick_clock_.elapsed() >= kJoystickPollMs) {
         joystick_clock_.restart();
-        joystick_poll(m_);
+        if (!playing)
+            joystick_poll(m_);
     }
     set_fast(fast_wanted());
 
-    const bool typing = m_.run_state.key_sim_state == KeySimState::text_left;
+    const bool typing = !playing && m_.run_state.key_sim_state == KeySimState::text_left;
     if (typing)
-        key_sim_begin(m_);
+        input_typing_begin(m_);
     if (fast_) {
         run_flat_out();
     } else {
@@ -126,9 +146,14 @@ void RunLoop::tick()
             sound_tick(m_);
     }
     if (typing)
-        key_sim_end(m_);
+        input_typing_end(m_);
     // Key steps nothing has read are played on emulated time.
-    key_queue_update(m_.key_queue, key_wiring(m_));
+    if (!playing)
+        input_key_queue_update(m_);
+    if (m_.rewind.on && !m_.run_state.paused)
+        rewind_ring_poll(m_.rewind, m_);
+    if (playing && !m_.replay.player.on)
+        emit replay_ended();
     // A recording that has ended goes to its file at once, not only at the unload or the exit.
     if (tape_write_back_when_quiet(m_, m_.machine.cycle_clock))
         emit status_changed();
@@ -174,6 +199,12 @@ QString RunLoop::status_text() const
             s += QStringLiteral("   ");
         s += QString::fromStdString(message_count_of(
             Msg::typing_progress, key_sim_typed(m_.key_sim), key_sim_total(m_.key_sim)));
+    }
+    if (m_.replay.recorder.on || m_.replay.player.on) {
+        if (!s.isEmpty())
+            s += QStringLiteral("   ");
+        s += QString::fromUtf8(
+            message_text(m_.replay.player.on ? Msg::status_playing : Msg::status_recording));
     }
     return s;
 }

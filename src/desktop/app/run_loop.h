@@ -11,6 +11,11 @@
 //   RunLoop loop(machine, view);
 //   loop.start();
 //   loop.set_key_held(true);          // Tab pressed: fast forward while held
+//   loop.set_rewinding(true);         // the rewind key held: time runs backwards
+//
+// Between runs the rewind ring (Vg5000.rewind) takes its states; a replay being recorded or
+// played gets its inputs and checkpoints through system/replay.h. While a replay plays, the
+// typing windows, key steps and joysticks are the replay's, not the loop's.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,6 +39,10 @@ public:
     bool running() const { return timer_.isActive(); }
     // Tab held / released.
     void set_key_held(bool held);
+    // The rewind key held (true) or released: each tick steps back through the rewind ring,
+    // the sound muted, the picture shown.
+    void set_rewinding(bool on);
+    bool rewinding() const { return rewinding_; }
     // The menu's fast-forward toggle.
     void set_toggled(bool on);
     bool toggled() const { return toggled_; }
@@ -52,6 +61,8 @@ public:
 signals:
     // status_text changed (about twice a second while fast forward or typing runs).
     void status_changed();
+    // The replay being played has ended (Vg5000.replay.outcome says how).
+    void replay_ended();
 
 private:
     bool fast_wanted() const;
@@ -62,6 +73,7 @@ private:
     ScreenView* view_;
     QTimer timer_;
     bool key_held_ = false;
+    bool rewinding_ = false;
     bool toggled_ = false;
     bool fast_ = false;
     double speed_ = 0;

@@ -43,6 +43,7 @@
 #include "platform/qt_text.h"
 #include "platform/sound_sdl.h"
 #include "system/machine_state.h"
+#include "system/replay_input.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
@@ -256,7 +257,7 @@ void ui_load_tape(Vg5000& m)
     if (file_dialog(FileKind::tape, name) != 0)
         return;
     // Writes the tape in the unit back and unmounts it first.
-    if (!tape_load_path(m, name.c_str()))
+    if (!input_tape(m, name.c_str()))
         report_tape_write_failure(m);
     else if (m.tape.mounted) {
         // A tape the user chose to keep protected stays so.

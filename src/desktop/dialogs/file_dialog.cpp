@@ -45,6 +45,8 @@ constexpr FileKindInfo kFileKinds[] = {
      Folder::home},
     {"state", Msg::save_state, kStateFilter, "tvs", true, false, Folder::data},
     {"state", Msg::load_state, kStateFilter, "tvs", false, true, Folder::data},
+    {"replay", Msg::menu_record_replay, "TARVIK replays (*.tvr);;All files (*)", "tvr", true, false,
+     Folder::data},
 };
 // clang-format on
 

@@ -27,6 +27,7 @@ enum class FileKind {
     script,
     state,      // a machine state (.tvs) to write
     state_open, // a machine state to restore
+    replay,     // a replay (.tvr) to record
 };
 
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be

@@ -10,6 +10,7 @@
 #include "devices/keyboard.h"
 #include "platform/qt_text.h"
 #include "system/key_wiring.h"
+#include "system/replay_input.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/key_pictures.h"
@@ -109,7 +110,7 @@ void GraphicKeyboard::press(int index)
         return;
     key_up_[index] = kShownDown;
     buttons_[index]->set_lit(true);
-    key_event(key_wiring(m_), index, 0);
+    input_key_event(m_, index, 0);
 }
 
 // The mouse button was released over the key.
@@ -121,7 +122,7 @@ void GraphicKeyboard::click(int index)
         return;
     if (index == kRightShift && key_up_[kLeftShift] == kShownDown)
         return;
-    key_event(key_wiring(m_), index, 1);
+    input_key_event(m_, index, 1);
 }
 
 // Closing the window would otherwise leave the keys it holds down with nothing to release them.
@@ -130,7 +131,7 @@ void GraphicKeyboard::release_held_keys()
     for (int i = 0; i < kMatrixKeyCount; ++i) {
         if (key_up_[i] == kShownDown) {
             key_up_[i] = kShownUp;
-            key_event(key_wiring(m_), i, 1);
+            input_key_event(m_, i, 1);
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "dialogs/file_dialog.h"
 #include "machine/machine.h"
 #include "platform/qt_text.h"
+#include "system/replay_input.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -322,6 +323,5 @@ void key_sim_type_clipboard(Vg5000& m)
 {
     const std::vector<uint8_t> bytes =
         key_sim_clipboard_bytes(QGuiApplication::clipboard()->text());
-    key_sim_from_text(m.key_sim, m.run_state, bytes.data(), static_cast<int32_t>(bytes.size()));
-    m.run_state.key_sim_state = KeySimState::text_left;
+    input_text(m, std::string(bytes.begin(), bytes.end()));
 }

@@ -4,13 +4,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/preferences.h"
@@ -25,6 +28,7 @@
 #include "media/tape.h"
 #include "platform/qt_text.h"
 #include "system/reset.h"
+#include "system/rewind_ring.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"
@@ -68,6 +72,11 @@ enum Control {
     id_zoom_height = 690,
     id_height_unit = 691,
     id_zoom_100 = 692, // the four zoom buttons, 692-695
+    id_rewind_group = 700,
+    id_rewind_every = 701,
+    id_rewind_seconds = 702,
+    id_rewind_memory = 703,
+    id_rewind_key = 704,
 };
 
 // Texts from the message table, by control (0: the window title).
@@ -85,6 +94,8 @@ constexpr ControlText kSettingsTexts[] = {
     {id_frequency_group, 77}, {id_volume_group, 78}, {id_zoom_group, 79},
     {id_width_label, 80}, {id_width_unit, 81}, {id_height_label, 82}, {id_height_unit, 83},
     {id_cancel, 84}, {id_defaults, 85}, {id_apply, 86}, {id_ok, 87},
+    {id_rewind_group, 629}, {id_rewind_every, 630}, {id_rewind_seconds, 631},
+    {id_rewind_memory, 632}, {id_rewind_key, 628},
 };
 // clang-format on
 
@@ -118,7 +129,9 @@ private:
     QWidget* build_frequency();
     QWidget* build_volume();
     QWidget* build_zoom();
+    QWidget* build_rewind();
     QWidget* build_buttons();
+    void show_rewind_memory();
     void fill();
     int32_t khz_field() const;
     void set_khz_field(int32_t khz) { khz_->setText(QString::number(khz)); }
@@ -139,6 +152,11 @@ private:
     QLineEdit* volume_bar_;
     QLineEdit* zoom_width_;
     QLineEdit* zoom_height_;
+    QSpinBox* rewind_every_;
+    QSpinBox* rewind_seconds_;
+    QSpinBox* rewind_memory_;
+    QKeySequenceEdit* rewind_key_;
+    QLabel* rewind_in_use_;
     Vg5000& m_;          // the machine set up
     int32_t volume_ = 0; // the working volume, applied by OK and Apply
 };
@@ -175,6 +193,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, Vg5000& m) : QDialog(parent), m_
     layout->addWidget(build_frequency());
     layout->addWidget(build_volume());
     layout->addWidget(build_zoom());
+    layout->addWidget(build_rewind());
     layout->addWidget(build_buttons());
     layout->setSizeConstraint(QLayout::SetFixedSize);
     fill();
@@ -397,6 +416,11 @@ void SettingsDialog::fill()
               : m_.sound_out.volume > kVolumeMax ? kVolumeMax
                                                  : m_.sound_out.volume;
     draw_volume();
+    rewind_every_->setValue(prefs.rewind_every);
+    rewind_seconds_->setValue(prefs.rewind_seconds);
+    rewind_memory_->setValue(prefs.rewind_memory_mb);
+    rewind_key_->setKeySequence(QKeySequence(prefs.rewind_key));
+    show_rewind_memory();
 }
 
 void SettingsDialog::show_machine_choice()
@@ -404,6 +428,35 @@ void SettingsDialog::show_machine_choice()
     const int32_t ram = m_.config.ram_expansion;
     ram_[ram >= 0 && ram <= 2 ? ram : 0]->setChecked(true);
     rom_[m_.config.rom_version == 0 ? 0 : 1]->setChecked(true);
+}
+
+// The rewind ring: its period, length, memory bound and key, and the memory it holds now.
+QWidget* SettingsDialog::build_rewind()
+{
+    QGroupBox* g = group(id_rewind_group);
+    auto* form = new QFormLayout(g);
+    const auto spin = [&](int id, int low, int high) {
+        auto* box = new QSpinBox(g);
+        box->setRange(low, high);
+        form->addRow(add<QLabel>(g, id), box);
+        return box;
+    };
+    rewind_every_ = spin(id_rewind_every, 1, 500);
+    rewind_seconds_ = spin(id_rewind_seconds, 1, 600);
+    rewind_memory_ = spin(id_rewind_memory, 4, 1024);
+    rewind_key_ = new QKeySequenceEdit(g);
+    form->addRow(add<QLabel>(g, id_rewind_key), rewind_key_);
+    rewind_in_use_ = new QLabel(g);
+    rewind_in_use_->setObjectName(QStringLiteral("rewind_in_use"));
+    form->addRow(rewind_in_use_);
+    return g;
+}
+
+void SettingsDialog::show_rewind_memory()
+{
+    const double mb = double(rewind_ring_bytes(m_.rewind)) / (1 << 20);
+    rewind_in_use_->setText(QString::fromStdString(message_with(
+        MsgWith::settings_rewind_in_use, QString::number(mb, 'f', 1).toStdString() + " MB")));
 }
 
 void SettingsDialog::set_texts()
@@ -448,6 +501,11 @@ void SettingsDialog::restore_defaults()
     audible_->setChecked(true);
     write_enabled_->setChecked(false);
     set_khz_field(kMachineConfigDefaults.cpu_khz);
+    const DesktopPrefs defaults;
+    rewind_every_->setValue(defaults.rewind_every);
+    rewind_seconds_->setValue(defaults.rewind_seconds);
+    rewind_memory_->setValue(defaults.rewind_memory_mb);
+    rewind_key_->setKeySequence(QKeySequence(defaults.rewind_key));
     zoom_width_->setText(QString::number(kZoomDefault));
     zoom_height_->setText(QString::number(kZoomDefault));
     volume_ = kVolumeDefault;
@@ -523,6 +581,15 @@ void SettingsDialog::apply()
     }
 
     apply_machine_choice();
+
+    prefs.rewind_every = rewind_every_->value();
+    prefs.rewind_seconds = rewind_seconds_->value();
+    prefs.rewind_memory_mb = rewind_memory_->value();
+    if (!rewind_key_->keySequence().isEmpty())
+        prefs.rewind_key = rewind_key_->keySequence()[0].key();
+    rewind_ring_configure(m_.rewind, prefs.rewind_every, prefs.rewind_seconds,
+                          prefs.rewind_memory_mb);
+    show_rewind_memory();
 
     scheduler_apply_frequency(m_.machine, m_.config);
     emit dialog_events().tape_menu_changed();

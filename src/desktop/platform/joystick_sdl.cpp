@@ -6,6 +6,7 @@
 
 #include "devices/keyboard.h"
 #include "system/key_wiring.h"
+#include "system/replay_input.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -118,14 +119,14 @@ void poll_joystick(Vg5000& m, HostJoystick& j, int place)
     if (std::abs(x - j.x) >= kMoveThreshold || std::abs(y - j.y) >= kMoveThreshold) {
         j.x = x;
         j.y = y;
-        joystick_move(m.machine, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        input_joystick_move(m, place + 1, static_cast<unsigned>(x), static_cast<unsigned>(y));
     }
     bool down = false;
     for (int b = 0, buttons = SDL_JoystickNumButtons(j.device); b < buttons; ++b)
         down = down || SDL_JoystickGetButton(j.device, b) != 0;
     if (down != j.button) {
         j.button = down;
-        joystick_button(m.machine, place + 1, down ? 0 : 1);
+        input_joystick_button(m, place + 1, down ? 0 : 1);
     }
 }
 
