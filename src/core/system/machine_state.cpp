@@ -37,6 +37,9 @@ enum class GlyphRegion : uint8_t { none, image, accents, vram };
 struct Writer {
     static constexpr bool reading = false;
     std::vector<uint8_t> out;
+    // Only the emulated machine: what the program's host devices keep (the sound ring's place)
+    // left out, so that two programs running the same machine give the same bytes.
+    bool machine_only = false;
     template <class T>
     void scalar(const T& x)
     {
@@ -69,6 +72,7 @@ struct Writer {
 // The reading side: ok turns false at the first byte missing or value refused, and stays so.
 struct Reader {
     static constexpr bool reading = true;
+    static constexpr bool machine_only = false;
     const uint8_t* at;
     const uint8_t* end;
     bool ok = true;
@@ -353,7 +357,8 @@ void visit_state(V& v, M& m)
     v.part();
     field(v, m.printer_port.line), field(v, m.printer_port.failing);
     field(v, m.printer_port.any_lost);
-    field(v, m.sound_out.next), field(v, m.sound_out.paused_countdown);
+    if (!v.machine_only)
+        field(v, m.sound_out.next), field(v, m.sound_out.paused_countdown);
 
     // The typing engine, a listing being entered, the debugger's run state.
     auto& s = m.key_sim;
@@ -647,6 +652,7 @@ MachineStateResult machine_state_load(Vg5000& m, const char* path, std::string* 
 MachineStateDigests machine_state_part_digests(const Vg5000& m)
 {
     Writer w;
+    w.machine_only = true;
     w.out.reserve(sizeof m.screen.pixels + sizeof m.machine.ram + sizeof m.ef9345.vram + 65536);
     visit_state(w, m);
     w.part();

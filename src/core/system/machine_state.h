@@ -92,7 +92,8 @@ MachineStateResult machine_state_load(Vg5000& m, const char* path,
 // tape refusal).
 FileBox machine_state_refusal(MachineStateResult r, const char* path, const std::string& tape_path);
 
-// A digest of each part of m's state (MachineStatePart order).
+// A digest of each part of m's state (MachineStatePart order), the emulated machine only: the
+// sound ring's place, which the program's audio output moves, is left out.
 MachineStateDigests machine_state_part_digests(const Vg5000& m);
 
 // Machine states as the slots' content.

@@ -1,10 +1,12 @@
 // The replay recorder and player.
 #include "system/replay.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "machine/front_end.h"
+#include "machine/machine.h"
 #include "media/file_journal.h"
 #include "system/machine_state.h"
 #include "system/replay_input.h"
@@ -13,8 +15,6 @@
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -39,6 +39,10 @@ MachineStateResult power_on(Vg5000& m, const MachineConfig& config)
     fresh->machine.rom_usable[1] = m.machine.rom_usable[1];
     fresh->charsets = m.charsets;
     fresh->config = config;
+    // The sound ring's place, which a new record leaves unset, as at the program's start.
+    fresh->sound_out.next = 0;
+    fresh->sound_out.paused_countdown = 0;
+    machine_select_ram(fresh->machine, fresh->cpu, fresh->config);
     hard_reset(*fresh);
     const std::vector<uint8_t> state = machine_state_bytes(*fresh);
     return machine_state_restore(m, state.data(), state.size());
@@ -111,6 +115,7 @@ bool replay_record_stop(Vg5000& m, const char* path)
     ReplayRecorder& r = m.replay.recorder;
     if (!r.on)
         return false;
+    note_checkpoint(m); // the end, compared last
     r.on = false;
     r.file.end_cycle = m.machine.cycle_clock;
     const bool written = replay_file_write(r.file, path);

@@ -67,8 +67,8 @@ bool replay_power_on(Vg5000& m);
 // Starts recording: from power-on (m restarted first) or from m's state now. False when the
 // power-on was refused.
 bool replay_record_start(Vg5000& m, bool from_power_on);
-// Stops recording and writes the file at `path`; false when it could not be written (the
-// recording is dropped either way).
+// Stops recording (a last checkpoint: the state at the end) and writes the file at `path`; false
+// when it could not be written (the recording is dropped either way).
 bool replay_record_stop(Vg5000& m, const char* path);
 // Whether m can play `f`: its ROM image and every tape it mounts present with their digests
 // (so that playing never creates a file).

@@ -92,7 +92,16 @@ ReplayOutcome play(Vg5000& m, const char* path)
 
 class Replays : public ::testing::Test {
 protected:
-    void SetUp() override { TARVIK_LOAD_BASIC_ROM(); }
+    void SetUp() override
+    {
+        TARVIK_LOAD_BASIC_ROM();
+        tape_unload(vg5000);
+        vg5000.replay = Replay{};
+        config = kMachineConfigDefaults;
+        config.rom_version = 1;
+        machine_select_ram(machine, cpu, config);
+        hard_reset(vg5000);
+    }
     void TearDown() override
     {
         vg5000.replay = Replay{};

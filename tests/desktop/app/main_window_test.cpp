@@ -105,15 +105,28 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
                                  : a->data().toInt());
         return list;
     };
-    EXPECT_EQ(
-        ids(menu_file),
-        (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
-                    id(Command::simulate_keyboard), id(Command::paste), separator, save_listing,
-                    id(Command::save_screenshot), id(Command::save_state), id(Command::load_state),
-                    id(Command::save_snapshot), id(Command::restore_snapshot), recent, state_slots,
-                    separator, id(Command::exit)}));
-    EXPECT_EQ(ids(menu_machine),
-              (QList<int>{id(Command::pause), id(Command::init_program), id(Command::hard_reset)}));
+    EXPECT_EQ(ids(menu_file), (QList<int>{id(Command::open),
+                                          id(Command::load_tape),
+                                          id(Command::unload_tape),
+                                          id(Command::simulate_keyboard),
+                                          id(Command::paste),
+                                          separator,
+                                          save_listing,
+                                          id(Command::save_screenshot),
+                                          id(Command::save_state),
+                                          id(Command::load_state),
+                                          id(Command::save_snapshot),
+                                          id(Command::restore_snapshot),
+                                          recent,
+                                          state_slots,
+                                          separator,
+                                          id(Command::record_replay),
+                                          id(Command::stop_recording),
+                                          id(Command::take_over),
+                                          separator,
+                                          id(Command::exit)}));
+    EXPECT_EQ(ids(menu_machine), (QList<int>{id(Command::pause), id(Command::init_program),
+                                             id(Command::hard_reset), id(Command::rewind_10)}));
     EXPECT_EQ(ids(menu_view),
               (QList<int>{id(Command::full_screen), separator, id(Command::zoom_1),
                           id(Command::zoom_2), id(Command::zoom_3), separator,
@@ -325,7 +338,7 @@ TEST_F(MainWindowTest, EveryDialogCommandOpensItsDialog)
     window_->run_command(Command::help);
     const QList<HelpWindow*> help = window_->findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
-    EXPECT_EQ(help[0]->list()->count(), 216); // the English help, line by line
+    EXPECT_EQ(help[0]->list()->count(), 227); // the English help, line by line
     EXPECT_EQ(help[0]->windowTitle(), "TARVIK - Help");
 }
 
