@@ -30,8 +30,13 @@ CommandLine command_line_parse(const QStringList& arguments)
         "Run the Lua script once the window shows; the arguments after it are the script's "
         "(see man tarvik-cli and docs/scripting.md).",
         "FILE.lua");
+    const QCommandLineOption record_option(
+        "record",
+        "Record a replay from power-on: what is done until File > Stop recording or the exit, "
+        "written to FILE.tvr.",
+        "FILE.tvr");
     parser.addOptions({help_option, version_option, run_option, no_run_option, basic_option,
-                       ram_option, full_option, language_option, script_option});
+                       ram_option, full_option, language_option, script_option, record_option});
     parser.addPositionalArgument(
         "FILE",
         "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) or a machine state (.tvs) "
@@ -96,5 +101,7 @@ CommandLine command_line_parse(const QStringList& arguments)
             return error(QStringLiteral("--language: \"%1\" is neither fr nor en").arg(v));
     }
     c.full_screen = parser.isSet(full_option);
+    if (parser.isSet(record_option))
+        c.record = parser.value(record_option);
     return c;
 }

@@ -3,7 +3,7 @@
 // --run started) or a text file (typed); --run is on for a file given here unless --no-run is
 // given. --basic, --ram and --language override the settings for this run; --fullscreen
 // starts in full screen; --script runs a Lua script once the window shows (the arguments
-// after it are the script's, there is no FILE then).
+// after it are the script's, there is no FILE then); --record records a replay from the start.
 //
 // Functions: command_line_parse.
 //
@@ -24,6 +24,8 @@ struct CommandLine {
     bool full_screen = false;
     QString script;          // --script FILE.lua: run once the window shows; empty: none
     QStringList script_args; // with --script, the arguments after it (the script's own)
+    QString record;          // --record FILE.tvr: a replay recorded from power-on, written at
+                             // File > Stop recording or the exit; empty: none
     int exit_code = -1;      // >= 0: end at once with this status after printing `output`
     QString output;          // the help or version text (status 0) or the error (status 2)
 };

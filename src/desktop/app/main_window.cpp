@@ -1029,6 +1029,14 @@ void MainWindow::record_replay()
     status_update();
 }
 
+void MainWindow::record_replay_into(const std::string& path)
+{
+    replay_stop(machine_);
+    replay_path_ = path;
+    replay_record_start(machine_, true);
+    status_update();
+}
+
 void MainWindow::stop_recording()
 {
     if (!machine_.replay.recorder.on)
@@ -1154,6 +1162,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
                 return;
             }
         }
+        // A replay being recorded into a file goes there.
+        if (machine_.replay.recorder.on && !replay_path_.empty() &&
+            !replay_record_stop(machine_, replay_path_.c_str()))
+            std::fprintf(stderr, "tarvik: %s\n",
+                         message_with(MsgWith::replay_write_error, replay_path_).c_str());
         shut_down_ = true;
         run_loop_->stop();
         if (machine_.display.full_screen)

@@ -91,6 +91,7 @@ public:
     // A short notice in the status bar, gone after `ms` milliseconds; over the picture in full
     // screen, where there is no status bar.
     void show_notice(const QString& text, int ms = kNoticeMs) override;
+    void record_replay_into(const std::string& path) override;
     // The first start's tip in the status bar: how to stop a program, with the host key of
     // DELTA in the keyboard mode of the moment.
     void show_start_tip() override;

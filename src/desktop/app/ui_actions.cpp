@@ -215,6 +215,8 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     window.status_update();
     if (command.full_screen)
         window.set_full_screen(1);
+    if (!command.record.isEmpty())
+        window.record_replay_into(QFileInfo(command.record).absoluteFilePath().toStdString());
     if (!command.file.isEmpty())
         window.open_path(command.file, command.run);
     else

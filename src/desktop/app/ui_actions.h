@@ -51,6 +51,8 @@ public:
     virtual void show_notice(const QString& text, int ms = kNoticeMs) = 0;
     // The first start's tip (how to stop a program) in the status bar.
     virtual void show_start_tip() = 0;
+    // Records a replay from power-on into `path` (written at Stop recording or the exit).
+    virtual void record_replay_into(const std::string& path) = 0;
 
 protected:
     ~CommandWindow() = default;
