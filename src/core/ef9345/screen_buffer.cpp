@@ -13,6 +13,7 @@ constexpr uint32_t kBlue = 0x000000FF;
 
 uint32_t* cell_line(ScreenBuffer& screen, int x_pixel, int line)
 {
+    screen.written_rows |= 1u << (line / kCellHeight);
     return screen.pixels + line * kScreenWidth + x_pixel;
 }
 

@@ -26,6 +26,9 @@ constexpr int kHalfCellColumns = 84; // 80-column character positions, borders i
 struct ScreenBuffer {
     uint32_t pixels[kScreenWidth * kScreenHeight]; // top line first, 0x00RRGGBB
     uint32_t palette[16];                          // colour of EF9345 colour index i
+    // Cell rows drawn into since the rewind ring last took the picture (bit n: cell row n);
+    // all set when the picture was replaced whole. Not part of the machine's state.
+    uint32_t written_rows = ~0u;
 };
 
 // palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored. Every

@@ -40,6 +40,9 @@ struct Writer {
     // Only the emulated machine: what the program's host devices keep (the sound ring's place)
     // left out, so that two programs running the same machine give the same bytes.
     bool machine_only = false;
+    // The picture's pixels left out, their place noted (the rewind ring keeps them apart).
+    bool picture_apart = false;
+    size_t picture_at = 0;
     template <class T>
     void scalar(const T& x)
     {
@@ -48,8 +51,10 @@ struct Writer {
             v = uint64_t(static_cast<std::underlying_type_t<T>>(x));
         else
             v = uint64_t(x);
+        uint8_t b[sizeof(T)];
         for (size_t i = 0; i < sizeof(T); i++)
-            out.push_back(uint8_t(v >> (8 * i)));
+            b[i] = uint8_t(v >> (8 * i));
+        out.insert(out.end(), b, b + sizeof(T));
     }
     void bytes(const void* p, size_t n)
     {
@@ -73,6 +78,7 @@ struct Writer {
 struct Reader {
     static constexpr bool reading = true;
     static constexpr bool machine_only = false;
+    static constexpr bool picture_apart = false;
     const uint8_t* at;
     const uint8_t* end;
     bool ok = true;
@@ -322,7 +328,14 @@ void visit_state(V& v, M& m)
         glyph_pointer(v, m, row.glyph, kGlyphSpan);
     }
     field(v, t.drawn), field(v, t.presented);
-    field(v, m.screen.pixels), field(v, m.screen.palette);
+    if constexpr (!V::reading) {
+        if (v.picture_apart)
+            v.picture_at = v.out.size();
+        else
+            field(v, m.screen.pixels);
+    } else
+        field(v, m.screen.pixels);
+    field(v, m.screen.palette);
 
     // The keyboard, the key queue.
     v.part();
@@ -541,11 +554,14 @@ void assign_tape(Vg5000& m, TapeContent& content)
         m.tape.write_protected = true;
 }
 
-} // namespace
-
-std::vector<uint8_t> machine_state_bytes(const Vg5000& m)
+// Writes m's state into `out` (its memory reused), the picture apart when asked.
+// Returns where the picture goes.
+size_t write_state(const Vg5000& m, std::vector<uint8_t>& out, bool picture_apart)
 {
     Writer w;
+    w.out = std::move(out);
+    w.out.clear();
+    w.picture_apart = picture_apart;
     w.out.reserve(sizeof m.screen.pixels + sizeof m.machine.ram + sizeof m.ef9345.vram + 65536);
     w.bytes(kMagic, sizeof kMagic);
     w.scalar(kMachineStateVersion);
@@ -557,8 +573,42 @@ std::vector<uint8_t> machine_state_bytes(const Vg5000& m)
     const uint64_t body = w.out.size() - kHeadSize;
     for (size_t i = 0; i < 8; i++)
         w.out[12 + i] = uint8_t(body >> (8 * i));
-    put_le(w.out, digest_bytes(w.out.data(), w.out.size()), kDigestSize);
-    return std::move(w.out);
+    put_le(w.out, picture_apart ? 0 : digest_bytes(w.out.data(), w.out.size()), kDigestSize);
+    out = std::move(w.out);
+    return w.picture_at;
+}
+
+} // namespace
+
+std::vector<uint8_t> machine_state_bytes(const Vg5000& m)
+{
+    std::vector<uint8_t> out;
+    write_state(m, out, false);
+    return out;
+}
+
+size_t machine_state_write_apart(const Vg5000& m, std::vector<uint8_t>& out)
+{
+    return write_state(m, out, true);
+}
+
+void machine_state_join(const std::vector<uint8_t>& rest, size_t picture_at, const uint32_t* pixels,
+                        std::vector<uint8_t>& out)
+{
+    const size_t picture = sizeof(ScreenBuffer::pixels);
+    out.resize(rest.size() + picture);
+    std::memcpy(out.data(), rest.data(), picture_at);
+    for (size_t i = 0; i < picture / 4; i++)
+        for (size_t b = 0; b < 4; b++)
+            out[picture_at + 4 * i + b] = uint8_t(pixels[i] >> (8 * b));
+    std::memcpy(out.data() + picture_at + picture, rest.data() + picture_at,
+                rest.size() - picture_at);
+    const uint64_t body = out.size() - kHeadSize - kDigestSize;
+    for (size_t i = 0; i < 8; i++)
+        out[12 + i] = uint8_t(body >> (8 * i));
+    const uint64_t d = digest_bytes(out.data(), out.size() - kDigestSize);
+    for (size_t i = 0; i < kDigestSize; i++)
+        out[out.size() - kDigestSize + i] = uint8_t(d >> (8 * i));
 }
 
 MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t size,
@@ -609,6 +659,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     // Everything holds: the same bytes read into m.
     Reader again{bytes + kHeadSize, bytes + size - kDigestSize};
     visit_state(again, m);
+    m.screen.written_rows = ~0u; // the picture replaced whole
     assign_tape(m, content);
     machine_map_memory(m.machine, m.cpu);
     rom_patch(m);

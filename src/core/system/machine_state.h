@@ -20,7 +20,8 @@
 // (see glyph_pointer).
 //
 // Functions: machine_state_bytes, machine_state_restore, machine_state_save,
-// machine_state_load, machine_state_refusal, machine_state_part_digests (a digest of each part,
+// machine_state_load, machine_state_refusal, machine_state_write_apart, machine_state_join,
+// machine_state_part_digests (a digest of each part,
 // to say where two runs part: replays), and kMachineStateSlotContent (the state slots).
 //
 //   std::vector<uint8_t> s = machine_state_bytes(m);     // rewind: kept in memory
@@ -78,6 +79,13 @@ using MachineStateDigests = std::array<uint64_t, kMachineStateParts>;
 
 // The state of m as bytes.
 std::vector<uint8_t> machine_state_bytes(const Vg5000& m);
+// The state of m as machine_state_bytes gives it, into `out` (its memory reused), less the
+// picture's pixels and the digest (left zero): the rewind ring keeps the picture apart, row by
+// row. Returns the place where the pixels go. machine_state_join puts them back: `out`
+// becomes the whole state, its size and digest made right.
+size_t machine_state_write_apart(const Vg5000& m, std::vector<uint8_t>& out);
+void machine_state_join(const std::vector<uint8_t>& rest, size_t picture_at, const uint32_t* pixels,
+                        std::vector<uint8_t>& out);
 // Makes m the machine the bytes hold, or refuses them and leaves m untouched; `tape_path`
 // (when given) receives the tape's path of a tape refusal.
 MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t size,

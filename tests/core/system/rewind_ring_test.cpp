@@ -45,7 +45,7 @@ std::map<uint32_t, std::vector<uint8_t>> run_with_ring(RewindRing& ring, int fra
     for (int i = 0; i < frames; i++) {
         run_frame();
         if (rewind_ring_poll(ring, vg5000))
-            taken[machine.irq_count] = ring.newest;
+            taken[machine.irq_count] = rewind_ring_newest(ring);
     }
     return taken;
 }
