@@ -36,6 +36,7 @@ constexpr int kJoystickPollMs = 10;
 constexpr int kSpeedWindowMs = 500;   // the speed factor is measured over this much
 constexpr int kSamplesPerBatch = 512; // samples run between two looks at the clock
 constexpr int kStatusMs = 250;        // least time between two status texts
+constexpr int kRewindStepMs = 50;     // host time between two states gone back
 
 } // namespace
 
@@ -76,6 +77,7 @@ void RunLoop::set_rewinding(bool on)
     if (on == rewinding_)
         return;
     rewinding_ = on;
+    rewind_clock_.invalidate(); // the first step at once
     sound_device_mute(m_.sound_out, on || fast_);
 }
 
@@ -123,9 +125,13 @@ void RunLoop::run_flat_out()
 void RunLoop::tick()
 {
     if (rewinding_) {
-        // Backwards a state of the ring per tick: the picture it held is shown.
-        if (rewind_ring_step_back(m_.rewind, m_))
-            front_end_screen_present(*m_.front_end);
+        // Backwards a state of the ring every kRewindStepMs (with a state every 10 frames, four
+        // times real time): the picture it held is shown.
+        if (!rewind_clock_.isValid() || rewind_clock_.elapsed() >= kRewindStepMs) {
+            rewind_clock_.start();
+            if (rewind_ring_step_back(m_.rewind, m_))
+                front_end_screen_present(*m_.front_end);
+        }
         return;
     }
     const bool playing = m_.replay.player.on;

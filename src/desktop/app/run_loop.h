@@ -82,5 +82,6 @@ private:
     QElapsedTimer present_clock_;  // time since the last presentation in fast forward
     QElapsedTimer joystick_clock_; // time since the last joystick poll
     QElapsedTimer status_clock_;   // time since status_changed was last emitted
+    QElapsedTimer rewind_clock_;   // time since the last state gone back while rewinding
     QString last_status_;          // the text the status bar was last given
 };

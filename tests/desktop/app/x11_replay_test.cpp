@@ -2,11 +2,13 @@
 // with --record, played for 20 s with keys and the keypad's joystick sent through the X
 // keyboard, then quit (the replay written at the exit). tarvik-cli plays the replay back to
 // the recording's last checkpoint (the whole state's digest, picture included), and a second
-// playback gives the same checkpoints every second and the same final picture.
+// playback gives the same checkpoints every second and the same final picture. And the rewind
+// key: F5 held takes a counting program back to smaller numbers.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -102,6 +104,75 @@ TEST(DesktopReplay, TwentySecondsOfMaboolRecordedPlayBackTheSameTwice)
     EXPECT_EQ(second.status, 0) << second.said.toStdString();
     EXPECT_FALSE(first.picture.isEmpty());
     EXPECT_EQ(first.picture, second.picture);
+}
+
+// The largest number on the screen of the snapshot at `path`, as tarvik-cli reads it back.
+long largest_number(XSession& x, const QTemporaryDir& dir, const QString& path)
+{
+    QString screen;
+    if (!x.run(QStringLiteral(TARVIK_CLI),
+               {"--rom-dir", dir.filePath("roms"), "--load-snapshot", path, "--seconds", "0",
+                "--screen-text"},
+               &screen))
+        return -1;
+    long largest = -1;
+    // The counter's rows: numbers alone (not the banner's or the free memory's line).
+    for (const QString& row : screen.split('\n'))
+        if (QRegularExpression("^[ 0-9]*[0-9][ 0-9]*$").match(row).hasMatch())
+            for (const QString& number : row.split(' ', Qt::SkipEmptyParts))
+                largest = std::max(largest, number.toLong());
+    return largest;
+}
+
+// F11's next snapshot, once written; empty when none comes.
+QString snapshot(XSession& x, const QTemporaryDir& dir, int& n)
+{
+    const QString path =
+        dir.filePath(QStringLiteral("data/tarvik/tarvik%1.mrx").arg(++n, 2, 10, QChar('0')));
+    if (!x.run("/usr/bin/xdotool", {"key", "F11"}) ||
+        !wait_until([&] { return QFile(path).size() > 0; }, 10000))
+        return QString();
+    return path;
+}
+
+TEST(DesktopReplay, TheRewindKeyHeldTakesTheMachineBack)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    TARVIK_REQUIRE_X_TOOLS();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(xsession::prepare_start_folder(dir.path()));
+    {
+        QFile text(dir.filePath("count.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("10 I=I+1:PRINT I;:GOTO 10\rRUN\r");
+    }
+    QProcess server;
+    XSession x(xcapture::start_xvfb(server, "1024x768x24"));
+    x.set_home(dir.path());
+    ASSERT_TRUE(x.start("/usr/bin/openbox", {}) && x.wait_for_window_manager()) << x.error();
+    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {dir.filePath("count.txt")}, dir.path()));
+    const QString window = x.wait_for_window("TARVIK", 20000);
+    ASSERT_FALSE(window.isEmpty()) << x.error();
+    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window}));
+
+    // The program counts for a few seconds (the ring takes its states meanwhile).
+    int n = 0;
+    long before = -1;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const QString s = snapshot(x, dir, n);
+            before = s.isEmpty() ? -1 : largest_number(x, dir, s);
+            return before > 600;
+        },
+        60000, 500));
+    ASSERT_TRUE(x.run("/usr/bin/xdotool", {"keydown", "F5", "sleep", "0.5", "keyup", "F5"}));
+    const QString after_path = snapshot(x, dir, n);
+    ASSERT_FALSE(after_path.isEmpty());
+    const long after = largest_number(x, dir, after_path);
+    x.dump_screen(dir.filePath("rewound.xwd"));
+    EXPECT_GE(after, 0);
+    EXPECT_LT(after, before) << "the counter went back from " << before;
 }
 
 } // namespace
