@@ -206,14 +206,14 @@ bool type_tape_start(const char* what)
 }
 
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last)
+double run_samples(int64_t samples, LastTraffic& last)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
     TapeTraffic seen = tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(vg5000, cycles_per_sample);
+        run_sample(vg5000);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(vg5000, machine.cycle_clock);
@@ -241,7 +241,7 @@ double run_samples(int64_t samples, int32_t cycles_per_sample, LastTraffic& last
 // one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
 // emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
 // after saying what the tape holds.
-bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t cycles_per_sample)
+bool finish_recording(double wait, bool writing, int64_t quiet_so_far)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -256,7 +256,7 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far, int32_t c
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_cycles(vg5000, cycles_per_sample);
+        run_sample(vg5000);
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(vg5000, machine.cycle_clock);
         if (tape_bytes_moved() != moved) {

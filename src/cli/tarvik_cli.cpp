@@ -166,17 +166,16 @@ int main(int argc, char** argv)
     trace_begin(o);
     if (o.load_bas != nullptr)
         load_listing(o);
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     bool typed_whole = o.open == nullptr || open_file(o);
     if (o.type != nullptr && !type_file(o.type, "--type"))
         typed_whole = false;
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
-    const double host_seconds = run_samples(samples, cycles_per_sample, last);
+    const double host_seconds = run_samples(samples, last);
     if (last.sample >= 0 &&
         samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
-        !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample, cycles_per_sample))
+        !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample))
         status = 1;
 
     if (!trace_end(o))
@@ -185,7 +184,7 @@ int main(int argc, char** argv)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
-        samples * cycles_per_sample < 2 * int64_t(kRowSteps) * machine.line_period)
+        samples * config.cpu_khz * 1000 / kSoundRate < 2 * int64_t(kRowSteps) * machine.line_period)
         screen_redraw(vg5000);
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
@@ -203,7 +202,7 @@ int main(int argc, char** argv)
         for (const std::string& row : screen_text_utf8_rows(ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
-        const double cycles = static_cast<double>(samples) * cycles_per_sample;
+        const double cycles = static_cast<double>(samples) * config.cpu_khz * 1000 / kSoundRate;
         const double emulated = static_cast<double>(samples) / kSoundRate;
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
         std::printf("%s\n", message_fields(Msg::cli_bench,

@@ -164,9 +164,8 @@ void type_text(const std::string& text)
 void finish_start_up()
 {
     const int64_t start_up = int64_t(config.cpu_khz) * 1000 * kStartUpMs / 1000;
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     while (machine.cycle_clock - page.reset_clock < start_up)
-        run_cycles(vg5000, cycles_per_sample);
+        run_sample(vg5000);
 }
 
 void note_write_back()
@@ -241,11 +240,10 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
     if (typing)
         key_sim_begin(vg5000);
     if (fast_ms > 0) {
-        const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
         const double until = emscripten_get_now() + fast_ms;
         do {
             for (int i = 0; i < kSoundBufferSize; ++i)
-                run_cycles(vg5000, cycles_per_sample);
+                run_sample(vg5000);
         } while (emscripten_get_now() < until && !run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
@@ -273,10 +271,9 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         key_sim_end(vg5000);
     }
     ef9345_set_drawing(render_tracking, true);
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / kSoundRate;
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(vg5000, cycles_per_sample);
+        run_sample(vg5000);
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }

@@ -22,13 +22,13 @@
 // their own helpers.
 struct Vg5000;
 extern Vg5000 vg5000;
+int32_t run_sample(Vg5000& m); // system/scheduler.h
 
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
-    const int32_t cycles_per_sample = config.cpu_khz * 1000 / 22050;
     for (int i = 0; i < ms * 22050 / 1000; ++i)
-        run_cycles(cycles_per_sample); // the process's machine
+        run_sample(vg5000);
 }
 
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.

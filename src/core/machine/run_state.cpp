@@ -1,8 +1,6 @@
 // The run state and the clock: what changes them from outside a run_cycles call.
 #include "machine/run_state.h"
 
-#include <algorithm>
-
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -17,9 +15,8 @@ void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345&
     RunCall& position = run_state.call;
     if (!position.running)
         return;
-    // The last instruction of a call can end past its length; the countdown stops there.
-    const int32_t elapsed =
-        std::min(position.before + position.budget - z80_budget_left(cpu), position.length);
+    // The cycles of the stretch so far, the accessing instruction's whole cost included.
+    const int32_t elapsed = position.before + position.budget - z80_budget_left(cpu);
     if (elapsed <= position.video)
         return;
     if (ef9345.busy > 0)

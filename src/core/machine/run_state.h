@@ -28,11 +28,11 @@ constexpr int32_t kIrqVector = 0xFF;      // data byte of the periodic interrupt
 
 // Where the processor stands within the current run_cycles call.
 struct RunCall {
-    bool running;   // a z80_execute call of run_cycles is running
-    int32_t length; // cycles of the run_cycles call
-    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
+    bool running;   // a z80_execute or z80_step call of run_cycles is running
+    int32_t length; // budget of the stretch of the call running now (up to the next event)
+    int32_t before; // cycles of the stretch run before the z80_execute call running now (0)
     int32_t budget; // budget of the z80_execute call running now
-    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
+    int32_t video;  // cycles of the stretch already taken off the EF9345's busy countdown
 };
 
 // Where the typing engine stands.
@@ -70,8 +70,8 @@ void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu);
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it
-// does nothing. A call takes at most n cycles off the countdown in all, and none once it is
-// at or below 0.
+// does nothing. The countdown goes down by the cycles run, the accessing instruction's whole
+// cost included, so a chip read sees the same countdown however the time was cut into calls.
 void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345);
 // Pauses (on) or runs the machine, and has the front end's pause mark follow; ignored while
 // the debugger is open.

@@ -30,7 +30,7 @@ void notify_window(Vg5000& m)
 void debugger_step(Vg5000& m)
 {
     m.debugger.timer_running = false;
-    run_cycles(1);
+    run_instruction(m);
     debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
     debugger_show_code(m.debugger, m.cpu);
     screen_redraw(m);
@@ -95,7 +95,7 @@ void debugger_timer_tick(Vg5000& m)
     if (!m.run_state.debugger_open || !m.debugger.timer_running)
         return;
     for (int32_t i = 0; i < DEBUGGER_TICK_INSTRUCTIONS; ++i) {
-        run_cycles(1);
+        run_instruction(m);
         if (m.debugger.mode >= DEBUGGER_STATIC &&
             (m.cpu.PC & 0xFFFF) == (m.debugger.stop_address & 0xFFFF)) {
             m.debugger.timer_running = false;

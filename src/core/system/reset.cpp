@@ -25,6 +25,7 @@ void program_reset(Vg5000& m)
     m.machine.blink_cycles = 0;
     m.machine.line_cycles = 0;
     m.machine.line_number = 0;
+    m.machine.overrun = 0;
     m.machine.sound_level = false;
     m.machine.ports[kPortJoystick1] = 0xFF;
     m.machine.ports[kPortJoystick0] = 0xFF;
