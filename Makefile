@@ -4,6 +4,7 @@
 SHARED    ?= $(abspath ../shared)
 BUILD     ?= build
 ASAN      ?= build-asan
+TSAN      ?= build-tsan
 FUZZ      ?= build-fuzz
 COVERAGE  ?= build-coverage
 WEB       ?= build-web
@@ -13,7 +14,7 @@ FUZZ_JOBS ?= 6
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps check-layers check-globals check-format build build-asan build-fuzz run test test-release test-asan test-fuzz test-web web bench bench-web fuzz coverage install clean
+.PHONY: all deps check-layers check-globals check-format build build-asan build-tsan build-fuzz run test test-release test-asan test-tsan test-fuzz test-web web bench bench-web fuzz coverage install clean
 
 all: build
 
@@ -31,6 +32,10 @@ $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_SANITIZE=ON \
 	      -DTARVIK_WERROR=$(WERROR) -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
 
+$(TSAN)/build.ninja:
+	cmake -S . -B $(TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_TSAN=ON \
+	      -DTARVIK_WERROR=$(WERROR) -DTARVIK_GUI=OFF -DTARVIK_SHARED_DIR="$(SHARED)"
+
 $(FUZZ)/build.ninja:
 	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_SANITIZE=ON \
@@ -46,6 +51,10 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
+# Only the test that runs machines in threads is built with ThreadSanitizer.
+build-tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target machines_in_threads_test
+
 build-fuzz: deps $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
 
@@ -60,6 +69,10 @@ test-release: build
 test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE long --timeout 1800
+
+test-tsan: build-tsan
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -L threads \
+	  --timeout 1800
 
 # The fuzz targets, about 20 seconds each from the repository's seeds.
 test-fuzz: build-fuzz
@@ -87,7 +100,7 @@ web:
 test-web: build
 	@sh scripts/test-web "$(BUILD)" "$(WEB)" "$(SHARED)" $(JOBS)
 
-test: check-layers check-globals check-format test-asan test-fuzz test-release test-web
+test: check-layers check-globals check-format test-asan test-tsan test-fuzz test-release test-web
 
 # The fuzz targets for longer: each until FUZZ_RUNS inputs (at most FUZZ_TIME seconds),
 # FUZZ_JOBS at once, corpora kept.

@@ -28,6 +28,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
 #include "system/rom_images.h"

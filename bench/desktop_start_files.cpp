@@ -4,6 +4,7 @@
 #include <string>
 
 #include "media/start_dir.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 

@@ -20,6 +20,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/basic_listing.h"
+#include "support/test_machine.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/reset.h"
@@ -59,7 +60,7 @@ double type_listing(const std::string& text)
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
+            run_cycles(vg5000, machine.line_period);
         key_sim_end(vg5000);
     }
     // The last line's RETURN has been handed over: the ROM has stored it and linked the

@@ -18,6 +18,7 @@
 #include "media/tape.h"
 #include "media/tape_convert.h"
 #include "media/wav_tape.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

@@ -225,11 +225,11 @@ Options parse_arguments(int argc, char** argv)
         usage_error(message_text(Msg::cli_trace_count_needs_trace));
     if (o.tape_write && o.tape == nullptr)
         usage_error(message_text(Msg::cli_tape_write_needs_tape));
-    if (o.type != nullptr && std::strlen(o.type) >= sizeof key_sim.text_path)
+    if (o.type != nullptr && std::strlen(o.type) >= sizeof KeySim::text_path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--type"}));
-    if (o.open != nullptr && std::strlen(o.open) >= sizeof key_sim.text_path)
+    if (o.open != nullptr && std::strlen(o.open) >= sizeof KeySim::text_path)
         usage_error(message_fields(Msg::cli_path_too_long, {"FILE"}));
-    if (o.tape != nullptr && std::strlen(o.tape) >= sizeof tape.path)
+    if (o.tape != nullptr && std::strlen(o.tape) >= sizeof TapeImage::path)
         usage_error(message_fields(Msg::cli_path_too_long, {"--tape"}));
     // Only a tape the machine may write on is created: a mistyped name is not a new tape.
     struct stat st {};

@@ -38,7 +38,7 @@ void print_conversion_progress(double seconds, double length)
 }
 
 // --k7-to-wav: the K7's bytes as the ROM writes them.
-int convert_k7_to_wav(const Options& o)
+int convert_k7_to_wav(Vg5000& m, const Options& o)
 {
     std::FILE* f = std::fopen(o.k7_to_wav[0], "rb");
     std::vector<uint8_t> k7;
@@ -52,7 +52,7 @@ int convert_k7_to_wav(const Options& o)
     }
     if (f == nullptr || k7.size() > size_t(kTapeMaxLength))
         failure(message_fields(Msg::cli_cannot_read, {"--k7-to-wav", o.k7_to_wav[0]}));
-    if (sound_file_kind(o.k7_to_wav[0]) != SoundKind::not_sound)
+    if (sound_file_kind(*m.front_end, o.k7_to_wav[0]) != SoundKind::not_sound)
         failure(message_fields(Msg::cli_sound_not_k7, {o.k7_to_wav[0]}));
     // Nothing to convert writes nothing: an existing file keeps what it holds.
     if (k7.empty())
@@ -69,19 +69,18 @@ int convert_k7_to_wav(const Options& o)
 }
 
 // --wav-to-k7: the recording played into the ROM's lead-in search and read-byte routines.
-int convert_wav_to_k7(const Options& o)
+int convert_wav_to_k7(Vg5000& m, const Options& o)
 {
     std::vector<uint8_t> k7;
     int resyncs = 0;
-    const int32_t refusal =
-        wav_to_k7(vg5000, o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
+    const int32_t refusal = wav_to_k7(m, o.wav_to_k7[0], k7, print_conversion_progress, &resyncs);
     if (refusal != 0)
         failure(std::string("--wav-to-k7: ") + o.wav_to_k7[0] + ": " + message_text(refusal));
     // A recording where the ROM found no program writes nothing: an existing K7 keeps its bytes.
     if (k7.empty())
         failure(message_fields(Msg::cli_conversion_found_nothing,
                                {"--wav-to-k7", o.wav_to_k7[0], o.wav_to_k7[1]}));
-    tape_unload(vg5000);
+    tape_unload(m);
     const FilePiece piece = {k7.data(), k7.size()};
     errno = 0;
     if (!file_replace(o.wav_to_k7[1], &piece, 1))

@@ -9,10 +9,11 @@
 #pragma once
 
 #include "cli_arguments.h"
+#include "system/vg5000.h"
 
 // --k7-to-wav: writes o.k7_to_wav[1]; returns 0 (a failure ends the program with status 1).
-int convert_k7_to_wav(const Options& o);
+int convert_k7_to_wav(Vg5000& m, const Options& o);
 // --wav-to-k7: writes o.wav_to_k7[1]; returns 0 (a failure ends the program with status 1).
-int convert_wav_to_k7(const Options& o);
+int convert_wav_to_k7(Vg5000& m, const Options& o);
 // A line now and then on a long conversion (a sound tape read), as on a long run.
 void print_conversion_progress(double seconds, double length);

@@ -54,10 +54,10 @@ BasicListing read_listing(const char* option, const char* path)
 
 } // namespace
 
-void load_listing(const Options& o)
+void load_listing(Vg5000& m, const Options& o)
 {
     const BasicListing listing = read_listing("--load-bas", o.load_bas);
-    const BasicRefusal refusal = basic_load(vg5000, listing, o.run_bas);
+    const BasicRefusal refusal = basic_load(m, listing, o.run_bas);
     if (refusal.message != 0)
         failure(std::string("--load-bas: ") + o.load_bas + ": " + basic_refusal_text(refusal));
     if (!quiet_run)
@@ -88,7 +88,7 @@ size_t line_count(const std::string& text)
 
 // --bas-to-k7: the listing entered, then recorded by the ROM's CSAVE under --name (default:
 // the start of OUT's file name, in capitals).
-int convert_bas_to_k7(const Options& o)
+int convert_bas_to_k7(Vg5000& m, const Options& o)
 {
     const BasicListing listing = read_listing("--bas-to-k7", o.bas_to_k7[0]);
     std::string name;
@@ -104,7 +104,7 @@ int convert_bas_to_k7(const Options& o)
         }
     }
     std::vector<uint8_t> k7;
-    const BasicRefusal refusal = basic_to_k7(vg5000, listing, name, k7);
+    const BasicRefusal refusal = basic_to_k7(m, listing, name, k7);
     if (refusal.message != 0)
         failure(std::string("--bas-to-k7: ") + o.bas_to_k7[0] + ": " + basic_refusal_text(refusal));
     const FilePiece piece = {k7.data(), k7.size()};
@@ -134,18 +134,18 @@ std::string numbered_output(const std::string& out, size_t n, size_t count)
 
 // --k7-to-bas: each BASIC recording of the tape (a K7, or a sound tape read through the ROM)
 // as LIST shows it. Every recording is checked before any file is written.
-int convert_k7_to_bas(const Options& o)
+int convert_k7_to_bas(Vg5000& m, const Options& o)
 {
     const char* in = o.k7_to_bas[0];
     std::vector<uint8_t> k7;
-    if (sound_file_kind(in) == SoundKind::sound) {
-        const int32_t refusal = wav_to_k7(vg5000, in, k7, print_conversion_progress, nullptr);
+    if (sound_file_kind(*m.front_end, in) == SoundKind::sound) {
+        const int32_t refusal = wav_to_k7(m, in, k7, print_conversion_progress, nullptr);
         if (refusal != 0)
             failure(std::string("--k7-to-bas: ") + in + ": " + message_text(refusal));
     } else if (!read_whole(in, size_t(kTapeMaxLength), k7)) {
         failure(message_fields(Msg::cli_cannot_read, {"--k7-to-bas", in}));
     }
-    if (basic_keyword_table(machine.rom) < 0)
+    if (basic_keyword_table(m.machine.rom) < 0)
         failure(std::string("--k7-to-bas: ") + message_text(Msg::basic_rom_unknown));
     const std::vector<K7Recording> recordings = k7_recordings(k7);
     std::vector<std::string> texts;
@@ -159,7 +159,7 @@ int convert_k7_to_bas(const Options& o)
         if (r.cut)
             failure(std::string("--k7-to-bas: ") + in + ": " +
                     message_fields(Msg::basic_recording_cut, {number, r.name}));
-        texts.push_back(basic_program_text(machine.rom, r.data.data(), r.data.size()));
+        texts.push_back(basic_program_text(m.machine.rom, r.data.data(), r.data.size()));
     }
     if (texts.empty())
         failure(std::string("--k7-to-bas: ") + in + ": " + message_text(Msg::basic_no_recording));
@@ -175,13 +175,13 @@ int convert_k7_to_bas(const Options& o)
     return status;
 }
 
-int save_listing(const Options& o)
+int save_listing(Vg5000& m, const Options& o)
 {
-    if (!basic_entry_rom_known(vg5000)) {
+    if (!basic_entry_rom_known(m)) {
         say(std::string("--save-bas: ") + message_text(Msg::basic_rom_unknown));
         return 1;
     }
-    const std::string text = basic_listing_from_memory(vg5000);
+    const std::string text = basic_listing_from_memory(m);
     if (!write_listing("--save-bas", o.save_bas, text))
         return 1;
     if (!quiet_run)

@@ -11,12 +11,13 @@
 #pragma once
 
 #include "cli_arguments.h"
+#include "system/vg5000.h"
 
 // --load-bas: the listing in memory, started unless --no-run; a refusal ends the program.
-void load_listing(const Options& o);
+void load_listing(Vg5000& m, const Options& o);
 // --save-bas: writes the program in memory; 0, or 1 having said why.
-int save_listing(const Options& o);
+int save_listing(Vg5000& m, const Options& o);
 // --bas-to-k7: writes o.bas_to_k7[1]; returns 0 (a failure ends the program with status 1).
-int convert_bas_to_k7(const Options& o);
+int convert_bas_to_k7(Vg5000& m, const Options& o);
 // --k7-to-bas: writes the listings; 0, or 1 when one could not be written.
-int convert_k7_to_bas(const Options& o);
+int convert_k7_to_bas(Vg5000& m, const Options& o);

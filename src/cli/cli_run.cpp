@@ -55,9 +55,9 @@ std::string mount_problem(const char* path)
     return message_text(Msg::cli_not_readable);
 }
 
-uint64_t tape_bytes_moved()
+uint64_t tape_bytes_moved(Vg5000& m)
 {
-    return tape_traffic.bytes_read + tape_traffic.bytes_written;
+    return m.tape_traffic.bytes_read + m.tape_traffic.bytes_written;
 }
 
 } // namespace
@@ -71,9 +71,9 @@ std::string current_dir()
 }
 
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
-void select_rom(const Options& o)
+void select_rom(Vg5000& m, const Options& o)
 {
-    const RomLoadReport report = rom_load_images(vg5000, o.rom_dir);
+    const RomLoadReport report = rom_load_images(m, o.rom_dir);
     if (!report.usable[0] && !report.usable[1])
         failure(report.message);
     if (o.machine.rom_version >= 0 && !report.usable[o.machine.rom_version])
@@ -87,39 +87,39 @@ void select_rom(const Options& o)
         if (!quiet_run)
             std::fprintf(stderr, "tarvik-cli: %s", report.message.c_str());
     }
-    config.rom_version = version;
+    m.config.rom_version = version;
 }
 
 // Recordings on a tape restored from a snapshot are never written: nobody can agree to
 // writing them to the file the snapshot names. They are not dropped without a word.
-bool report_unconfirmed_recordings()
+bool report_unconfirmed_recordings(Vg5000& m)
 {
-    if (!tape.mounted || !tape.modified || tape.write_back == WriteBack::allowed)
+    if (!m.tape.mounted || !m.tape.modified || m.tape.write_back == WriteBack::allowed)
         return false;
-    say(message_fields(Msg::cli_recordings_not_written, {tape.path}));
+    say(message_fields(Msg::cli_recordings_not_written, {m.tape.path}));
     return true;
 }
 
-void mount_tape(const Options& o)
+void mount_tape(Vg5000& m, const Options& o)
 {
-    if (!tape_load_path(vg5000, o.tape) || !tape.mounted)
+    if (!tape_load_path(m, o.tape) || !m.tape.mounted)
         failure(message_fields(Msg::cli_cannot_mount, {o.tape, mount_problem(o.tape)}));
-    if (o.tape_write && !file_may_write(tape.path))
+    if (o.tape_write && !file_may_write(m.tape.path))
         failure(message_fields(Msg::cli_tape_read_only, {o.tape}));
     // Mounted writable unless another program holds it (said by Msg::tape_in_use); without
     // --tape-write nothing is recorded.
     if (!o.tape_write)
-        tape_set_protected(tape, *front_end, true);
+        tape_set_protected(m.tape, *m.front_end, true);
 }
 
 // Samples between two looks at a recording that has ended, to write it back.
 constexpr int64_t kWriteBackCheck = kSoundRate / 10;
 
-bool report_refused_recordings()
+bool report_refused_recordings(Vg5000& m)
 {
-    if (tape_traffic.refused == 0)
+    if (m.tape_traffic.refused == 0)
         return false;
-    say(message_fields(Msg::cli_recording_refused, {tape.path}));
+    say(message_fields(Msg::cli_recording_refused, {m.tape.path}));
     return true;
 }
 
@@ -132,35 +132,35 @@ namespace {
 // drawn again in the first whole frame after the typing.
 // The typing ends with the text, or when the ROM stops asking for characters (warning
 // Msg::typing_stopped, after at most a minute of emulated time per character).
-void run_typing()
+void run_typing(Vg5000& m)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    ef9345_set_drawing(render_tracking, false);
-    while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(vg5000);
+    ef9345_set_drawing(m.render_tracking, false);
+    while (m.run_state.key_sim_state == KeySimState::text_left) {
+        key_sim_begin(m);
         for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
-            run_cycles(machine.line_period);
-        key_sim_end(vg5000);
+            run_cycles(m, m.machine.line_period);
+        key_sim_end(m);
         const double host = std::chrono::duration<double>(clock::now() - start).count();
         if (host >= next_progress && !quiet_run) {
             std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",
-                         message_count_of(Msg::typing_progress, key_sim_typed(key_sim),
-                                          key_sim_total(key_sim))
+                         message_count_of(Msg::typing_progress, key_sim_typed(m.key_sim),
+                                          key_sim_total(m.key_sim))
                              .c_str(),
                          host);
             next_progress = host + kProgressEvery;
         }
     }
-    ef9345_set_drawing(render_tracking, true);
+    ef9345_set_drawing(m.render_tracking, true);
 }
 
-void report_incomplete(const char* what)
+void report_incomplete(Vg5000& m, const char* what)
 {
     std::fprintf(
         stderr, "tarvik-cli: %s: %s\n", what,
-        message_count_of(Msg::typing_incomplete, key_sim_typed(key_sim), key_sim_total(key_sim))
+        message_count_of(Msg::typing_incomplete, key_sim_typed(m.key_sim), key_sim_total(m.key_sim))
             .c_str());
 }
 
@@ -170,58 +170,59 @@ void silent_warning(void*, Msg) {}
 
 // Types the text of the file at `path` (--type, or a listing given as FILE). Returns false when
 // the text was not typed whole, having said so.
-bool type_file(const char* path, const char* what)
+bool type_file(Vg5000& m, const char* path, const char* what)
 {
-    std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
-    if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large)
+    std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", path);
+    if (key_sim_from_file(m.key_sim, m.run_state) == KeySimFile::too_large)
         failure(std::string(what) + ": " + path + ": " + message_text(Msg::typing_file_too_large));
-    run_typing();
-    if (key_sim_typed(key_sim) >= key_sim_total(key_sim))
+    run_typing(m);
+    if (key_sim_typed(m.key_sim) >= key_sim_total(m.key_sim))
         return true;
-    report_incomplete(what);
+    report_incomplete(m, what);
     return false;
 }
 
 // Types what starts the mounted tape's first recording. A recording that starts itself once
 // loaded stops the typing after its load command: that is no fault and is not reported.
-bool type_tape_start(const char* what)
+bool type_tape_start(Vg5000& m, const char* what)
 {
-    const std::string lines = tape_autorun_text(tape, wav_tape);
+    const std::string lines = tape_autorun_text(m.tape, m.wav_tape);
     if (lines.empty())
         return true; // nothing found on the tape to start: mounted only
     const auto first_line = static_cast<int32_t>(lines.find('\r') + 1);
-    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(lines.data()),
+    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(lines.data()),
                       static_cast<int32_t>(lines.size()));
-    const FrontEnd* printing = vg5000.front_end;
+    const FrontEnd* printing = m.front_end;
     FrontEnd quiet = *printing;
     quiet.post_warning = silent_warning;
-    vg5000.front_end = &quiet;
-    run_typing();
-    vg5000.front_end = printing;
-    if (key_sim_typed(key_sim) >= key_sim_total(key_sim) || key_sim_typed(key_sim) >= first_line)
+    m.front_end = &quiet;
+    run_typing(m);
+    m.front_end = printing;
+    if (key_sim_typed(m.key_sim) >= key_sim_total(m.key_sim) ||
+        key_sim_typed(m.key_sim) >= first_line)
         return true;
-    front_end_post_warning(*front_end, Msg::typing_stopped);
-    report_incomplete(what);
+    front_end_post_warning(*m.front_end, Msg::typing_stopped);
+    report_incomplete(m, what);
     return false;
 }
 
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(int64_t samples, LastTraffic& last)
+double run_samples(Vg5000& m, int64_t samples, LastTraffic& last)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    TapeTraffic seen = tape_traffic;
+    TapeTraffic seen = m.tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        run_sample(vg5000);
+        run_sample(m);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
-            tape_write_back_when_quiet(vg5000, machine.cycle_clock);
-        if (tape_traffic.bytes_read != seen.bytes_read ||
-            tape_traffic.bytes_written != seen.bytes_written) {
+            tape_write_back_when_quiet(m, m.machine.cycle_clock);
+        if (m.tape_traffic.bytes_read != seen.bytes_read ||
+            m.tape_traffic.bytes_written != seen.bytes_written) {
             last.sample = done;
-            last.written = tape_traffic.bytes_written != seen.bytes_written;
-            seen = tape_traffic;
+            last.written = m.tape_traffic.bytes_written != seen.bytes_written;
+            seen = m.tape_traffic;
         }
         if (done % kSoundRate == kSoundRate - 1) {
             const double host = std::chrono::duration<double>(clock::now() - start).count();
@@ -241,26 +242,26 @@ double run_samples(int64_t samples, LastTraffic& last)
 // one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
 // emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
 // after saying what the tape holds.
-bool finish_recording(double wait, bool writing, int64_t quiet_so_far)
+bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     const int64_t quiet = std::llround(kRecordingQuiet * kSoundRate);
     const int64_t most = std::llround(wait * kSoundRate);
-    const uint64_t written_before = tape_traffic.bytes_written;
+    const uint64_t written_before = m.tape_traffic.bytes_written;
     if (!quiet_run)
         say(message_fields(writing ? Msg::cli_going_on_writing : Msg::cli_going_on_reading,
                            {number(wait, 0)}));
-    uint64_t moved = tape_bytes_moved();
+    uint64_t moved = tape_bytes_moved(m);
     int64_t since = quiet_so_far; // samples since a byte last moved
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_sample(vg5000);
+        run_sample(m);
         if (done % kWriteBackCheck == 0)
-            tape_write_back_when_quiet(vg5000, machine.cycle_clock);
-        if (tape_bytes_moved() != moved) {
-            moved = tape_bytes_moved();
+            tape_write_back_when_quiet(m, m.machine.cycle_clock);
+        if (tape_bytes_moved(m) != moved) {
+            moved = tape_bytes_moved(m);
             since = 0;
         }
         if (done % kSoundRate == kSoundRate - 1) {
@@ -268,7 +269,8 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far)
             if (host >= next_progress && !quiet_run) {
                 say(message_fields(Msg::cli_recording_progress,
                                    {number(static_cast<double>(done + 1) / kSoundRate, 0),
-                                    std::to_string(tape.position), std::to_string(tape.length)}));
+                                    std::to_string(m.tape.position),
+                                    std::to_string(m.tape.length)}));
                 next_progress = host + kProgressEvery;
             }
         }
@@ -279,12 +281,12 @@ bool finish_recording(double wait, bool writing, int64_t quiet_so_far)
                                {number(static_cast<double>(done) / kSoundRate, 1)}));
         return true;
     }
-    writing = writing || tape_traffic.bytes_written != written_before;
+    writing = writing || m.tape_traffic.bytes_written != written_before;
     say(message_fields(writing ? Msg::cli_still_writing : Msg::cli_still_reading,
                        {number(wait, 0)}));
     say(message_fields(Msg::cli_tape_holds,
-                       {std::to_string(tape.length), std::to_string(tape.position)}));
-    for (const std::string& line : tape_list_files(tape))
+                       {std::to_string(m.tape.length), std::to_string(m.tape.position)}));
+    for (const std::string& line : tape_list_files(m.tape))
         std::fprintf(stderr, "  %s\n", line.c_str());
     return false;
 }

@@ -6,10 +6,11 @@
 // type_tape_start, run_samples, finish_recording.
 //
 //   select_rom(o); hard_reset(); mount_tape(o);
-//   LastTraffic last; run_samples(samples, last);
-//   if (a byte moved lately) finish_recording(o.tape_wait, last.written, quiet);
+//   LastTraffic last; run_samples(m, samples, last);
+//   if (a byte moved lately) finish_recording(m, o.tape_wait, last.written, quiet);
 #pragma once
 
+#include "system/vg5000.h"
 #include <cstdint>
 #include <string>
 
@@ -28,23 +29,23 @@ struct LastTraffic {
 // The current directory, or "." when it cannot be named.
 std::string current_dir();
 // Chooses the image: the one asked for, which must be usable; else 1.1, or the one usable.
-void select_rom(const Options& o);
+void select_rom(Vg5000& m, const Options& o);
 // Recordings on a tape restored from a snapshot are never written: nobody can agree to
 // writing them to the file the snapshot names. Says so and returns true when there are some.
-bool report_unconfirmed_recordings();
+bool report_unconfirmed_recordings(Vg5000& m);
 // Recordings the tape's protection refused are written nowhere: says so once and returns true
 // when there were some.
-bool report_refused_recordings();
+bool report_refused_recordings(Vg5000& m);
 // Mounts the tape of --tape, writable with --tape-write; a tape that cannot be used ends the
 // program.
-void mount_tape(const Options& o);
+void mount_tape(Vg5000& m, const Options& o);
 // Types the text of the file at `path` (--type, or FILE); false when it was not typed whole,
 // having said so (`what` names the option).
-bool type_file(const char* path, const char* what);
+bool type_file(Vg5000& m, const char* path, const char* what);
 // Types what loads and starts the mounted tape's first recording, as the desktop program does
 // for a tape it is asked to run; false when the load command itself was not typed.
-bool type_tape_start(const char* what);
+bool type_tape_start(Vg5000& m, const char* what);
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(int64_t samples, LastTraffic& last);
+double run_samples(Vg5000& m, int64_t samples, LastTraffic& last);
 // Follows a recording in progress at the end of the run; false when the bound `wait` was hit.
-bool finish_recording(double wait, bool writing, int64_t quiet_so_far);
+bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far);

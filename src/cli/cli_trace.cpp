@@ -29,7 +29,7 @@ bool trace_watch(Vg5000& m)
 
 } // namespace
 
-void trace_begin(const Options& o)
+void trace_begin(Vg5000& m, const Options& o)
 {
     if (o.symbols != nullptr) {
         const SymbolLoad r = symbols_load(o.symbols, symbols);
@@ -44,17 +44,17 @@ void trace_begin(const Options& o)
     }
     if (o.trace == nullptr)
         return;
-    if (!trace_start(trace, o.trace, o.trace_count, cpu, labels(), machine.cycle_clock,
-                     machine.irq_count))
+    if (!trace_start(trace, o.trace, o.trace_count, m.cpu, labels(), m.machine.cycle_clock,
+                     m.machine.irq_count))
         failure(message_with(MsgWith::trace_cannot_write, o.trace));
-    instruction_watch = trace_watch;
+    m.instruction_watch = trace_watch;
 }
 
-bool trace_end(const Options& o)
+bool trace_end(Vg5000& m, const Options& o)
 {
     if (o.trace == nullptr)
         return true;
-    instruction_watch = nullptr;
+    m.instruction_watch = nullptr;
     if (trace_stop(trace))
         return true;
     say(message_with(MsgWith::trace_cannot_write, o.trace));

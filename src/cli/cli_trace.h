@@ -12,8 +12,9 @@
 #pragma once
 
 #include "cli_arguments.h"
+#include "system/vg5000.h"
 
 // Loads --symbols and starts the trace of --trace, when asked for.
-void trace_begin(const Options& o);
+void trace_begin(Vg5000& m, const Options& o);
 // Ends the trace and gives the file its name; false (said) when it could not be written.
-bool trace_end(const Options& o);
+bool trace_end(Vg5000& m, const Options& o);

@@ -55,9 +55,9 @@
 namespace {
 
 // Restores the snapshot at `path`; a file that cannot be used ends the program.
-void load_snapshot(const char* path, const char* what)
+void load_snapshot(Vg5000& m, const char* path, const char* what)
 {
-    const SnapshotResult result = snapshot_load(vg5000, path);
+    const SnapshotResult result = snapshot_load(m, path);
     if (result == kSnapshotUnreadable)
         failure(message_fields(Msg::cli_cannot_open_snapshot, {path}));
     if (result != kSnapshotLoaded) {
@@ -74,29 +74,29 @@ void load_snapshot(const char* path, const char* what)
 // recording loaded and started, a snapshot restored, a BASIC listing entered and started (unless
 // --no-run), a text typed. False when the typing
 // did not reach its end (having said so).
-bool open_file(const Options& o)
+bool open_file(Vg5000& m, const Options& o)
 {
     switch (open_kind(o.open)) {
     case OpenKind::tape: {
         Options mount = o;
         mount.tape = o.open;
         mount.tape_write = false;
-        if (report_unconfirmed_recordings())
+        if (report_unconfirmed_recordings(m))
             return false;
-        mount_tape(mount);
-        return type_tape_start(o.open);
+        mount_tape(m, mount);
+        return type_tape_start(m, o.open);
     }
     case OpenKind::snapshot:
-        load_snapshot(o.open, o.open);
+        load_snapshot(m, o.open, o.open);
         return true;
     case OpenKind::listing: {
         Options listing = o;
         listing.load_bas = o.open;
-        load_listing(listing); // a refusal ends the program
+        load_listing(m, listing); // a refusal ends the program
         return true;
     }
     case OpenKind::text:
-        return type_file(o.open, o.open);
+        return type_file(m, o.open, o.open);
     case OpenKind::unknown:
         break;
     }
@@ -111,6 +111,11 @@ int main(int argc, char** argv)
     std::atexit(check_standard_output);
     const Options o = parse_arguments(argc, argv);
     quiet_run = o.quiet;
+    // The runner's machine. Like its front end it lives as long as the program (a function's
+    // static, destroyed at exit): a failure ends the program through exit, and the tape is
+    // still written back then.
+    static Vg5000 machine;
+    Vg5000& m = machine;
 
     start_dir = std::string(o.printer_dir != nullptr ? o.printer_dir : current_dir().c_str());
     if (start_dir.empty() || start_dir.back() != '/')
@@ -120,110 +125,112 @@ int main(int argc, char** argv)
     static FrontEnd printing = kSilentFrontEnd;
     printing.post_warning = print_warning;
     printing.post_notice = print_notice;
-    vg5000.front_end = &printing;
+    m.front_end = &printing;
     // Rewrites in place that a kill cut are completed before any file is read.
-    file_journal_recover_all();
+    file_journal_recover_all(*m.front_end);
 
-    select_rom(o);
-    config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
-    config.cpu_khz = o.khz;
-    machine_select_ram(machine, cpu, config);
-    scheduler_apply_frequency(machine, config);
-    hard_reset(vg5000);
+    select_rom(m, o);
+    m.config.ram_expansion = o.machine.ram_expansion < 0 ? 0 : o.machine.ram_expansion;
+    m.config.cpu_khz = o.khz;
+    machine_select_ram(m.machine, m.cpu, m.config);
+    scheduler_apply_frequency(m.machine, m.config);
+    hard_reset(m);
 
     if (o.k7_to_wav[0] != nullptr)
-        return convert_k7_to_wav(o);
+        return convert_k7_to_wav(m, o);
     if (o.wav_to_k7[0] != nullptr) {
-        const int status = convert_wav_to_k7(o);
-        printer_close(printer_port, *vg5000.front_end);
+        const int status = convert_wav_to_k7(m, o);
+        printer_close(m.printer_port, *m.front_end);
         return status;
     }
     if (o.bas_to_k7[0] != nullptr)
-        return convert_bas_to_k7(o);
+        return convert_bas_to_k7(m, o);
     if (o.k7_to_bas[0] != nullptr)
-        return convert_k7_to_bas(o);
+        return convert_k7_to_bas(m, o);
 
     if (o.load_snapshot != nullptr) {
-        load_snapshot(o.load_snapshot, "--load-snapshot");
+        load_snapshot(m, o.load_snapshot, "--load-snapshot");
         // The snapshot's tape is an input as well, unless --tape takes its place.
-        if (tape.mounted && o.tape == nullptr)
-            refuse_output_onto_input(o, tape.path);
+        if (m.tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, m.tape.path);
     }
     int status = 0;
     if (o.tape != nullptr) {
-        if (report_unconfirmed_recordings())
+        if (report_unconfirmed_recordings(m))
             status = 1;
-        mount_tape(o);
+        mount_tape(m, o);
     }
     if (o.script != nullptr) {
-        const ScriptResult result = script_run(vg5000, o.script, o.script_args);
+        const ScriptResult result = script_run(m, o.script, o.script_args);
         std::fflush(stdout);
         if (!result.message.empty())
             std::fprintf(stderr, "tarvik-cli: %s\n", result.message.c_str());
-        printer_close(printer_port, *vg5000.front_end);
+        printer_close(m.printer_port, *m.front_end);
         return result.status;
     }
-    trace_begin(o);
+    trace_begin(m, o);
     if (o.load_bas != nullptr)
-        load_listing(o);
-    bool typed_whole = o.open == nullptr || open_file(o);
-    if (o.type != nullptr && !type_file(o.type, "--type"))
+        load_listing(m, o);
+    bool typed_whole = o.open == nullptr || open_file(m, o);
+    if (o.type != nullptr && !type_file(m, o.type, "--type"))
         typed_whole = false;
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
-    const double host_seconds = run_samples(samples, last);
+    const double host_seconds = run_samples(m, samples, last);
     if (last.sample >= 0 &&
         samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
-        !finish_recording(o.tape_wait, last.written, samples - 1 - last.sample))
+        !finish_recording(m, o.tape_wait, last.written, samples - 1 - last.sample))
         status = 1;
 
-    if (!trace_end(o))
+    if (!trace_end(m, o))
         status = 1;
     if (!typed_whole)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
-        samples * config.cpu_khz * 1000 / kSoundRate < 2 * int64_t(kRowSteps) * machine.line_period)
-        screen_redraw(vg5000);
+        samples * m.config.cpu_khz * 1000 / kSoundRate <
+            2 * int64_t(kRowSteps) * m.machine.line_period)
+        screen_redraw(m);
     errno = 0;
-    if (o.save_snapshot != nullptr && !snapshot_save(vg5000, o.save_snapshot)) {
+    if (o.save_snapshot != nullptr && !snapshot_save(m, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
         status = 1;
     }
     errno = 0;
-    if (o.screenshot != nullptr && !screenshot_write_by_name(ef9345, screen, o.screenshot)) {
+    if (o.screenshot != nullptr && !screenshot_write_by_name(m.ef9345, m.screen, o.screenshot)) {
         say(cannot_write("--screenshot", o.screenshot));
         status = 1;
     }
-    if (o.save_bas != nullptr && save_listing(o) != 0)
+    if (o.save_bas != nullptr && save_listing(m, o) != 0)
         status = 1;
     if (o.screen_text)
-        for (const std::string& row : screen_text_utf8_rows(ef9345))
+        for (const std::string& row : screen_text_utf8_rows(m.ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
-        const double cycles = static_cast<double>(samples) * config.cpu_khz * 1000 / kSoundRate;
+        const double cycles = static_cast<double>(samples) * m.config.cpu_khz * 1000 / kSoundRate;
         const double emulated = static_cast<double>(samples) / kSoundRate;
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
-        std::printf("%s\n", message_fields(Msg::cli_bench,
-                                           {number(emulated, 2), number(cycles, 0),
-                                            std::to_string(config.cpu_khz), number(host_seconds, 3),
-                                            number(cycles / host, 0), number(emulated / host, 1)})
-                                .c_str());
+        std::printf("%s\n",
+                    message_fields(Msg::cli_bench,
+                                   {number(emulated, 2), number(cycles, 0),
+                                    std::to_string(m.config.cpu_khz), number(host_seconds, 3),
+                                    number(cycles / host, 0), number(emulated / host, 1)})
+                        .c_str());
     }
 
     // Only the tape mounted here with --tape-write is written back; a modified tape restored
     // from a snapshot would need the user's consent, which a headless run does not give.
-    if (o.tape_write && tape.mounted && tape.modified && !tape_flush(vg5000)) {
-        say(message_fields(Msg::cli_cannot_write_back, {tape.path}));
+    if (o.tape_write && m.tape.mounted && m.tape.modified && !tape_flush(m)) {
+        say(message_fields(Msg::cli_cannot_write_back, {m.tape.path}));
         status = 1;
     }
-    if (report_unconfirmed_recordings())
+    if (report_unconfirmed_recordings(m))
         status = 1;
-    if (report_refused_recordings())
+    if (report_refused_recordings(m))
         status = 1;
-    printer_close(printer_port, *vg5000.front_end);
-    if (printer_lost(printer_port)) // said when it happened
+    printer_close(m.printer_port, *m.front_end);
+    if (printer_lost(m.printer_port)) // said when it happened
         status = 1;
     return status;
 }

@@ -159,7 +159,7 @@ std::vector<std::string> sm_key_names()
 
 void sm_key(Vg5000& m, int index, bool down)
 {
-    key_event(key_wiring(vg5000), index, down ? 0 : 1);
+    key_event(key_wiring(m), index, down ? 0 : 1);
 }
 
 int sm_joystick_input(const std::string& name)
@@ -173,23 +173,23 @@ int sm_joystick_input(const std::string& name)
 void sm_joystick(Vg5000& m, int n, unsigned inputs)
 {
     for (int i = 0; i < 6; ++i)
-        key_event(key_wiring(vg5000), kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
+        key_event(key_wiring(m), kMatrixKeyCount + (n - 1) * 6 + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
 int32_t sm_type(Vg5000& m, const std::string& text, int64_t& frames, int32_t& total)
 {
-    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
+    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     frames = 0;
     while (m.run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin(m);
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(m.machine.line_period);
+            run_cycles(m, m.machine.line_period);
         key_sim_end(m);
         ++frames;
     }
-    total = key_sim_total(key_sim);
-    return key_sim_typed(key_sim);
+    total = key_sim_total(m.key_sim);
+    return key_sim_typed(m.key_sim);
 }
 
 bool sm_reset(Vg5000& m, int basic, int ram_expansion, int khz)
@@ -495,7 +495,7 @@ std::string sm_basic_listing(const Vg5000& m, bool& known)
 
 int64_t sm_printer_mark(Vg5000& m)
 {
-    printer_close(printer_port, *vg5000.front_end); // the bytes written so far on disk
+    printer_close(m.printer_port, *m.front_end); // the bytes written so far on disk
     std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
     if (f == nullptr)
         return 0;
@@ -507,7 +507,7 @@ int64_t sm_printer_mark(Vg5000& m)
 
 std::string sm_printer_output(Vg5000& m, int64_t mark)
 {
-    printer_close(printer_port, *vg5000.front_end);
+    printer_close(m.printer_port, *m.front_end);
     std::string out;
     std::FILE* f = std::fopen(data_file(kPrinterFileName).c_str(), "rb");
     if (f == nullptr)

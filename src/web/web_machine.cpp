@@ -53,6 +53,13 @@
 
 namespace {
 
+// The page's machine: made on first use, kept as long as the page.
+Vg5000& page_machine()
+{
+    static Vg5000 machine;
+    return machine;
+}
+
 constexpr int kTypeBurst = 256;    // characters a typing step: whole lines, as the desktop
 constexpr int kRefillsPerTick = 3; // sound buffers (23 ms each) one 10 ms tick may refill
 constexpr int kStartUpMs = 1000;   // emulated time the ROM's start-up is given before a sound tape
@@ -92,7 +99,8 @@ void post(std::string s)
 // Only a picture that changed is counted: the page draws nothing for the others.
 void on_present(void*)
 {
-    if (ef9345_frame_changes(render_tracking) != 0)
+    Vg5000& m = page_machine();
+    if (ef9345_frame_changes(m.render_tracking) != 0)
         ++page.frames;
 }
 
@@ -141,10 +149,11 @@ std::string refusal_text(const BasicRefusal& r)
 // Enters the listing at BASIC's prompt (a busy machine given a warm start first) and runs it.
 std::string load_listing(const char* path, const BasicListing& listing)
 {
-    BasicRefusal r = basic_load(vg5000, listing, true);
+    Vg5000& m = page_machine();
+    BasicRefusal r = basic_load(m, listing, true);
     if (r.message == static_cast<int32_t>(Msg::basic_no_prompt)) {
-        program_reset(vg5000);
-        r = basic_load(vg5000, listing, true);
+        program_reset(m);
+        r = basic_load(m, listing, true);
     }
     if (r.message == 0)
         return std::string();
@@ -153,8 +162,9 @@ std::string load_listing(const char* path, const BasicListing& listing)
 
 void type_text(const std::string& text)
 {
-    key_sim.burst = kTypeBurst;
-    key_sim_from_text(key_sim, run_state, reinterpret_cast<const uint8_t*>(text.data()),
+    Vg5000& m = page_machine();
+    m.key_sim.burst = kTypeBurst;
+    key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
 }
 
@@ -163,14 +173,16 @@ void type_text(const std::string& text)
 // the machine run meanwhile.
 void finish_start_up()
 {
-    const int64_t start_up = int64_t(config.cpu_khz) * 1000 * kStartUpMs / 1000;
-    while (machine.cycle_clock - page.reset_clock < start_up)
-        run_sample(vg5000);
+    Vg5000& m = page_machine();
+    const int64_t start_up = int64_t(m.config.cpu_khz) * 1000 * kStartUpMs / 1000;
+    while (m.machine.cycle_clock - page.reset_clock < start_up)
+        run_sample(m);
 }
 
 void note_write_back()
 {
-    if (tape_write_back_when_quiet(vg5000, machine.cycle_clock))
+    Vg5000& m = page_machine();
+    if (tape_write_back_when_quiet(m, m.machine.cycle_clock))
         ++page.tape_written;
 }
 
@@ -180,16 +192,17 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void wm_init(int english)
 {
+    Vg5000& m = page_machine();
     text_language = english != 0 ? 1 : 0;
     // The page's front end: pictures counted, warnings and notices queued for the page.
     static FrontEnd page_front_end = kSilentFrontEnd;
     page_front_end.screen_present = on_present;
     page_front_end.post_warning = on_warning;
     page_front_end.post_notice = on_notice;
-    vg5000.front_end = &page_front_end;
+    m.front_end = &page_front_end;
     rom_data_dirs = {"/data"};
     start_dir = "/files/";
-    sound_init(sound_out, false);
+    sound_init(m.sound_out, false);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_message(int n)
@@ -204,16 +217,17 @@ EMSCRIPTEN_KEEPALIVE const char* wm_message_with(int n, const char* detail)
 
 EMSCRIPTEN_KEEPALIVE const char* wm_rom_load()
 {
-    const RomLoadReport report = rom_load_images(vg5000, nullptr);
+    Vg5000& m = page_machine();
+    const RomLoadReport report = rom_load_images(m, nullptr);
     if (!report.usable[0] && !report.usable[1]) {
         page.rom_ready = false;
         return give(report.message);
     }
-    config.rom_version = report.usable[1] ? 1 : 0;
-    machine_select_ram(machine, cpu, config);
-    scheduler_apply_frequency(machine, config);
-    hard_reset(vg5000);
-    page.reset_clock = machine.cycle_clock;
+    m.config.rom_version = report.usable[1] ? 1 : 0;
+    machine_select_ram(m.machine, m.cpu, m.config);
+    scheduler_apply_frequency(m.machine, m.config);
+    hard_reset(m);
+    page.reset_clock = m.machine.cycle_clock;
     page.rom_ready = true;
     return give(std::string());
 }
@@ -230,28 +244,29 @@ EMSCRIPTEN_KEEPALIVE const char* wm_rom_install(const char* path, int* index)
 
 EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
 {
-    if (!page.rom_ready || run_state.paused)
+    Vg5000& m = page_machine();
+    if (!page.rom_ready || m.run_state.paused)
         return 0;
-    const bool typing = run_state.key_sim_state == KeySimState::text_left;
+    const bool typing = m.run_state.key_sim_state == KeySimState::text_left;
     // As the desktop does by default: fast forward while text is typed or a sound tape plays.
-    if (fast_ms <= 0 &&
-        (run_state.key_sim_state != KeySimState::none || tape_wants_turbo(wav_tape, cassette)))
+    if (fast_ms <= 0 && (m.run_state.key_sim_state != KeySimState::none ||
+                         tape_wants_turbo(m.wav_tape, m.cassette)))
         fast_ms = kFastMs;
     if (typing)
-        key_sim_begin(vg5000);
+        key_sim_begin(m);
     if (fast_ms > 0) {
         const double until = emscripten_get_now() + fast_ms;
         do {
             for (int i = 0; i < kSoundBufferSize; ++i)
-                run_sample(vg5000);
-        } while (emscripten_get_now() < until && !run_state.paused);
+                run_sample(m);
+        } while (emscripten_get_now() < until && !m.run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
-            sound_tick(vg5000);
+            sound_tick(m);
     }
     if (typing)
-        key_sim_end(vg5000);
-    key_queue_update(key_queue, key_wiring(vg5000));
+        key_sim_end(m);
+    key_queue_update(m.key_queue, key_wiring(m));
     note_write_back();
     const bool presented = page.frames != page.frames_seen;
     page.frames_seen = page.frames;
@@ -260,32 +275,34 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
 
 EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
 {
+    Vg5000& m = page_machine();
     const double start = emscripten_get_now();
     if (!page.rom_ready)
         return 0;
-    ef9345_set_drawing(render_tracking, false);
-    while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(vg5000);
+    ef9345_set_drawing(m.render_tracking, false);
+    while (m.run_state.key_sim_state == KeySimState::text_left) {
+        key_sim_begin(m);
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
-        key_sim_end(vg5000);
+            run_cycles(m, m.machine.line_period);
+        key_sim_end(m);
     }
-    ef9345_set_drawing(render_tracking, true);
+    ef9345_set_drawing(m.render_tracking, true);
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
-        run_sample(vg5000);
+        run_sample(m);
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }
-    key_queue_update(key_queue, key_wiring(vg5000));
+    key_queue_update(m.key_queue, key_wiring(m));
     return emscripten_get_now() - start;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* wm_frame_rgba()
 {
+    Vg5000& m = page_machine();
     page.rgba.resize(size_t(kScreenWidth) * kScreenHeight * 4);
     uint8_t* out = page.rgba.data();
-    for (const uint32_t p : screen.pixels) {
+    for (const uint32_t p : m.screen.pixels) {
         *out++ = static_cast<uint8_t>(p >> 16);
         *out++ = static_cast<uint8_t>(p >> 8);
         *out++ = static_cast<uint8_t>(p);
@@ -301,13 +318,15 @@ EMSCRIPTEN_KEEPALIVE int wm_frame_count()
 
 EMSCRIPTEN_KEEPALIVE void wm_sound_start(int on)
 {
-    sound_init(sound_out, on != 0);
+    Vg5000& m = page_machine();
+    sound_init(m.sound_out, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_sound_fill(float* out, int n)
 {
+    Vg5000& m = page_machine();
     std::vector<uint8_t> samples(static_cast<size_t>(n));
-    sound_device_fill(sound_out, samples.data(), n);
+    sound_device_fill(m.sound_out, samples.data(), n);
     for (int i = 0; i < n; ++i)
         out[i] = (float(samples[size_t(i)]) - float(kSoundSilence)) / 128.0f;
 }
@@ -319,15 +338,17 @@ EMSCRIPTEN_KEEPALIVE int wm_sound_rate()
 
 EMSCRIPTEN_KEEPALIVE int wm_key_position(unsigned pc_code, int released, int positions)
 {
-    const int index = keymap_index(key_map, pc_code);
+    Vg5000& m = page_machine();
+    const int index = keymap_index(m.key_map, pc_code);
     if (index < 0 || (positions == 0 && index < kMatrixKeyCount))
         return 0;
-    key_queue_key(key_queue, key_wiring(vg5000), index, released);
+    key_queue_key(m.key_queue, key_wiring(m), index, released);
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int wm_key_char(int id, unsigned c, int fixed_key, int shift, int ctrl)
 {
+    Vg5000& m = page_machine();
     KeyCombination k{};
     if (fixed_key >= 0) {
         k = {static_cast<int8_t>(fixed_key), shift != 0, ctrl != 0};
@@ -343,35 +364,39 @@ EMSCRIPTEN_KEEPALIVE int wm_key_char(int id, unsigned c, int fixed_key, int shif
         return 0;
     }
     page.typed[id] = k;
-    key_queue_combination(key_queue, key_wiring(vg5000), k, 0);
+    key_queue_combination(m.key_queue, key_wiring(m), k, 0);
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_key_char_up(int id)
 {
+    Vg5000& m = page_machine();
     if (auto it = page.typed.find(id); it != page.typed.end()) {
-        key_queue_combination(key_queue, key_wiring(vg5000), it->second, 1);
+        key_queue_combination(m.key_queue, key_wiring(m), it->second, 1);
         page.typed.erase(it);
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_release_all()
 {
+    Vg5000& m = page_machine();
     page.typed.clear();
-    key_queue_release_all(key_queue, key_wiring(vg5000));
+    key_queue_release_all(m.key_queue, key_wiring(m));
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_joystick(int n, unsigned inputs)
 {
+    Vg5000& m = page_machine();
     constexpr int kInputs = 6; // up, right, down, left, fire, fire 2
     if (n < 0 || n > 1)
         return;
     for (int i = 0; i < kInputs; ++i)
-        key_event(key_wiring(vg5000), kMatrixKeyCount + n * kInputs + i, (inputs >> i) & 1 ? 0 : 1);
+        key_event(key_wiring(m), kMatrixKeyCount + n * kInputs + i, (inputs >> i) & 1 ? 0 : 1);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
 {
+    Vg5000& m = page_machine();
     if (!is_file(path))
         return give(message_with(MsgWith::file_not_found, path));
     if (!page.rom_ready)
@@ -380,7 +405,7 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
     case OpenKind::tape: {
         // A K7 with no recording on it is refused before the tape in the unit goes; an empty
         // one is a new tape to record on.
-        const SoundKind sound = sound_file_kind(path);
+        const SoundKind sound = sound_file_kind(*m.front_end, path);
         if (sound == SoundKind::not_sound) {
             const std::vector<uint8_t> bytes = file_bytes(path);
             if (!bytes.empty() && k7_recordings(bytes).empty())
@@ -389,17 +414,17 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
         if (sound != SoundKind::not_sound)
             finish_start_up();
         page.pending.clear();
-        if (!tape_load_path(vg5000, path))
-            return give(message_with(MsgWith::file_write_error, tape.path));
-        if (!tape.mounted || std::strcmp(tape.path, path) != 0)
+        if (!tape_load_path(m, path))
+            return give(message_with(MsgWith::file_write_error, m.tape.path));
+        if (!m.tape.mounted || std::strcmp(m.tape.path, path) != 0)
             return give(!page.pending.empty() ? wm_take_warning()
                                               : message_with(MsgWith::file_not_found, path));
-        type_text(tape_autorun_text(tape, wav_tape));
+        type_text(tape_autorun_text(m.tape, m.wav_tape));
         break;
     }
     case OpenKind::snapshot: {
-        const FileBox box = snapshot_open_path(vg5000, path);
-        screen_redraw(vg5000);
+        const FileBox box = snapshot_open_path(m, path);
+        screen_redraw(m);
         if (!box.show)
             return give(message_with(MsgWith::file_unreadable, path));
         if (!box.detail_alone)
@@ -415,9 +440,9 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
         if (open_kind(path) == OpenKind::listing)
             return give(message_with(MsgWith::basic_not_loaded,
                                      std::string(path) + ": " + refusal_text(refusal)));
-        std::snprintf(key_sim.text_path, sizeof key_sim.text_path, "%s", path);
-        key_sim.burst = kTypeBurst;
-        if (key_sim_from_file(key_sim, run_state) == KeySimFile::too_large)
+        std::snprintf(m.key_sim.text_path, sizeof m.key_sim.text_path, "%s", path);
+        m.key_sim.burst = kTypeBurst;
+        if (key_sim_from_file(m.key_sim, m.run_state) == KeySimFile::too_large)
             return give(message_text(Msg::typing_file_too_large));
         break;
     }
@@ -429,16 +454,18 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
 
 EMSCRIPTEN_KEEPALIVE const char* wm_new_tape(const char* path)
 {
-    if (!tape_load_path(vg5000, path))
-        return give(message_with(MsgWith::file_write_error, tape.path));
-    if (!tape.mounted)
+    Vg5000& m = page_machine();
+    if (!tape_load_path(m, path))
+        return give(message_with(MsgWith::file_write_error, m.tape.path));
+    if (!m.tape.mounted)
         return give(message_with(MsgWith::file_not_found, path));
     return give(std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_tape_path()
 {
-    return give(tape.mounted ? tape.path : "");
+    Vg5000& m = page_machine();
+    return give(m.tape.mounted ? m.tape.path : "");
 }
 
 EMSCRIPTEN_KEEPALIVE int wm_tape_written()
@@ -448,44 +475,51 @@ EMSCRIPTEN_KEEPALIVE int wm_tape_written()
 
 EMSCRIPTEN_KEEPALIVE int wm_snapshot_save(const char* path)
 {
-    return snapshot_save(vg5000, path) ? 1 : 0;
+    Vg5000& m = page_machine();
+    return snapshot_save(m, path) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_pause(int on)
 {
-    set_pause(run_state, *front_end, on != 0);
+    Vg5000& m = page_machine();
+    set_pause(m.run_state, *m.front_end, on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int wm_paused()
 {
-    return run_state.paused ? 1 : 0;
+    Vg5000& m = page_machine();
+    return m.run_state.paused ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void wm_reset()
 {
+    Vg5000& m = page_machine();
     if (page.rom_ready) {
-        hard_reset(vg5000);
-        page.reset_clock = machine.cycle_clock;
+        hard_reset(m);
+        page.reset_clock = m.machine.cycle_clock;
     }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_status()
 {
+    Vg5000& m = page_machine();
     std::string s;
-    if (tape.mounted)
-        s = tape_status_name(tape) + " " + tape_status_counter(tape, wav_tape);
-    if (run_state.key_sim_state != KeySimState::none && key_sim_total(key_sim) > 0) {
+    if (m.tape.mounted)
+        s = tape_status_name(m.tape) + " " + tape_status_counter(m.tape, m.wav_tape);
+    if (m.run_state.key_sim_state != KeySimState::none && key_sim_total(m.key_sim) > 0) {
         if (!s.empty())
             s += "   ";
-        s += message_count_of(Msg::typing_progress, key_sim_typed(key_sim), key_sim_total(key_sim));
+        s += message_count_of(Msg::typing_progress, key_sim_typed(m.key_sim),
+                              key_sim_total(m.key_sim));
     }
     return give(s);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wm_screen_text()
 {
+    Vg5000& m = page_machine();
     std::string s;
-    for (const std::string& row : screen_text_utf8_rows(ef9345))
+    for (const std::string& row : screen_text_utf8_rows(m.ef9345))
         s += row + "\n";
     return give(s);
 }

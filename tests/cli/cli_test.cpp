@@ -24,6 +24,7 @@
 
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -41,6 +41,7 @@
 #include "media/screenshot.h"
 #include "media/tape.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"

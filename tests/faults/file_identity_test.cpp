@@ -32,6 +32,7 @@
 #include "media/start_dir.h"
 #include "media/tape.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

@@ -11,6 +11,7 @@
 
 #include "machine/front_end.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"

@@ -21,6 +21,7 @@
 #include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
+#include "support/test_machine.h"
 
 namespace {
 

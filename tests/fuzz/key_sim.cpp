@@ -19,6 +19,7 @@
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"

@@ -10,6 +10,7 @@
 #include "devices/keyboard.h"
 #include "fuzz/fuzz_support.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/key_wiring.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -18,6 +18,7 @@
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"

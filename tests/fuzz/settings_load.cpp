@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "machine/config.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -24,6 +24,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"

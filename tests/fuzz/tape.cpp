@@ -19,6 +19,7 @@
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"

@@ -13,6 +13,7 @@
 #include "script/script_run.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 

@@ -16,13 +16,12 @@
 #include "support/shared_data.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
+#include "system/scheduler.h"
 #include "system/settings_file.h"
 
-// The process's machine, named without system/vg5000.h, whose part names some tests use for
-// their own helpers.
-struct Vg5000;
+// The test program's machine (support/test_machine.h, which names its parts too: some tests
+// use those names for helpers of their own, so this header names only the machine).
 extern Vg5000 vg5000;
-int32_t run_sample(Vg5000& m); // system/scheduler.h
 
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
@@ -34,7 +33,7 @@ inline void run_emulated_ms(int ms)
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.
 inline void boot_basic(int ms = 3000)
 {
-    config.rom_version = 1;
+    vg5000.config.rom_version = 1;
     hard_reset(vg5000);
     run_emulated_ms(ms);
 }

@@ -17,6 +17,7 @@
 #include "app/preferences.h"
 #include "devices/display.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"

@@ -5,6 +5,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"

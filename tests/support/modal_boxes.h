@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 
 // Texts in test failures as text.

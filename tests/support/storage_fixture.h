@@ -22,6 +22,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

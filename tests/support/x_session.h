@@ -24,6 +24,7 @@
 
 #include "media/start_dir.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 

@@ -9,10 +9,6 @@
 #include "ef9345/ef9345.h"
 #include "machine/machine.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 const char* const debugger_register_labels[DEBUGGER_REGISTER_FIELDS] = {
     "PC",   "SP",   "IY",   "IX",   "AF",  "BC", "DE", "HL",
     "A'F'", "B'C'", "D'E'", "H'L'", "IFF", " I", " R",

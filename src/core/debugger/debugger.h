@@ -93,8 +93,6 @@ struct Debugger {
     DebuggerView view;    // texts and lines for the window
 };
 
-extern Debugger& debugger;
-
 // Register, cycle and EF9345 fields and the port list.
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,
                              const Ef9345& ef9345);

@@ -8,10 +8,6 @@
 #include "z80/disassemble.h"
 #include "z80/z80.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Column width of the mnemonic on a disassembly line.

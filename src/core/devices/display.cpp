@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 int32_t clamp_zoom(int64_t zoom)

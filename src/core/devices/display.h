@@ -28,8 +28,6 @@ constexpr int32_t kZoomDefault = 200;
 constexpr int kZoomBaseWidth = 336;
 constexpr int kZoomBaseHeight = 270;
 
-extern DisplayState& display;
-
 // Sets display.zoom_width and zoom_height from the picture area's size in pixels (the main window
 // less its frame, caption, menu and status bar), rounded to the nearest percent of 336 x 270 and
 // kept within 1-999. A zero or negative size (a minimised window) leaves the zoom unchanged.

@@ -4,10 +4,6 @@
 #include "devices/keyboard.h"
 #include "machine/machine.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 constexpr KeySet bit(int index)

@@ -67,9 +67,6 @@ struct KeyQueue {
     KeyCombination typed{-1, false, false}; // the character down (characters), key -1: none
 };
 
-// The queue of the process's machine (system/vg5000.h).
-extern KeyQueue& key_queue;
-
 // Drops every waiting step and forgets every key (the matrix itself is left to keymap_load).
 void key_queue_clear(KeyQueue& key_queue);
 // Key index `index` (0-62) pressed (released = 0) or released. A press of a key already down

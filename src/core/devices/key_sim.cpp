@@ -13,10 +13,6 @@
 #include "media/wav_tape.h"
 #include "z80/z80.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Windows-1252 bytes that have a VG5000 character code of their own.

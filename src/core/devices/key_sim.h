@@ -117,6 +117,3 @@ inline int32_t key_sim_total(const KeySim& key_sim)
 {
     return key_sim.total;
 }
-
-// The typing engine of the process's machine (system/vg5000.h).
-extern KeySim& key_sim;

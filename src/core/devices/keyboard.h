@@ -48,8 +48,6 @@ struct KeyWiring {
     Vg5000Cpu& cpu;      // takes DELTA's interrupt
 };
 
-extern KeyMap& key_map;
-
 // The name shown for each key index, Windows-1252 ("\xD7" is the times sign, "\xF7" divide).
 extern const char* const kKeyNames[kKeyCount];
 // Row * 16 + bit for the keys 0-62 (DELTA: kNoMatrixPosition); 0x80-0x8B for the joystick

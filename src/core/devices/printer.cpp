@@ -9,10 +9,6 @@
 #include "media/file_append.h"
 #include "media/user_folders.h"
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 constexpr uint8_t kCarriageReturn = 0x0D;
 

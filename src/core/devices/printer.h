@@ -25,9 +25,6 @@ struct PrinterPort {
     bool any_lost = false; // some printed text could not be written
 };
 
-// The printer port of the process's machine (system/vg5000.h).
-extern PrinterPort& printer_port;
-
 struct FrontEnd;
 
 // A byte written to the port; a failed append is said through `front_end`.

@@ -3,9 +3,6 @@
 #include <chrono>
 #include <cstring>
 
-// The parameters are named as the parts are still named by the code not yet given them
-// (the references into the process's machine): here they are the parts passed in.
-#pragma GCC diagnostic ignored "-Wshadow"
 namespace {
 
 int64_t now_ns()

@@ -42,8 +42,6 @@ struct SoundOut {
     std::mutex lock;                 // guards free_count
 };
 
-extern SoundOut& sound_out;
-
 // Resets the ring (all buffers free). `device_open` says whether a device will consume them.
 void sound_init(SoundOut& sound_out, bool device_open);
 // Without a device: credits the buffers a device would have finished since the clock

@@ -13,10 +13,6 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 constexpr int kSheetBands = 16;    // bands of the sheet, 8 codes each

@@ -56,12 +56,6 @@ struct Ef9345Charsets {
                                           // initialisation (ef9345_build_charsets)
 };
 
-// The charsets of the process's machine (system/vg5000.h), and its image and accented sets;
-// the references read like the arrays themselves (chargen[i], chargen + n, sizeof chargen).
-extern Ef9345Charsets& ef9345_charsets;
-extern const uint8_t (&chargen)[kChargenSize];
-extern uint8_t (&accent_sets)[kAccentSetsSize];
-
 // What a machine starts with: the built-in image, the accented sets not yet built.
 Ef9345Charsets ef9345_initial_charsets();
 

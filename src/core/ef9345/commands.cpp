@@ -6,10 +6,6 @@
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Offsets of planes 1 and 2 above plane 0.

@@ -6,10 +6,6 @@
 #include "ef9345/chargen.h"
 #include "ef9345/render_tracking.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // The port latch selects the chip only when its high nibble is 2 (0x20-0x2F); bit 3 asks for

@@ -85,8 +85,6 @@ struct Ef9345 {
     const uint8_t* glyph;  // line 0 of the current character's glyph
 };
 
-extern Ef9345& ef9345;
-
 // Power-on state: video memory cleared, registers 0, character sets built, long40 mode.
 // Leaves `status`, `busy` and the rendering state alone.
 void ef9345_init(Ef9345& ef9345, Ef9345Charsets& charsets, RenderTracking& render_tracking);

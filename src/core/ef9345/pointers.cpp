@@ -2,10 +2,6 @@
 // the column and row advances that follow an access.
 #include "ef9345/ef9345.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Row and column registers of a pointer.

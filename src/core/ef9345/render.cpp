@@ -12,10 +12,6 @@
 #include "ef9345/chargen.h"
 #include "ef9345/screen_buffer.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 constexpr int32_t kBusyDuringRow = 416; // the chip is busy while it fetches a displayed row

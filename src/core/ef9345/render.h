@@ -47,7 +47,6 @@ struct Ef9345RowReads {
     uint16_t vram_glyph_at[kEf9345Columns]; // their line 0 offsets in video memory (lines
                                             // 0-9 at + 4 * i)
 };
-extern Ef9345RowReads& ef9345_row_reads;
 
 // The parts of the machine a row is drawn with, for the cell renderers.
 struct Ef9345Drawing {

@@ -59,6 +59,3 @@ struct RenderTracking {
     uint32_t drawn;     // rows drawn since the last ef9345_frame_done
     uint32_t presented; // `drawn` as ef9345_frame_done last found it
 };
-
-// The tracking of the process's machine (system/vg5000.h).
-extern RenderTracking& render_tracking;

@@ -5,10 +5,6 @@
 
 #include "ef9345/ef9345.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 constexpr uint32_t kRed = 0x00FF0000;

@@ -28,8 +28,6 @@ struct ScreenBuffer {
     uint32_t palette[16];                          // colour of EF9345 colour index i
 };
 
-extern ScreenBuffer& screen;
-
 // palette[i]: red 0xFF if bit 0 of i, green if bit 1, blue if bit 2; bit 3 is ignored. Every
 // row is drawn again at its next row step (ef9345_invalidate).
 void palette_build(ScreenBuffer& screen, RenderTracking& render_tracking);

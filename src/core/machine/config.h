@@ -24,5 +24,3 @@ constexpr int32_t kCpuKhzMin = 400;
 constexpr int32_t kCpuKhzMax = 40000;
 
 inline constexpr MachineConfig kMachineConfigDefaults = {1, 0, 4000, true};
-
-extern MachineConfig& config;

@@ -62,10 +62,6 @@ struct FrontEnd {
 // The operations a machine starts with: nothing shown, every question answered "no".
 extern const FrontEnd kSilentFrontEnd;
 
-// The front end of the process's machine (Vg5000.front_end), for the code that still reaches
-// the machine's parts by name.
-extern const FrontEnd*& front_end;
-
 // The operations, called with the record's user pointer.
 inline void front_end_screen_present(const FrontEnd& f)
 {

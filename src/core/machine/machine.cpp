@@ -3,10 +3,6 @@
 
 #include "machine/config.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // What a page with nothing behind it reads: the bus's 0x00.

@@ -90,10 +90,6 @@ struct Vg5000Cpu : Z80Cpu {
     static void trap(Vg5000Cpu& z);
 };
 
-// The parts of the process's machine (system/vg5000.h).
-extern Machine& machine;
-extern Vg5000Cpu& cpu;
-
 // Points the processor's four pages at m.rom (0x0000-0x3FFF), m.ram up to m.ram_top and, above
 // it, bytes that read 0x00 and take no write. Called after rom or ram_top changed.
 void machine_map_memory(Machine& m, Vg5000Cpu& z);

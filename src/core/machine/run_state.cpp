@@ -6,10 +6,6 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345)
 {
     RunCall& position = run_state.call;

@@ -54,15 +54,6 @@ struct RunState {
     void (*typing_clock)(Vg5000& m, int32_t cycles);
 };
 
-extern RunState& run_state;
-
-// Asked after every instruction while it is set (run_cycles then runs one instruction at a
-// time, as for a sound tape), with the machine that ran it: true ends the run_cycles call
-// after that instruction, the counters advancing by the cycles run so far. A script's
-// breakpoints and watches stop the machine exactly where they hit through it. Null: none.
-// Vg5000.instruction_watch of the process's machine.
-extern bool (*&instruction_watch)(Vg5000& m);
-
 // The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
 // from a port read in the middle of an instruction) once the processor has stopped, since the
 // processor works on a copy of its registers while it runs.
@@ -81,7 +72,3 @@ void set_pause(RunState& run_state, const FrontEnd& front_end, bool on);
 int32_t scheduler_line_period(int32_t khz);
 // Machine.line_period from MachineConfig.cpu_khz (start-up, hard reset, frequency change).
 void scheduler_apply_frequency(Machine& machine, const MachineConfig& config);
-
-// run_cycles (system/scheduler.h) of the process's machine, for the rooms below the system
-// whose functions do not take the machine yet.
-int32_t run_cycles(int32_t n);

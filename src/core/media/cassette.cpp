@@ -4,10 +4,6 @@
 #include "machine/machine.h"
 #include "media/wav_tape.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 void cassette_follow_motor(Machine& machine, const CassetteLine& cassette, const WavTape& wav_tape)
 {
     machine.instruction_steps = wav_tape.mounted && cassette.motor;

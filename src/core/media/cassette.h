@@ -22,8 +22,6 @@ struct CassetteLine {
     bool output = false; // the data line, port 0xAF bit 0 (high: true)
 };
 
-extern CassetteLine& cassette;
-
 struct Machine;
 struct WavTape;
 

@@ -242,8 +242,9 @@ bool file_journal_begin(const std::string& target, const struct stat& st, const 
         tail = digest_bytes(pieces[i].bytes, pieces[i].size, tail);
 
     journal = FileJournal{};
-    // A journal left by an earlier cut rewrite goes first, replayed or removed.
-    file_journal_recover(target.c_str());
+    // A journal left by an earlier cut rewrite goes first, replayed or removed (in the middle
+    // of a write, with nothing said: the new content replaces it anyway).
+    file_journal_recover(kSilentFrontEnd, target.c_str());
     std::string name = beside_name(target);
     int fd = write_journal(name, head, pieces, count, tail);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
@@ -268,7 +269,7 @@ void file_journal_end(FileJournal& journal)
     journal = FileJournal{};
 }
 
-JournalRecovery file_journal_recover(const char* path)
+JournalRecovery file_journal_recover(const FrontEnd& front_end, const char* path)
 {
     if (path == nullptr || *path == '\0')
         return JournalRecovery::none;
@@ -286,13 +287,13 @@ JournalRecovery file_journal_recover(const char* path)
             result = r;
     }
     if (result == JournalRecovery::completed)
-        front_end_post_notice(*front_end, MsgWith::file_journal_completed, target.c_str());
+        front_end_post_notice(front_end, MsgWith::file_journal_completed, target.c_str());
     else if (result == JournalRecovery::failed)
-        front_end_post_notice(*front_end, MsgWith::file_journal_failed, target.c_str());
+        front_end_post_notice(front_end, MsgWith::file_journal_failed, target.c_str());
     return result;
 }
 
-int file_journal_recover_all()
+int file_journal_recover_all(const FrontEnd& front_end)
 {
     std::string folder = data_file("");
     if (folder.empty())
@@ -321,7 +322,7 @@ int file_journal_recover_all()
     closedir(d);
     int completed = 0;
     for (const std::string& target : targets)
-        if (file_journal_recover(target.c_str()) == JournalRecovery::completed)
+        if (file_journal_recover(front_end, target.c_str()) == JournalRecovery::completed)
             completed++;
     return completed;
 }

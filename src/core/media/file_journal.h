@@ -16,13 +16,14 @@
 //
 //   FileJournal j;
 //   if (file_journal_begin(target, st, pieces, count, j)) { rewrite(); file_journal_end(j); }
-//   file_journal_recover(path);   // before reading a file that may have been cut
+//   file_journal_recover(*m.front_end, path);   // before reading a file that may have been cut
 #pragma once
 
 #include <string>
 
 #include <sys/stat.h>
 
+#include "machine/front_end.h"
 #include "media/file_replace.h"
 
 // A journal being held while its file is rewritten.
@@ -50,8 +51,8 @@ enum class JournalRecovery {
 
 // Looks for a journal of the file `path` (its links followed) and replays or removes it. A
 // journal locked by a running rewrite is left alone. A completed or failed replay is told
-// (front_end.post_warning).
-JournalRecovery file_journal_recover(const char* path);
+// to `front_end` (a notice).
+JournalRecovery file_journal_recover(const FrontEnd& front_end, const char* path);
 
 // Recovers the files of every journal in the data folder; returns how many were completed.
-int file_journal_recover_all();
+int file_journal_recover_all(const FrontEnd& front_end);

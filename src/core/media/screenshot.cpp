@@ -6,10 +6,6 @@
 #include "media/byte_order.h"
 #include "media/file_replace.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 constexpr int kFileHeaderSize = 14;

@@ -65,10 +65,10 @@ bool sound_file_cut_short(const char* path)
     return cut;
 }
 
-SoundKind sound_file_kind(const char* path)
+SoundKind sound_file_kind(const FrontEnd& front_end, const char* path)
 {
     // Every tape is first judged here: a rewrite of it that a kill cut is completed first.
-    file_journal_recover(path);
+    file_journal_recover(front_end, path);
     struct stat st {};
     if (stat(path, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0))
         return has_sound_extension(path) ? SoundKind::new_sound : SoundKind::not_sound;

@@ -9,14 +9,15 @@
 // sound_file_write, sound_file_is_wav.
 //
 //   TapeSignal sig;
-//   if (sound_file_kind(path) == SoundKind::sound && sound_file_read(path, sig) == 0) ...
-//   sound_file_write("out.wav", sig);
+//   if (sound_file_kind(*m.front_end, path) == SoundKind::sound && sound_file_read(path, sig) == 0)
+//   ... sound_file_write("out.wav", sig);
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "machine/front_end.h"
 #include "media/tape_signal.h"
 
 enum class SoundKind {
@@ -43,7 +44,7 @@ constexpr uint8_t kSoundLow = 0x20;
 
 // How `path` is to be mounted. A rewrite of the file cut by a kill is completed first
 // (media/file_journal.h), so that the tape is read as it was meant to be written.
-SoundKind sound_file_kind(const char* path);
+SoundKind sound_file_kind(const FrontEnd& front_end, const char* path);
 // Reads and conditions the whole file (stereo and more: channels mixed). Returns 0, or the
 // message number of the refusal with `out` left empty: 190 unreadable or damaged, 191 rate
 // outside kSoundRateMin-kSoundRateMax, 192 too short, 193 too long. The desktop and the

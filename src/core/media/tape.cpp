@@ -10,10 +10,6 @@
 
 #include "machine/front_end.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 bool tape_take_lock(TapeImage& tape)
 {
     if (tape.lock_fd >= 0)

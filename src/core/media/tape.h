@@ -67,8 +67,6 @@ struct TapeImage {
 // this many seconds of emulated time; the tape is then written back to its file.
 constexpr int32_t kTapeQuietSeconds = 1;
 
-extern TapeImage& tape;
-
 // Bytes the traps have moved between the ROM and the tape since the program started; the
 // headless runner watches them to see a recording still being written or read.
 struct TapeTraffic {
@@ -76,8 +74,6 @@ struct TapeTraffic {
     uint64_t bytes_written = 0; // bytes recorded from the ROM's write routine
     uint64_t refused = 0;       // bytes (a sound tape: recordings) refused by the protection
 };
-
-extern TapeTraffic& tape_traffic;
 
 // Trap at the ROM's lead-in search: always succeeds at once.
 void tape_find_sync(Vg5000Cpu& cpu);

@@ -3,10 +3,6 @@
 
 #include "media/tape_recordings.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 std::string tape_autorun_text(const TapeImage& tape, const WavTape& wav_tape)
 {
     const std::vector<TapeRecording> first = tape_recordings(tape, wav_tape, 1);

@@ -11,10 +11,6 @@
 #include "media/wav_tape.h"
 #include "text/messages.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Offsets from a recording's first lead-in byte.

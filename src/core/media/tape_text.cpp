@@ -9,10 +9,6 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Recordings are numbered in units of 500 bytes, the counter in blocks of 512.

@@ -11,10 +11,6 @@
 #include "media/tape.h"
 #include "z80/z80.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // Return instructions that end the three ROM routines.

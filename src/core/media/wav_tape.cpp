@@ -12,10 +12,6 @@
 #include "media/file_replace.h"
 #include "media/sound_file.h"
 
-// The parameters take the names of the machine's parts, which the headers still declare for
-// the code that reaches them by name.
-#pragma GCC diagnostic ignored "-Wshadow"
-
 namespace {
 
 // The tape unit's counter is refreshed every this many samples of movement.

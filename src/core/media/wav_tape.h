@@ -37,8 +37,6 @@ struct WavTape {
     SignalCursor cursor;      // where playing is in signal.edges
 };
 
-extern WavTape& wav_tape;
-
 struct FrontEnd;
 struct MachineConfig;
 

@@ -145,7 +145,7 @@ void key_sim_step(Vg5000& m)
     }
     open_window(m, m.key_sim.burst == 1 ? 1 : kBurstLine, true, true);
     while (m.key_sim.quota > 0 && key_sim_peek(m.key_sim) != 0 && !wait_passed(m))
-        run_cycles(kStepCycles);
+        run_cycles(m, kStepCycles);
     if (wait_passed(m)) {
         close_window(m); // warning Msg::typing_stopped
     } else if (m.key_sim.quota > 0) {

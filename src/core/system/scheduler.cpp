@@ -142,8 +142,3 @@ int32_t run_sample(Vg5000& m)
 {
     return run_cycles(m, next_sample_cycles(m.machine, m.config.cpu_khz));
 }
-
-int32_t run_cycles(int32_t n)
-{
-    return run_cycles(vg5000, n);
-}

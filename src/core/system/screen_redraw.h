@@ -3,8 +3,8 @@
 //
 // Functions: screen_redraw.
 //
-//   hard_reset(vg5000);
-//   screen_redraw(vg5000);            // rows 0-24 drawn now, then presented
+//   hard_reset(m);
+//   screen_redraw(m);                 // rows 0-24 drawn now, then presented
 //   // the front end shows m.screen as the machine stands
 #pragma once
 

@@ -221,7 +221,7 @@ void settings_defaults(Vg5000& m)
 bool settings_load(Vg5000& m)
 {
     const std::string path = config_file(kSettingsFileName);
-    file_journal_recover(path.c_str());
+    file_journal_recover(*m.front_end, path.c_str());
     SettingsFields f = settings_gather(m);
     if (!read_fields(path, f))
         return false;

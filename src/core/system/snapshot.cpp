@@ -157,10 +157,10 @@ SnapshotResult check_header(const uint8_t* h, int64_t file_size)
 }
 
 // Reads the whole file and checks it; on success `out` holds everything to apply.
-SnapshotResult read_snapshot(const char* path, Restored& out)
+SnapshotResult read_snapshot(const FrontEnd& front_end, const char* path, Restored& out)
 {
     // A rewrite in place cut by a kill is completed before the file is judged.
-    file_journal_recover(path);
+    file_journal_recover(front_end, path);
     struct stat st {};
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return kSnapshotUnreadable;
@@ -333,7 +333,7 @@ SnapshotResult snapshot_load(Vg5000& m, const char* path)
 {
     const auto kept = std::make_unique<Restored>(); // 65 KB: kept off the stack
     Restored& restored = *kept;
-    const SnapshotResult result = read_snapshot(path, restored);
+    const SnapshotResult result = read_snapshot(*m.front_end, path, restored);
     if (result != kSnapshotLoaded)
         return result;
     // The restore replaces the tape in the unit: its recordings go to their file first. When

@@ -58,10 +58,6 @@ constexpr MsgWith snapshot_refusal_message(SnapshotResult r)
     return static_cast<MsgWith>(static_cast<int32_t>(r));
 }
 
-// The snapshot F8 restores: the last one F11 saved, else the highest-numbered one found at
-// start-up; empty when there is none.
-extern std::string& last_snapshot;
-
 // Writes the snapshot of the machine `m` to `path`, through a temporary file renamed over
 // it, so that a failure leaves an existing file intact. Returns true when written.
 bool snapshot_save(Vg5000& m, const char* path);

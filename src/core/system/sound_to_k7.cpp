@@ -53,7 +53,7 @@ int32_t wav_to_k7(Vg5000& m, const char* path, std::vector<uint8_t>& k7, Convert
                   int* resyncs)
 {
     // The file is checked first; then the machine starts afresh with it in the unit.
-    if (sound_file_kind(path) != SoundKind::sound)
+    if (sound_file_kind(*m.front_end, path) != SoundKind::sound)
         return kMsgSoundDamaged;
     {
         TapeSignal check;

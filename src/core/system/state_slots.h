@@ -40,10 +40,6 @@ struct StateSlotEntry {
     std::string thumbnail; // its picture; may be missing even when used
 };
 
-// The slot the quick slot keys save to and restore (1 to kStateSlotCount): the last one saved,
-// restored or chosen. Vg5000.state_slot of the process's machine.
-extern int& state_slot_current;
-
 // The state file of slot n and its picture.
 std::string state_slot_path(int n, const StateSlotContent& content);
 std::string state_slot_thumbnail_path(int n);

@@ -190,7 +190,7 @@ void tape_load(Vg5000& m, bool interactive)
         return;
     }
     const SoundKind kind =
-        m.tape.path[0] != '\0' ? sound_file_kind(m.tape.path) : SoundKind::not_sound;
+        m.tape.path[0] != '\0' ? sound_file_kind(*m.front_end, m.tape.path) : SoundKind::not_sound;
     if (kind != SoundKind::not_sound) {
         // A sound tape is read again from its file, a new one (never written) is empty again.
         TapeSignal signal;
@@ -266,7 +266,8 @@ bool tape_load_path(Vg5000& m, const char* path)
     // A sound file is read and checked before anything changes: a damaged one is said and
     // leaves the unit as it was.
     const bool named = !chosen.empty() && chosen.size() < sizeof m.tape.path;
-    const SoundKind kind = named ? sound_file_kind(chosen.c_str()) : SoundKind::not_sound;
+    const SoundKind kind =
+        named ? sound_file_kind(*m.front_end, chosen.c_str()) : SoundKind::not_sound;
     if (kind != SoundKind::not_sound) {
         TapeSignal signal;
         bool recordable = false;
@@ -340,7 +341,8 @@ bool tape_mount_sound_at(Vg5000& m, const char* path, int64_t sample)
     release_data(m);
     TapeSignal signal;
     bool recordable = false;
-    const SoundKind kind = path[0] != '\0' ? sound_file_kind(path) : SoundKind::not_sound;
+    const SoundKind kind =
+        path[0] != '\0' ? sound_file_kind(*m.front_end, path) : SoundKind::not_sound;
     struct stat st {};
     const bool empty_file = kind == SoundKind::new_sound && stat(path, &st) == 0;
     const bool readable = kind == SoundKind::sound || empty_file;

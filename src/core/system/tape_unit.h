@@ -17,11 +17,6 @@
 
 struct Vg5000;
 
-// Called when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
-// follow (the system layer installs it; null: nothing is called). Vg5000.on_tape_kind_change
-// of the process's machine, apart from the tape's record, which is emptied whole.
-extern void (*&on_tape_kind_change)(Vg5000&);
-
 // Flushes, then mounts the file named in m.tape.path from its start (the hard reset's false).
 // A file that cannot be read leaves the unit empty; when `interactive`, warning
 // Msg::tape_open_error is posted. When the flush fails, the bytes in memory are kept (rewound)

@@ -8,9 +8,9 @@
 //
 // Functions: vg5000_connect_bus (the processor's system pointer and pages for this record).
 //
-//   Vg5000& m = vg5000;              // the process's machine
-//   hard_reset();                    // the BASIC ROM starts
-//   run_cycles(m, 181);              // one audio sample's worth (system/scheduler.h)
+//   auto m = std::make_unique<Vg5000>();  // a machine (large: kept on the heap)
+//   hard_reset(*m);                       // the BASIC ROM starts (system/reset.h)
+//   run_cycles(*m, 181);                  // one audio sample's worth (system/scheduler.h)
 #pragma once
 
 #include <string>
@@ -50,7 +50,10 @@ struct Vg5000 {
     MachineConfig config = kMachineConfigDefaults;
     // Paused, typing, debugger open, the run_cycles call in progress.
     RunState run_state{};
-    // Asked after every instruction while set (a script's breakpoints and watches).
+    // Asked after every instruction while set (run_cycles then runs one instruction at a
+    // time, as for a sound tape), with the machine that ran it: true ends the run_cycles call
+    // after that instruction, the counters advancing by the cycles run so far. A script's
+    // breakpoints and watches stop the machine exactly where they hit through it. Null: none.
     bool (*instruction_watch)(Vg5000& m) = nullptr;
     // The video chip: registers and video memory.
     Ef9345 ef9345{};
@@ -70,7 +73,8 @@ struct Vg5000 {
     CassetteLine cassette{};
     // The tape unit (K7): unmounted and write-protected until the settings say otherwise.
     TapeImage tape{.write_protected = true};
-    // Told when a sound tape is mounted or leaves the unit (the ROM's patches follow).
+    // Told when a sound tape is mounted or leaves the unit, so that the ROM's tape patches
+    // follow (the hard reset installs it; null: nothing is called).
     void (*on_tape_kind_change)(Vg5000&) = nullptr;
     // Bytes the traps moved between the ROM and the tape.
     TapeTraffic tape_traffic{};
@@ -99,20 +103,18 @@ struct Vg5000 {
         .timer_running = false,
         .view = {},
     };
-    // Path of the last snapshot saved or loaded.
+    // The snapshot F8 restores: the last one F11 saved or one loaded, else the highest-numbered
+    // one found at start-up; empty when there is none.
     std::string last_snapshot;
     // A BASIC listing being entered through the ROM's line editor.
     BasicEntry basic_entry;
-    // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount).
+    // The numbered state slot the quick keys save to and restore (1 to kStateSlotCount): the
+    // last one saved, restored or chosen.
     int state_slot = 1;
     // The program showing this machine: the silent operations until the program points it
     // at its own.
     const FrontEnd* front_end = &kSilentFrontEnd;
 };
-
-// The process's one machine. Everything in the core still reaches it by the names of its
-// parts (machine, cpu, ef9345, ...), which refer into it.
-extern Vg5000 vg5000;
 
 // Points the processor's system pointer at `m`, and its pages at m's memory.
 void vg5000_connect_bus(Vg5000& m);

@@ -896,7 +896,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         return;
     if (program_shortcut(*event))
         return;
-    set_pause(run_state, *front_end, 0);
+    set_pause(machine_.run_state, *machine_.front_end, false);
     host_key(*event, 0);
 }
 

@@ -102,7 +102,7 @@ void RunLoop::run_flat_out()
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_sample(vg5000);
+            run_sample(m_);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }

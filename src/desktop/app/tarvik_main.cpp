@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/desktop_folders.h"
@@ -42,9 +43,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("tarvik");
 
     desktop_folders_setup(QDir::currentPath());
-    // The machine the window shows; the process's own one while the core still reaches its
-    // parts by name.
-    Vg5000& m = vg5000;
+    // The program's machine, which the window shows and every command works on. It outlives
+    // the window (declared first, destroyed last).
+    const auto machine = std::make_unique<Vg5000>();
+    Vg5000& m = *machine;
     MainWindow window(m);
     quit_signals_install(&window, [&window] { window.quit_without_questions(); });
     if (!ui_startup(window, command))

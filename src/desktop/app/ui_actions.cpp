@@ -152,7 +152,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
 {
     Vg5000& m = window.machine();
     // Rewrites in place that a kill cut are completed before any file is read.
-    file_journal_recover_all();
+    file_journal_recover_all(*m.front_end);
     const bool settings_read = settings_startup(m);
     preferences_load();
     // A first start speaks the system's language: French for a French locale, else English.
@@ -366,7 +366,7 @@ void ui_quick(CommandWindow& window, FileBox (*operation)(Vg5000&))
     }
     screen_redraw(m);
     ui_notice(window, box);
-    set_pause(run_state, *front_end, paused);
+    set_pause(m.run_state, *m.front_end, paused);
 }
 
 void ui_quick_load(CommandWindow& window)

@@ -20,6 +20,6 @@ int confirm_box(QWidget* parent, Vg5000& m, int message)
     box.setDefaultButton(QMessageBox::Ok);
     box_fit_text(box);
     const bool ok = box.exec() == QMessageBox::Ok;
-    set_pause(run_state, *front_end, was_paused);
+    set_pause(m.run_state, *m.front_end, was_paused);
     return ok ? 1 : 0;
 }

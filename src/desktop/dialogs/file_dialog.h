@@ -7,7 +7,7 @@
 // folder).
 //
 //   std::string name = tape.path;
-//   if (file_dialog(FileKind::tape, name) == 0) tape_load_path(vg5000, name.c_str());
+//   if (file_dialog(FileKind::tape, name) == 0) tape_load_path(m, name.c_str());
 #pragma once
 
 #include <QString>

@@ -524,7 +524,7 @@ void SettingsDialog::apply()
 
     apply_machine_choice();
 
-    scheduler_apply_frequency(machine, config);
+    scheduler_apply_frequency(m_.machine, m_.config);
     emit dialog_events().tape_menu_changed();
     tape_show_protection();
     emit dialog_events().status_changed();

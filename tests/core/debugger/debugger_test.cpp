@@ -20,6 +20,7 @@
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 

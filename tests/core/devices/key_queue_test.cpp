@@ -12,6 +12,7 @@
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
 #include "support/basic_boot.h"
+#include "support/test_machine.h"
 #include "system/key_wiring.h"
 
 namespace {

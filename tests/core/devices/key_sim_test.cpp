@@ -19,6 +19,7 @@
 #include "media/tape.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
@@ -259,7 +260,7 @@ TEST_P(KeySimLoop, WindowsAroundTheMachinesOwnRunType)
     while (run_state.key_sim_state == KeySimState::text_left && windows < 100) {
         key_sim_begin(vg5000);
         for (int i = 0; i < 50; ++i)
-            run_cycles(181);
+            run_cycles(vg5000, 181);
         key_sim_end(vg5000);
         EXPECT_EQ(ram_at(kKeySimSavedByte), kKeptByte);
         ++windows;
@@ -280,7 +281,7 @@ TEST_P(KeySimLoop, BurstOfOneTypesOneCharacterPerWindow)
     for (int n = 1; n <= 3; ++n) {
         key_sim_begin(vg5000);
         for (int i = 0; i < 50; ++i)
-            run_cycles(181);
+            run_cycles(vg5000, 181);
         key_sim_end(vg5000);
         EXPECT_EQ(key_sim_typed(key_sim), n);
     }

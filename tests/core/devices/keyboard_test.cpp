@@ -11,6 +11,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/key_wiring.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "devices/keyboard.h"
 #include "devices/pad_map.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/key_wiring.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/ports.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"

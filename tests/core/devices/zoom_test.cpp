@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/display.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 
 namespace {

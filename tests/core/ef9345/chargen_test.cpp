@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ef9345/ef9345.h"
+#include "support/test_machine.h"
 
 namespace {
 

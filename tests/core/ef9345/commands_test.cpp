@@ -5,6 +5,7 @@
 
 #include "core/ef9345/ef9345_fixture.h"
 #include "ef9345/chargen.h"
+#include "support/test_machine.h"
 
 namespace {
 

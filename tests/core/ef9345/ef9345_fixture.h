@@ -21,6 +21,7 @@
 #include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 
 using Lines = std::array<uint8_t, 10>; // glyph lines 0-9
 using Cell = std::vector<std::string>; // 10 lines of colour digits

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/ef9345/ef9345_fixture.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The 80-column renderer: two characters per slot from block 0 of the character generator,
 // colours from DOR and MAT, the four attribute bits and the 2 x 5 block mosaics.
 #include "core/ef9345/ef9345_fixture.h"
+#include "support/test_machine.h"
 
 namespace {
 

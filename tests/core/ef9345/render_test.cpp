@@ -1,6 +1,7 @@
 // Row rendering: layout of display rows and cells, margins and blanking, the row timing, and
 // the long-code renderer (attributes, cursor, double size, quadrichrome characters).
 #include "core/ef9345/ef9345_fixture.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ef9345/screen_buffer.h"
 #include "media/screenshot.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_text.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The short-code renderer: serial background from mosaic cells, delimiters and their serial
 // attributes, sets, negative, flash, double size and mono view.
 #include "core/ef9345/ef9345_fixture.h"
+#include "support/test_machine.h"
 
 namespace {
 

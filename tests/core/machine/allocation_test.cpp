@@ -6,6 +6,7 @@
 #include "machine/config.h"
 #include "support/basic_boot.h"
 #include "support/machine_fixture.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

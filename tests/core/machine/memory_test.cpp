@@ -4,6 +4,7 @@
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "support/machine_fixture.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"

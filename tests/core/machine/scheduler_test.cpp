@@ -8,6 +8,7 @@
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
 #include "support/machine_fixture.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 #include "z80/z80.h"
 

@@ -10,6 +10,7 @@
 #include "sound_tape_fixture.h"
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

@@ -26,6 +26,7 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -164,7 +165,7 @@ TEST_F(FileJournalTest, AKillDuringAnInPlaceRewriteNeverLeavesATornFile)
         put(game, old_bytes);
         killed += rewrite_in_child(game, new_bytes, std::chrono::microseconds(moment(random)));
         // The next start: the tape is looked at before it is read.
-        const JournalRecovery r = file_journal_recover(game.c_str());
+        const JournalRecovery r = file_journal_recover(kSilentFrontEnd, game.c_str());
         const std::vector<uint8_t> now = whole(second);
         ASSERT_TRUE(now == old_bytes || now == new_bytes)
             << "torn: " << now.size() << " bytes, recovery " << int(r);
@@ -243,7 +244,7 @@ TEST_F(FileJournalTest, DataFolderJournalsAreReplayedAtStartUp)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(names_in(files), std::vector<std::string>{"game.k7"});
     ASSERT_EQ(names_in(data).size(), 1u);
-    EXPECT_EQ(file_journal_recover_all(), 1);
+    EXPECT_EQ(file_journal_recover_all(kSilentFrontEnd), 1);
     EXPECT_EQ(whole(game), new_bytes);
     EXPECT_TRUE(names_in(data).empty());
 }
@@ -272,7 +273,7 @@ TEST_F(FileJournalTest, IncompleteOrForeignJournalsAreOnlyRemoved)
             ASSERT_EQ(rename(game.c_str(), (dir.path + "/kept.k7").c_str()), 0);
             put(game, old_bytes);
         }
-        EXPECT_EQ(file_journal_recover(game.c_str()), JournalRecovery::discarded);
+        EXPECT_EQ(file_journal_recover(kSilentFrontEnd, game.c_str()), JournalRecovery::discarded);
         EXPECT_EQ(whole(game), old_bytes);
         EXPECT_EQ(names_in(files), std::vector<std::string>{"game.k7"});
     }

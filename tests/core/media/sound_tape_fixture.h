@@ -18,6 +18,7 @@
 #include "media/wav_tape.h"
 #include "support/basic_boot.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

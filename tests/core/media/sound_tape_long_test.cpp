@@ -7,6 +7,7 @@
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
 #include "sound_tape_fixture.h"
+#include "support/test_machine.h"
 #include "system/sound_to_k7.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

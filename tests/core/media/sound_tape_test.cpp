@@ -9,14 +9,14 @@
 #include "media/sound_file.h"
 #include "media/tape_convert.h"
 #include "sound_tape_fixture.h"
+#include "support/test_machine.h"
 #include "system/snapshot.h"
 #include "system/sound_to_k7.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
-// The process's machine, named without system/vg5000.h (whose part names would clash with
-// the fixture's helpers).
-struct Vg5000;
+// The test program's machine (named alone: support/test_machine.h's part names would clash
+// with the fixture's helpers).
 extern Vg5000 vg5000;
 
 using namespace sound_test;
@@ -60,7 +60,7 @@ TEST_F(SoundTapeTest, CsaveRecordsOnANewWavThatCloadReadsBack)
     run_emulated_ms(1000);
     int changes = 0;
     for (int i = 0, level = machine.sound_level; i < 200; ++i, level = machine.sound_level) {
-        run_cycles(100); // the process's machine
+        run_cycles(vg5000, 100);
         changes += machine.sound_level != level;
     }
     EXPECT_GT(changes, 10);

@@ -16,6 +16,7 @@
 #include "media/wav_tape.h"
 #include "sound_tape_fixture.h"
 #include "support/k7_recording.h"
+#include "support/test_machine.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 

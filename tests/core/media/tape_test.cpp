@@ -13,6 +13,7 @@
 #include "media/tape.h"
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "z80/z80.h"

@@ -17,6 +17,7 @@
 #include "media/user_folders.h"
 #include "support/basic_boot.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
@@ -56,7 +57,7 @@ void type_codes(const std::vector<uint8_t>& text)
     while (run_state.key_sim_state == KeySimState::text_left) {
         key_sim_begin(vg5000);
         for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(machine.line_period);
+            run_cycles(vg5000, machine.line_period);
         key_sim_end(vg5000);
     }
     run_emulated_ms(300);

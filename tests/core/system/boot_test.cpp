@@ -19,6 +19,7 @@
 #include "support/basic_boot.h"
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"

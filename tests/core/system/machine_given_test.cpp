@@ -6,6 +6,7 @@
 
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/basic_entry.h"
 #include "system/ports.h"
 #include "system/reset.h"

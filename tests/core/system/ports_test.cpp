@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "support/machine_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/scheduler.h"

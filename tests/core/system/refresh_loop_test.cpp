@@ -16,6 +16,7 @@
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "support/basic_boot.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
@@ -73,7 +74,7 @@ Typed run(bool trapped, int32_t step, int window, const std::string& text)
     for (int guard = 0; run_state.key_sim_state != KeySimState::none && guard < 200000; ++guard) {
         key_sim_begin(vg5000);
         for (int i = 0; i < window; ++i)
-            run_cycles(step);
+            run_cycles(vg5000, step);
         key_sim_end(vg5000);
         r.states.push_back(machine_state(start));
     }

@@ -12,6 +12,7 @@
 
 #include "machine/machine.h"
 #include "support/machine_fixture.h"
+#include "support/test_machine.h"
 #include "z80/z80.h"
 
 namespace {

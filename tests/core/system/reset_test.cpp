@@ -6,6 +6,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "support/machine_fixture.h"
+#include "support/test_machine.h"
 #include "system/ports.h"
 #include "system/reset.h"
 #include "system/scheduler.h"

@@ -15,6 +15,7 @@
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "system/rom_images.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"

@@ -9,6 +9,7 @@
 #include "media/screenshot_png.h"
 #include "media/start_dir.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 #include "system/screenshot_quick.h"
 #include "system/vg5000.h"

@@ -23,6 +23,7 @@
 #include "media/tape.h"
 #include "media/user_folders.h"
 #include "support/scratch_dir.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"

@@ -15,6 +15,7 @@
 #include "media/tape_signal.h"
 #include "media/wav_tape.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/tape_unit.h"

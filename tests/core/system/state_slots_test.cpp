@@ -12,6 +12,7 @@
 #include "media/screenshot_png.h"
 #include "media/user_folders.h"
 #include "support/storage_fixture.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"

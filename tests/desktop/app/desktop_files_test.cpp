@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"

@@ -48,6 +48,7 @@
 #include "support/desktop_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "system/basic_entry.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

@@ -23,6 +23,7 @@
 #include "machine/machine.h"
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -42,6 +42,7 @@
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"

@@ -14,6 +14,7 @@
 #include "ef9345/screen_text.h"
 #include "support/basic_boot.h"
 #include "support/desktop_fixture.h"
+#include "support/test_machine.h"
 #include "system/scheduler.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "machine/machine.h"
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
+#include "support/test_machine.h"
 #include "system/snapshot.h"
 #include "system/snapshot_slots.h"
 #include "system/state_slots.h"

@@ -15,6 +15,7 @@
 #include "media/tape.h"
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
+#include "support/test_machine.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
 

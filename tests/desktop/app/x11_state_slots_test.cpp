@@ -16,6 +16,7 @@
 
 #include "media/start_dir.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"

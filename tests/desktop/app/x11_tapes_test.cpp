@@ -21,6 +21,7 @@
 #include "media/tape_convert.h"
 #include "support/k7_recording.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "support/x_capture.h"
 #include "support/x_session.h"
 #include "system/settings_file.h"

@@ -30,6 +30,7 @@
 #include "machine/machine.h"
 #include "support/basic_boot.h"
 #include "support/modal_boxes.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"

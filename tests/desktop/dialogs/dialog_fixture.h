@@ -29,6 +29,7 @@
 #include "dialogs/tape_dialog.h"
 #include "machine/front_end.h"
 #include "media/tape.h"
+#include "support/test_machine.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/settings_file.h"

@@ -9,6 +9,7 @@
 #include "ef9345/screen_text.h"
 #include "machine/machine.h"
 #include "support/basic_boot.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"

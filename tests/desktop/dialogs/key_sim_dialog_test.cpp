@@ -11,6 +11,7 @@
 #include "desktop/dialogs/dialog_fixture.h"
 #include "devices/key_sim.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -25,6 +25,7 @@
 
 #include "devices/keyboard.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "desktop/dialogs/keyboard_dialog_fixture.h"
+#include "support/test_machine.h"
 #include "system/key_wiring.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

@@ -18,6 +18,7 @@
 #include "dialogs/confirm_box.h"
 #include "machine/config.h"
 #include "machine/machine.h"
+#include "support/test_machine.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 #include "widgets/screen_view.h"

@@ -13,6 +13,7 @@
 #include "media/tape_recordings.h"
 #include "media/wav_tape.h"
 #include "support/k7_recording.h"
+#include "support/test_machine.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"

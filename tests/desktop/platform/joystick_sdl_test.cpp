@@ -8,6 +8,7 @@
 #include "devices/pad_map.h"
 #include "machine/machine.h"
 #include "platform/joystick_sdl.h"
+#include "support/test_machine.h"
 #include "system/vg5000.h"
 
 namespace {

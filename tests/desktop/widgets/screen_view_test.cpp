@@ -10,6 +10,7 @@
 
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
+#include "support/test_machine.h"
 #include "widgets/picture_fit.h"
 #include "widgets/screen_view.h"
 
