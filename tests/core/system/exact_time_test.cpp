@@ -1,6 +1,7 @@
 // The machine's path does not depend on how its time is cut into run_cycles calls: machines
 // booted alike and run in chunks of 1, 7, 181 and 10000 cycles, and in a random mix, are in the
-// same state whenever the cycles asked of each add up to the same count.
+// same state whenever the cycles asked of each add up to the same count; and the debugger's step
+// meets the 50 Hz interrupt where a free run does.
 #include <cstring>
 #include <memory>
 #include <random>
@@ -34,7 +35,6 @@ void expect_same_state(const Vg5000& a, const Vg5000& b, int64_t asked, const ch
     EXPECT_EQ(a.cpu.WZ, b.cpu.WZ);
     EXPECT_EQ(a.cpu.Q, b.cpu.Q);
     EXPECT_EQ(a.machine.cycle_clock, b.machine.cycle_clock);
-    EXPECT_EQ(a.machine.overrun, b.machine.overrun);
     EXPECT_EQ(a.machine.irq_cycles, b.machine.irq_cycles);
     EXPECT_EQ(a.machine.irq_count, b.machine.irq_count);
     EXPECT_EQ(a.machine.line_cycles, b.machine.line_cycles);
@@ -81,9 +81,35 @@ TEST(ExactTime, ThePathDoesNotDependOnTheChunking)
                 done += step;
             }
             expect_same_state(*reference, *r.m, target, r.how);
+            EXPECT_EQ(reference->machine.overrun, r.m->machine.overrun) << r.how;
         }
         asked = target;
         if (HasFatalFailure())
             return;
+    }
+}
+
+// The debugger's step takes the 50 Hz interrupt after the same instruction as a free run: a
+// machine stepped until the interrupt is accepted, and one run freely for the cycles the
+// stepped one counted, stand in the same place.
+TEST(ExactTime, SteppingMeetsTheInterruptWhereAFreeRunDoes)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    const auto stepped = booted_machine();
+    const auto free = booted_machine();
+    for (int i = 0; i < 22050 * 3; ++i) { // to the prompt, where the interrupt routine runs
+        run_sample(*stepped);
+        run_sample(*free);
+    }
+    const int64_t start = stepped->machine.cycle_clock;
+    for (int round = 0; round < 3; ++round) {
+        const uint32_t irqs = stepped->machine.irq_count;
+        while (stepped->machine.irq_count == irqs)
+            run_instruction(*stepped);
+        // The cycles that bring the free machine's total asked to the stepped one's clock.
+        run_cycles(*free, static_cast<int32_t>(stepped->machine.cycle_clock -
+                                               free->machine.cycle_clock + free->machine.overrun));
+        EXPECT_EQ(free->machine.irq_count, stepped->machine.irq_count);
+        expect_same_state(*stepped, *free, stepped->machine.cycle_clock - start, "stepped");
     }
 }
