@@ -49,24 +49,43 @@ int32_t fire_due_events(Vg5000& m)
     return accepted;
 }
 
-// Advances every counter by `ran` cycles the processor ran, `video` of them already taken off
-// the EF9345's busy countdown by its accesses, then fires what fell due, the cycles of an
-// interrupt's acceptance counted in turn. Returns all the cycles counted.
-int32_t advance(Vg5000& m, int32_t ran, int32_t video)
+// Adds `ran` cycles to every counter, `video` of them already taken off the EF9345's busy
+// countdown by its accesses; true when an event fell due.
+inline bool count(Vg5000& m, int32_t ran, int32_t video)
 {
     Machine& c = m.machine;
-    int32_t total = 0;
-    while (ran > 0) {
-        total += ran;
-        c.cycle_clock += ran;
+    c.cycle_clock += ran;
+    if (m.ef9345.busy > 0)
         m.ef9345.busy = std::max(0, m.ef9345.busy - (ran - video));
-        video = 0;
-        c.irq_cycles += ran;
-        c.line_cycles += ran;
-        c.blink_cycles += ran;
-        ran = fire_due_events(m);
+    c.irq_cycles += ran;
+    c.line_cycles += ran;
+    c.blink_cycles += ran;
+    return c.irq_cycles >= c.irq_period || c.line_cycles >= c.line_period ||
+           c.blink_cycles >= c.blink_period;
+}
+
+// Fires what fell due, the cycles of an interrupt's acceptance counted in turn (and what they
+// bring due). Returns the acceptance cycles counted.
+[[gnu::noinline]] int32_t fire_and_count(Vg5000& m)
+{
+    int32_t total = 0;
+    for (;;) {
+        const int32_t accepted = fire_due_events(m);
+        if (accepted <= 0)
+            return total;
+        total += accepted;
+        if (!count(m, accepted, 0))
+            return total;
     }
-    return total;
+}
+
+// Advances every counter by `ran` cycles the processor ran (`video` of them already taken off
+// the busy countdown), then fires what fell due. Returns all the cycles counted.
+inline int32_t advance(Vg5000& m, int32_t ran, int32_t video)
+{
+    if (ran <= 0 || !count(m, ran, video))
+        return ran > 0 ? ran : 0;
+    return ran + fire_and_count(m);
 }
 
 // The cycles of a DELTA pressed while the processor ran, accepted now.
