@@ -58,10 +58,7 @@ double type_listing(const std::string& text)
     const auto start = Clock::now();
     ef9345_set_drawing(render_tracking, false);
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(vg5000);
-        for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(vg5000, machine.line_period);
-        key_sim_end(vg5000);
+        key_sim_frame(vg5000);
     }
     // The last line's RETURN has been handed over: the ROM has stored it and linked the
     // program's lines again well within half a second.

@@ -156,6 +156,12 @@ Options parse_arguments(int argc, char** argv)
                 failure(message_fields(Msg::cli_cannot_read, {"--load-snapshot", o.load_snapshot}));
         } else if (name == "--save-snapshot") {
             o.save_snapshot = take();
+        } else if (name == "--load-state") {
+            o.load_state = take();
+            if (!is_readable_file(o.load_state))
+                failure(message_fields(Msg::cli_cannot_read, {"--load-state", o.load_state}));
+        } else if (name == "--save-state") {
+            o.save_state = take();
         } else if (name == "--printer") {
             o.printer_dir = take();
             if (!is_directory(o.printer_dir))
@@ -245,12 +251,17 @@ void refuse_output_onto_input(const Options& o, const char* tape_file)
         const char* option;
         const char* path;
     } outputs[] = {{"--save-snapshot", o.save_snapshot},
+                   {"--save-state", o.save_state},
                    {"--screenshot", o.screenshot},
                    {"--k7-to-wav", o.k7_to_wav[1]},
                    {"--wav-to-k7", o.wav_to_k7[1]}},
-      inputs[] = {
-          {"--tape", o.tape}, {"--tape", tape_file},           {"--load-snapshot", o.load_snapshot},
-          {"--type", o.type}, {"--k7-to-wav", o.k7_to_wav[0]}, {"--wav-to-k7", o.wav_to_k7[0]}};
+      inputs[] = {{"--tape", o.tape},
+                  {"--tape", tape_file},
+                  {"--load-snapshot", o.load_snapshot},
+                  {"--load-state", o.load_state},
+                  {"--type", o.type},
+                  {"--k7-to-wav", o.k7_to_wav[0]},
+                  {"--wav-to-k7", o.wav_to_k7[0]}};
     for (const auto& out : outputs)
         for (const auto& in : inputs)
             if (same_file(out.path, in.path))

@@ -31,6 +31,8 @@ struct Options {
     const char* type = nullptr;
     const char* load_snapshot = nullptr;
     const char* save_snapshot = nullptr;
+    const char* load_state = nullptr; // --load-state FILE.tvs: restored before the run
+    const char* save_state = nullptr; // --save-state FILE.tvs: written at its end
     const char* printer_dir = nullptr;
     const char* k7_to_wav[2] = {nullptr, nullptr}; // IN.k7, OUT.wav
     const char* wav_to_k7[2] = {nullptr, nullptr}; // IN.wav, OUT.k7

@@ -139,10 +139,7 @@ void run_typing(Vg5000& m)
     double next_progress = kProgressAfter;
     ef9345_set_drawing(m.render_tracking, false);
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        for (int i = 0; i < kRowSteps; ++i) // one frame of emulated time
-            run_cycles(m, m.machine.line_period);
-        key_sim_end(m);
+        key_sim_frame(m);
         const double host = std::chrono::duration<double>(clock::now() - start).count();
         if (host >= next_progress && !quiet_run) {
             std::fprintf(stderr, "tarvik-cli: %s, %.1f s\n",

@@ -43,6 +43,7 @@
 #include "media/screenshot_png.h"
 #include "media/tape.h"
 #include "script/script_run.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
@@ -70,6 +71,21 @@ void load_snapshot(Vg5000& m, const char* path, const char* what)
     }
 }
 
+// Restores the machine state at `path`; a file that cannot be used ends the program.
+void load_state(Vg5000& m, const char* path, const char* what)
+{
+    std::string tape_path;
+    const MachineStateResult r = machine_state_load(m, path, &tape_path);
+    if (r == MachineStateResult::loaded)
+        return;
+    // The refusal names the file on its second line: one line here.
+    std::string refusal = file_box_text(machine_state_refusal(r, path, tape_path));
+    for (char& c : refusal)
+        if (c == '\n')
+            c = ' ';
+    failure(std::string(what) + ": " + refusal);
+}
+
 // FILE: loads and starts it as the desktop program does: a tape mounted and its first
 // recording loaded and started, a snapshot restored, a BASIC listing entered and started (unless
 // --no-run), a text typed. False when the typing
@@ -88,6 +104,9 @@ bool open_file(Vg5000& m, const Options& o)
     }
     case OpenKind::snapshot:
         load_snapshot(m, o.open, o.open);
+        return true;
+    case OpenKind::state:
+        load_state(m, o.open, o.open);
         return true;
     case OpenKind::listing: {
         Options listing = o;
@@ -154,6 +173,12 @@ int main(int argc, char** argv)
         if (m.tape.mounted && o.tape == nullptr)
             refuse_output_onto_input(o, m.tape.path);
     }
+    if (o.load_state != nullptr) {
+        load_state(m, o.load_state, "--load-state");
+        // The state's tape is an input as well, unless --tape takes its place.
+        if (m.tape.mounted && o.tape == nullptr)
+            refuse_output_onto_input(o, m.tape.path);
+    }
     int status = 0;
     if (o.tape != nullptr) {
         if (report_unconfirmed_recordings(m))
@@ -195,6 +220,11 @@ int main(int argc, char** argv)
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(m, o.save_snapshot)) {
         say(cannot_write("--save-snapshot", o.save_snapshot));
+        status = 1;
+    }
+    errno = 0;
+    if (o.save_state != nullptr && !machine_state_save(m, o.save_state)) {
+        say(cannot_write("--save-state", o.save_state));
         status = 1;
     }
     errno = 0;

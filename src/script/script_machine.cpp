@@ -74,7 +74,6 @@ std::string upper(std::string s)
 // The run in progress on this thread, whose watches the scheduler asks after every
 // instruction. One per thread: each thread drives its own machine.
 struct WatchedRun {
-    const Vg5000* machine = nullptr; // the machine the run drives
     const SmWatches* watches = nullptr;
     SmStop hit;
 };
@@ -117,7 +116,7 @@ int64_t sm_cycle_clock(const Vg5000& m)
 SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
 {
     const bool watching = !watches.breakpoints.empty() || watches.pc >= 0 || watches.memory >= 0;
-    active = {&m, &watches, {}};
+    active = {&watches, {}};
     m.instruction_watch = watching ? watch_hits : nullptr;
     int64_t done = 0;
     while (done < cycles) {
@@ -182,10 +181,7 @@ int32_t sm_type(Vg5000& m, const std::string& text, int64_t& frames, int32_t& to
                       static_cast<int32_t>(text.size()));
     frames = 0;
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(m, m.machine.line_period);
-        key_sim_end(m);
+        key_sim_frame(m);
         ++frames;
     }
     total = key_sim_total(m.key_sim);

@@ -41,6 +41,7 @@
 #include "system/basic_entry.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
@@ -281,10 +282,7 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         return 0;
     ef9345_set_drawing(m.render_tracking, false);
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(m, m.machine.line_period);
-        key_sim_end(m);
+        key_sim_frame(m);
     }
     ef9345_set_drawing(m.render_tracking, true);
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
@@ -429,6 +427,14 @@ EMSCRIPTEN_KEEPALIVE const char* wm_open(const char* path)
             return give(message_with(MsgWith::file_unreadable, path));
         if (!box.detail_alone)
             return give(file_box_text(box));
+        break;
+    }
+    case OpenKind::state: {
+        std::string tape_path;
+        const MachineStateResult r = machine_state_load(m, path, &tape_path);
+        screen_redraw(m);
+        if (r != MachineStateResult::loaded)
+            return give(file_box_text(machine_state_refusal(r, path, tape_path)));
         break;
     }
     case OpenKind::listing:

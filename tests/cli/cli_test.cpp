@@ -435,6 +435,31 @@ TEST_F(Cli, RefusesADamagedSnapshot)
               "tarvik-cli: --load-snapshot: Snapshot refused: the file is too short. short.mrx\n");
 }
 
+// A run saved as a machine state and continued by a second run ends in the same state, byte
+// for byte, as one run of the whole time; a damaged state is refused.
+TEST_F(Cli, AStateSavedAndLoadedContinuesTheRunExactly)
+{
+    TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
+    write("prog.txt", "10 A=A+1:PRINT A;:GOTO 10\rRUN\r");
+    ASSERT_EQ(run(roms() + "--type prog.txt --seconds 1 --save-state half.tvs").status, 0);
+    const CliResult second = run(roms() + "--load-state half.tvs --seconds 1 --save-state end.tvs");
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_EQ(run(roms() + "--type prog.txt --seconds 2 --save-state whole.tvs").status, 0);
+    EXPECT_EQ(read_text(dir_ / "end.tvs"), read_text(dir_ / "whole.tvs"));
+    // Opened by name as well.
+    const CliResult opened = run(roms() + "half.tvs --seconds 1 --save-state opened.tvs");
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(read_text(dir_ / "opened.tvs"), read_text(dir_ / "whole.tvs"));
+
+    std::string cut = read_text(dir_ / "half.tvs");
+    cut.resize(cut.size() - 1);
+    write("cut.tvs", cut);
+    const CliResult r = run(roms() + "--load-state cut.tvs");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-cli: --load-state: State refused: its size or digest does not match "
+                     "(the file was cut or damaged). cut.tvs\n");
+}
+
 // Accented letters typed come back as UTF-8.
 TEST_F(Cli, ScreenTextShowsAccentedLettersAsUtf8)
 {

@@ -14,7 +14,6 @@
 #include "fuzz/fuzz_support.h"
 #include "media/basic_listing.h"
 #include "media/k7_recordings.h"
-#include "support/test_machine.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 // set registers. A refused file must leave every record exactly as it was (settings, machine,
 // processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
 // a machine within the ranges the rest of the program relies on, save back to the same bytes
-// (apart from the fields the reader skips), and survive tape traffic and some running.
+// (apart from the fields the reader skips), and survive tape traffic and some running; its
+// whole state restored into a second machine must run on exactly as it does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "support/test_machine.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
 #include "system/snapshot.h"
@@ -196,6 +199,36 @@ void exercise()
     tape.modified = false;
 }
 
+std::unique_ptr<Vg5000> second; // restored from the restored machine's state
+
+// The restored machine's whole state, restored into a second machine (holding the same tape,
+// whose file the state names but this target never writes), runs on exactly as this one.
+void check_continues()
+{
+    std::free(second->tape.data);
+    second->tape = tape;
+    second->tape.lock_fd = -1;
+    second->tape.data = nullptr;
+    if (tape.mounted) {
+        second->tape.data = static_cast<uint8_t*>(std::malloc(size_t(tape.capacity) + 1));
+        std::memcpy(second->tape.data, tape.data, size_t(tape.capacity));
+    }
+    std::memcpy(second->machine.rom_images, machine.rom_images, sizeof machine.rom_images);
+    second->machine.rom_usable[0] = second->machine.rom_usable[1] = true;
+    machine.rom_usable[0] = machine.rom_usable[1] = true;
+    const std::vector<uint8_t> state = machine_state_bytes(vg5000);
+    const MachineStateResult r = machine_state_restore(*second, state.data(), state.size());
+    if (r != MachineStateResult::loaded)
+        std::fprintf(stderr, "refused: %d\n", int(r));
+    FUZZ_CHECK(r == MachineStateResult::loaded);
+    FUZZ_CHECK(machine_state_bytes(*second) == state);
+    z80_execute(cpu, 4 * 181);
+    z80_execute(second->cpu, 4 * 181);
+    FUZZ_CHECK(machine_state_bytes(*second) == machine_state_bytes(vg5000));
+    tape.modified = false;
+    second->tape.modified = false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -241,6 +274,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FUZZ_CHECK(template_header.size() >= kCompactHeaderSize &&
                kCompactHeaderSize == size_t(kSnapshotHeaderSize));
     template_header.resize(kCompactHeaderSize);
+    second = std::make_unique<Vg5000>();
+    second->front_end = &kSilentFrontEnd;
     return 0;
 }
 
@@ -259,5 +294,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_machine_in_range();
     check_round_trip(file.data(), file.size());
     exercise();
+    check_continues();
     return 0;
 }

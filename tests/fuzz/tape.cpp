@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_write_file(k7, bytes.data(), bytes.size());
     // Bytes that begin like a sound file (a RIFF WAVE or AIFF header) are a recording, not a
     // K7, even in a file named .k7: refused when unreadable, mounted as a sound tape otherwise.
-    if (sound_file_kind(k7.c_str()) != SoundKind::not_sound) {
+    if (sound_file_kind(*vg5000.front_end, k7.c_str()) != SoundKind::not_sound) {
         FUZZ_CHECK(tape_load_path(vg5000, k7.c_str()));
         FUZZ_CHECK(tape.data == nullptr && (wav_tape.mounted || warnings.size() == 1));
         FUZZ_CHECK(tape_unload(vg5000));

@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "debugger/breakpoints.h"
+#include "debugger/pc_history.h"
+#include "debugger/stepping.h"
+#include "debugger/symbols.h"
+#include "debugger/video_view.h"
+
 struct Ef9345;
 struct Machine;
 struct Vg5000Cpu;
@@ -44,6 +50,7 @@ inline constexpr uint32_t DEBUGGER_SHOWN_REGISTERS = 0x01;  // registers, cycles
 inline constexpr uint32_t DEBUGGER_SHOWN_CODE = 0x02;       // disassembly at PC
 inline constexpr uint32_t DEBUGGER_SHOWN_BREAKPOINT = 0x04; // breakpoint field and mode button
 inline constexpr uint32_t DEBUGGER_SHOWN_DUMP = 0x08;       // lower fields, lists and video memory
+inline constexpr uint32_t DEBUGGER_SHOWN_STOP = 0x10;       // stop, stopwatch, history, stack, list
 
 // Number of register fields, cycle fields and EF9345 fields.
 inline constexpr int DEBUGGER_REGISTER_FIELDS = 15;
@@ -74,6 +81,16 @@ struct DebuggerView {
     std::vector<std::string> dump_bytes;             // memory dump lines from dump_address
     std::vector<std::string> vram;                   // dump lines of the whole video memory
     uint32_t changed; // DEBUGGER_SHOWN_* bits; the window clears them
+    // Of the checked runs (DEBUGGER_SHOWN_STOP):
+    std::string stop;                     // why the machine stopped: "" after a step
+    std::string stopwatch;                // cycles and time of the run that ended
+    std::vector<std::string> history;     // the last instructions run, the latest last
+    std::vector<std::string> call_stack;  // return addresses, innermost first, with labels
+    std::vector<std::string> breakpoints; // the list, a line each (its text form)
+    std::string breakpoints_error;        // why the text typed for the list was refused
+    std::string symbols_error;            // why the symbol file was refused
+    std::string run_to_error;             // why the run-to-cursor address was refused
+    VideoView video;                      // the video chip as the stop found it
 };
 
 // Load address and fill byte of a first start (the settings file keeps them afterwards).
@@ -91,7 +108,24 @@ struct Debugger {
     bool saved_pause;     // RunState.paused when the debugger opened
     bool timer_running;   // the window's run timer is to call debugger_timer_tick
     DebuggerView view;    // texts and lines for the window
+    // The checked runs (step into, over, out, to cursor, continue) and their checks:
+    BreakpointList breakpoints{};   // breakpoints and watchpoints; saved as their text form
+    SymbolTable symbols{};          // the labels of the program being debugged
+    PcHistory history{};            // the instructions the checked runs ran
+    StepGoal goal{};                // where the run in progress stops (kind none: no goal)
+    bool single = false;            // the run in progress is one instruction (step into)
+    bool checked_run = false;       // the run timer drives a checked run (not an Exec mode)
+    bool stopped = false;           // the checked run in progress has stopped
+    uint16_t instruction_pc = 0;    // where the instruction being run began
+    int32_t hit = -1;               // the breakpoint that made the last stop, or -1
+    int64_t run_from = 0;           // Machine.cycle_clock when the last run began
+    std::vector<std::string> log{}; // the log actions' lines, oldest first
 };
+
+// Cycles of each run_cycles call of a checked run (under every row period).
+inline constexpr int32_t kDebuggerRunChunk = 128;
+// Log lines kept (the oldest go first).
+inline constexpr size_t kDebuggerLogMax = 1000;
 
 // Register, cycle and EF9345 fields and the port list.
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,

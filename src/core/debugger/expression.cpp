@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "debugger/fields.h"
 #include "debugger/symbols.h"
 #include "z80/z80.h"
 
@@ -93,15 +94,11 @@ bool is_name_char(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
 
+// A digit's value in any base up to 16; 99 for a character that is none (above every base).
 int digit_value(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    const int v = debugger_hex_digit(c);
+    return v < 0 ? 99 : v;
 }
 
 // digits in base, at most 32 bits; nullopt when empty, a digit is out of base or too large.

@@ -3,17 +3,6 @@
 
 namespace {
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -38,11 +27,11 @@ int32_t debugger_read_field(const char* text, int32_t max_chars)
     }
     // "0x" counts as a prefix only when a digit follows; otherwise the 0 is the number.
     if (i + 2 < end && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        hex_value(text[i + 2]) >= 0)
+        debugger_hex_digit(text[i + 2]) >= 0)
         i += 2;
     uint32_t value = 0; // wraps rather than overflows on an over-long field
-    while (i < end && hex_value(text[i]) >= 0) {
-        value = value * 16 + static_cast<uint32_t>(hex_value(text[i]));
+    while (i < end && debugger_hex_digit(text[i]) >= 0) {
+        value = value * 16 + static_cast<uint32_t>(debugger_hex_digit(text[i]));
         ++i;
     }
     return static_cast<int32_t>(negative ? 0u - value : value);
@@ -56,4 +45,15 @@ int32_t debugger_read_address(const char* text)
 int32_t debugger_read_byte(const char* text)
 {
     return debugger_read_field(text, DEBUGGER_BYTE_CHARS) & 0xFF;
+}
+
+int debugger_hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

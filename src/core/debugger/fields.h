@@ -1,7 +1,7 @@
 // Reading the debugger's edit fields: the text typed is taken as a hexadecimal number, as the
 // window's own fields are read.
 //
-// Functions: debugger_read_field, debugger_read_address, debugger_read_byte.
+// Functions: debugger_hex_digit, debugger_read_field, debugger_read_address, debugger_read_byte.
 //
 //   debugger_read_field(" 0x1F", 4);    // 0x1 (only " 0x1" is read)
 //   debugger_read_address("-1");        // 0xFFFF
@@ -14,6 +14,8 @@
 inline constexpr int32_t DEBUGGER_ADDRESS_CHARS = 4;
 inline constexpr int32_t DEBUGGER_BYTE_CHARS = 2;
 
+// The value of hexadecimal digit `c` (either case), or -1 when it is none.
+int debugger_hex_digit(char c);
 // The first max_chars characters of text (null reads as empty) as a hexadecimal number:
 // leading white space, then an optional sign, then an optional 0x or 0X, then digits up to the
 // first character that is not a hexadecimal digit. No digits gives 0.

@@ -4,22 +4,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "debugger/fields.h"
+
 namespace {
 
 bool shown_as_character(uint8_t b)
 {
     return b >= 0x20 && b < 0x7F;
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 MemoryBytes refused_bytes()
@@ -118,11 +109,12 @@ MemoryBytes memory_bytes_parse(std::string_view text, bool wildcards)
         const std::string_view word = text.substr(start, i - start);
         if (wildcards && word == "??") {
             result.bytes.push_back(-1);
-        } else if (word.size() == 1 && hex_digit(word[0]) >= 0) {
-            result.bytes.push_back(static_cast<int16_t>(hex_digit(word[0])));
-        } else if (word.size() == 2 && hex_digit(word[0]) >= 0 && hex_digit(word[1]) >= 0) {
-            result.bytes.push_back(
-                static_cast<int16_t>(hex_digit(word[0]) * 16 + hex_digit(word[1])));
+        } else if (word.size() == 1 && debugger_hex_digit(word[0]) >= 0) {
+            result.bytes.push_back(static_cast<int16_t>(debugger_hex_digit(word[0])));
+        } else if (word.size() == 2 && debugger_hex_digit(word[0]) >= 0 &&
+                   debugger_hex_digit(word[1]) >= 0) {
+            result.bytes.push_back(static_cast<int16_t>(debugger_hex_digit(word[0]) * 16 +
+                                                        debugger_hex_digit(word[1])));
         } else {
             return refused_bytes();
         }

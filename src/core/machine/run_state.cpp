@@ -1,6 +1,8 @@
 // The run state and the clock: what changes them from outside a run_cycles call.
 #include "machine/run_state.h"
 
+#include <algorithm>
+
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -15,17 +17,9 @@ void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345&
     const int32_t elapsed = position.before + position.budget - z80_budget_left(cpu);
     if (elapsed <= position.video)
         return;
-    if (ef9345.busy > 0)
-        ef9345.busy -= elapsed - position.video;
+    if (ef9345.busy > 0) // down to 0 at most, as the scheduler's own count goes
+        ef9345.busy = std::max(0, ef9345.busy - (elapsed - position.video));
     position.video = elapsed;
-}
-
-void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu)
-{
-    if (run_state.call.running)
-        run_state.nmi_requested = true;
-    else
-        z80_interrupt(cpu, Z80_NMI);
 }
 
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on)

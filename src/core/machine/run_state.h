@@ -4,7 +4,7 @@
 // interrupt, the EF9345's busy countdown brought to the processor's place, the clock. The
 // scheduler itself, which needs the whole machine, is system/scheduler.h.
 //
-// Functions: scheduler_request_nmi, scheduler_video_catch_up, set_pause,
+// Functions: scheduler_video_catch_up, set_pause,
 // scheduler_line_period, scheduler_apply_frequency.
 //
 //   set_pause(run_state, *front_end, true);   // no effect while the debugger is open
@@ -52,12 +52,11 @@ struct RunState {
     // (window_open): the typing engine measures its waits in emulated time. Null while
     // nothing is typed.
     void (*typing_clock)(Vg5000& m, int32_t cycles);
+    // Runs the processor in place of the plain z80_execute (the debugger's checking bus while
+    // a watchpoint is set); same meaning as z80_execute. Null: the plain processor.
+    int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
 };
 
-// The non-maskable interrupt (DELTA), at once outside run_cycles; during a call (a key pressed
-// from a port read in the middle of an instruction) once the processor has stopped, since the
-// processor works on a copy of its registers while it runs.
-void scheduler_request_nmi(RunState& run_state, Vg5000Cpu& cpu);
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it

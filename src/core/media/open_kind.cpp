@@ -15,6 +15,8 @@ OpenKind open_kind(const std::string& path)
         return OpenKind::tape;
     if (suffix == "mrx")
         return OpenKind::snapshot;
+    if (suffix == "tvs")
+        return OpenKind::state;
     if (suffix == "bas")
         return OpenKind::listing;
     if (suffix == "txt" || suffix == "lst")

@@ -10,8 +10,9 @@
 
 #include <string>
 
-// .k7, .wav, .flac a tape; .mrx a snapshot; .bas a BASIC listing; .txt, .lst a text to type.
-enum class OpenKind { tape, snapshot, listing, text, unknown };
+// .k7, .wav, .flac a tape; .mrx a snapshot; .tvs a machine state; .bas a BASIC listing; .txt,
+// .lst a text to type.
+enum class OpenKind { tape, snapshot, state, listing, text, unknown };
 
 // The kind of the file at `path` by the suffix after the last dot of its last component.
 OpenKind open_kind(const std::string& path);

@@ -7,14 +7,23 @@
 #include <cstdio>
 #include <vector>
 
+#include "debugger/breakpoints.h"
+#include "debugger/call_stack.h"
 #include "debugger/debugger.h"
+#include "debugger/expression.h"
 #include "debugger/fields.h"
+#include "debugger/labelled_disassembly.h"
+#include "debugger/pc_history.h"
+#include "debugger/stepping.h"
+#include "debugger/symbols.h"
+#include "debugger/video_view.h"
 #include "devices/display.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
 #include "system/vg5000.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -23,6 +32,116 @@ void notify_window(Vg5000& m)
 {
     if (m.run_state.debugger_open)
         front_end_refresh(*m.front_end, FrontEndView::debugger_window);
+}
+
+// Instructions of the history the stop shows, and stack words its call stack looks at.
+constexpr size_t kStopHistoryLines = 16;
+// Emulated milliseconds a tick of the run timer runs a checked run for (ten times real time at
+// the timer's 100 ms).
+constexpr int64_t kDebuggerTickMs = 1000;
+constexpr int32_t kStopStackWords = 32;
+
+// The processor with the checking bus, one z80_execute call (system/vg5000.cpp compiles it).
+int32_t execute_watching(Vg5000Cpu& z, int32_t budget)
+{
+    return z80_execute(static_cast<WatchingCpu&>(z), budget);
+}
+
+// After each instruction of a checked run: its address into the history, then the checks.
+bool check_instruction(Vg5000& m)
+{
+    Debugger& d = m.debugger;
+    WatchingCpu& z = m.watching_cpu;
+    const uint16_t pc = d.instruction_pc;
+    pc_history_push(d.history, pc);
+    int32_t hit = -1;
+    if (z.noted.count != 0)
+        hit = breakpoints_check_accesses(d.breakpoints, z.noted, z, pc, &d.symbols, &d.log);
+    bool stop = hit >= 0 || d.single;
+    if (!stop && d.goal.kind != StepKind::none)
+        stop = step_goal_reached(d.goal, z, pc);
+    if (!stop && (d.breakpoints.memory_marks[z.PC] & kMarkExecute) != 0) {
+        hit = breakpoints_check_execute(d.breakpoints, z, &d.symbols, &d.log);
+        stop = hit >= 0;
+    }
+    d.instruction_pc = z.PC;
+    if (stop) {
+        d.hit = hit;
+        d.stopped = true;
+    }
+    return stop;
+}
+
+// The list's lines, the stopwatch, the history and the call stack after a stop.
+void show_stop(Vg5000& m, const std::string& why)
+{
+    Debugger& d = m.debugger;
+    DebuggerView& v = d.view;
+    v.stop = why;
+    v.stopwatch = stopwatch_text(m.machine.cycle_clock - d.run_from, m.config.cpu_khz);
+    v.history.clear();
+    const std::vector<uint16_t> recent = pc_history_recent(d.history);
+    const size_t first = recent.size() > kStopHistoryLines ? recent.size() - kStopHistoryLines : 0;
+    for (size_t i = first; i < recent.size(); ++i) {
+        std::string line = symbol_name_at(d.symbols, recent[i]);
+        char address[8];
+        std::snprintf(address, sizeof address, "%04X  ", recent[i]);
+        line = address + (line.empty() ? std::string() : line + "  ") +
+               labelled_disassembly(m.cpu, recent[i], &d.symbols, nullptr);
+        v.history.push_back(line);
+    }
+    v.call_stack.clear();
+    for (const CallFrame& frame : call_stack(m.cpu, kStopStackWords))
+        v.call_stack.push_back(call_frame_text(frame, &d.symbols));
+    v.breakpoints.clear();
+    for (const Breakpoint& b : d.breakpoints.items)
+        v.breakpoints.push_back(breakpoint_line(b));
+    video_view_build(v.video, m.ef9345, m.charsets, m.machine.line_number);
+    v.changed |= DEBUGGER_SHOWN_STOP;
+}
+
+// What made the run that ended stop.
+std::string stop_reason(const Vg5000& m)
+{
+    const Debugger& d = m.debugger;
+    if (d.hit >= 0 && d.hit < static_cast<int32_t>(d.breakpoints.items.size()))
+        return message_with(MsgWith::debugger_stopped_by,
+                            breakpoint_line(d.breakpoints.items[static_cast<size_t>(d.hit)]));
+    if (d.single)
+        return "";
+    std::string at = symbol_name_at(d.symbols, m.cpu.PC);
+    if (at.empty()) {
+        char address[8];
+        std::snprintf(address, sizeof address, "%04X", m.cpu.PC);
+        at = address;
+    }
+    return message_with(MsgWith::debugger_reached, at);
+}
+
+// The picture as the machine stands, drawn without touching the chip: drawing a row leaves
+// marks in it (busy, the last glyph read) that the program could see, and the run resumed
+// must find the chip as the stop left it.
+void show_picture(Vg5000& m)
+{
+    const Ef9345 chip = m.ef9345;
+    const Ef9345RowReads row_reads = m.row_reads;
+    const RenderTracking tracking = m.render_tracking;
+    screen_redraw(m);
+    m.ef9345 = chip;
+    m.row_reads = row_reads;
+    m.render_tracking = tracking;
+}
+
+// Starts a checked run with the goal given (kind none and single: one instruction).
+void start_run(Vg5000& m, const StepGoal& goal, bool single)
+{
+    Debugger& d = m.debugger;
+    d.goal = goal;
+    d.single = single;
+    d.checked_run = true;
+    d.hit = -1;
+    d.stopped = false;
+    d.run_from = m.machine.cycle_clock;
 }
 
 } // namespace
@@ -50,6 +169,7 @@ int32_t debugger_open(Vg5000& m)
     debugger_show_code(m.debugger, m.cpu);
     debugger_show_breakpoint(m.debugger);
     debugger_show_dump(m.debugger, m.cpu, m.ef9345);
+    show_stop(m, "");
     m.run_state.debugger_open = true;
     notify_window(m);
     return 1;
@@ -94,6 +214,10 @@ void debugger_timer_tick(Vg5000& m)
 {
     if (!m.run_state.debugger_open || !m.debugger.timer_running)
         return;
+    if (m.debugger.checked_run) {
+        debugger_run(m, static_cast<int64_t>(m.config.cpu_khz) * kDebuggerTickMs);
+        return;
+    }
     for (int32_t i = 0; i < DEBUGGER_TICK_INSTRUCTIONS; ++i) {
         run_instruction(m);
         if (m.debugger.mode >= DEBUGGER_STATIC &&
@@ -113,6 +237,11 @@ void debugger_stop(Vg5000& m)
     if (!m.run_state.debugger_open)
         return;
     m.debugger.timer_running = false;
+    if (m.debugger.checked_run) {
+        m.debugger.checked_run = false;
+        m.debugger.hit = -1;
+        show_stop(m, "");
+    }
     debugger_show_code(m.debugger, m.cpu);
     screen_redraw(m); // the picture as the machine stands, not the frame last completed
     notify_window(m);
@@ -181,4 +310,133 @@ void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill
     for (int32_t i = 0; i < DEBUGGER_FILL_SIZE; ++i)
         mem_write(m.cpu, static_cast<uint16_t>(m.debugger.load_address + i),
                   static_cast<uint8_t>(m.debugger.fill_byte));
+}
+
+int64_t debugger_run(Vg5000& m, int64_t cycles)
+{
+    Debugger& d = m.debugger;
+    if (!d.checked_run)
+        return 0;
+    const bool watching =
+        (d.breakpoints.watched & (kMarkRead | kMarkWrite)) != 0 || d.breakpoints.ports_watched != 0;
+    bool (*const saved_watch)(Vg5000&) = m.instruction_watch;
+    m.instruction_watch = check_instruction;
+    if (watching) {
+        m.watching_cpu.list = &d.breakpoints;
+        m.watching_cpu.noted.count = 0;
+        m.run_state.execute = execute_watching;
+    }
+    d.instruction_pc = m.cpu.PC;
+    d.stopped = false;
+    int64_t run = 0;
+    while (run < cycles && !d.stopped)
+        run += run_cycles(m, kDebuggerRunChunk);
+    m.run_state.execute = nullptr;
+    m.instruction_watch = saved_watch;
+    if (d.log.size() > kDebuggerLogMax)
+        d.log.erase(d.log.begin(),
+                    d.log.begin() + static_cast<std::ptrdiff_t>(d.log.size() - kDebuggerLogMax));
+    if (d.stopped) {
+        d.checked_run = false;
+        d.timer_running = false;
+        show_stop(m, stop_reason(m));
+        debugger_show_code(d, m.cpu);
+        show_picture(m);
+    }
+    debugger_show_registers(d, m.cpu, m.machine, m.ef9345);
+    notify_window(m);
+    return run;
+}
+
+void debugger_step_into(Vg5000& m)
+{
+    if (!m.run_state.debugger_open)
+        return;
+    start_run(m, StepGoal{}, true);
+    m.debugger.timer_running = false;
+    debugger_run(m, INT64_MAX);
+}
+
+void debugger_step_over(Vg5000& m)
+{
+    if (!m.run_state.debugger_open)
+        return;
+    const StepGoal goal = step_over_goal(m.cpu);
+    if (goal.kind == StepKind::none) {
+        debugger_step_into(m);
+        return;
+    }
+    start_run(m, goal, false);
+    m.debugger.timer_running = true;
+    notify_window(m);
+}
+
+void debugger_step_out(Vg5000& m)
+{
+    if (!m.run_state.debugger_open)
+        return;
+    start_run(m, step_out_goal(m.cpu), false);
+    m.debugger.timer_running = true;
+    notify_window(m);
+}
+
+bool debugger_run_to(Vg5000& m, const char* address_text)
+{
+    if (!m.run_state.debugger_open)
+        return false;
+    const ConstantParse address =
+        expression_constant(address_text, &m.debugger.symbols, DEBUGGER_ADDRESS_END - 1);
+    m.debugger.view.changed |= DEBUGGER_SHOWN_STOP;
+    if (!address.ok) {
+        m.debugger.view.run_to_error = field_error_text(address.error);
+        notify_window(m);
+        return false;
+    }
+    m.debugger.view.run_to_error.clear();
+    start_run(m, run_to_goal(m.cpu, static_cast<uint16_t>(address.value)), false);
+    m.debugger.timer_running = true;
+    notify_window(m);
+    return true;
+}
+
+void debugger_continue(Vg5000& m)
+{
+    if (!m.run_state.debugger_open)
+        return;
+    start_run(m, StepGoal{}, false);
+    m.debugger.timer_running = true;
+    notify_window(m);
+}
+
+bool debugger_set_breakpoints(Vg5000& m, const char* text)
+{
+    Debugger& d = m.debugger;
+    const BreakpointRead r = breakpoints_read(text, &d.symbols, d.breakpoints);
+    d.view.breakpoints_error = r.ok ? std::string() : breakpoints_read_error_text(r);
+    d.view.breakpoints.clear();
+    for (const Breakpoint& b : d.breakpoints.items)
+        d.view.breakpoints.push_back(breakpoint_line(b));
+    d.view.changed |= DEBUGGER_SHOWN_STOP;
+    notify_window(m);
+    return r.ok;
+}
+
+bool debugger_load_symbols(Vg5000& m, const char* path)
+{
+    Debugger& d = m.debugger;
+    const SymbolLoad r = symbols_load(path, d.symbols);
+    if (r.ok) {
+        d.view.symbols_error.clear();
+    } else if (r.error == Msg::symbols_bad_line) {
+        d.view.symbols_error = message_fields(r.error, {std::to_string(r.line)});
+    } else {
+        d.view.symbols_error = message_text(r.error);
+    }
+    d.view.changed |= DEBUGGER_SHOWN_STOP;
+    if (r.ok) {
+        debugger_show_code(d, m.cpu);
+        debugger_show_dump(d, m.cpu, m.ef9345);
+    }
+    notify_window(m);
+    return r.ok;
 }

@@ -51,6 +51,34 @@ int32_t debugger_load_binary(Vg5000& m, const char* load_address_text, const cha
 // written from load_address on, wrapping after 0xFFFF. The lists are not rebuilt.
 void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill_byte_text);
 
+// The checked runs: the machine runs in run_cycles calls of kDebuggerRunChunk cycles, one
+// instruction at a time, checked after each against the breakpoint list (through the
+// processor's checking bus while a watchpoint is set) and the run's goal. A stop ends the call
+// there; every counter has advanced by the cycles run, so the machine's course is the one a
+// free run takes, whatever the stops. Each stop shows why, the
+// stopwatch (cycles since the run began), the last instructions run and the call stack
+// (DEBUGGER_SHOWN_STOP), the code at PC and the picture.
+//
+// Step into: one instruction, at once. Step over: the CALL, RST, DJNZ, repeating block
+// instruction or HALT at PC run whole (else step into). Step out: to the return of the
+// routine. Run to: to the address typed (a number or a label; refused: view.run_to_error,
+// nothing runs). Continue: until a breakpoint stops it or Stop. The last four start the run
+// timer, whose ticks call debugger_run.
+void debugger_step_into(Vg5000& m);
+void debugger_step_over(Vg5000& m);
+void debugger_step_out(Vg5000& m);
+bool debugger_run_to(Vg5000& m, const char* address_text);
+void debugger_continue(Vg5000& m);
+// Runs the checked run in progress for at most `cycles` cycles; returns the cycles run. When
+// it stops, timer_running is cleared. Does nothing unless a checked run is in progress.
+int64_t debugger_run(Vg5000& m, int64_t cycles);
+// Replaces the breakpoint list with the lines of text (debugger/breakpoints.h), its labels
+// from the symbols loaded. Refused (list unchanged, view.breakpoints_error says why): false.
+bool debugger_set_breakpoints(Vg5000& m, const char* text);
+// Loads the symbol file at path, replacing the labels (refused: view.symbols_error, the
+// labels unchanged).
+bool debugger_load_symbols(Vg5000& m, const char* path);
+
 // One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
 void debugger_step(Vg5000& m);

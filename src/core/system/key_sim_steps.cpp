@@ -182,3 +182,11 @@ void key_sim_end(Vg5000& m)
     if (m.run_state.key_sim_state == KeySimState::window_open)
         close_window(m);
 }
+
+void key_sim_frame(Vg5000& m)
+{
+    key_sim_begin(m);
+    for (int row = 0; row < kRowSteps; ++row)
+        run_cycles(m, m.machine.line_period);
+    key_sim_end(m);
+}

@@ -103,7 +103,11 @@ int32_t run_stretch(Vg5000& m, int32_t budget, bool single)
 {
     RunCall& position = m.run_state.call;
     position = {true, budget, 0, single ? 1 : budget, 0};
-    const int32_t ran = single ? z80_step(m.cpu) : budget - z80_execute(m.cpu, budget);
+    int32_t ran;
+    if (m.run_state.execute != nullptr)
+        ran = budget - m.run_state.execute(m.cpu, single ? 1 : budget);
+    else
+        ran = single ? z80_step(m.cpu) : budget - z80_execute(m.cpu, budget);
     position.running = false;
     const int32_t video = position.video;
     const int32_t nmi = raise_requested_nmi(m);

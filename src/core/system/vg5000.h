@@ -16,6 +16,7 @@
 #include <string>
 
 #include "debugger/debugger.h"
+#include "debugger/watching_cpu.h"
 #include "devices/display.h"
 #include "devices/key_queue.h"
 #include "devices/key_sim.h"
@@ -39,11 +40,17 @@
 
 struct Vg5000 {
     Vg5000();
+    // Lets go of what the record owns outside itself: the tape's bytes and its file's lock
+    // (nothing is written: a program writes its tape back before it lets the machine go).
+    ~Vg5000();
     Vg5000(const Vg5000&) = delete;
     Vg5000& operator=(const Vg5000&) = delete;
 
-    // The processor; its bus reaches this record.
-    Vg5000Cpu cpu{};
+    // The processor; its bus reaches this record. The record holds it with the checking bus's
+    // fields, which the debugger runs it through while a watchpoint is set; everything else
+    // runs it as `cpu`, with the plain bus.
+    WatchingCpu watching_cpu{};
+    Vg5000Cpu& cpu = watching_cpu;
     // ROM images, RAM, port latches (keyboard rows, joysticks), the scheduler's counters.
     Machine machine{};
     // ROM, RAM, clock, tape sound.

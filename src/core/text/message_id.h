@@ -363,6 +363,21 @@ enum class Msg : int32_t {
     script_ended = 458,
 
     // 480-519: exact time and machine states
+    state_error = 480,
+    state_foreign = 481,
+    state_version = 482,
+    state_damaged = 483,
+    state_value = 484,
+    state_tape_missing = 485,
+    state_tape_changed = 486,
+    state_no_rom = 487,
+    state_saved = 488,
+    state_not_saved = 489,
+    save_state = 490,
+    load_state = 491,
+    export_snapshot = 492,
+    import_snapshot = 493,
+    state_tape_unsaved = 494,
 
     // 520-579: debugger for machine code
     symbols_unknown_format = 520,
@@ -390,6 +405,8 @@ enum class Msg : int32_t {
     cli_bad_trace_count = 542,
     cli_trace_not_with_script = 543,
     cli_trace_count_needs_trace = 544,
+    debugger_stopped_by = 545,
+    debugger_reached = 546,
 
     // 580-609: the web page
     web_rom_first = 580,
@@ -495,6 +512,16 @@ enum class MsgWith : int32_t {
     script_ended = 458,
 
     // 480-519
+    state_foreign = 481,
+    state_version = 482,
+    state_damaged = 483,
+    state_value = 484,
+    state_tape_missing = 485,
+    state_tape_changed = 486,
+    state_no_rom = 487,
+    state_saved = 488,
+    state_not_saved = 489,
+    state_tape_unsaved = 494,
 
     // 520-579
     symbols_bad_line = 521,
@@ -505,6 +532,8 @@ enum class MsgWith : int32_t {
     breakpoint_unknown_kind = 535,
     breakpoint_bad_word = 537,
     trace_cannot_write = 541,
+    debugger_stopped_by = 545,
+    debugger_reached = 546,
 
     // 580-609
     web_tape_nothing = 581,

@@ -495,6 +495,8 @@ const MessageTable message_table = {{
               "                         de le lire\n"
               "  --load-snapshot FICHIER  restaurer une sauvegarde d'état au début\n"
               "  --save-snapshot FICHIER  enregistrer une sauvegarde d'état à la fin\n"
+              "  --load-state FICHIER   restaurer l'état complet de la machine (.tvs) au début\n"
+              "  --save-state FICHIER   enregistrer l'état complet de la machine (.tvs) à la fin\n"
               "  --printer DOSSIER      dossier du fichier d'imprimante tarvik-printer.txt\n"
               "  --k7-to-wav K7 SON     écrire la K7 comme le son qu'enregistre la ROM (44 100 Hz,\n"
               "                         8 bits)\n"
@@ -542,6 +544,8 @@ const MessageTable message_table = {{
               "                         S seconds; exit 1 when the machine stops reading it\n"
               "  --load-snapshot FILE   restore a snapshot before the run\n"
               "  --save-snapshot FILE   save a snapshot after the run\n"
+              "  --load-state FILE      restore the machine's whole state (.tvs) before the run\n"
+              "  --save-state FILE      save the machine's whole state (.tvs) after the run\n"
               "  --printer DIR          directory of the printer file tarvik-printer.txt\n"
               "  --k7-to-wav IN OUT     write the K7 IN as the sound the ROM records (44,100 Hz, 8-bit)\n"
               "  --baud 1200|2400       speed of --k7-to-wav (default 1200)\n"
@@ -1077,36 +1081,36 @@ const MessageTable message_table = {{
               "?",
     /* 479 */ "?",
               "?",
-    /* 480 */ "?",
-              "?",
-    /* 481 */ "?",
-              "?",
-    /* 482 */ "?",
-              "?",
-    /* 483 */ "?",
-              "?",
-    /* 484 */ "?",
-              "?",
-    /* 485 */ "?",
-              "?",
-    /* 486 */ "?",
-              "?",
-    /* 487 */ "?",
-              "?",
-    /* 488 */ "?",
-              "?",
-    /* 489 */ "?",
-              "?",
-    /* 490 */ "?",
-              "?",
-    /* 491 */ "?",
-              "?",
-    /* 492 */ "?",
-              "?",
-    /* 493 */ "?",
-              "?",
-    /* 494 */ "?",
-              "?",
+    /* 480 */ "État de la machine",
+              "Machine state",
+    /* 481 */ "État refusé : ce fichier n'est pas un état de la machine.\n%s",
+              "State refused: this file is not a machine state.\n%s",
+    /* 482 */ "État refusé : il a été écrit par une autre version.\n%s",
+              "State refused: it was written by another version.\n%s",
+    /* 483 */ "État refusé : sa taille ou son empreinte ne correspond pas (fichier coupé ou abîmé).\n%s",
+              "State refused: its size or digest does not match (the file was cut or damaged).\n%s",
+    /* 484 */ "État refusé : une valeur est hors limites.\n%s",
+              "State refused: a value is out of range.\n%s",
+    /* 485 */ "État refusé : la cassette qu'il nomme ne peut pas être lue.\n%s",
+              "State refused: the tape it names cannot be read.\n%s",
+    /* 486 */ "État refusé : la cassette qu'il nomme a changé depuis.\n%s",
+              "State refused: the tape it names has changed since.\n%s",
+    /* 487 */ "État refusé : la ROM qu'il utilise n'est pas chargée.\n%s",
+              "State refused: the ROM it runs is not loaded.\n%s",
+    /* 488 */ "État enregistré : %s",
+              "State saved: %s",
+    /* 489 */ "L'état n'a pas pu être écrit : %s",
+              "The state could not be written: %s",
+    /* 490 */ "Enregistrer l'état...",
+              "Save state...",
+    /* 491 */ "Charger un état...",
+              "Load state...",
+    /* 492 */ "Exporter un snapshot...",
+              "Export snapshot...",
+    /* 493 */ "Importer un snapshot...",
+              "Import snapshot...",
+    /* 494 */ "État refusé : les enregistrements de la cassette en place n'ont pas pu être écrits dans son fichier.\n%s",
+              "State refused: the recordings on the tape in the unit could not be written to its file.\n%s",
     /* 495 */ "?",
               "?",
     /* 496 */ "?",
@@ -1207,10 +1211,10 @@ const MessageTable message_table = {{
               "--trace does not go with --script: a script chooses what it watches itself",
     /* 544 */ "--trace-count ne va qu'avec --trace",
               "--trace-count goes only with --trace",
-    /* 545 */ "?",
-              "?",
-    /* 546 */ "?",
-              "?",
+    /* 545 */ "Arrêt : %s",
+              "Stopped: %s",
+    /* 546 */ "Arrivé à %s",
+              "Reached %s",
     /* 547 */ "?",
               "?",
     /* 548 */ "?",

@@ -34,7 +34,8 @@ CommandLine command_line_parse(const QStringList& arguments)
                        ram_option, full_option, language_option, script_option});
     parser.addPositionalArgument(
         "FILE",
-        "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) to restore, a BASIC listing "
+        "A tape (K7, WAV or FLAC) to load and run, a snapshot (.mrx) or a machine state (.tvs) "
+        "to restore, a BASIC listing "
         "(.bas) to put into memory and run, or a text file to type (or to load, when it is a "
         "listing).",
         "[FILE]");

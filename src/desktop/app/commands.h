@@ -10,10 +10,12 @@ enum class Command {
     unload_tape,
     simulate_keyboard,
     save_screenshot,
-    save_snapshot,
-    restore_snapshot,
-    open,  // a tape, snapshot or text file by its kind; Ctrl+Shift+O
-    paste, // the clipboard typed on the machine; Ctrl+Shift+V
+    save_state,       // File > Save state: the machine's whole state (.tvs)
+    load_state,       // File > Load state
+    save_snapshot,    // File > Export snapshot (.mrx)
+    restore_snapshot, // File > Import snapshot
+    open,             // a tape, snapshot or text file by its kind; Ctrl+Shift+O
+    paste,            // the clipboard typed on the machine; Ctrl+Shift+V
     pause,
     init_program, // Machine > Reset program; Ctrl+Shift+R
     hard_reset,

@@ -270,7 +270,8 @@ void MainWindow::build_menu()
     const std::vector<std::vector<Command>> file = {
         {Command::open, Command::load_tape, Command::unload_tape, Command::simulate_keyboard,
          Command::paste},
-        {Command::save_screenshot, Command::save_snapshot, Command::restore_snapshot},
+        {Command::save_screenshot, Command::save_state, Command::load_state, Command::save_snapshot,
+         Command::restore_snapshot},
         {Command::exit},
     };
     for (const std::vector<Command>& group : file) {
@@ -362,8 +363,10 @@ void MainWindow::apply_language()
         {Command::unload_tape, Msg::menu_unload_tape},
         {Command::simulate_keyboard, Msg::menu_simulate_keyboard},
         {Command::save_screenshot, Msg::menu_save_screenshot},
-        {Command::save_snapshot, Msg::menu_save_snapshot},
-        {Command::restore_snapshot, Msg::menu_restore_snapshot},
+        {Command::save_state, Msg::save_state},
+        {Command::load_state, Msg::load_state},
+        {Command::save_snapshot, Msg::export_snapshot},
+        {Command::restore_snapshot, Msg::import_snapshot},
         {Command::pause, Msg::menu_pause},
         {Command::init_program, Msg::menu_reset_program},
         {Command::hard_reset, Msg::menu_hard_reset},
@@ -771,6 +774,12 @@ void MainWindow::run_command(Command id)
         break;
     case Command::save_screenshot:
         ui_save_screenshot(*this);
+        break;
+    case Command::save_state:
+        ui_save_state(*this);
+        break;
+    case Command::load_state:
+        ui_load_state(*this);
         break;
     case Command::save_snapshot:
         ui_save_snapshot(*this);

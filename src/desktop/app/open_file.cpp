@@ -15,6 +15,7 @@
 #include "media/tape_autorun.h"
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/scheduler.h"
 #include "system/screen_redraw.h"
@@ -139,6 +140,17 @@ bool open_file(Vg5000& m, const QString& path, bool run, QString& error)
         }
         if (!box.detail_alone) { // a refusal: its message and the path
             error = QString::fromStdString(file_box_text(box));
+            return false;
+        }
+        break;
+    }
+    case OpenKind::state: {
+        std::string tape_path;
+        const MachineStateResult r = machine_state_load(m, name.constData(), &tape_path);
+        screen_redraw(m);
+        if (r != MachineStateResult::loaded) {
+            error = QString::fromStdString(
+                file_box_text(machine_state_refusal(r, absolute.toStdString().c_str(), tape_path)));
             return false;
         }
         break;

@@ -49,8 +49,12 @@ int main(int argc, char** argv)
     Vg5000& m = *machine;
     MainWindow window(m);
     quit_signals_install(&window, [&window] { window.quit_without_questions(); });
-    if (!ui_startup(window, command))
+    if (!ui_startup(window, command)) {
+        // The audio device already plays m's sound ring on its own thread: it stops before m
+        // goes.
+        ui_release_devices(m);
         return 1;
+    }
     // A script runs once the window shows, from the event loop, on a machine just reset as
     // tarvik-cli's is, so that it gives the same result in both; vg.exit ends the program.
     if (!command.script.isEmpty())

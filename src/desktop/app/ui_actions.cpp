@@ -42,6 +42,7 @@
 #include "platform/joystick_sdl.h"
 #include "platform/qt_text.h"
 #include "platform/sound_sdl.h"
+#include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
@@ -313,6 +314,34 @@ void ui_save_screenshot(CommandWindow& window)
         show_file_box(file_box_message(Msg::screenshot_error, MsgWith::file_write_error, name));
 }
 
+void ui_save_state(CommandWindow& window)
+{
+    std::string name = "tarvik.tvs";
+    if (file_dialog(FileKind::state, name) != 0)
+        return;
+    if (machine_state_save(window.machine(), name.c_str()))
+        window.show_notice(QString::fromStdString(message_with(MsgWith::state_saved, name)));
+    else
+        show_file_box(file_box_message(Msg::state_error, MsgWith::state_not_saved, name));
+}
+
+void ui_load_state(CommandWindow& window)
+{
+    std::string name = "tarvik.tvs";
+    if (file_dialog(FileKind::state_open, name) != 0)
+        return;
+    std::string tape_path;
+    const MachineStateResult r = machine_state_load(window.machine(), name.c_str(), &tape_path);
+    screen_redraw(window.machine());
+    if (r != MachineStateResult::loaded) {
+        show_file_box(machine_state_refusal(r, name.c_str(), tape_path));
+        return;
+    }
+    preferences_add_recent(prefs.recent, QString::fromStdString(name));
+    window.update_recent_menu();
+    ui_notice(window, file_box_detail(Msg::state_error, name));
+}
+
 void ui_save_snapshot(CommandWindow& window)
 {
     std::string name = "tarvik.mrx";
@@ -390,7 +419,8 @@ void ui_open(CommandWindow& window)
     const QString path = QFileDialog::getOpenFileName(
         window.widget(), ui_text(Msg::menu_open).remove(QStringLiteral("...")),
         folder.isEmpty() ? QDir::homePath() : folder,
-        QStringLiteral("TARVIK (*.k7 *.K7 *.wav *.WAV *.flac *.FLAC *.mrx *.MRX *.txt *.TXT "
+        QStringLiteral("TARVIK (*.k7 *.K7 *.wav *.WAV *.flac *.FLAC *.mrx *.MRX *.tvs *.TVS "
+                       "*.txt *.TXT "
                        "*.bas *.BAS);;* (*)"));
     if (path.isEmpty())
         return;

@@ -77,6 +77,9 @@ void ui_load_tape(Vg5000& m);
 // Unload tape; a failed write-back keeps the tape and says so.
 void ui_unload_tape(Vg5000& m);
 void ui_save_screenshot(CommandWindow& window);
+// File > Save state / Load state: the machine's whole state (.tvs) through the file chooser.
+void ui_save_state(CommandWindow& window);
+void ui_load_state(CommandWindow& window);
 void ui_save_snapshot(CommandWindow& window);
 void ui_restore_snapshot(CommandWindow& window);
 void ui_quick_load(CommandWindow& window);

@@ -24,6 +24,7 @@ struct FileKindInfo {
 
 // Indexed by FileKind.
 constexpr const char* kSnapshotFilter = "TARVIK snapshots (*.mrx);;All files (*)";
+constexpr const char* kStateFilter = "TARVIK machine states (*.tvs);;All files (*)";
 // clang-format off
 constexpr FileKindInfo kFileKinds[] = {
     {"tape", Msg::choose_tape,
@@ -42,6 +43,8 @@ constexpr FileKindInfo kFileKinds[] = {
      true, false, Folder::home},
     {"script", Msg::choose_script, "Lua scripts (*.lua);;All files (*)", "lua", false, true,
      Folder::home},
+    {"state", Msg::save_state, kStateFilter, "tvs", true, false, Folder::data},
+    {"state", Msg::load_state, kStateFilter, "tvs", false, true, Folder::data},
 };
 // clang-format on
 

@@ -16,7 +16,18 @@
 
 class QFileDialog;
 
-enum class FileKind { tape, screenshot, snapshot, text, binary, snapshot_open, listing, script };
+enum class FileKind {
+    tape,
+    screenshot,
+    snapshot,
+    text,
+    binary,
+    snapshot_open,
+    listing,
+    script,
+    state,      // a machine state (.tvs) to write
+    state_open, // a machine state to restore
+};
 
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be
 // a bare file name (the first choice offered) or a full path.

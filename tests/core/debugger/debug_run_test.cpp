@@ -25,7 +25,6 @@
 // The checking bus's processor, compiled here; the machine's ports and traps stay unused (the
 // programs here have no IN, OUT or trap).
 template int32_t z80_step(WatchingCpu& z);
-template int32_t z80_execute(WatchingCpu& z, int32_t budget);
 template int32_t z80_interrupt(WatchingCpu& z, uint16_t vector);
 
 namespace {

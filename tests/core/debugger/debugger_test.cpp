@@ -224,7 +224,8 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_EQ(v.fill_byte, "ff");
         EXPECT_EQ(v.mode, DEBUGGER_NEXT_STEP);
         EXPECT_EQ(v.changed, DEBUGGER_SHOWN_REGISTERS | DEBUGGER_SHOWN_CODE |
-                                 DEBUGGER_SHOWN_BREAKPOINT | DEBUGGER_SHOWN_DUMP);
+                                 DEBUGGER_SHOWN_BREAKPOINT | DEBUGGER_SHOWN_DUMP |
+                                 DEBUGGER_SHOWN_STOP);
         EXPECT_GE(refresh_calls, 1);
 
         debugger_close(vg5000, "c000", "-1", "1ab");

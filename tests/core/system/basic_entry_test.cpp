@@ -55,10 +55,7 @@ void type_codes(const std::vector<uint8_t>& text)
     key_sim.burst = 256;
     key_sim_from_text(key_sim, run_state, text.data(), static_cast<int32_t>(text.size()));
     while (run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(vg5000);
-        for (int i = 0; i < kRowSteps; ++i)
-            run_cycles(vg5000, machine.line_period);
-        key_sim_end(vg5000);
+        key_sim_frame(vg5000);
     }
     run_emulated_ms(300);
 }

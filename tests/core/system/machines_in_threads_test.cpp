@@ -14,13 +14,13 @@
 #include "ef9345/screen_text.h"
 #include "machine/config.h"
 #include "support/shared_data.h"
+#include "support/test_machine.h"
 #include "system/key_sim_steps.h"
-#include "system/tape_unit.h"
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/tape_unit.h"
 #include "system/vg5000.h"
-#include "support/test_machine.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ Outcome outcome_of(const Vg5000& m)
     o.ram.assign(m.machine.ram, m.machine.ram + kRamSize);
     o.video.assign(m.ef9345.vram, m.ef9345.vram + kVramSize);
     o.video.insert(o.video.end(), m.ef9345.reg, m.ef9345.reg + 8);
-    o.video.insert(o.video.end(), {m.ef9345.tgs, m.ef9345.mat, m.ef9345.pat, m.ef9345.dor,
-                                   m.ef9345.ror});
+    o.video.insert(o.video.end(),
+                   {m.ef9345.tgs, m.ef9345.mat, m.ef9345.pat, m.ef9345.dor, m.ef9345.ror});
     o.picture.assign(m.screen.pixels, m.screen.pixels + kScreenWidth * kScreenHeight);
     return o;
 }
@@ -75,9 +75,7 @@ void type_then_run(Vg5000& m, const std::string& text, int frames)
     key_sim_from_text(m.key_sim, m.run_state, reinterpret_cast<const uint8_t*>(text.data()),
                       static_cast<int32_t>(text.size()));
     while (m.run_state.key_sim_state == KeySimState::text_left) {
-        key_sim_begin(m);
-        run_frame(m);
-        key_sim_end(m);
+        key_sim_frame(m);
     }
     for (int frame = 0; frame < frames; ++frame)
         run_frame(m);

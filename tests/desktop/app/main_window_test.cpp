@@ -105,12 +105,13 @@ TEST_F(MainWindowTest, MenuTextsFollowTheLanguage)
                                  : a->data().toInt());
         return list;
     };
-    EXPECT_EQ(ids(menu_file),
-              (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
-                          id(Command::simulate_keyboard), id(Command::paste), separator,
-                          save_listing, id(Command::save_screenshot), id(Command::save_snapshot),
-                          id(Command::restore_snapshot), recent, state_slots, separator,
-                          id(Command::exit)}));
+    EXPECT_EQ(
+        ids(menu_file),
+        (QList<int>{id(Command::open), id(Command::load_tape), id(Command::unload_tape),
+                    id(Command::simulate_keyboard), id(Command::paste), separator, save_listing,
+                    id(Command::save_screenshot), id(Command::save_state), id(Command::load_state),
+                    id(Command::save_snapshot), id(Command::restore_snapshot), recent, state_slots,
+                    separator, id(Command::exit)}));
     EXPECT_EQ(ids(menu_machine),
               (QList<int>{id(Command::pause), id(Command::init_program), id(Command::hard_reset)}));
     EXPECT_EQ(ids(menu_view),

@@ -1,0 +1,100 @@
+// Fuzz target: machine_state_restore on damaged states. An input whose first byte is even is
+// given whole (foreign, cut, torn bytes); otherwise its bytes are (offset, value) triples laid
+// over a valid state of a machine that has run, whose digest is then made right again, so
+// that the reader's own checks meet wrong values rather than only the digest.
+//
+// A refused state must leave the machine exactly as it was (every byte of its state). An
+// accepted one must give the same bytes back, and the machine must run on from it and give
+// the same state as a second machine restored from the same bytes and run as long.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "machine/front_end.h"
+#include "machine/machine.h"
+#include "media/digest.h"
+#include "system/machine_state.h"
+#include "system/reset.h"
+#include "system/settings_file.h"
+#include "system/vg5000.h"
+#include "z80/z80.h"
+
+namespace {
+
+std::vector<uint8_t> template_state; // the running machine's state, the base of laid inputs
+std::unique_ptr<Vg5000> first;       // the machine every input is restored into
+std::unique_ptr<Vg5000> second;      // the machine the accepted states are restored into too
+
+// A machine without ROM files that runs: both images a pattern of code, marked usable.
+void prepare(Vg5000& m)
+{
+    settings_defaults(m);
+    m.front_end = &kSilentFrontEnd;
+    for (auto& image : m.machine.rom_images)
+        for (int i = 0; i < kRomSize; i++)
+            image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    m.machine.rom_usable[0] = m.machine.rom_usable[1] = true;
+    hard_reset(m);
+}
+
+void redigest(std::vector<uint8_t>& s)
+{
+    if (s.size() < 8)
+        return;
+    const uint64_t d = digest_bytes(s.data(), s.size() - 8);
+    for (int i = 0; i < 8; i++)
+        s[s.size() - 8 + i] = static_cast<uint8_t>(d >> (8 * i));
+}
+
+// Runs m's processor as the scheduler's audio steps would, without the row steps' drawing.
+void run(Vg5000& m)
+{
+    for (int i = 0; i < 4; i++)
+        z80_execute(m.cpu, 181);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_scratch_dir();
+    first = std::make_unique<Vg5000>();
+    prepare(*first);
+    second = std::make_unique<Vg5000>();
+    prepare(*second);
+    run(*first);
+    template_state = machine_state_bytes(*first);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FUZZ_CHECK(machine_state_restore(*first, template_state.data(), template_state.size()) ==
+               MachineStateResult::loaded);
+    std::vector<uint8_t> state;
+    if (size > 0 && (data[0] & 1) == 0) {
+        state.assign(data + 1, data + size);
+    } else {
+        state = template_state;
+        for (size_t i = 1; i + 2 < size; i += 3) {
+            const size_t at =
+                (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) * 7 % state.size();
+            state[at] = data[i + 2] ^ data[i];
+        }
+        redigest(state);
+    }
+    const MachineStateResult r = machine_state_restore(*first, state.data(), state.size());
+    if (r != MachineStateResult::loaded) {
+        FUZZ_CHECK(machine_state_bytes(*first) == template_state);
+        return 0;
+    }
+    FUZZ_CHECK(machine_state_bytes(*first) == state);
+    FUZZ_CHECK(machine_state_restore(*second, state.data(), state.size()) ==
+               MachineStateResult::loaded);
+    run(*first);
+    run(*second);
+    FUZZ_CHECK(machine_state_bytes(*first) == machine_state_bytes(*second));
+    return 0;
+}
