@@ -56,8 +56,6 @@ struct Machine {
                               // characters and blinking cursors are hidden
     bool rom_usable[2];       // rom_images[i] was loaded and verified
     int64_t cycle_clock;      // processor cycles run since start-up (a sound tape's time)
-    bool instruction_steps;   // run_cycles runs one instruction at a time, cycle_clock
-                              // exact at each (a sound tape plays or records)
     int32_t overrun;          // cycles the processor ran past the cycles asked of run_cycles
                               // so far: taken off the next call's (0 after a hard reset)
     int32_t sample_remainder; // cycles * kSoundRate carried from one audio sample's cycles

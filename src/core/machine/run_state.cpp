@@ -22,6 +22,14 @@ void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345&
     position.video = elapsed;
 }
 
+int64_t run_clock_now(const RunState& run_state, const Vg5000Cpu& cpu, const Machine& machine)
+{
+    const RunCall& position = run_state.call;
+    if (!position.running)
+        return machine.cycle_clock;
+    return machine.cycle_clock + position.before + position.budget - z80_budget_left(cpu);
+}
+
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on)
 {
     if (run_state.debugger_open)

@@ -63,6 +63,10 @@ struct RunState {
 // does nothing. The countdown goes down by the cycles run, the accessing instruction's whole
 // cost included, so a chip read sees the same countdown however the time was cut into calls.
 void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345);
+// The cycle the processor stands at: Machine.cycle_clock, and within a run_cycles stretch the
+// cycles run so far in it, the accessing instruction's whole cost included (as the port map
+// sees it during an access).
+int64_t run_clock_now(const RunState& run_state, const Vg5000Cpu& cpu, const Machine& machine);
 // Pauses (on) or runs the machine, and has the front end's pause mark follow; ignored while
 // the debugger is open.
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on);

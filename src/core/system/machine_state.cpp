@@ -260,9 +260,13 @@ void visit_state(V& v, M& m)
     field(v, k.irq_cycles), field(v, k.irq_period), field(v, k.irq_count);
     field(v, k.line_cycles), field(v, k.line_period), field(v, k.line_number);
     field(v, k.blink_cycles), field(v, k.blink_period), field(v, k.blink_phase);
-    field(v, k.cycle_clock), field(v, k.instruction_steps);
-    if (v.version >= 2) // a state of version 1 carried no overrun or audio fraction: none
+    field(v, k.cycle_clock);
+    if (v.version >= 2) { // the overrun and the audio fraction: none in a state of version 1
         field(v, k.overrun), field(v, k.sample_remainder);
+    } else {
+        bool steps = false; // version 1: whether a sound tape stepped the scheduler
+        field(v, steps);
+    }
 
     // The run state.
     auto& r = m.run_state;

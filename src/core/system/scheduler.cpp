@@ -12,10 +12,10 @@
 namespace {
 
 // Cycles until the first periodic event of `c` is due (> 0 while none is).
-int32_t cycles_to_next_event(const Machine& c)
+inline int32_t cycles_to_next_event(const Machine& c)
 {
-    return std::min({c.irq_period - c.irq_cycles, c.line_period - c.line_cycles,
-                     c.blink_period - c.blink_cycles});
+    return std::min(std::min(c.irq_period - c.irq_cycles, c.line_period - c.line_cycles),
+                    c.blink_period - c.blink_cycles);
 }
 
 // Fires every periodic event whose period has run out; returns the cycles the processor took
@@ -121,15 +121,40 @@ int32_t run_cycles(Vg5000& m, int32_t n)
     if (n <= 0)
         return 0;
     Machine& counters = m.machine;
-    const bool per_instruction = counters.instruction_steps || m.instruction_watch != nullptr;
+    const bool per_instruction = m.instruction_watch != nullptr;
     int32_t left = n - counters.overrun;
     int32_t run = 0;
     bool stopped = false;
+    if (!per_instruction) {
+        // The processor runs up to the next event, or to the call's end; the event is due when
+        // the stretch reached it. The common path of every audio sample: kept lean.
+        RunCall& position = m.run_state.call;
+        while (left > 0) {
+            const int32_t to_event = cycles_to_next_event(counters);
+            const int32_t budget = std::max(1, std::min(left, to_event));
+            position = {true, budget, 0, budget, 0};
+            const int32_t ran =
+                budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
+                                                         : z80_execute(m.cpu, budget));
+            position.running = false;
+            int32_t counted = ran;
+            if (m.run_state.nmi_requested) {
+                // DELTA, pressed from a port read: accepted before the stretch is counted.
+                const int32_t nmi = raise_requested_nmi(m);
+                counted = advance(m, ran, position.video) + advance(m, nmi, 0);
+            } else {
+                count(m, ran, position.video);
+                if (ran >= to_event)
+                    counted += fire_and_count(m);
+            }
+            run += counted;
+            left -= counted;
+        }
+    }
     while (left > 0 && !stopped) {
         // A device follows the time of each instruction (a sound tape: the ROM times its bits
-        // by counting loops); otherwise the processor runs up to the next event.
-        const int32_t budget = per_instruction ? 1 : std::min(left, cycles_to_next_event(counters));
-        const int32_t ran = run_stretch(m, std::max(budget, 1), false);
+        // by counting loops), or the instruction watch looks after each.
+        const int32_t ran = run_stretch(m, 1, false);
         run += ran;
         left -= ran;
         stopped = m.instruction_watch != nullptr && m.instruction_watch(m);

@@ -23,7 +23,7 @@
 // first call reach the cycles asked in all. The last instruction's overrun is kept in
 // Machine.overrun and taken off the next call's n, so that over any sequence of calls the
 // processor runs the cycles asked, give or take the instruction in progress. Every instruction
-// runs alone while Machine.instruction_steps is set or m.instruction_watch is. n <= 0 does
+// runs alone while m.instruction_watch is set. n <= 0 does
 // nothing. Returns n, or the cycles run when the instruction watch ended the call early (no
 // overrun is then carried).
 int32_t run_cycles(Vg5000& m, int32_t n);
