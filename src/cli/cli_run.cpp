@@ -139,7 +139,7 @@ void run_typing(Vg5000& m)
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
-    ef9345_set_drawing(m.render_tracking, false);
+    input_drawing(m, false);
     while (m.run_state.key_sim_state == KeySimState::text_left) {
         key_sim_frame(m);
         const double host = std::chrono::duration<double>(clock::now() - start).count();
@@ -152,7 +152,7 @@ void run_typing(Vg5000& m)
             next_progress = host + kProgressEvery;
         }
     }
-    ef9345_set_drawing(m.render_tracking, true);
+    input_drawing(m, true);
 }
 
 void report_incomplete(Vg5000& m, const char* what)
@@ -222,14 +222,14 @@ bool type_tape_start(Vg5000& m, const char* what)
 }
 
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTraffic& last)
+double run_samples(Vg5000& m, int64_t samples, LastTraffic& last)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
     TapeTraffic seen = m.tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        replay_run_cycles(m, cycles_per_sample);
+        replay_run_sample(m);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
@@ -253,7 +253,7 @@ double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTr
     return std::chrono::duration<double>(clock::now() - start).count();
 }
 
-int play_replay(Vg5000& m, const char* path, int32_t cycles_per_sample)
+int play_replay(Vg5000& m, const char* path)
 {
     FileBox refusal;
     if (!replay_play_file(m, path, &refusal)) {
@@ -261,7 +261,7 @@ int play_replay(Vg5000& m, const char* path, int32_t cycles_per_sample)
         return 1;
     }
     while (m.replay.player.on)
-        replay_run_cycles(m, cycles_per_sample);
+        replay_run_sample(m);
     if (m.replay.outcome == ReplayOutcome::diverged) {
         say(message_with(MsgWith::replay_diverged, replay_divergence_text(m.replay)));
         return 1;
@@ -275,8 +275,7 @@ int play_replay(Vg5000& m, const char* path, int32_t cycles_per_sample)
 // one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
 // emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
 // after saying what the tape holds.
-bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far,
-                      int32_t cycles_per_sample)
+bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -291,7 +290,7 @@ bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_cycles(m, cycles_per_sample);
+        run_sample(m);
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
         if (tape_bytes_moved(m) != moved) {

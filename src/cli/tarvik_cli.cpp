@@ -110,7 +110,7 @@ bool open_file(Vg5000& m, const Options& o)
         load_state(m, o.open, o.open);
         return true;
     case OpenKind::replay:
-        return play_replay(m, o.open, m.config.cpu_khz * 1000 / kSoundRate) == 0;
+        return play_replay(m, o.open) == 0;
     case OpenKind::listing: {
         Options listing = o;
         listing.load_bas = o.open;
@@ -203,21 +203,19 @@ int main(int argc, char** argv)
     trace_begin(m, o);
     if (o.load_bas != nullptr)
         load_listing(m, o);
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     bool typed_whole = o.open == nullptr || open_file(m, o);
     if (o.type != nullptr && !type_file(m, o.type, "--type"))
         typed_whole = false;
-    if (o.replay != nullptr && play_replay(m, o.replay, cycles_per_sample) != 0)
+    if (o.replay != nullptr && play_replay(m, o.replay) != 0)
         status = 1;
 
     // A replay's run is its own.
     const int64_t samples = o.replay != nullptr ? 0 : std::llround(o.seconds * kSoundRate);
     LastTraffic last;
-    const double host_seconds = run_samples(m, samples, cycles_per_sample, last);
+    const double host_seconds = run_samples(m, samples, last);
     if (last.sample >= 0 &&
         samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
-        !finish_recording(m, o.tape_wait, last.written, samples - 1 - last.sample,
-                          cycles_per_sample))
+        !finish_recording(m, o.tape_wait, last.written, samples - 1 - last.sample))
         status = 1;
 
     if (!trace_end(m, o))
@@ -226,7 +224,8 @@ int main(int argc, char** argv)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
-        samples * cycles_per_sample < 2 * int64_t(kRowSteps) * m.machine.line_period)
+        samples * m.config.cpu_khz * 1000 / kSoundRate <
+            2 * int64_t(kRowSteps) * m.machine.line_period)
         screen_redraw(m);
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(m, o.save_snapshot)) {
@@ -254,7 +253,7 @@ int main(int argc, char** argv)
         for (const std::string& row : screen_text_utf8_rows(m.ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
-        const double cycles = static_cast<double>(samples) * cycles_per_sample;
+        const double cycles = static_cast<double>(samples) * m.config.cpu_khz * 1000 / kSoundRate;
         const double emulated = static_cast<double>(samples) / kSoundRate;
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
         std::printf("%s\n",

@@ -3,10 +3,10 @@
 // it starts (a whole machine state, or power-on: a hard reset of that configuration), and
 // every input with the processor cycle (Machine.cycle_clock) it came at: keys by position and
 // by character, keys pressed at once, joystick bytes, text typed, tapes mounted (path and the
-// digest of the file's bytes), resets, the typing windows and key-queue updates the front end
-// made; and every emulated second a checkpoint with a digest of
-// each part of the machine's state, so that a playback that parts from the recording can say
-// where. The file ends with a digest of all that comes before it.
+// digest of the file's bytes), resets, the typing windows, key-queue updates and the picture's
+// drawing turned off or on that the front end made; and every emulated second a checkpoint with a
+// digest of each part of the machine's state, so that a playback that parts from the recording can
+// say where. The file ends with a digest of all that comes before it.
 //
 // Functions: replay_file_bytes, replay_file_parse, replay_file_write, replay_file_read.
 //
@@ -41,8 +41,9 @@ enum class ReplayEventKind : uint8_t {
     typing_begin, // the front end opened a typing window (key_sim_begin)
     typing_end,   // and closed it (key_sim_end)
     queue_update, // the front end played the key steps nothing read (key_queue_update)
+    drawing,      // the front end turned the picture's drawing off or on: a = on
 };
-inline constexpr uint8_t kReplayEventKinds = 12;
+inline constexpr uint8_t kReplayEventKinds = 13;
 
 struct ReplayEvent {
     int64_t cycle = 0;                             // Machine.cycle_clock when it came

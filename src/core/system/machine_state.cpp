@@ -36,6 +36,7 @@ enum class GlyphRegion : uint8_t { none, image, accents, vram };
 // The appending side.
 struct Writer {
     static constexpr bool reading = false;
+    uint32_t version = kMachineStateVersion; // the layout written
     std::vector<uint8_t> out;
     // Only the emulated machine: what the program's host devices keep (the sound ring's place)
     // left out, so that two programs running the same machine give the same bytes.
@@ -79,6 +80,7 @@ struct Reader {
     static constexpr bool reading = true;
     static constexpr bool machine_only = false;
     static constexpr bool picture_apart = false;
+    uint32_t version; // the layout read: kMachineStateVersion or an earlier one still read
     const uint8_t* at;
     const uint8_t* end;
     bool ok = true;
@@ -258,8 +260,13 @@ void visit_state(V& v, M& m)
     field(v, z.IX), field(v, z.IY), field(v, z.PC), field(v, z.SP);
     field(v, z.AF_alt), field(v, z.BC_alt), field(v, z.DE_alt), field(v, z.HL_alt);
     field(v, z.iff), field(v, z.I), field(v, z.R), field(v, z.WZ), field(v, z.Q);
-    field(v, z.r_base), field(v, z.fetches), field(v, z.flags_clock), field(v, z.cycles);
-    field(v, z.ei_saved_cycles), field(v, z.ld_air_mark), field(v, z.pending_vector);
+    // Counted from the start of the processor's current call: how the time was cut into
+    // calls, not where the machine is (the emulated machine alone leaves them out).
+    if (!v.machine_only) {
+        field(v, z.r_base), field(v, z.fetches), field(v, z.flags_clock), field(v, z.cycles);
+        field(v, z.ei_saved_cycles), field(v, z.ld_air_mark);
+    }
+    field(v, z.pending_vector);
     field(v, z.auto_clear), field(v, z.stepping), field(v, z.delayed_request);
     field(v, z.delayed_vector);
 
@@ -278,14 +285,24 @@ void visit_state(V& v, M& m)
     field(v, k.irq_cycles), field(v, k.irq_period), field(v, k.irq_count);
     field(v, k.line_cycles), field(v, k.line_period), field(v, k.line_number);
     field(v, k.blink_cycles), field(v, k.blink_period), field(v, k.blink_phase);
-    field(v, k.cycle_clock), field(v, k.instruction_steps);
+    field(v, k.cycle_clock);
+    if (v.version >= 2) { // the overrun and the audio fraction: none in a state of version 1
+        if (!v.machine_only)
+            field(v, k.overrun), field(v, k.sample_remainder);
+    } else {
+        bool steps = false; // version 1: whether a sound tape stepped the scheduler
+        field(v, steps);
+    }
 
     // The run state.
     v.part();
     auto& r = m.run_state;
     field(v, r.paused), field(v, r.key_sim_state), field(v, r.debugger_open);
-    field(v, r.call.running), field(v, r.call.length), field(v, r.call.before);
-    field(v, r.call.budget), field(v, r.call.video), field(v, r.nmi_requested);
+    if (!v.machine_only) {
+        field(v, r.call.running), field(v, r.call.length), field(v, r.call.before);
+        field(v, r.call.budget), field(v, r.call.video);
+    }
+    field(v, r.nmi_requested);
     bool typing_clock = false;
     if constexpr (!V::reading)
         typing_clock = r.typing_clock != nullptr;
@@ -618,7 +635,8 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
         return MachineStateResult::foreign;
     if (size < kHeadSize + kDigestSize)
         return MachineStateResult::damaged;
-    if (get_le(bytes + 8, 4) != kMachineStateVersion)
+    const auto version = static_cast<uint32_t>(get_le(bytes + 8, 4));
+    if (version < kMachineStateOldestVersion || version > kMachineStateVersion)
         return MachineStateResult::version;
     const uint64_t body = get_le(bytes + 12, 8);
     if (body != size - kHeadSize - kDigestSize ||
@@ -628,7 +646,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     // Read into a fresh machine first: m changes only once everything holds.
     const auto fresh = std::make_unique<Vg5000>();
     Vg5000& f = *fresh;
-    Reader r{bytes + kHeadSize, bytes + size - kDigestSize};
+    Reader r{version, bytes + kHeadSize, bytes + size - kDigestSize};
     visit_state(r, f);
     uint64_t k7_wanted = 0;
     uint64_t signal_wanted = 0;
@@ -657,7 +675,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     }
 
     // Everything holds: the same bytes read into m.
-    Reader again{bytes + kHeadSize, bytes + size - kDigestSize};
+    Reader again{version, bytes + kHeadSize, bytes + size - kDigestSize};
     visit_state(again, m);
     m.screen.written_rows = ~0u; // the picture replaced whole
     assign_tape(m, content);

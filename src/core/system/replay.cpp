@@ -207,6 +207,7 @@ void replay_poll(Vg5000& m)
         if (e.cycle > now)
             return;
         if (e.cycle < now) {
+
             // The machine went past the cycle the input came at: its instructions differ.
             diverge(m, e.cycle, MachineStatePart::processor);
             return;
@@ -248,6 +249,11 @@ int32_t replay_run_cycles(Vg5000& m, int32_t n)
             break;
     }
     return done;
+}
+
+int32_t replay_run_sample(Vg5000& m)
+{
+    return replay_run_cycles(m, next_sample_cycles(m.machine, m.config.cpu_khz));
 }
 
 int64_t replay_cycles_to_next(const Vg5000& m)

@@ -10,8 +10,8 @@
 // replay_poll between steps.
 //
 // Functions: replay_record_start, replay_record_stop, replay_play_check, replay_play_start,
-// replay_play_file, replay_poll, replay_run_cycles, replay_cycles_to_next, replay_take_over,
-// replay_stop, replay_power_on, replay_divergence_text, replay_refusal.
+// replay_play_file, replay_poll, replay_run_cycles, replay_run_sample, replay_cycles_to_next,
+// replay_take_over, replay_stop, replay_power_on, replay_divergence_text, replay_refusal.
 //
 //   replay_record_start(m, false);            // from the machine's state now
 //   replay_poll(m);                           // between runs: checkpoints, events played
@@ -86,6 +86,8 @@ void replay_poll(Vg5000& m);
 // replay_poll after each step (the recorder's checkpoints); run_cycles alone when nothing is
 // recorded or played. Returns the cycles run (fewer when the instruction watch ended a step).
 int32_t replay_run_cycles(Vg5000& m, int32_t n);
+// replay_run_cycles of one audio sample (next_sample_cycles, system/scheduler.h).
+int32_t replay_run_sample(Vg5000& m);
 // Cycles the machine may run before the player's next event (or its end); INT64_MAX when
 // nothing is played.
 int64_t replay_cycles_to_next(const Vg5000& m);

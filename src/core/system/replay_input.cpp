@@ -7,6 +7,7 @@
 #include "devices/key_queue.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
+#include "ef9345/ef9345.h"
 #include "media/digest.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
@@ -149,6 +150,12 @@ void input_key_queue_update(Vg5000& m)
         note(m, event(ReplayEventKind::queue_update));
 }
 
+void input_drawing(Vg5000& m, bool on)
+{
+    note(m, event(ReplayEventKind::drawing, on ? 1 : 0));
+    ef9345_set_drawing(m.render_tracking, on);
+}
+
 void replay_input_apply(Vg5000& m, const ReplayEvent& e)
 {
     m.replay.applying = true;
@@ -185,6 +192,9 @@ void replay_input_apply(Vg5000& m, const ReplayEvent& e)
         break;
     case ReplayEventKind::queue_update:
         key_queue_update(m.key_queue, key_wiring(m));
+        break;
+    case ReplayEventKind::drawing:
+        input_drawing(m, e.a != 0);
         break;
     case ReplayEventKind::checkpoint:
         break;

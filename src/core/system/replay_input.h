@@ -5,7 +5,8 @@
 //
 // Functions: input_key, input_character, input_key_event, input_release_all,
 // input_joystick_move, input_joystick_button, input_joystick_byte, input_text, input_tape,
-// input_reset, input_typing_begin, input_typing_end, input_key_queue_update, replay_input_apply,
+// input_reset, input_typing_begin, input_typing_end, input_key_queue_update, input_drawing,
+// replay_input_apply,
 // replay_file_digest.
 //
 //   input_key(m, 22, 0);                  // "A" down into the key queue, by position
@@ -46,6 +47,8 @@ void input_typing_begin(Vg5000& m);
 void input_typing_end(Vg5000& m);
 // key_queue_update: the key steps nothing has read, played on emulated time.
 void input_key_queue_update(Vg5000& m);
+// ef9345_set_drawing: the picture not drawn while nobody looks (a headless typer), or again.
+void input_drawing(Vg5000& m, bool on);
 // Gives input `e` to m as it was given when recorded (a checkpoint gives nothing).
 void replay_input_apply(Vg5000& m, const ReplayEvent& e);
 // The digest of the bytes of the file at `path`; false when it cannot be read.

@@ -22,7 +22,6 @@ void sound_tick(Vg5000& m)
             return;
     }
 
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     const int32_t b = m.sound_out.next;
     uint8_t* buffer = m.sound_out.buffers[b];
 
@@ -34,7 +33,7 @@ void sound_tick(Vg5000& m)
         }
     } else {
         for (int i = 0; i < kSoundBufferSize; ++i) {
-            replay_run_cycles(m, cycles_per_sample);
+            replay_run_sample(m);
             buffer[i] = sound_sample_value(m.sound_out.volume, m.machine.sound_level);
         }
     }

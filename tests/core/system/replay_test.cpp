@@ -54,8 +54,9 @@ std::unique_ptr<Vg5000> machine_with_roms()
 }
 
 // Records about 8 s from power-on into "session.tvr", a tape "game.k7" mounted on the way.
-// Returns the machine's state at the end.
-std::vector<uint8_t> record_session(Vg5000& m)
+// Returns the digests of the machine's state at the end (what the processor and the scheduler
+// count from the start of their call left out: the player cuts the time where its inputs come).
+MachineStateDigests record_session(Vg5000& m)
 {
     write_file("game.k7", std::vector<uint8_t>(300, 0xD3));
     EXPECT_TRUE(replay_record_start(m, true));
@@ -77,7 +78,7 @@ std::vector<uint8_t> record_session(Vg5000& m)
     input_joystick_byte(m, 0, 0xFF);
     ticks(m, 100);
     EXPECT_TRUE(replay_record_stop(m, "session.tvr"));
-    return machine_state_bytes(m);
+    return machine_state_part_digests(m);
 }
 
 // Plays the file at `path` on m to its end as tarvik-cli does; the checkpoints' digests met.
@@ -112,7 +113,7 @@ protected:
 
 TEST_F(Replays, PlayBackToTheRecordedStateWithEveryCheckpointEqual)
 {
-    const std::vector<uint8_t> recorded = record_session(vg5000);
+    const MachineStateDigests recorded = record_session(vg5000);
     tape_unload(vg5000);
     ReplayFile f;
     ASSERT_EQ(replay_file_read("session.tvr", f), ReplayFileResult::read);
@@ -124,9 +125,10 @@ TEST_F(Replays, PlayBackToTheRecordedStateWithEveryCheckpointEqual)
 
     for (int round = 0; round < 2; round++) {
         auto other = machine_with_roms();
-        ASSERT_EQ(play(*other, "session.tvr"), ReplayOutcome::matched) << "round " << round;
+        ASSERT_EQ(play(*other, "session.tvr"), ReplayOutcome::matched)
+            << "round " << round << ": " << replay_divergence_text(other->replay);
         EXPECT_EQ(other->replay.player.seconds, int64_t(checkpoints));
-        EXPECT_TRUE(machine_state_bytes(*other) == recorded) << "round " << round;
+        EXPECT_TRUE(machine_state_part_digests(*other) == recorded) << "round " << round;
         tape_unload(*other);
     }
 }
@@ -164,7 +166,7 @@ TEST_F(Replays, TakingOverRecordsABranchThatPlaysBack)
     input_text(*other, "PRINT 42\r");
     ticks(*other, 200);
     ASSERT_TRUE(replay_record_stop(*other, "branch.tvr"));
-    const std::vector<uint8_t> branch_end = machine_state_bytes(*other);
+    const MachineStateDigests branch_end = machine_state_part_digests(*other);
     tape_unload(*other);
 
     ReplayFile original, branch;
@@ -176,7 +178,7 @@ TEST_F(Replays, TakingOverRecordsABranchThatPlaysBack)
 
     auto third = machine_with_roms();
     ASSERT_EQ(play(*third, "branch.tvr"), ReplayOutcome::matched);
-    EXPECT_TRUE(machine_state_bytes(*third) == branch_end);
+    EXPECT_TRUE(machine_state_part_digests(*third) == branch_end);
     tape_unload(*third);
 }
 
