@@ -1,6 +1,7 @@
 // Helpers shared by the fuzz targets: a private scratch directory made the current directory
 // (the core reads tarvik.key from there and the targets write their inputs there), whole-file
-// reading and writing, and a check that stops the run with a message when a property fails.
+// reading and writing, a check that stops the run with a message when a property fails, and
+// the input of the targets that read a file ending in its digest (fuzz_file_input).
 //
 //   const std::string& dir = fuzz_scratch_dir();          // once, from LLVMFuzzerInitialize
 //   fuzz_write_file(dir + "/input", data, size);
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "media/digest.h"
 #include "support/scratch_dir.h"
 
 // Aborts (libFuzzer then saves the input as a crash) when `cond` is false.
@@ -73,4 +75,27 @@ inline void fuzz_write_file(const std::string& path, const uint8_t* data, size_t
         std::perror(path.c_str());
         std::abort();
     }
+}
+
+// The file a target of a format that ends in its 8-byte digest reads: an input whose first byte
+// is even, whole (foreign, cut, torn bytes); otherwise its bytes as (offset, value) triples laid
+// over `valid`, whose digest is then made right again, so that the reader's own checks meet
+// wrong values rather than only the digest.
+inline std::vector<uint8_t> fuzz_file_input(const uint8_t* data, size_t size,
+                                            const std::vector<uint8_t>& valid)
+{
+    if (size > 0 && (data[0] & 1) == 0)
+        return std::vector<uint8_t>(data + 1, data + size);
+    std::vector<uint8_t> file = valid;
+    for (size_t i = 1; i + 2 < size; i += 3) {
+        const size_t at =
+            (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) * 7 % file.size();
+        file[at] = data[i + 2] ^ data[i];
+    }
+    if (file.size() >= 8) {
+        const uint64_t d = digest_bytes(file.data(), file.size() - 8);
+        for (int i = 0; i < 8; i++)
+            file[file.size() - 8 + i] = static_cast<uint8_t>(d >> (8 * i));
+    }
+    return file;
 }

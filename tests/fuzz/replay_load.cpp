@@ -12,7 +12,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
-#include "media/digest.h"
 #include "media/replay_file.h"
 #include "system/machine_state.h"
 #include "system/replay.h"
@@ -46,15 +45,6 @@ ReplayEvent event(int64_t cycle, ReplayEventKind kind, int32_t a = 0, int32_t b 
     e.a = a;
     e.b = b;
     return e;
-}
-
-void redigest(std::vector<uint8_t>& s)
-{
-    if (s.size() < 8)
-        return;
-    const uint64_t d = digest_bytes(s.data(), s.size() - 8);
-    for (int i = 0; i < 8; i++)
-        s[s.size() - 8 + i] = static_cast<uint8_t>(d >> (8 * i));
 }
 
 } // namespace
@@ -93,18 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     machine->replay = Replay{};
     FUZZ_CHECK(machine_state_restore(*machine, start_state.data(), start_state.size()) ==
                MachineStateResult::loaded);
-    std::vector<uint8_t> file;
-    if (size > 0 && (data[0] & 1) == 0) {
-        file.assign(data + 1, data + size);
-    } else {
-        file = template_file;
-        for (size_t i = 1; i + 2 < size; i += 3) {
-            const size_t at =
-                (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) * 7 % file.size();
-            file[at] = data[i + 2] ^ data[i];
-        }
-        redigest(file);
-    }
+    const std::vector<uint8_t> file = fuzz_file_input(data, size, template_file);
     ReplayFile f;
     if (replay_file_parse(file.data(), file.size(), f) != ReplayFileResult::read)
         return 0;

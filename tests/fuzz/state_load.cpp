@@ -14,7 +14,6 @@
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
-#include "media/digest.h"
 #include "system/machine_state.h"
 #include "system/reset.h"
 #include "system/settings_file.h"
@@ -37,15 +36,6 @@ void prepare(Vg5000& m)
             image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     m.machine.rom_usable[0] = m.machine.rom_usable[1] = true;
     hard_reset(m);
-}
-
-void redigest(std::vector<uint8_t>& s)
-{
-    if (s.size() < 8)
-        return;
-    const uint64_t d = digest_bytes(s.data(), s.size() - 8);
-    for (int i = 0; i < 8; i++)
-        s[s.size() - 8 + i] = static_cast<uint8_t>(d >> (8 * i));
 }
 
 // Runs m's processor as the scheduler's audio steps would, without the row steps' drawing.
@@ -73,18 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FUZZ_CHECK(machine_state_restore(*first, template_state.data(), template_state.size()) ==
                MachineStateResult::loaded);
-    std::vector<uint8_t> state;
-    if (size > 0 && (data[0] & 1) == 0) {
-        state.assign(data + 1, data + size);
-    } else {
-        state = template_state;
-        for (size_t i = 1; i + 2 < size; i += 3) {
-            const size_t at =
-                (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) * 7 % state.size();
-            state[at] = data[i + 2] ^ data[i];
-        }
-        redigest(state);
-    }
+    const std::vector<uint8_t> state = fuzz_file_input(data, size, template_state);
     const MachineStateResult r = machine_state_restore(*first, state.data(), state.size());
     if (r != MachineStateResult::loaded) {
         FUZZ_CHECK(machine_state_bytes(*first) == template_state);

@@ -1,12 +1,10 @@
 // The replay file: little-endian fields, strings and byte runs with their length first.
 #include "media/replay_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "media/digest.h"
+#include "media/file_read.h"
 #include "media/file_replace.h"
 
 namespace {
@@ -168,17 +166,9 @@ bool replay_file_write(const ReplayFile& f, const char* path)
 
 ReplayFileResult replay_file_read(const char* path, ReplayFile& out)
 {
-    struct stat st {};
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReplayFile)
-        return ReplayFileResult::unreadable;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return ReplayFileResult::unreadable;
-    std::vector<uint8_t> bytes(size_t(st.st_size));
-    const bool whole =
-        std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fgetc(file) == EOF;
-    std::fclose(file);
-    if (!whole)
-        return ReplayFileResult::damaged;
+    std::vector<uint8_t> bytes;
+    const FileRead r = file_read_whole(path, kMaxReplayFile, bytes);
+    if (r != FileRead::read)
+        return r == FileRead::cut ? ReplayFileResult::damaged : ReplayFileResult::unreadable;
     return replay_file_parse(bytes.data(), bytes.size(), out);
 }

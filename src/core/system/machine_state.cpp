@@ -2,8 +2,6 @@
 // appends them as little-endian bytes and by a reader that takes them back.
 #include "system/machine_state.h"
 
-#include <sys/stat.h>
-
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "machine/front_end.h"
 #include "media/digest.h"
 #include "media/file_journal.h"
+#include "media/file_read.h"
 #include "media/file_replace.h"
 #include "media/sound_file.h"
 #include "system/key_sim_steps.h"
@@ -79,7 +78,6 @@ struct Writer {
 struct Reader {
     static constexpr bool reading = true;
     static constexpr bool machine_only = false;
-    static constexpr bool picture_apart = false;
     uint32_t version; // the layout read: kMachineStateVersion or an earlier one still read
     const uint8_t* at;
     const uint8_t* end;
@@ -394,7 +392,10 @@ void visit_state(V& v, M& m)
     auto& s = m.key_sim;
     field(v, s.text), field(v, s.next), field(v, s.burst), field(v, s.text_path);
     field(v, s.quota), field(v, s.stop_at_return), field(v, s.redraw), field(v, s.kept);
-    field(v, s.byte_cleared), field(v, s.clock), field(v, s.scan_mark), field(v, s.typed_mark);
+    field(v, s.byte_cleared), field(v, s.clock);
+    // The typing clock as it stood when the current call began: how the time was cut again.
+    if (!v.machine_only)
+        field(v, s.scan_mark), field(v, s.typed_mark);
     field(v, s.typed), field(v, s.total);
     auto& b = m.basic_entry;
     field(v, b.phase), field(v, b.steps), field(v, b.step_lines), field(v, b.next);
@@ -703,18 +704,10 @@ bool machine_state_save(Vg5000& m, const char* path)
 MachineStateResult machine_state_load(Vg5000& m, const char* path, std::string* tape_path)
 {
     file_journal_recover(*m.front_end, path);
-    struct stat st {};
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStateFile)
-        return MachineStateResult::unreadable;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return MachineStateResult::unreadable;
-    std::vector<uint8_t> bytes(size_t(st.st_size));
-    const bool whole =
-        std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fgetc(file) == EOF;
-    std::fclose(file);
-    if (!whole)
-        return MachineStateResult::damaged;
+    std::vector<uint8_t> bytes;
+    const FileRead r = file_read_whole(path, kMaxStateFile, bytes);
+    if (r != FileRead::read)
+        return r == FileRead::cut ? MachineStateResult::damaged : MachineStateResult::unreadable;
     return machine_state_restore(m, bytes.data(), bytes.size(), tape_path);
 }
 
