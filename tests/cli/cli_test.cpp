@@ -460,20 +460,21 @@ TEST_F(Cli, AStateSavedAndLoadedContinuesTheRunExactly)
                      "(the file was cut or damaged). cut.tvs\n");
 }
 
-// A run recorded as a replay plays back to the same state, from a state loaded; a damaged
-// replay is refused.
+// A run recorded as a replay plays back to its recording's last checkpoint (every part of the
+// state), from power-on with a text typed in row steps and from a state loaded, though the
+// playback runs in audio samples; a damaged replay is refused.
 TEST_F(Cli, ARecordedRunPlaysBackToTheSameState)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     write("prog.txt", "10 A=A+1:PRINT A;:GOTO 10\rRUN\r");
     ASSERT_EQ(run(roms() + "--type prog.txt --seconds 1 --save-state half.tvs").status, 0);
-    const CliResult recorded =
-        run(roms() + "--load-state half.tvs --seconds 2 --record run.tvr --save-state rec.tvs");
-    ASSERT_EQ(recorded.status, 0) << recorded.err;
-    const CliResult played = run(roms() + "--replay run.tvr --save-state play.tvs");
-    ASSERT_EQ(played.status, 0) << played.err;
-    EXPECT_EQ(played.err, "tarvik-cli: Replay finished: it matches its recording.\n");
-    EXPECT_EQ(read_text(dir_ / "play.tvs"), read_text(dir_ / "rec.tvs"));
+    for (const char* start : {"--type prog.txt", "--load-state half.tvs"}) {
+        const CliResult recorded = run(roms() + start + " --seconds 2 --record run.tvr");
+        ASSERT_EQ(recorded.status, 0) << start << ": " << recorded.err;
+        const CliResult played = run(roms() + "--replay run.tvr");
+        EXPECT_EQ(played.status, 0) << start;
+        EXPECT_EQ(played.err, "tarvik-cli: Replay finished: it matches its recording.\n") << start;
+    }
 
     std::string cut = read_text(dir_ / "run.tvr");
     cut.resize(cut.size() - 1);
