@@ -114,59 +114,68 @@ int32_t run_stretch(Vg5000& m, int32_t budget, bool single)
     return advance(m, ran, video) + advance(m, nmi, 0);
 }
 
+// The end of a call: its overrun kept (left < 0) and the typing engine told the cycles run.
+inline void end_call(Vg5000& m, int32_t left, int32_t run)
+{
+    m.machine.overrun = left < 0 ? -left : 0;
+    if (m.run_state.key_sim_state == KeySimState::window_open &&
+        m.run_state.typing_clock != nullptr)
+        m.run_state.typing_clock(m, run);
+}
+
+// run_cycles while the instruction watch is set: one instruction at a time, the watch asked
+// after each; a hit ends the call there, carrying nothing.
+[[gnu::noinline]] int32_t run_watched(Vg5000& m, int32_t n)
+{
+    int32_t left = n - m.machine.overrun;
+    int32_t run = 0;
+    bool stopped = false;
+    while (left > 0 && !stopped) {
+        const int32_t ran = run_stretch(m, 1, false);
+        run += ran;
+        left -= ran;
+        stopped = m.instruction_watch != nullptr && m.instruction_watch(m);
+    }
+    end_call(m, left, run);
+    return stopped && left > 0 ? n - left : n;
+}
+
 } // namespace
 
 int32_t run_cycles(Vg5000& m, int32_t n)
 {
     if (n <= 0)
         return 0;
+    if (m.instruction_watch != nullptr)
+        return run_watched(m, n);
+    // The processor runs up to the next event, or to the call's end; the event is due when the
+    // stretch reached it. The path of every audio sample: kept lean.
     Machine& counters = m.machine;
-    const bool per_instruction = m.instruction_watch != nullptr;
+    RunCall& position = m.run_state.call;
     int32_t left = n - counters.overrun;
     int32_t run = 0;
-    bool stopped = false;
-    if (!per_instruction) {
-        // The processor runs up to the next event, or to the call's end; the event is due when
-        // the stretch reached it. The common path of every audio sample: kept lean.
-        RunCall& position = m.run_state.call;
-        while (left > 0) {
-            const int32_t to_event = cycles_to_next_event(counters);
-            const int32_t budget = std::max(1, std::min(left, to_event));
-            position = {true, budget, 0, budget, 0};
-            const int32_t ran =
-                budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
-                                                         : z80_execute(m.cpu, budget));
-            position.running = false;
-            int32_t counted = ran;
-            if (m.run_state.nmi_requested) {
-                // DELTA, pressed from a port read: accepted before the stretch is counted.
-                const int32_t nmi = raise_requested_nmi(m);
-                counted = advance(m, ran, position.video) + advance(m, nmi, 0);
-            } else {
-                count(m, ran, position.video);
-                if (ran >= to_event)
-                    counted += fire_and_count(m);
-            }
-            run += counted;
-            left -= counted;
+    while (left > 0) {
+        const int32_t to_event = cycles_to_next_event(counters);
+        const int32_t budget = std::max(1, std::min(left, to_event));
+        position = {true, budget, 0, budget, 0};
+        const int32_t ran =
+            budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
+                                                     : z80_execute(m.cpu, budget));
+        position.running = false;
+        int32_t counted = ran;
+        if (m.run_state.nmi_requested) {
+            // DELTA, pressed from a port read: accepted before the stretch is counted.
+            const int32_t nmi = raise_requested_nmi(m);
+            counted = advance(m, ran, position.video) + advance(m, nmi, 0);
+        } else {
+            count(m, ran, position.video);
+            if (ran >= to_event)
+                counted += fire_and_count(m);
         }
+        run += counted;
+        left -= counted;
     }
-    while (left > 0 && !stopped) {
-        // A device follows the time of each instruction (a sound tape: the ROM times its bits
-        // by counting loops), or the instruction watch looks after each.
-        const int32_t ran = run_stretch(m, 1, false);
-        run += ran;
-        left -= ran;
-        stopped = m.instruction_watch != nullptr && m.instruction_watch(m);
-    }
-    // The cycles run past the call's length belong to the next call; a watch that ended the
-    // call early leaves nothing to carry.
-    counters.overrun = left < 0 ? -left : 0;
-    if (stopped && left > 0)
-        n -= left;
-    if (m.run_state.key_sim_state == KeySimState::window_open &&
-        m.run_state.typing_clock != nullptr)
-        m.run_state.typing_clock(m, run);
+    end_call(m, left, run);
     return n;
 }
 
