@@ -272,6 +272,28 @@ BreakpointRead breakpoints_read(std::string_view text, const SymbolTable* symbol
     return result;
 }
 
+void breakpoints_read_readable(std::string_view text, const SymbolTable* symbols,
+                               BreakpointList& list, std::vector<std::string>* dropped)
+{
+    std::vector<Breakpoint> items;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        BreakpointParse p = breakpoint_parse_line(line, symbols);
+        if (p.ok)
+            items.push_back(std::move(p.breakpoint));
+        else if (dropped != nullptr)
+            dropped->emplace_back(line);
+    }
+    list.items = std::move(items);
+    breakpoints_changed(list);
+}
+
 std::string breakpoints_read_error_text(const BreakpointRead& refused)
 {
     return message_fields(Msg::breakpoint_bad_line,

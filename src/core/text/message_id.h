@@ -426,7 +426,7 @@ enum class Msg : int32_t {
     debugger_search = 563,
     debugger_search_back = 564,
     debugger_new_view = 565,
-    debugger_close_view = 566,
+    settings_breakpoint_dropped = 566,
     debugger_trace_to_file = 567,
     debugger_trace_stop = 568,
     debugger_trace_count = 569,
@@ -567,6 +567,7 @@ enum class MsgWith : int32_t {
     trace_cannot_write = 541,
     debugger_stopped_by = 545,
     debugger_reached = 546,
+    settings_breakpoint_dropped = 566,
     debugger_beam_row = 578,
 
     // 580-609

@@ -735,7 +735,7 @@ QWidget* DebuggerWindow::build_memory_tab()
     auto* box = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
     QPushButton* add = add_button(id_new_view, static_cast<int>(Msg::debugger_new_view));
-    QPushButton* remove = add_button(id_close_view, static_cast<int>(Msg::debugger_close_view));
+    QPushButton* remove = add_button(id_close_view, static_cast<int>(Msg::typing_quit));
     for (QPushButton* b : {add, remove}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
