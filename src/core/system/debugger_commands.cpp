@@ -46,12 +46,6 @@ constexpr size_t kStopHistoryLines = 16;
 constexpr int64_t kDebuggerTickMs = 1000;
 constexpr int32_t kStopStackWords = 32;
 
-// The processor with the checking bus, one z80_execute call (system/vg5000.cpp compiles it).
-int32_t execute_watching(Vg5000Cpu& z, int32_t budget)
-{
-    return z80_execute(static_cast<WatchingCpu&>(z), budget);
-}
-
 // The program's labels, or null when none are loaded.
 const SymbolTable* labels(const Debugger& d)
 {
@@ -228,6 +222,12 @@ void start_run(Vg5000& m, const StepGoal& goal, bool single)
 }
 
 } // namespace
+
+// The processor with the checking bus (system/vg5000.cpp compiles it).
+int32_t debugger_execute_watching(Vg5000Cpu& z, int32_t budget)
+{
+    return z80_execute(static_cast<WatchingCpu&>(z), budget);
+}
 
 void debugger_step(Vg5000& m)
 {
@@ -417,7 +417,7 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     if (watching) {
         m.watching_cpu.list = &d.breakpoints;
         m.watching_cpu.noted.count = 0;
-        m.run_state.execute = execute_watching;
+        m.run_state.execute = debugger_execute_watching;
     }
     d.instruction_pc = m.cpu.PC;
     d.stopped = false;

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 struct Vg5000;
+struct Vg5000Cpu;
 
 // Opens the debugger: saves and sets the pause, selects Next step, shows everything and sets
 // run_state.debugger_open. Returns 0 (and does nothing) when it is already open, else 1.
@@ -112,6 +113,10 @@ bool debugger_memory_search(Vg5000& m, int32_t index, const char* bytes, bool fo
 inline constexpr int64_t kDebuggerTraceMax = 100000000;
 bool debugger_trace_start(Vg5000& m, const char* path, const char* count_text);
 bool debugger_trace_stop(Vg5000& m);
+
+// One z80_execute call of the processor through the checking bus, which notes the accesses
+// the list at m.watching_cpu.list watches (RunState.execute while a watchpoint is set).
+int32_t debugger_execute_watching(Vg5000Cpu& z, int32_t budget);
 
 // One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.
