@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -142,8 +143,9 @@ enum Control {
     id_beam_row = 1410,
 };
 
-// Pixels a glyph sheet's pixel is drawn as, each way.
-constexpr int kGlyphSheetZoom = 2;
+// Pixels a glyph sheet's pixel is drawn as, each way: the user-defined sets, the blocks.
+constexpr int kUserSheetZoom = 2;
+constexpr int kBlockSheetZoom = 1;
 // Colours of a glyph sheet (lit and clear pixels), and the background of a byte a run changed.
 constexpr QRgb kGlyphLit = 0xFF000000;
 constexpr QRgb kGlyphClear = 0xFFFFFFFF;
@@ -446,6 +448,7 @@ DebuggerWindow::DebuggerWindow(QWidget* parent, Vg5000& m) : QDialog(parent), m_
     tabs->addTab(build_stop_tab(), ui_text(Msg::debugger_tab_stop));
     tabs->addTab(build_video_tab(), ui_text(Msg::debugger_tab_video));
     cursor_list_ = code_;
+    code_->setFocus(); // the listing, where the tabs' Alt keys and Run to cursor act
     for (LineList* listing : {code_, dump_code_})
         connect(listing, &QAbstractItemView::clicked, this,
                 [this, listing] { cursor_list_ = listing; });
@@ -956,34 +959,48 @@ QWidget* DebuggerWindow::build_video_tab()
 {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    const Msg titles[4] = {Msg::debugger_registers, Msg::debugger_video_memory,
-                           Msg::debugger_planes, Msg::debugger_planes};
+    beam_row_ = add_label(id_beam_row, QString());
+    grid->addWidget(beam_row_, 0, 0, 1, 2);
+
+    // The user-defined sets first, larger; the four blocks below them.
+    auto* sheets = new QGridLayout;
+    sheets->addWidget(add_label(0, ui_text(Msg::debugger_user_characters)), 0, 0, 1, 4);
+    sheets->addWidget(add_label(0, ui_text(Msg::debugger_character_blocks)), 2, 0, 1, 4);
+    for (int i = 0; i < 6; ++i) {
+        const bool user = i >= 4;
+        const int zoom = user ? kUserSheetZoom : kBlockSheetZoom;
+        glyph_sheets_[i] = add_label(id_first_glyph_sheet + i, QString());
+        glyph_sheets_[i]->setFixedSize(kGlyphSheetColumns * kGlyphCellWidth * zoom,
+                                       (kGlyphCodes / kGlyphSheetColumns) * kGlyphCellHeight *
+                                           zoom);
+        if (user)
+            sheets->addWidget(glyph_sheets_[i], 1, 2 * (i - 4), 1, 2);
+        else
+            sheets->addWidget(glyph_sheets_[i], 3, i);
+    }
+    sheets->setColumnStretch(4, 1);
+    grid->addLayout(sheets, 1, 0, 1, 2);
+
+    // The chip's registers and memory, then the page's two planes.
+    const QString titles[4] = {QStringLiteral("EF9345"), ui_text(Msg::debugger_video_memory),
+                               ui_text(Msg::debugger_planes), QString()};
     const std::string widest[4] = {std::string(48, 'W'), std::string(54, 'W'), std::string(40, 'W'),
                                    std::string(80, 'W')};
     for (int i = 0; i < 4; ++i) {
         video_lists_[i] =
-            add_list(id_video_registers + i, kCodeTabQuarters, widest[i], kTabListRows);
-        if (i != 3)
-            grid->addWidget(add_label(0, ui_text(titles[i])), 0, i);
-        grid->addWidget(video_lists_[i], 1, i);
+            add_list(id_video_registers + i, kCodeTabQuarters, widest[i], kFewestRows);
+        grid->addWidget(add_label(0, titles[i]), 2 + 2 * (i / 2), i % 2);
+        grid->addWidget(video_lists_[i], 3 + 2 * (i / 2), i % 2);
     }
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
 
-    auto* sheets = new QGridLayout;
-    sheets->addWidget(add_label(0, ui_text(Msg::debugger_character_blocks)), 0, 0, 1, 4);
-    sheets->addWidget(add_label(0, ui_text(Msg::debugger_user_characters)), 0, 4, 1, 2);
-    for (int i = 0; i < 6; ++i) {
-        glyph_sheets_[i] = add_label(id_first_glyph_sheet + i, QString());
-        glyph_sheets_[i]->setFixedSize(kGlyphSheetColumns * kGlyphCellWidth * kGlyphSheetZoom,
-                                       (kGlyphCodes / kGlyphSheetColumns) * kGlyphCellHeight *
-                                           kGlyphSheetZoom);
-        sheets->addWidget(glyph_sheets_[i], 1, i);
-    }
-    sheets->setColumnStretch(6, 1);
-    grid->addLayout(sheets, 2, 0, 1, 4);
-    beam_row_ = add_label(id_beam_row, QString());
-    grid->addWidget(beam_row_, 3, 0, 1, 4);
-    return page;
+    // Within a scroll area: the whole tab is reached on a small screen too.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
 }
 
 void DebuggerWindow::show_stop()
@@ -1035,8 +1052,9 @@ void DebuggerWindow::show_video()
             for (int x = 0; x < sheet.width; ++x)
                 if (sheet.pixels[static_cast<size_t>(y * sheet.width + x)] != 0)
                     image.setPixel(x, y, kGlyphLit);
-        glyph_sheets_[i]->setPixmap(QPixmap::fromImage(
-            image.scaled(image.width() * kGlyphSheetZoom, image.height() * kGlyphSheetZoom)));
+        const int zoom = i >= 4 ? kUserSheetZoom : kBlockSheetZoom;
+        glyph_sheets_[i]->setPixmap(
+            QPixmap::fromImage(image.scaled(image.width() * zoom, image.height() * zoom)));
     }
     beam_row_->setText(QString::fromStdString(
         message_with(MsgWith::debugger_beam_row, std::to_string(video.beam_row))));
