@@ -270,6 +270,7 @@ TEST_F(ScriptRun, WatchpointsTraceAndMemoryOfTheDebugger)
     EXPECT_NE(trace.find("\n7004  18 FA"), std::string::npos) << trace;
     EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3) << trace;
     EXPECT_EQ(breakpoints_text(debugger.breakpoints), "exec 0x1234\n");
+    debugger.breakpoints = BreakpointList{};
 }
 
 } // namespace

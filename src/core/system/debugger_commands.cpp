@@ -39,8 +39,9 @@ void notify_window(Vg5000& m)
         front_end_refresh(*m.front_end, FrontEndView::debugger_window);
 }
 
-// Instructions of the history the stop shows, and stack words its call stack looks at.
-constexpr size_t kStopHistoryLines = 16;
+// Instructions of the history the stop shows (the whole ring), and stack words its call stack
+// looks at.
+constexpr size_t kStopHistoryLines = kPcHistorySize;
 // Emulated milliseconds a tick of the run timer runs a checked run for (ten times real time at
 // the timer's 100 ms).
 constexpr int64_t kDebuggerTickMs = 1000;

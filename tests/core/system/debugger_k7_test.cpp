@@ -2,6 +2,7 @@
 // made into a K7 and loaded by the ROM's CLOAD, its labels read from the assembler's file; a
 // write watchpoint, a conditional breakpoint, step over, step out and the stopwatch, seen
 // through the view model; and a run stopped and resumed by watchpoints ends as a free run does.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,6 +128,9 @@ TEST_F(DebuggerK7, WatchpointAndConditionStopWhereTheyHold)
     run_to_stop();
     EXPECT_EQ(vg5000.cpu.PC, at("done"));
     EXPECT_EQ(vg5000.debugger.breakpoints.items[1].hits, 1u);
+    // The stop shows the whole ring of the last instructions run, the latest last.
+    EXPECT_EQ(v.history.size(), std::min<uint64_t>(kPcHistorySize, vg5000.debugger.history.count));
+    EXPECT_GT(v.history.size(), 40u);
     // A label that does not exist is refused next to the field, nothing runs.
     EXPECT_FALSE(debugger_run_to(vg5000, "nowhere"));
     EXPECT_FALSE(v.run_to_error.empty());

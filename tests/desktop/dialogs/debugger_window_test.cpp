@@ -96,6 +96,11 @@ protected:
         debugger.dump_address = 0x4000;
         debugger.load_address = 0x4000;
         debugger.fill_byte = 0xFF;
+        debugger.symbols = SymbolTable{};
+        debugger.breakpoints = BreakpointList{};
+        debugger.memory_views = std::vector<MemoryView>(1);
+        debugger.memory_before = MemorySnapshot{};
+        debugger.log.clear();
     }
 
     void TearDown() override
@@ -531,6 +536,37 @@ TEST_F(DebuggerWindowTest, VideoTabDrawsTheUserSetFromVideoMemory)
     EXPECT_FALSE(lit(3 * 8 + 3, 4));
     EXPECT_FALSE(lit(3 * 8 + 0, 3));
     EXPECT_TRUE(control<QLabel>(1410)->text().startsWith("The beam is on row"));
+}
+
+// Load symbols: a file chooser; a file in no known format is said above the tabs and changes
+// nothing; a z80asm label file names the listing's lines and operands.
+TEST_F(DebuggerWindowTest, LoadSymbolsNamesTheListingOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return dir.filePath(name);
+    };
+    const QString bad = write("notes.txt", "this is not a symbol file\n");
+    const QString good = write("prog.lbl", "start: equ $5000\nsub1: equ $5010\n");
+    place(0x5000, "\xCD\x10\x50"); // CALL 5010h
+    open_at(0x5000);
+    const auto choosing = [](const QString& path) {
+        return replying(QMessageBox::Yes, path, true);
+    };
+
+    answering_modals(choosing(bad), [] { press(1006); });
+    EXPECT_FALSE(control<QLabel>(1009)->isHidden());
+    EXPECT_FALSE(control<QLabel>(1009)->text().isEmpty());
+    EXPECT_TRUE(lines(971)[0].startsWith("5000  CD1050"));
+
+    answering_modals(choosing(good), [] { press(1006); });
+    EXPECT_TRUE(control<QLabel>(1009)->isHidden());
+    EXPECT_EQ(lines(971)[0], "5000  start:");
+    EXPECT_TRUE(lines(971)[1].endsWith("\tsub1")) << lines(971)[1].toStdString();
 }
 
 } // namespace
