@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -137,22 +138,29 @@ SmWatches& prepare_watches(ScriptHost& h)
     return h.watches;
 }
 
-// Calls the breakpoint's function at `address`; true when it asked the run to stop.
-bool call_breakpoint(lua_State* L, ScriptHost& h, uint16_t address)
+// Calls the function of registry reference `function` with the integers given; true when it
+// asked the run to stop (a true result).
+bool call_stopping(lua_State* L, ScriptHost& h, int function,
+                   std::initializer_list<lua_Integer> arguments)
 {
-    const auto it = h.breakpoints.find(address);
-    if (it == h.breakpoints.end())
-        return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
-    lua_pushinteger(L, address);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+    for (const lua_Integer a : arguments)
+        lua_pushinteger(L, a);
     h.in_callback = true;
-    const int status = lua_pcall(L, 1, 1, 0);
+    const int status = lua_pcall(L, static_cast<int>(arguments.size()), 1, 0);
     h.in_callback = false;
     if (status != LUA_OK)
         lua_error(L); // the function's own error, with its place
     const bool stop = lua_toboolean(L, -1);
     lua_pop(L, 1);
     return stop;
+}
+
+// Calls the breakpoint's function at `address`; true when it asked the run to stop.
+bool call_breakpoint(lua_State* L, ScriptHost& h, uint16_t address)
+{
+    const auto it = h.breakpoints.find(address);
+    return it != h.breakpoints.end() && call_stopping(L, h, it->second, {address});
 }
 
 // Calls the function of the list's line that acted, if it has one; true when the run is to stop
@@ -162,19 +170,7 @@ bool call_watch(lua_State* L, ScriptHost& h, const SmStop& s)
     if (s.line < 0 || s.line >= static_cast<int>(h.watch_lines.size()))
         return true;
     const ScriptWatch& w = h.watch_lines[static_cast<size_t>(s.line)];
-    if (w.function == LUA_NOREF)
-        return true;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, w.function);
-    lua_pushinteger(L, w.id);
-    lua_pushinteger(L, s.address);
-    h.in_callback = true;
-    const int status = lua_pcall(L, 2, 1, 0);
-    h.in_callback = false;
-    if (status != LUA_OK)
-        lua_error(L); // the function's own error, with its place
-    const bool stop = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    return stop;
+    return w.function == LUA_NOREF || call_stopping(L, h, w.function, {w.id, s.address});
 }
 
 // Runs `cycles` with the host's watches (prepare_watches, then a watch of the caller's);

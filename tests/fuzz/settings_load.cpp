@@ -23,6 +23,7 @@
 #include "machine/config.h"
 #include "machine/front_end.h"
 #include "media/tape.h"
+#include "support/notice_recorder.h"
 #include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
@@ -83,21 +84,6 @@ size_t model_path(const uint8_t* data, size_t size, size_t at, char* out)
     }
     return at + n + 1; // past the zero (or past the end)
 }
-
-// The notices of the breakpoint lines left out, by their text.
-std::vector<std::string> notices;
-const FrontEnd kNoticeFrontEnd = {
-    nullptr,
-    kSilentFrontEnd.screen_present,
-    kSilentFrontEnd.status_update,
-    kSilentFrontEnd.post_warning,
-    kSilentFrontEnd.refresh,
-    kSilentFrontEnd.ask_user,
-    [](void*, MsgWith message, const char* detail) {
-        if (message == MsgWith::settings_breakpoint_dropped)
-            notices.emplace_back(detail);
-    },
-};
 
 // The list a block gives: the block runs from `at` to its zero, the end of the file or 65535
 // bytes; each line, its white space (kSpaces) trimmed, is blank, a comment (#), a breakpoint that
@@ -180,8 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string ini = start_dir + kSettingsFileName;
     fuzz_write_file(ini, data, size);
-    vg5000.front_end = &kNoticeFrontEnd;
-    notices.clear();
+    vg5000.front_end = &kNoticeRecorder;
+    recorded_notices.clear();
     settings_defaults(vg5000);
     const Fields defaults = current();
     const bool taken = settings_load(vg5000);
@@ -195,19 +181,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ListModel list = model_list(data, size, block_start(data, size));
     const std::string list_text = breakpoints_text(debugger.breakpoints);
     FUZZ_CHECK(list_text == list.text);
-    FUZZ_CHECK(notices == list.dropped);
+    FUZZ_CHECK(notices_of(MsgWith::settings_breakpoint_dropped) == list.dropped);
 
     // Saved, it reads back the same; the file is the header, the two paths and the list
     // (nothing when it is empty).
     const size_t paths = 34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path);
     FUZZ_CHECK(settings_save(vg5000));
     FUZZ_CHECK(read_file(ini).size() == paths + (list_text.empty() ? 0 : list_text.size() + 1));
-    notices.clear();
+    recorded_notices.clear();
     settings_defaults(vg5000);
     FUZZ_CHECK(settings_load(vg5000));
     FUZZ_CHECK(current() == loaded);
     FUZZ_CHECK(breakpoints_text(debugger.breakpoints) == list_text);
-    FUZZ_CHECK(notices.empty());
+    FUZZ_CHECK(recorded_notices.empty());
 
     // The file written again as it came, by another program: a save with this program's list
     // emptied writes no list, whatever the file held.

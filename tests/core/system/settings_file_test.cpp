@@ -24,6 +24,7 @@
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
+#include "support/notice_recorder.h"
 #include "support/scratch_dir.h"
 #include "support/test_machine.h"
 #include "system/settings_file.h"
@@ -453,29 +454,14 @@ TEST_F(SettingsFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile)
     EXPECT_EQ(read_file(ini), expected);
 }
 
-// The notices a load gives, as their detail texts.
-std::vector<std::string> notices;
-const FrontEnd kNoticeFrontEnd = {
-    nullptr,
-    kSilentFrontEnd.screen_present,
-    kSilentFrontEnd.status_update,
-    kSilentFrontEnd.post_warning,
-    kSilentFrontEnd.refresh,
-    kSilentFrontEnd.ask_user,
-    [](void*, MsgWith message, const char* detail) {
-        if (message == MsgWith::settings_breakpoint_dropped)
-            notices.emplace_back(detail);
-    },
-};
-
 // The breakpoint list is a block after the paths that a save writes whole: another program's
 // list in the file does not survive this program's save, a line that no longer reads is left
 // out with a notice and the others kept, and an empty list writes nothing after the paths.
 TEST_F(SettingsFile, BreakpointListIsOneBlockASaveWritesWhole)
 {
     const FrontEnd* saved_front_end = vg5000.front_end;
-    vg5000.front_end = &kNoticeFrontEnd;
-    notices.clear();
+    vg5000.front_end = &kNoticeRecorder;
+    recorded_notices.clear();
     write_file(ini, kDefaultFile);
     ASSERT_TRUE(settings_load(vg5000));
     ASSERT_TRUE(breakpoints_read("exec 0x5000\nwrite 0x4800..0x4801 count 3 log if A == 3\n",
@@ -505,7 +491,8 @@ TEST_F(SettingsFile, BreakpointListIsOneBlockASaveWritesWhole)
     write_file(ini, damaged); // cut by the end of the file, without its zero
     ASSERT_TRUE(settings_load(vg5000));
     EXPECT_EQ(breakpoints_text(debugger.breakpoints), "exec 0x5000\nout 0x10 off\n");
-    EXPECT_EQ(notices, (std::vector<std::string>{"exec counter", "fly 3"}));
+    EXPECT_EQ(notices_of(MsgWith::settings_breakpoint_dropped),
+              (std::vector<std::string>{"exec counter", "fly 3"}));
     EXPECT_TRUE((debugger.breakpoints.port_marks[0x10] & kMarkOut) == 0) << "off watches nothing";
 
     // A file without a block empties the list; an empty list saves the file as it was.
