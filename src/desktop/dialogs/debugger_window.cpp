@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -314,6 +315,20 @@ private:
     int rows_height_ = 0;                                  // height that shows the rows asked for
 };
 
+// A field whose Return is its own: returnPressed, without the dialog's default button.
+class ReturnField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
 class DebuggerWindow : public QDialog {
 public:
     DebuggerWindow(QWidget* parent, Vg5000& m);
@@ -328,7 +343,8 @@ protected:
 
 private:
     QGroupBox* add_group(int id, const QString& title);
-    QLineEdit* add_edit(int id, int chars);
+    // keeps_return: Return acts on the field alone (returnPressed), not on Exec as well.
+    QLineEdit* add_edit(int id, int chars, bool keeps_return = false);
     QLabel* add_label(int id, const QString& label);
     QPushButton* add_button(int id, int message);
     LineList* add_list(int id, int tab_quarters, const std::string& widest, int rows);
@@ -473,9 +489,9 @@ QGroupBox* DebuggerWindow::add_group(int id, const QString& title)
     return g;
 }
 
-QLineEdit* DebuggerWindow::add_edit(int id, int chars)
+QLineEdit* DebuggerWindow::add_edit(int id, int chars, bool keeps_return)
 {
-    auto* e = new QLineEdit(this);
+    auto* e = keeps_return ? new ReturnField(this) : new QLineEdit(this);
     e->setObjectName(QString::number(id));
     const QFontMetrics metrics(e->font());
     e->setFixedWidth(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) +
@@ -766,9 +782,9 @@ QWidget* DebuggerWindow::add_memory_page()
     auto* page = new QWidget(memory_views_);
     auto* box = new QVBoxLayout(page);
     auto* fields = new QHBoxLayout;
-    auto* follow = add_edit(id_view_follow, kTextFieldChars);
+    auto* follow = add_edit(id_view_follow, kTextFieldChars, true);
     auto* follow_button = add_button(id_view_follow_button, static_cast<int>(Msg::debugger_follow));
-    auto* search = add_edit(id_view_search, kTextFieldChars);
+    auto* search = add_edit(id_view_search, kTextFieldChars, true);
     auto* search_button = add_button(id_view_search_button, static_cast<int>(Msg::debugger_search));
     auto* back = add_button(id_view_search_back, static_cast<int>(Msg::debugger_search_back));
     for (QWidget* w :
@@ -819,6 +835,7 @@ QWidget* DebuggerWindow::add_memory_page()
         debugger_memory_search(m_, index(), field_text(search).c_str(), true);
         refresh();
     });
+    connect(search, &QLineEdit::returnPressed, search_button, &QPushButton::click);
     connect(back, &QPushButton::clicked, this, [this, index, search] {
         debugger_memory_search(m_, index(), field_text(search).c_str(), false);
         refresh();
@@ -844,11 +861,13 @@ void DebuggerWindow::memory_cell_edited(int view, int row, int column)
     const uint16_t address =
         static_cast<uint16_t>(rows[static_cast<size_t>(row)].address + (characters ? 0 : column));
     const std::string bytes = characters ? "\"" + typed + "\"" : typed;
-    debugger_memory_edit(m_, view, address, bytes.c_str());
-    debugger_show_registers(m_.debugger, m_.cpu, m_.machine, m_.ef9345);
-    debugger_show_dump(m_.debugger, m_.cpu, m_.ef9345);
-    // Shown after the signal's handling: the table is rebuilt from the memory as it is now.
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    // Written after the signal's handling: the write rebuilds the table, the item edited with it.
+    QTimer::singleShot(0, this, [this, view, address, bytes] {
+        debugger_memory_edit(m_, view, address, bytes.c_str());
+        debugger_show_registers(m_.debugger, m_.cpu, m_.machine, m_.ef9345);
+        debugger_show_dump(m_.debugger, m_.cpu, m_.ef9345);
+        refresh();
+    });
 }
 
 // The breakpoint and watchpoint list: a line each, ticked when on; the field below takes a
@@ -862,7 +881,7 @@ QWidget* DebuggerWindow::build_breakpoints_tab()
     breakpoint_list_->setFont(list_font());
     box->addWidget(breakpoint_list_, 2);
     auto* fields = new QHBoxLayout;
-    breakpoint_line_ = add_edit(id_breakpoint_line, kLineFieldChars);
+    breakpoint_line_ = add_edit(id_breakpoint_line, kLineFieldChars, true);
     breakpoint_line_->setFont(list_font());
     fields->addWidget(breakpoint_line_, 1);
     QPushButton* add = add_button(id_breakpoint_add, static_cast<int>(Msg::debugger_add));
@@ -931,7 +950,7 @@ QWidget* DebuggerWindow::build_stop_tab()
 
     auto* trace = new QHBoxLayout;
     QLabel* count_label = add_label(0, ui_text(Msg::debugger_trace_count));
-    trace_count_ = add_edit(id_trace_count, kDecimalFieldChars);
+    trace_count_ = add_edit(id_trace_count, kDecimalFieldChars, true);
     count_label->setBuddy(trace_count_);
     QPushButton* start = add_button(id_trace_start, static_cast<int>(Msg::debugger_trace_to_file));
     trace_stop_ = add_button(id_trace_stop, static_cast<int>(Msg::debugger_trace_stop));

@@ -463,7 +463,8 @@ TEST_F(DebuggerWindowTest, BreakpointListAddsRefusesTurnsOffAndStops)
     open_at(0x5000);
     auto* list = control<QListWidget>(1200);
     set_field(1201, "exec 0x5002 if A == 4");
-    press(1202);
+    QTest::keyClick(control<QLineEdit>(1201), Qt::Key_Return); // adds it, and only that
+    EXPECT_EQ(cpu.PC, 0x5000) << "Return in the field is not Exec";
     set_field(1201, "exec 0x5001 if A ==");
     press(1202);
     ASSERT_EQ(list->count(), 1);
