@@ -570,4 +570,37 @@ TEST_F(DebuggerWindowTest, LoadSymbolsNamesTheListingOrSaysWhyNot)
     EXPECT_TRUE(lines(971)[1].endsWith("\tsub1")) << lines(971)[1].toStdString();
 }
 
+// Trace to file: a count that is no number is said and makes no file; a count of 2 writes the
+// two instructions stepped, the file named once the count is reached.
+TEST_F(DebuggerWindowTest, TraceToFileWritesTheInstructionsStepped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("steps.trace");
+    place(0x5000, "\x3E\x42\x06\x07\x00"); // LD A,42h; LD B,07h; NOP
+    open_at(0x5000);
+    const auto choosing = [&] { return replying(QMessageBox::Yes, path, true); };
+
+    set_field(1303, "two");
+    answering_modals(choosing(), [] { press(1302); });
+    EXPECT_FALSE(control<QLabel>(1305)->isHidden());
+    EXPECT_FALSE(control<QAbstractButton>(1304)->isEnabled());
+
+    set_field(1303, "2");
+    answering_modals(choosing(), [] { press(1302); });
+    EXPECT_TRUE(control<QLabel>(1305)->isHidden());
+    EXPECT_TRUE(control<QAbstractButton>(1304)->isEnabled()) << "Stop trace while it runs";
+    EXPECT_FALSE(QFile::exists(path));
+    press(1001);
+    press(1001);
+    EXPECT_FALSE(control<QAbstractButton>(1304)->isEnabled());
+    QFile trace(path);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QStringList written =
+        QString::fromLatin1(trace.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written[0].startsWith("5000  3E 42")) << written[0].toStdString();
+    EXPECT_TRUE(written[1].startsWith("5002  06 07")) << written[1].toStdString();
+}
+
 } // namespace
