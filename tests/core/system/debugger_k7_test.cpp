@@ -273,6 +273,9 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     ASSERT_EQ(debugger_open(vg5000), 1);
     ASSERT_TRUE(debugger_set_breakpoints(
         vg5000, "write 0x4800..0x4FFF\nout 0x8F log\nexec 0x0038 count 3 if (HL) != 0\n"));
+    // A trace across the runs and their stops, which leaves the course alone too.
+    ScratchDir dir;
+    ASSERT_TRUE(debugger_trace_start(vg5000, "course.trace", "20000"));
     int64_t total = 0;
     int32_t stops = 0;
     while (total < kChunks * kDebuggerRunChunk) {
@@ -282,6 +285,12 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     }
     debugger_stop(vg5000);
     EXPECT_GT(stops, 100);
+    EXPECT_FALSE(vg5000.debugger.view.tracing);
+    const std::string trace = read_text("course.trace");
+    int64_t instructions = 0;
+    for (size_t at = 0; at < trace.size(); at = trace.find('\n', at) + 1)
+        instructions += trace.compare(at, 4, "INT ") != 0;
+    EXPECT_EQ(instructions, 20000);
     EXPECT_FALSE(vg5000.debugger.log.empty());
     const RunEnd checked = run_end();
     debugger_close(vg5000, "0", "0", "0");
