@@ -49,12 +49,6 @@ std::string decimal(int32_t value)
     return text;
 }
 
-// The program's labels, or null when none are loaded (the lines then stay as they were).
-const SymbolTable* labels(const Debugger& debugger)
-{
-    return debugger.symbols.by_name.empty() ? nullptr : &debugger.symbols;
-}
-
 } // namespace
 
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,
@@ -98,7 +92,7 @@ void debugger_show_code(Debugger& debugger, const Vg5000Cpu& cpu)
         debugger.next_line = (cpu.PC + length) & 0xFFFF;
     // From PC on, wrapping after 0xFFFF: only the line count limits this list.
     debugger_disassembly_lines(cpu, cpu.PC, INT32_MAX, DEBUGGER_CODE_LINES, debugger.view.code,
-                               labels(debugger));
+                               debugger_labels(debugger));
     debugger.view.changed |= DEBUGGER_SHOWN_CODE;
 }
 
@@ -122,7 +116,7 @@ void debugger_show_dump(Debugger& debugger, const Vg5000Cpu& cpu, const Ef9345& 
     // show bytes wrapped from 0x0000).
     const int32_t limit = std::min(start + DEBUGGER_DUMP_SPAN, DEBUGGER_ADDRESS_END);
     debugger_disassembly_lines(cpu, start, limit, DEBUGGER_DUMP_SPAN, v.dump_code,
-                               labels(debugger));
+                               debugger_labels(debugger));
     debugger_memory_dump_lines(cpu, start, limit, v.dump_bytes);
 
     v.vram.clear();

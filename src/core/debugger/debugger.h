@@ -4,8 +4,8 @@
 // system/debugger_commands.h.
 //
 // Functions: debugger_show_registers, debugger_show_code, debugger_show_breakpoint,
-// debugger_show_dump, debugger_show_memory; line formats and field reading in debugger/listing.h
-// and debugger/fields.h, the clipboard text in debugger/clipboard.h.
+// debugger_show_dump, debugger_show_memory, debugger_labels; line formats and field reading in
+// debugger/listing.h and debugger/fields.h, the clipboard text in debugger/clipboard.h.
 //
 //   debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);   // fields, port lines
 //   debugger_show_code(m.debugger, m.cpu);    // next_line, then the disassembly at PC
@@ -146,6 +146,12 @@ struct Debugger {
 inline constexpr int32_t kDebuggerRunChunk = 128;
 // Log lines kept (the oldest go first).
 inline constexpr size_t kDebuggerLogMax = 1000;
+
+// The program's labels, or null when none are loaded (lines and texts are then as without).
+inline const SymbolTable* debugger_labels(const Debugger& debugger)
+{
+    return debugger.symbols.by_name.empty() ? nullptr : &debugger.symbols;
+}
 
 // Register, cycle and EF9345 fields and the port list.
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,

@@ -47,12 +47,6 @@ constexpr size_t kStopHistoryLines = kPcHistorySize;
 constexpr int64_t kDebuggerTickMs = 1000;
 constexpr int32_t kStopStackWords = 32;
 
-// The program's labels, or null when none are loaded.
-const SymbolTable* labels(const Debugger& d)
-{
-    return d.symbols.by_name.empty() ? nullptr : &d.symbols;
-}
-
 // Ends the trace to a file: it takes its name, or view.trace_error says why not.
 void end_trace(Vg5000& m)
 {
@@ -81,7 +75,7 @@ bool check_instruction(Vg5000& m)
     const uint16_t pc = d.instruction_pc;
     pc_history_push(d.history, pc);
     if (d.trace.file != nullptr &&
-        !trace_step(d.trace, z, labels(d), m.machine.cycle_clock, m.machine.irq_count))
+        !trace_step(d.trace, z, debugger_labels(d), m.machine.cycle_clock, m.machine.irq_count))
         end_trace(m);
     int32_t hit = -1;
     if (z.noted.count != 0)
@@ -671,8 +665,8 @@ bool debugger_trace_start(Vg5000& m, const char* path, const char* count_text)
         }
         count = n;
     }
-    const bool ok = trace_start(d.trace, path, count, m.cpu, labels(d), m.machine.cycle_clock,
-                                m.machine.irq_count);
+    const bool ok = trace_start(d.trace, path, count, m.cpu, debugger_labels(d),
+                                m.machine.cycle_clock, m.machine.irq_count);
     d.trace_until_stop = count == 0;
     d.view.trace_error = ok ? std::string() : message_with(MsgWith::trace_cannot_write, path);
     d.view.tracing = ok;
