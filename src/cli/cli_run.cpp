@@ -290,7 +290,7 @@ bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_sample(m);
+        replay_run_sample(m);
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
         if (tape_bytes_moved(m) != moved) {

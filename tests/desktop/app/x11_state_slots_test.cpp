@@ -119,11 +119,7 @@ protected:
             return QImage();
         QFile f(xwd);
         f.open(QIODevice::ReadOnly);
-        const xcapture::Picture p = xcapture::read_xwd(f.readAll());
-        QImage image(p.width, p.height, QImage::Format_RGB32);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                image.setPixel(x, y, 0xFF000000u | p.at(x, y));
+        QImage image = xcapture::to_image(xcapture::read_xwd(f.readAll()));
         image.save(dir_.filePath(name + "-screen.png"));
         image = image.copy(left_, top_ + 30, width_, std::max(0, height_ - 70));
         const QString keep = qEnvironmentVariable("TARVIK_KEEP_CAPTURES");
