@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "media/replay_file.h"
@@ -24,18 +25,6 @@ namespace {
 std::vector<uint8_t> template_file; // a valid replay, the base of laid inputs
 std::vector<uint8_t> start_state;   // the machine's state before each input
 std::unique_ptr<Vg5000> machine;
-
-// A machine without ROM files that runs: both images a pattern of code, marked usable.
-void prepare(Vg5000& m)
-{
-    settings_defaults(m);
-    m.front_end = &kSilentFrontEnd;
-    for (auto& image : m.machine.rom_images)
-        for (int i = 0; i < kRomSize; i++)
-            image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
-    m.machine.rom_usable[0] = m.machine.rom_usable[1] = true;
-    hard_reset(m);
-}
 
 ReplayEvent event(int64_t cycle, ReplayEventKind kind, int32_t a = 0, int32_t b = 0)
 {
@@ -53,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_scratch_dir();
     machine = std::make_unique<Vg5000>();
-    prepare(*machine);
+    fuzz_prepare_machine(*machine);
     start_state = machine_state_bytes(*machine);
     ReplayFile f;
     f.start_state = start_state;

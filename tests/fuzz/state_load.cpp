@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/fuzz_machine.h"
 #include "fuzz/fuzz_support.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
@@ -26,18 +27,6 @@ std::vector<uint8_t> template_state; // the running machine's state, the base of
 std::unique_ptr<Vg5000> first;       // the machine every input is restored into
 std::unique_ptr<Vg5000> second;      // the machine the accepted states are restored into too
 
-// A machine without ROM files that runs: both images a pattern of code, marked usable.
-void prepare(Vg5000& m)
-{
-    settings_defaults(m);
-    m.front_end = &kSilentFrontEnd;
-    for (auto& image : m.machine.rom_images)
-        for (int i = 0; i < kRomSize; i++)
-            image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
-    m.machine.rom_usable[0] = m.machine.rom_usable[1] = true;
-    hard_reset(m);
-}
-
 // Runs m's processor as the scheduler's audio steps would, without the row steps' drawing.
 void run(Vg5000& m)
 {
@@ -51,9 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_scratch_dir();
     first = std::make_unique<Vg5000>();
-    prepare(*first);
+    fuzz_prepare_machine(*first);
     second = std::make_unique<Vg5000>();
-    prepare(*second);
+    fuzz_prepare_machine(*second);
     run(*first);
     template_state = machine_state_bytes(*first);
     return 0;
