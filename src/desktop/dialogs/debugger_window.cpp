@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -699,21 +700,29 @@ QWidget* DebuggerWindow::build_run_row()
     auto* row = new QWidget(this);
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
+    // Each with the key the usual debuggers give it, shown in its tip.
     struct Button {
         int id;
         Msg message;
         void (*command)(Vg5000&);
+        QKeySequence key;
     };
     const Button buttons[] = {
-        {id_step_into, Msg::debugger_step_into, debugger_step_into},
-        {id_step_over, Msg::debugger_step_over, debugger_step_over},
-        {id_step_out, Msg::debugger_step_out, debugger_step_out},
-        {id_continue, Msg::debugger_continue, debugger_continue},
+        {id_step_into, Msg::debugger_step_into, debugger_step_into, QKeySequence(Qt::Key_F7)},
+        {id_step_over, Msg::debugger_step_over, debugger_step_over, QKeySequence(Qt::Key_F8)},
+        {id_step_out, Msg::debugger_step_out, debugger_step_out,
+         QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+        {id_continue, Msg::debugger_continue, debugger_continue, QKeySequence(Qt::Key_F5)},
+    };
+    auto give_key = [](QPushButton* button, const QKeySequence& key) {
+        button->setShortcut(key);
+        button->setToolTip(key.toString(QKeySequence::NativeText));
     };
     int column = 0;
     for (const Button& b : buttons) {
         QPushButton* button = add_button(b.id, static_cast<int>(b.message));
         button->setAutoDefault(false);
+        give_key(button, b.key);
         grid->addWidget(button, 0, column++);
         connect(button, &QPushButton::clicked, this, [this, command = b.command] {
             command(m_);
@@ -723,6 +732,7 @@ QWidget* DebuggerWindow::build_run_row()
     QPushButton* to_cursor =
         add_button(id_run_to_cursor, static_cast<int>(Msg::debugger_run_to_cursor));
     to_cursor->setAutoDefault(false);
+    give_key(to_cursor, QKeySequence(Qt::Key_F4));
     grid->addWidget(to_cursor, 0, column++);
     connect(to_cursor, &QPushButton::clicked, this, [this] { run_to_cursor_pressed(); });
     QPushButton* symbols =

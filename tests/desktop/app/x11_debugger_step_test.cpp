@@ -29,16 +29,11 @@ using xsession::XSession;
 // The numbers the screen's rows show, in their order (rows holding anything else left out).
 std::vector<long> numbers_shown(XSession& x, const QTemporaryDir& dir, const QString& snapshot)
 {
-    QString screen;
-    if (!x.run(QStringLiteral(TARVIK_CLI),
-               {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot, "--seconds", "0",
-                "--screen-text"},
-               &screen))
-        return {};
     std::vector<long> numbers;
-    for (const QString& row : screen.split('\n')) {
+    for (const std::string& row :
+         x.snapshot_rows(QStringLiteral(TARVIK_CLI), dir.filePath("roms"), snapshot)) {
         bool ok = false;
-        const long n = row.mid(1).trimmed().toLong(&ok);
+        const long n = QString::fromStdString(row).toLong(&ok);
         if (ok)
             numbers.push_back(n);
     }
@@ -69,12 +64,9 @@ TEST(X11DebuggerStep, ExecStepsAndTheProgramCountsOnAfterTheWindowCloses)
     ASSERT_FALSE(x_display.isEmpty());
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
-    ASSERT_TRUE(x.wait_for_window_manager());
-    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {dir.filePath("count.bas")}, dir.path()));
-    const QString window = x.wait_for_window("TARVIK");
+    const QString window =
+        x.start_managed(QStringLiteral(TARVIK_PROGRAM), dir.path(), {dir.filePath("count.bas")});
     ASSERT_FALSE(window.isEmpty()) << x.error();
-    x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
 
     // F11 writes tarvik01.mrx, tarvik02.mrx... in the data folder: the numbers of the next one.
     int saved = 0;

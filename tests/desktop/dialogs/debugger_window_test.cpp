@@ -514,6 +514,16 @@ TEST_F(DebuggerWindowTest, StepOverAndRunToCursorWithTheStopwatch)
     ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
     EXPECT_EQ(cpu.PC, 0x5005);
     EXPECT_TRUE(control<QLabel>(1011)->isHidden());
+
+    // The keys (a button's key clicks it a moment later): F7 steps into one NOP, and back at
+    // the CALL F8 steps over it.
+    QWidget* window = control<QLabel>(1008)->window();
+    QTest::keyClick(window, Qt::Key_F7);
+    EXPECT_TRUE(QTest::qWaitFor([] { return cpu.PC == 0x5006; }, 5000)) << cpu.PC;
+    cpu.PC = 0x5000;
+    QTest::keyClick(window, Qt::Key_F8);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running && cpu.PC == 0x5003; }, 5000))
+        << cpu.PC;
 }
 
 // The video chip's tab: the user-defined set drawn from video memory as a glyph sheet.
