@@ -18,6 +18,7 @@
 #include "media/sound_file.h"
 #include "system/key_sim_steps.h"
 #include "system/rom_traps.h"
+#include "system/slot_commands.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -649,5 +650,6 @@ bool slot_read(Vg5000& m, const char* path, FileBox* refusal)
 
 } // namespace
 
+// A slot saved before the slots held states holds a snapshot.
 const StateSlotContent kMachineStateSlotContent = {kMachineStateExtension, machine_state_save,
-                                                   slot_read};
+                                                   slot_read, &kSnapshotSlotContent};

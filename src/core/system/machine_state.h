@@ -75,5 +75,5 @@ MachineStateResult machine_state_load(Vg5000& m, const char* path,
 // tape refusal).
 FileBox machine_state_refusal(MachineStateResult r, const char* path, const std::string& tape_path);
 
-// Machine states as the slots' content.
+// Machine states as the slots' content (the slots' older snapshots through kSnapshotSlotContent).
 extern const StateSlotContent kMachineStateSlotContent;

@@ -49,8 +49,8 @@
 #include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
+#include "system/slot_commands.h"
 #include "system/snapshot.h"
-#include "system/snapshot_slots.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -170,7 +170,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last(m);
-    snapshot_slots_startup(m, prefs.state_slot);
+    slot_commands_startup(m, prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open(m.sound_out);

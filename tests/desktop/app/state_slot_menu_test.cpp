@@ -14,8 +14,9 @@
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/test_machine.h"
+#include "system/machine_state.h"
+#include "system/slot_commands.h"
 #include "system/snapshot.h"
-#include "system/snapshot_slots.h"
 #include "system/state_slots.h"
 #include "text/messages.h"
 
@@ -31,6 +32,8 @@ protected:
         state_slot_current = 1;
         last_snapshot.clear();
         start_machine();
+        machine.rom_usable[0] = machine.rom_usable[1] =
+            true; // a state names the ROM it runs, which must be there
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -50,7 +53,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     Modals boxes = closing_boxes([&] {
         key(Qt::Key_F2);
         EXPECT_EQ(window_->notice(), "State saved to slot 1");
-        EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.mrx")));
+        EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.tvs")));
         EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.png")));
         machine.ram[0x100] = 0;
 
@@ -77,7 +80,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     EXPECT_EQ(boxes.texts.size(), 0);
 
     // A damaged slot is refused in a box and changes nothing.
-    QFile damaged(dir_.filePath("slots/slot9.mrx"));
+    QFile damaged(dir_.filePath("slots/slot9.tvs"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("short");
     damaged.close();
@@ -85,7 +88,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     machine.ram[0x100] = 0x33;
     boxes = closing_boxes([&] { key(Qt::Key_F3); });
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].contains("slot9.mrx")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains("slot9.tvs")) << boxes.texts[0].toStdString();
     EXPECT_EQ(machine.ram[0x100], 0x33);
     EXPECT_EQ(state_slot_current, 9);
 }
@@ -98,7 +101,7 @@ TEST_F(StateSlotMenuTest, MenuShowsThumbnailTimeAndKeyOfEachSlot)
     EXPECT_EQ(window_->notice(), "State saved to slot 3");
     EXPECT_EQ(state_slot_current, 3);
 
-    const StateSlotEntry e = state_slot_entry(3, kSnapshotSlotContent);
+    const StateSlotEntry e = state_slot_entry(3, kMachineStateSlotContent);
     const QString time = QString::fromStdString(state_slot_time_text(e.saved));
     save = submenu("slotsave");
     QMenu* load = submenu("slotload");
