@@ -10,5 +10,6 @@
 
 struct Vg5000;
 
-// Draws display rows 0-24 of `m` from its chip's current state and presents the picture.
+// Draws display rows 0-24 of `m` from its chip's current state and presents the whole picture
+// (ef9345_frame_changes names every row), so that the front end shows m.screen as it is.
 void screen_redraw(Vg5000& m);
