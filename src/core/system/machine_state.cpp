@@ -595,6 +595,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     front_end_refresh(*m.front_end, FrontEndView::tape_protection);
     front_end_refresh(*m.front_end, FrontEndView::tape_menu);
     front_end_refresh(*m.front_end, FrontEndView::debugger_window);
+    front_end_refresh(*m.front_end, FrontEndView::pause_mark); // the state holds the pause
     front_end_status_update(*m.front_end);
     return MachineStateResult::loaded;
 }

@@ -64,7 +64,8 @@ void show_file_box(const FileBox& box)
 {
     if (!box.show)
         return;
-    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error;
+    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error ||
+                        box.title == Msg::state_error;
     QMessageBox message(failed ? QMessageBox::Warning : QMessageBox::Information,
                         QString::fromStdString(file_box_title(box)),
                         QString::fromStdString(file_box_text(box)), QMessageBox::Ok);

@@ -1,6 +1,7 @@
 // The state slots in the real main window: the slot keys (save, restore, next and previous
 // slot) with their notices, a damaged slot's box, the File menu's slot entries with their
-// thumbnails, times and keys, and the current slot kept in the desktop preferences.
+// thumbnails, times and keys, the current slot kept in the desktop preferences, and the pause
+// sign following a restored state's pause.
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -133,6 +134,23 @@ TEST_F(StateSlotMenuTest, MenuShowsThumbnailTimeAndKeyOfEachSlot)
     EXPECT_EQ(window_->slots_menu()->title(), QString::fromUtf8("Emplacements d'état"));
     EXPECT_EQ(window_->slots_menu()->findChild<QAction*>("slotprevious")->text(),
               QString::fromUtf8("Emplacement précédent\tMaj+F4"));
+}
+
+// A state holds the pause: the window's sign and menu mark follow it both ways.
+TEST_F(StateSlotMenuTest, RestoredStateBringsItsPauseSign)
+{
+    set_pause(run_state, *front_end, true);
+    const std::vector<uint8_t> paused = machine_state_bytes(vg5000);
+    set_pause(run_state, *front_end, false);
+    const std::vector<uint8_t> running = machine_state_bytes(vg5000);
+    ASSERT_FALSE(window_->pause_sign_shown());
+    ASSERT_EQ(machine_state_restore(vg5000, paused.data(), paused.size()),
+              MachineStateResult::loaded);
+    EXPECT_TRUE(run_state.paused);
+    EXPECT_TRUE(window_->pause_sign_shown());
+    ASSERT_EQ(machine_state_restore(vg5000, running.data(), running.size()),
+              MachineStateResult::loaded);
+    EXPECT_FALSE(window_->pause_sign_shown());
 }
 
 } // namespace
