@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -135,11 +136,16 @@ template <class V, class T>
 void field(V& v, T& x)
 {
     using U = std::remove_const_t<T>;
+    static_assert(!std::is_floating_point_v<std::remove_all_extents_t<U>>,
+                  "a floating-point field needs an encoding of its own");
     if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>)
         v.scalar(x);
     else if constexpr (std::is_array_v<U>) {
         using E = std::remove_all_extents_t<U>;
-        if constexpr (sizeof(E) == 1 && !std::is_same_v<E, bool>)
+        // An array of integers is its bytes in memory on a little-endian host: copied whole
+        // (the picture, video memory), the same bytes as element by element.
+        if constexpr (std::is_integral_v<E> && !std::is_same_v<E, bool> &&
+                      (sizeof(E) == 1 || std::endian::native == std::endian::little))
             v.bytes(&x, sizeof(U));
         else
             for (auto& e : x)
