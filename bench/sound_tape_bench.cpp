@@ -1,7 +1,7 @@
 // Speed of the sound tape: reading and conditioning a recording (the sample game made into
 // 165 s of 44,100 Hz sound), then the ROM reading it whole into a K7 while the scheduler runs
-// one instruction at a time, beside the same machine idling at its prompt in whole steps.
-// argv[1]: the shared data directory (roms/vg5k11.bin, tapes/mabool.k7).
+// the cassette line sampled at each access's own cycle, beside the same machine idling at its
+// prompt in whole steps. argv[1]: the shared data directory (roms/vg5k11.bin, tapes/mabool.k7).
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     const double tape_s = wav_tape_length_seconds(wav_tape);
     const int64_t cycles = machine.cycle_clock;
     std::printf("bench_sound_tape: the ROM reading it, %.1f s of tape in %.3f s: %.1f x real time, "
-                "%.1f M cycles/s (instruction steps)%s\n",
+                "%.1f M cycles/s%s\n",
                 tape_s, rom_s, tape_s / rom_s, double(cycles) / rom_s / 1e6,
                 refusal == 0 && r == 0 && back == k7 ? "" : "  (the bytes differ)");
     tape_unload(vg5000);

@@ -204,14 +204,14 @@ bool type_tape_start(Vg5000& m, const char* what)
 }
 
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTraffic& last)
+double run_samples(Vg5000& m, int64_t samples, LastTraffic& last)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     double next_progress = kProgressAfter;
     TapeTraffic seen = m.tape_traffic;
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(m, cycles_per_sample);
+        run_sample(m);
         // A recording that has ended is on disk at once, as on the desktop.
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
@@ -239,8 +239,7 @@ double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTr
 // one `quiet_so_far` samples ago): goes on until no byte has moved for kRecordingQuiet
 // emulated seconds, or `wait` seconds have been added. Returns false when the bound was hit,
 // after saying what the tape holds.
-bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far,
-                      int32_t cycles_per_sample)
+bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -255,7 +254,7 @@ bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far
     double next_progress = kProgressEvery;
     int64_t done = 0;
     for (; done < most && since < quiet; ++done, ++since) {
-        run_cycles(m, cycles_per_sample);
+        run_sample(m);
         if (done % kWriteBackCheck == 0)
             tape_write_back_when_quiet(m, m.machine.cycle_clock);
         if (tape_bytes_moved(m) != moved) {

@@ -6,8 +6,8 @@
 // type_tape_start, run_samples, finish_recording.
 //
 //   select_rom(o); hard_reset(); mount_tape(o);
-//   LastTraffic last; run_samples(samples, cycles_per_sample, last);
-//   if (a byte moved lately) finish_recording(o.tape_wait, last.written, quiet, cycles_per_sample);
+//   LastTraffic last; run_samples(m, samples, last);
+//   if (a byte moved lately) finish_recording(m, o.tape_wait, last.written, quiet);
 #pragma once
 
 #include "system/vg5000.h"
@@ -46,7 +46,6 @@ bool type_file(Vg5000& m, const char* path, const char* what);
 // for a tape it is asked to run; false when the load command itself was not typed.
 bool type_tape_start(Vg5000& m, const char* what);
 // Runs `samples` audio samples' worth of cycles; returns the host seconds it took.
-double run_samples(Vg5000& m, int64_t samples, int32_t cycles_per_sample, LastTraffic& last);
+double run_samples(Vg5000& m, int64_t samples, LastTraffic& last);
 // Follows a recording in progress at the end of the run; false when the bound `wait` was hit.
-bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far,
-                      int32_t cycles_per_sample);
+bool finish_recording(Vg5000& m, double wait, bool writing, int64_t quiet_so_far);

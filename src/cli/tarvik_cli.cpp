@@ -196,18 +196,16 @@ int main(int argc, char** argv)
     trace_begin(m, o);
     if (o.load_bas != nullptr)
         load_listing(m, o);
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     bool typed_whole = o.open == nullptr || open_file(m, o);
     if (o.type != nullptr && !type_file(m, o.type, "--type"))
         typed_whole = false;
 
     const int64_t samples = std::llround(o.seconds * kSoundRate);
     LastTraffic last;
-    const double host_seconds = run_samples(m, samples, cycles_per_sample, last);
+    const double host_seconds = run_samples(m, samples, last);
     if (last.sample >= 0 &&
         samples - 1 - last.sample < std::llround(kRecordingQuiet * kSoundRate) &&
-        !finish_recording(m, o.tape_wait, last.written, samples - 1 - last.sample,
-                          cycles_per_sample))
+        !finish_recording(m, o.tape_wait, last.written, samples - 1 - last.sample))
         status = 1;
 
     if (!trace_end(m, o))
@@ -216,7 +214,8 @@ int main(int argc, char** argv)
         status = 1;
     // A run of less than two frames after typing may not have drawn a whole frame again yet.
     if ((o.type != nullptr || o.open != nullptr) &&
-        samples * cycles_per_sample < 2 * int64_t(kRowSteps) * m.machine.line_period)
+        samples * m.config.cpu_khz * 1000 / kSoundRate <
+            2 * int64_t(kRowSteps) * m.machine.line_period)
         screen_redraw(m);
     errno = 0;
     if (o.save_snapshot != nullptr && !snapshot_save(m, o.save_snapshot)) {
@@ -239,7 +238,7 @@ int main(int argc, char** argv)
         for (const std::string& row : screen_text_utf8_rows(m.ef9345))
             std::printf("%s\n", row.c_str());
     if (o.bench) {
-        const double cycles = static_cast<double>(samples) * cycles_per_sample;
+        const double cycles = static_cast<double>(samples) * m.config.cpu_khz * 1000 / kSoundRate;
         const double emulated = static_cast<double>(samples) / kSoundRate;
         const double host = host_seconds > 0 ? host_seconds : 1e-9;
         std::printf("%s\n",

@@ -176,9 +176,8 @@ void finish_start_up()
 {
     Vg5000& m = page_machine();
     const int64_t start_up = int64_t(m.config.cpu_khz) * 1000 * kStartUpMs / 1000;
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     while (m.machine.cycle_clock - page.reset_clock < start_up)
-        run_cycles(m, cycles_per_sample);
+        run_sample(m);
 }
 
 void note_write_back()
@@ -257,11 +256,10 @@ EMSCRIPTEN_KEEPALIVE int wm_tick(int fast_ms)
     if (typing)
         key_sim_begin(m);
     if (fast_ms > 0) {
-        const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
         const double until = emscripten_get_now() + fast_ms;
         do {
             for (int i = 0; i < kSoundBufferSize; ++i)
-                run_cycles(m, cycles_per_sample);
+                run_sample(m);
         } while (emscripten_get_now() < until && !m.run_state.paused);
     } else {
         for (int i = 0; i < kRefillsPerTick; ++i)
@@ -287,10 +285,9 @@ EMSCRIPTEN_KEEPALIVE double wm_run_seconds(double seconds)
         key_sim_frame(m);
     }
     ef9345_set_drawing(m.render_tracking, true);
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     const auto samples = static_cast<int64_t>(seconds * kSoundRate + 0.5);
     for (int64_t done = 0; done < samples; ++done) {
-        run_cycles(m, cycles_per_sample);
+        run_sample(m);
         if (done % kWriteBackCheck == 0)
             note_write_back();
     }

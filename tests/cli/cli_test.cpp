@@ -171,7 +171,7 @@ TEST_F(Cli, ReportsAreInTheLocalesLanguage)
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     const CliResult bench = run(roms() + "--seconds 1 --bench", "fr_FR.UTF-8");
     EXPECT_EQ(bench.status, 0);
-    EXPECT_TRUE(contains(bench.out, "émulé 1.00 s (3991050 cycles à 4000 kHz) en ")) << bench.out;
+    EXPECT_TRUE(contains(bench.out, "émulé 1.00 s (4000000 cycles à 4000 kHz) en ")) << bench.out;
     EXPECT_TRUE(contains(bench.out, " x le temps réel\n")) << bench.out;
 
     fs::create_directories(dir_ / "folder.k7");

@@ -26,9 +26,8 @@ extern Vg5000 vg5000;
 // Runs `ms` milliseconds of emulated time in steps of one audio sample, as the sound output does.
 inline void run_emulated_ms(int ms)
 {
-    const int32_t cycles_per_sample = vg5000.config.cpu_khz * 1000 / 22050;
     for (int i = 0; i < ms * 22050 / 1000; ++i)
-        run_cycles(vg5000, cycles_per_sample);
+        run_sample(vg5000);
 }
 
 // Hard reset on Basic 1.1 (already loaded) and `ms` of emulated time: enough for the prompt.

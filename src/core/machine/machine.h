@@ -40,24 +40,26 @@ struct Machine {
     const uint8_t* rom = rom_images[0]; // the image seen at 0x0000-0x3FFF (one of rom_images)
     uint8_t ram[kRamSize];              // address a is ram[a - 0x4000]
     int32_t ram_top = kRamTopStandard; // highest RAM address that answers: 0x7FFF, 0xBFFF or 0xFFFF
-    uint8_t ports[256];     // port latches by low address byte; keyboard rows at 0x80-0x87,
-                            // joystick bytes at 0x07 and 0x08
-    bool sound_level;       // the one-bit sound output: true when high
-    int32_t irq_cycles;     // cycles counted towards the next maskable interrupt
-    int32_t irq_period;     // cycles between interrupts (80000)
-    uint32_t irq_count;     // maskable interrupts requested so far (wraps): the clock
-                            // the key queue holds keys by
-    int32_t line_cycles;    // cycles counted towards the next row step
-    int32_t line_period;    // cycles per row step: MachineConfig.cpu_khz * 20 / 31
-    int32_t line_number;    // row step counter 0..30
-    int32_t blink_cycles;   // cycles counted towards the next blink toggle
-    int32_t blink_period;   // cycles between blink toggles (2000000)
-    bool blink_phase;       // the blink flip-flop: true in the half where flashing
-                            // characters and blinking cursors are hidden
-    bool rom_usable[2];     // rom_images[i] was loaded and verified
-    int64_t cycle_clock;    // processor cycles run since start-up (a sound tape's time)
-    bool instruction_steps; // run_cycles runs one instruction at a time, cycle_clock
-                            // exact at each (a sound tape plays or records)
+    uint8_t ports[256];       // port latches by low address byte; keyboard rows at 0x80-0x87,
+                              // joystick bytes at 0x07 and 0x08
+    bool sound_level;         // the one-bit sound output: true when high
+    int32_t irq_cycles;       // cycles counted towards the next maskable interrupt
+    int32_t irq_period;       // cycles between interrupts (80000)
+    uint32_t irq_count;       // maskable interrupts requested so far (wraps): the clock
+                              // the key queue holds keys by
+    int32_t line_cycles;      // cycles counted towards the next row step
+    int32_t line_period;      // cycles per row step: MachineConfig.cpu_khz * 20 / 31
+    int32_t line_number;      // row step counter 0..30
+    int32_t blink_cycles;     // cycles counted towards the next blink toggle
+    int32_t blink_period;     // cycles between blink toggles (2000000)
+    bool blink_phase;         // the blink flip-flop: true in the half where flashing
+                              // characters and blinking cursors are hidden
+    bool rom_usable[2];       // rom_images[i] was loaded and verified
+    int64_t cycle_clock;      // processor cycles run since start-up (a sound tape's time)
+    int32_t overrun;          // cycles the processor ran past the cycles asked of run_cycles
+                              // so far: taken off the next call's (0 after a hard reset)
+    int32_t sample_remainder; // cycles * kSoundRate carried from one audio sample's cycles
+                              // to the next (0..kSoundRate-1)
 };
 
 struct Vg5000;

@@ -13,14 +13,21 @@ void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345&
     RunCall& position = run_state.call;
     if (!position.running)
         return;
-    // The last instruction of a call can end past its length; the countdown stops there.
-    const int32_t elapsed =
-        std::min(position.before + position.budget - z80_budget_left(cpu), position.length);
+    // The cycles of the stretch so far, the accessing instruction's whole cost included.
+    const int32_t elapsed = position.before + position.budget - z80_budget_left(cpu);
     if (elapsed <= position.video)
         return;
-    if (ef9345.busy > 0)
-        ef9345.busy -= elapsed - position.video;
+    if (ef9345.busy > 0) // down to 0 at most, as the scheduler's own count goes
+        ef9345.busy = std::max(0, ef9345.busy - (elapsed - position.video));
     position.video = elapsed;
+}
+
+int64_t run_clock_now(const RunState& run_state, const Vg5000Cpu& cpu, const Machine& machine)
+{
+    const RunCall& position = run_state.call;
+    if (!position.running)
+        return machine.cycle_clock;
+    return machine.cycle_clock + position.before + position.budget - z80_budget_left(cpu);
 }
 
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on)

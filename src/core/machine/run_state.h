@@ -28,15 +28,11 @@ constexpr int32_t kIrqVector = 0xFF;      // data byte of the periodic interrupt
 
 // Where the processor stands within the current run_cycles call.
 struct RunCall {
-    bool running;   // a z80_execute call of run_cycles is running
-    int32_t length; // cycles of the run_cycles call
-    int32_t before; // cycles of the call's earlier z80_execute calls (one instruction each)
+    bool running;   // a z80_execute or z80_step call of run_cycles is running
+    int32_t length; // budget of the stretch of the call running now (up to the next event)
+    int32_t before; // cycles of the stretch run before the z80_execute call running now (0)
     int32_t budget; // budget of the z80_execute call running now
-    int32_t video;  // cycles of the call already taken off the EF9345's busy countdown
-    // A call that the instruction watch ended early while finish_cut_calls was set: the
-    // cycles it ran, whose counters wait for the next call, which goes on as its rest.
-    int32_t carried;
-    int32_t carried_video; // and what it had taken off the busy countdown
+    int32_t video;  // cycles of the stretch already taken off the EF9345's busy countdown
 };
 
 // Where the typing engine stands.
@@ -56,22 +52,21 @@ struct RunState {
     // (window_open): the typing engine measures its waits in emulated time. Null while
     // nothing is typed.
     void (*typing_clock)(Vg5000& m, int32_t cycles);
-    // Runs the processor while run_cycles goes one instruction at a time, in place of the
-    // plain z80_execute (the debugger's checking bus while a watchpoint is set); same
-    // meaning as z80_execute. Null: the plain processor.
+    // Runs the processor in place of the plain z80_execute (the debugger's checking bus while
+    // a watchpoint is set); same meaning as z80_execute. Null: the plain processor.
     int32_t (*execute)(Vg5000Cpu& z, int32_t budget);
-    // A call that the instruction watch ends early leaves its counters for the next call,
-    // which runs on as the rest of it (the debugger's stops: the events then fire where a
-    // free run in such calls fires them). Clear: the counters advance by the cycles run.
-    bool finish_cut_calls;
 };
 
 // Brings the EF9345's busy countdown to the processor's place within the current run_cycles
 // call, so that a status read finds the chip free once its command is done rather than only
 // after the call. The port map calls it before every access to the chip; outside a call it
-// does nothing. A call takes at most n cycles off the countdown in all, and none once it is
-// at or below 0.
+// does nothing. The countdown goes down by the cycles run, the accessing instruction's whole
+// cost included, so a chip read sees the same countdown however the time was cut into calls.
 void scheduler_video_catch_up(RunState& run_state, const Vg5000Cpu& cpu, Ef9345& ef9345);
+// The cycle the processor stands at: Machine.cycle_clock, and within a run_cycles stretch the
+// cycles run so far in it, the accessing instruction's whole cost included (as the port map
+// sees it during an access).
+int64_t run_clock_now(const RunState& run_state, const Vg5000Cpu& cpu, const Machine& machine);
 // Pauses (on) or runs the machine, and has the front end's pause mark follow; ignored while
 // the debugger is open.
 void set_pause(RunState& run_state, const FrontEnd& front_end, bool on);

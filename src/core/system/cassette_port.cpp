@@ -3,6 +3,7 @@
 
 #include "machine/front_end.h"
 #include "machine/machine.h"
+#include "machine/run_state.h"
 #include "media/cassette.h"
 #include "media/file_replace.h"
 #include "media/sound_file.h"
@@ -34,7 +35,7 @@ void output_changed(Vg5000& m)
                           kRecordedPeak);
         if (!line.motor) {
             w.recording = false;
-            m.tape.recorded_clock = m.machine.cycle_clock; // the recording ends here
+            m.tape.recorded_clock = run_clock_now(m.run_state, m.cpu, m.machine); // ends here
         }
     }
     if (!line.motor) {
@@ -42,8 +43,8 @@ void output_changed(Vg5000& m)
         return;
     }
     // Only the ROM's tape writing routines record: a program's sound on the same line while
-    // the motor runs is not a recording (PC is the current instruction's: the motor runs, so
-    // the scheduler steps instruction by instruction).
+    // the motor runs is not a recording (the processor keeps PC up to date at an OUT (n),A:
+    // the address after it; the ROM's OUTs before 0x3A81 and after 0x3AF2 stay outside).
     if (w.recording || !line.output || m.cpu.PC < kRomWriteFirst || m.cpu.PC > kRomWriteLast)
         return;
     if (w.recordable && !m.tape.write_protected &&
@@ -70,7 +71,8 @@ void output_changed(Vg5000& m)
 // The tape moves up to now under the line's present state.
 void follow(Vg5000& m)
 {
-    wav_tape_follow(m.wav_tape, m.cassette, m.config, *m.front_end, m.machine.cycle_clock);
+    wav_tape_follow(m.wav_tape, m.cassette, m.config, *m.front_end,
+                    run_clock_now(m.run_state, m.cpu, m.machine));
 }
 
 } // namespace
@@ -86,7 +88,6 @@ void cassette_out(Vg5000& m, uint8_t value)
     m.cassette.motor = motor;
     m.cassette.output = output;
     output_changed(m);
-    cassette_follow_motor(m.machine, m.cassette, m.wav_tape);
 }
 
 uint8_t cassette_in(Vg5000& m)
@@ -105,5 +106,4 @@ void cassette_reset(Vg5000& m)
     m.cassette.motor = false;
     m.cassette.output = false;
     output_changed(m);
-    cassette_follow_motor(m.machine, m.cassette, m.wav_tape);
 }

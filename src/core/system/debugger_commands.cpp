@@ -149,7 +149,7 @@ void start_run(Vg5000& m, const StepGoal& goal, bool single)
 void debugger_step(Vg5000& m)
 {
     m.debugger.timer_running = false;
-    run_cycles(m, 1);
+    run_instruction(m);
     debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
     debugger_show_code(m.debugger, m.cpu);
     screen_redraw(m);
@@ -219,7 +219,7 @@ void debugger_timer_tick(Vg5000& m)
         return;
     }
     for (int32_t i = 0; i < DEBUGGER_TICK_INSTRUCTIONS; ++i) {
-        run_cycles(m, 1);
+        run_instruction(m);
         if (m.debugger.mode >= DEBUGGER_STATIC &&
             (m.cpu.PC & 0xFFFF) == (m.debugger.stop_address & 0xFFFF)) {
             m.debugger.timer_running = false;
@@ -321,7 +321,6 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
         (d.breakpoints.watched & (kMarkRead | kMarkWrite)) != 0 || d.breakpoints.ports_watched != 0;
     bool (*const saved_watch)(Vg5000&) = m.instruction_watch;
     m.instruction_watch = check_instruction;
-    m.run_state.finish_cut_calls = true;
     if (watching) {
         m.watching_cpu.list = &d.breakpoints;
         m.watching_cpu.noted.count = 0;
@@ -330,14 +329,9 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     d.instruction_pc = m.cpu.PC;
     d.stopped = false;
     int64_t run = 0;
-    while (run < cycles && !d.stopped) {
-        // A call a stop cut short runs on to its whole length first.
-        const int32_t carried = m.run_state.call.carried;
-        run += run_cycles(m, carried < kDebuggerRunChunk ? kDebuggerRunChunk - carried
-                                                         : kDebuggerRunChunk);
-    }
+    while (run < cycles && !d.stopped)
+        run += run_cycles(m, kDebuggerRunChunk);
     m.run_state.execute = nullptr;
-    m.run_state.finish_cut_calls = false;
     m.instruction_watch = saved_watch;
     if (d.log.size() > kDebuggerLogMax)
         d.log.erase(d.log.begin(),

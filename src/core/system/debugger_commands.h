@@ -54,8 +54,8 @@ void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill
 // The checked runs: the machine runs in run_cycles calls of kDebuggerRunChunk cycles, one
 // instruction at a time, checked after each against the breakpoint list (through the
 // processor's checking bus while a watchpoint is set) and the run's goal. A stop ends the call
-// there; its counters wait for the call's rest, which the next run runs first, so that the
-// machine's course is the one a free run in such calls takes. Each stop shows why, the
+// there; every counter has advanced by the cycles run, so the machine's course is the one a
+// free run takes, whatever the stops. Each stop shows why, the
 // stopwatch (cycles since the run began), the last instructions run and the call stack
 // (DEBUGGER_SHOWN_STOP), the code at PC and the picture.
 //

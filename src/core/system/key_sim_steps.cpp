@@ -83,7 +83,7 @@ bool type_code(Vg5000& m, uint8_t code)
     while (m.cpu.PC != kKeyScanEntry) {
         if (waited++ >= kKeySimWaitLimit)
             return false;
-        run_cycles(m, 1);
+        run_instruction(m);
     }
     m.cpu.A = code;
     m.cpu.PC = kKeyScanReturn;

@@ -37,6 +37,7 @@ enum class GlyphRegion : uint8_t { none, image, accents, vram };
 // The appending side.
 struct Writer {
     static constexpr bool reading = false;
+    uint32_t version = kMachineStateVersion; // the layout written
     std::vector<uint8_t> out;
     template <class T>
     void scalar(const T& x)
@@ -67,6 +68,7 @@ struct Writer {
 // The reading side: ok turns false at the first byte missing or value refused, and stays so.
 struct Reader {
     static constexpr bool reading = true;
+    uint32_t version; // the layout read: kMachineStateVersion or an earlier one still read
     const uint8_t* at;
     const uint8_t* end;
     bool ok = true;
@@ -265,7 +267,13 @@ void visit_state(V& v, M& m)
     field(v, k.irq_cycles), field(v, k.irq_period), field(v, k.irq_count);
     field(v, k.line_cycles), field(v, k.line_period), field(v, k.line_number);
     field(v, k.blink_cycles), field(v, k.blink_period), field(v, k.blink_phase);
-    field(v, k.cycle_clock), field(v, k.instruction_steps);
+    field(v, k.cycle_clock);
+    if (v.version >= 2) { // the overrun and the audio fraction: none in a state of version 1
+        field(v, k.overrun), field(v, k.sample_remainder);
+    } else {
+        bool steps = false; // version 1: whether a sound tape stepped the scheduler
+        field(v, steps);
+    }
 
     // The run state.
     auto& r = m.run_state;
@@ -552,7 +560,8 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
         return MachineStateResult::foreign;
     if (size < kHeadSize + kDigestSize)
         return MachineStateResult::damaged;
-    if (get_le(bytes + 8, 4) != kMachineStateVersion)
+    const auto version = static_cast<uint32_t>(get_le(bytes + 8, 4));
+    if (version < kMachineStateOldestVersion || version > kMachineStateVersion)
         return MachineStateResult::version;
     const uint64_t body = get_le(bytes + 12, 8);
     if (body != size - kHeadSize - kDigestSize ||
@@ -562,7 +571,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     // Read into a fresh machine first: m changes only once everything holds.
     const auto fresh = std::make_unique<Vg5000>();
     Vg5000& f = *fresh;
-    Reader r{bytes + kHeadSize, bytes + size - kDigestSize};
+    Reader r{version, bytes + kHeadSize, bytes + size - kDigestSize};
     visit_state(r, f);
     uint64_t k7_wanted = 0;
     uint64_t signal_wanted = 0;
@@ -591,7 +600,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     }
 
     // Everything holds: the same bytes read into m.
-    Reader again{bytes + kHeadSize, bytes + size - kDigestSize};
+    Reader again{version, bytes + kHeadSize, bytes + size - kDigestSize};
     visit_state(again, m);
     assign_tape(m, content);
     machine_map_memory(m.machine, m.cpu);

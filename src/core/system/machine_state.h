@@ -15,7 +15,9 @@
 // the machine's own (a state names which ROM image runs, not its bytes).
 //
 // How a new field joins: one line in visit_state (machine_state.cpp), `field(v, m.part.name);`
-// in the place of its record, and kMachineStateVersion goes up by one. Scalars, enums, bools,
+// in the place of its record, under `if (v.version >= N)` with N the new kMachineStateVersion
+// (one more than before), so that the states of earlier versions still read (the field keeps
+// its fresh machine's value). Scalars, enums, bools,
 // arrays, strings, vectors and deques of them are handled; a pointer needs its own encoding
 // (see glyph_pointer).
 //
@@ -40,8 +42,10 @@ struct Vg5000;
 
 // The file's extension, with its dot.
 inline constexpr const char* kMachineStateExtension = ".tvs";
-// The version of the body's layout; a state of another version is refused.
-inline constexpr uint32_t kMachineStateVersion = 1;
+// The version of the body's layout written; states from kMachineStateOldestVersion on are
+// read, a state of another version is refused.
+inline constexpr uint32_t kMachineStateVersion = 2;
+inline constexpr uint32_t kMachineStateOldestVersion = 1;
 
 // What a restore did. A refusal's value is the slot of the message saying why (its field: the
 // state's path, or the tape's for the tape refusals); nothing changed then.

@@ -25,6 +25,7 @@ void program_reset(Vg5000& m)
     m.machine.blink_cycles = 0;
     m.machine.line_cycles = 0;
     m.machine.line_number = 0;
+    m.machine.overrun = 0;
     m.machine.sound_level = false;
     m.machine.ports[kPortJoystick1] = 0xFF;
     m.machine.ports[kPortJoystick0] = 0xFF;
@@ -40,9 +41,6 @@ void hard_reset(Vg5000& m)
     z80_reset(m.cpu);
     ef9345_init(m.ef9345, m.charsets, m.render_tracking);
     m.ef9345.busy = 0;
-    // No part of a call a debugger stop cut short runs on into the new start.
-    m.run_state.call.carried = 0;
-    m.run_state.call.carried_video = 0;
 
     m.machine.irq_period = kIrqPeriod;
     m.machine.blink_period = kBlinkPeriod;

@@ -1,18 +1,117 @@
 // The scheduler of emulated time.
 #include "system/scheduler.h"
 
+#include <algorithm>
+
+#include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
+#include "machine/config.h"
 #include "machine/front_end.h"
 #include "machine/machine.h"
 
 namespace {
 
-void raise_requested_nmi(Vg5000& m)
+// Cycles until the first periodic event of `c` is due (> 0 while none is).
+inline int32_t cycles_to_next_event(const Machine& c)
+{
+    return std::min(std::min(c.irq_period - c.irq_cycles, c.line_period - c.line_cycles),
+                    c.blink_period - c.blink_cycles);
+}
+
+// Fires every periodic event whose period has run out; returns the cycles the processor took
+// to accept the interrupt raised, if any.
+int32_t fire_due_events(Vg5000& m)
+{
+    Machine& c = m.machine;
+    int32_t accepted = 0;
+    if (c.irq_cycles >= c.irq_period) {
+        c.irq_cycles -= c.irq_period;
+        ++c.irq_count;
+        accepted = z80_interrupt(m.cpu, kIrqVector);
+    }
+    if (c.line_cycles >= c.line_period) {
+        c.line_cycles -= c.line_period;
+        const int32_t row = c.line_number;
+        c.line_number = row + 1;
+        ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row,
+                          c.blink_phase);
+        if (c.line_number >= kRowSteps) {
+            c.line_number = 0;
+            // screen_present may ask ef9345_frame_changes()
+            ef9345_frame_done(m.render_tracking);
+            front_end_screen_present(*m.front_end);
+        }
+    }
+    if (c.blink_cycles >= c.blink_period) {
+        c.blink_cycles -= c.blink_period;
+        c.blink_phase = !c.blink_phase;
+    }
+    return accepted;
+}
+
+// Adds `ran` cycles to every counter, `video` of them already taken off the EF9345's busy
+// countdown by its accesses; true when an event fell due.
+inline bool count(Vg5000& m, int32_t ran, int32_t video)
+{
+    Machine& c = m.machine;
+    c.cycle_clock += ran;
+    if (m.ef9345.busy > 0)
+        m.ef9345.busy = std::max(0, m.ef9345.busy - (ran - video));
+    c.irq_cycles += ran;
+    c.line_cycles += ran;
+    c.blink_cycles += ran;
+    return c.irq_cycles >= c.irq_period || c.line_cycles >= c.line_period ||
+           c.blink_cycles >= c.blink_period;
+}
+
+// Fires what fell due, the cycles of an interrupt's acceptance counted in turn (and what they
+// bring due). Returns the acceptance cycles counted.
+[[gnu::noinline]] int32_t fire_and_count(Vg5000& m)
+{
+    int32_t total = 0;
+    for (;;) {
+        const int32_t accepted = fire_due_events(m);
+        if (accepted <= 0)
+            return total;
+        total += accepted;
+        if (!count(m, accepted, 0))
+            return total;
+    }
+}
+
+// Advances every counter by `ran` cycles the processor ran (`video` of them already taken off
+// the busy countdown), then fires what fell due. Returns all the cycles counted.
+inline int32_t advance(Vg5000& m, int32_t ran, int32_t video)
+{
+    if (ran <= 0 || !count(m, ran, video))
+        return ran > 0 ? ran : 0;
+    return ran + fire_and_count(m);
+}
+
+// The cycles of a DELTA pressed while the processor ran, accepted now.
+int32_t raise_requested_nmi(Vg5000& m)
 {
     if (!m.run_state.nmi_requested)
-        return;
+        return 0;
     m.run_state.nmi_requested = false;
-    z80_interrupt(m.cpu, Z80_NMI);
+    return z80_interrupt(m.cpu, Z80_NMI);
+}
+
+// Runs one stretch of at most `budget` cycles (whole instructions: one of them while `single`),
+// with the call's position known to the port map; returns the cycles counted.
+int32_t run_stretch(Vg5000& m, int32_t budget, bool single)
+{
+    RunCall& position = m.run_state.call;
+    position = {true, budget, 0, single ? 1 : budget, 0};
+    int32_t ran;
+    if (m.run_state.execute != nullptr)
+        ran = budget - m.run_state.execute(m.cpu, single ? 1 : budget);
+    else
+        ran = single ? z80_step(m.cpu) : budget - z80_execute(m.cpu, budget);
+    position.running = false;
+    const int32_t video = position.video;
+    const int32_t nmi = raise_requested_nmi(m);
+    return advance(m, ran, video) + advance(m, nmi, 0);
 }
 
 } // namespace
@@ -21,79 +120,73 @@ int32_t run_cycles(Vg5000& m, int32_t n)
 {
     if (n <= 0)
         return 0;
-    Machine& counters = m.machine; // the cycle clock and the periodic counters
-    RunCall& position = m.run_state.call;
-    // The part of a call cut short that ran before this one.
-    const int32_t carried = position.carried;
-    position = {true, carried + n, carried, n, position.carried_video, 0, 0};
-    if (counters.instruction_steps || m.instruction_watch != nullptr) {
-        // A device follows the time of each instruction (a sound tape: the ROM times its bits
-        // by counting loops).
-        for (int32_t left = n; left > 0;) {
-            position.before = carried + n - left;
-            position.budget = 1;
-            const int32_t used = 1 - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, 1)
-                                                                     : z80_execute(m.cpu, 1));
-            raise_requested_nmi(m);
-            const int32_t step = used > 0 ? used : 1;
-            counters.cycle_clock += step;
-            left -= step;
-            if (m.instruction_watch != nullptr && m.instruction_watch(m)) {
-                if (left > 0 && m.run_state.finish_cut_calls) {
-                    // The counters wait for the call's rest.
-                    position.running = false;
-                    position.carried = carried + n - left;
-                    position.carried_video = position.video;
-                    raise_requested_nmi(m);
-                    return n - left;
-                }
-                if (left > 0) {
-                    n -= left; // the time run so far, the last instruction whole
-                    position.length = carried + n;
-                }
-                break;
+    Machine& counters = m.machine;
+    const bool per_instruction = m.instruction_watch != nullptr;
+    int32_t left = n - counters.overrun;
+    int32_t run = 0;
+    bool stopped = false;
+    if (!per_instruction) {
+        // The processor runs up to the next event, or to the call's end; the event is due when
+        // the stretch reached it. The common path of every audio sample: kept lean.
+        RunCall& position = m.run_state.call;
+        while (left > 0) {
+            const int32_t to_event = cycles_to_next_event(counters);
+            const int32_t budget = std::max(1, std::min(left, to_event));
+            position = {true, budget, 0, budget, 0};
+            const int32_t ran =
+                budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
+                                                         : z80_execute(m.cpu, budget));
+            position.running = false;
+            int32_t counted = ran;
+            if (m.run_state.nmi_requested) {
+                // DELTA, pressed from a port read: accepted before the stretch is counted.
+                const int32_t nmi = raise_requested_nmi(m);
+                counted = advance(m, ran, position.video) + advance(m, nmi, 0);
+            } else {
+                count(m, ran, position.video);
+                if (ran >= to_event)
+                    counted += fire_and_count(m);
             }
+            run += counted;
+            left -= counted;
         }
-    } else {
-        counters.cycle_clock += n - z80_execute(m.cpu, n);
     }
-    position.running = false;
-    raise_requested_nmi(m);
-    n += carried; // the whole call's time, its cut part included
+    while (left > 0 && !stopped) {
+        // A device follows the time of each instruction (a sound tape: the ROM times its bits
+        // by counting loops), or the instruction watch looks after each.
+        const int32_t ran = run_stretch(m, 1, false);
+        run += ran;
+        left -= ran;
+        stopped = m.instruction_watch != nullptr && m.instruction_watch(m);
+    }
+    // The cycles run past the call's length belong to the next call; a watch that ended the
+    // call early leaves nothing to carry.
+    counters.overrun = left < 0 ? -left : 0;
+    if (stopped && left > 0)
+        n -= left;
     if (m.run_state.key_sim_state == KeySimState::window_open &&
         m.run_state.typing_clock != nullptr)
-        m.run_state.typing_clock(m, n);
+        m.run_state.typing_clock(m, run);
+    return n;
+}
 
-    // The rest of the call's time (the chip's accesses during the call took off their part).
-    if (m.ef9345.busy > 0)
-        m.ef9345.busy -= n - position.video;
+int32_t run_instruction(Vg5000& m)
+{
+    const int32_t ran = run_stretch(m, 1, true);
+    if (m.run_state.key_sim_state == KeySimState::window_open &&
+        m.run_state.typing_clock != nullptr)
+        m.run_state.typing_clock(m, ran);
+    return ran;
+}
 
-    counters.irq_cycles += n;
-    if (counters.irq_cycles > counters.irq_period) {
-        counters.irq_cycles -= counters.irq_period;
-        z80_interrupt(m.cpu, kIrqVector);
-        ++counters.irq_count;
-    }
+int32_t next_sample_cycles(Machine& clock, int32_t cpu_khz)
+{
+    const int64_t whole = int64_t(cpu_khz) * 1000 + clock.sample_remainder;
+    clock.sample_remainder = static_cast<int32_t>(whole % kSoundRate);
+    return static_cast<int32_t>(whole / kSoundRate);
+}
 
-    counters.line_cycles += n;
-    if (counters.line_cycles > counters.line_period) {
-        counters.line_cycles -= counters.line_period;
-        const int32_t row = counters.line_number;
-        counters.line_number = row + 1;
-        ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row,
-                          counters.blink_phase);
-        if (counters.line_number >= kRowSteps) {
-            counters.line_number = 0;
-            // screen_present may ask ef9345_frame_changes()
-            ef9345_frame_done(m.render_tracking);
-            front_end_screen_present(*m.front_end);
-        }
-    }
-
-    counters.blink_cycles += n;
-    if (counters.blink_cycles > counters.blink_period) {
-        counters.blink_cycles -= counters.blink_period;
-        counters.blink_phase = !counters.blink_phase;
-    }
-    return n - carried;
+int32_t run_sample(Vg5000& m)
+{
+    return run_cycles(m, next_sample_cycles(m.machine, m.config.cpu_khz));
 }

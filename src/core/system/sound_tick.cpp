@@ -21,7 +21,6 @@ void sound_tick(Vg5000& m)
             return;
     }
 
-    const int32_t cycles_per_sample = m.config.cpu_khz * 1000 / kSoundRate;
     const int32_t b = m.sound_out.next;
     uint8_t* buffer = m.sound_out.buffers[b];
 
@@ -33,7 +32,7 @@ void sound_tick(Vg5000& m)
         }
     } else {
         for (int i = 0; i < kSoundBufferSize; ++i) {
-            run_cycles(m, cycles_per_sample);
+            run_sample(m);
             buffer[i] = sound_sample_value(m.sound_out.volume, m.machine.sound_level);
         }
     }

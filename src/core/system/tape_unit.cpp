@@ -65,7 +65,6 @@ void release_data(Vg5000& m)
     m.tape.modified = false;
     if (m.wav_tape.mounted) {
         wav_tape_release(m.wav_tape);
-        cassette_follow_motor(m.machine, m.cassette, m.wav_tape);
         tape_kind_changed(m);
     }
 }
@@ -79,7 +78,6 @@ void mount_sound(Vg5000& m, const char* path, TapeSignal&& signal, bool recordab
     m.tape.mounted = true;
     m.tape.write_back = WriteBack::allowed;
     wav_tape_take(m.wav_tape, std::move(signal), recordable, m.machine.cycle_clock);
-    cassette_follow_motor(m.machine, m.cassette, m.wav_tape);
     tape_kind_changed(m);
 }
 
@@ -367,7 +365,6 @@ void tape_drop_sound(Vg5000& m)
 {
     if (m.wav_tape.mounted) {
         wav_tape_release(m.wav_tape);
-        cassette_follow_motor(m.machine, m.cassette, m.wav_tape);
         tape_kind_changed(m);
     }
 }

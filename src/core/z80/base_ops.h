@@ -308,6 +308,7 @@ inline void base_op(Exec<C>& x)
             } else if constexpr (Y == 2) { // OUT (n),A
                 const uint8_t n = fetch8(x);
                 z.cycles = x.cycles(); // the port sees how far the call has got
+                z.PC = x.pc;           // and the address after the instruction
                 z80_out(z, uint16_t(z.A << 8 | n), z.A);
                 z.WZ = uint16_t(z.A << 8 | ((n + 1) & 0xFF));
             } else if constexpr (Y == 3) { // IN A,(n)

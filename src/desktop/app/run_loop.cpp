@@ -98,12 +98,11 @@ void RunLoop::set_fast(bool on)
 
 void RunLoop::run_flat_out()
 {
-    const int32_t cycles_per_sample = m_.config.cpu_khz * 1000 / kSoundRate;
     QElapsedTimer budget;
     budget.start();
     do {
         for (int i = 0; i < kSamplesPerBatch; ++i)
-            run_cycles(m_, cycles_per_sample);
+            run_sample(m_);
         samples_ += kSamplesPerBatch;
     } while (budget.elapsed() < kFastBudgetMs && m_.run_state.paused != 1);
 }

@@ -276,7 +276,7 @@ TEST_F(DebuggerTest, NextStepExecutesOneInstruction)
     EXPECT_EQ(cpu.PC, 0x5002);
     EXPECT_EQ(cpu.A, 0x42);
     EXPECT_EQ(cpu.B, 0x00);
-    EXPECT_EQ(machine.irq_cycles, 1);
+    EXPECT_EQ(machine.irq_cycles, 7) << "the step counts the instruction's own cycles";
     EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(debugger.breakpoint, 0x6000);
     EXPECT_EQ(debugger.view.registers[0], "5002");
@@ -314,7 +314,7 @@ TEST_F(DebuggerTest, NextLineFollowsCallAndHalt)
     EXPECT_EQ(cpu.PC, 0x5003);
     EXPECT_EQ(cpu.B, 0);
     EXPECT_EQ(cpu.SP, 0xF000);
-    EXPECT_EQ(machine.irq_cycles, 1 + 1 + 5 + 1);
+    EXPECT_EQ(machine.irq_cycles, 17 + 7 + 4 * 13 + 8 + 10); // CALL, LD, DJNZ x5, RET
     EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(debugger.view.code[0].substr(0, 4), "5003");
 
@@ -331,10 +331,12 @@ TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
     open_at(0x5000);
     debugger_exec(vg5000, DEBUGGER_STATIC, "6000");
     ASSERT_TRUE(debugger.timer_running);
+    const int64_t start = machine.cycle_clock;
+    constexpr int64_t kJr = 12; // cycles of JR $
     debugger_timer_tick(vg5000);
-    EXPECT_EQ(machine.irq_cycles, DEBUGGER_TICK_INSTRUCTIONS);
+    EXPECT_EQ(machine.cycle_clock - start, kJr * DEBUGGER_TICK_INSTRUCTIONS);
     debugger_timer_tick(vg5000);
-    EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS);
+    EXPECT_EQ(machine.cycle_clock - start, 2 * kJr * DEBUGGER_TICK_INSTRUCTIONS);
     EXPECT_TRUE(debugger.timer_running);
     EXPECT_EQ(debugger.view.registers[0], "5000");
     const int presents = present_calls;
@@ -342,7 +344,8 @@ TEST_F(DebuggerTest, StaticRunsFullTicksUntilStop)
     EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at Stop";
     debugger_timer_tick(vg5000);
-    EXPECT_EQ(machine.irq_cycles, 2 * DEBUGGER_TICK_INSTRUCTIONS) << "no run after Stop";
+    EXPECT_EQ(machine.cycle_clock - start, 2 * kJr * DEBUGGER_TICK_INSTRUCTIONS)
+        << "no run after Stop";
 }
 
 TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
@@ -354,14 +357,14 @@ TEST_F(DebuggerTest, BreakpointIsTestedAfterEachInstruction)
     const int presents = present_calls;
     debugger_timer_tick(vg5000);
     EXPECT_EQ(cpu.PC, 0x5000);
-    EXPECT_EQ(machine.irq_cycles, 2);
+    EXPECT_EQ(machine.irq_cycles, 4 + 12); // NOP, JR
     EXPECT_FALSE(debugger.timer_running);
     EXPECT_EQ(present_calls, presents + 1) << "the picture is redrawn at the breakpoint";
 
     // Inactive ignores the breakpoint.
     debugger_exec(vg5000, DEBUGGER_INACTIVE, "5000");
     debugger_timer_tick(vg5000);
-    EXPECT_EQ(machine.irq_cycles, 2 + DEBUGGER_TICK_INSTRUCTIONS);
+    EXPECT_EQ(machine.irq_cycles, 16 + DEBUGGER_TICK_INSTRUCTIONS / 2 * 16);
     EXPECT_TRUE(debugger.timer_running);
 
     // A mode that no radio button has changes nothing.

@@ -1,7 +1,9 @@
-// run_cycles: exact counter advance, strict comparisons, one event of each kind per call, on
-// the machine it is given; set_pause.
+// run_cycles: the counters advance by the cycles run, interrupt acceptance included, periods
+// last their length, an overrun is carried into the next call, on the machine it is given;
+// the cycles per audio sample; set_pause.
 #include <memory>
 
+#include "devices/sound_out.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/screen_buffer.h"
 #include "machine/machine.h"
@@ -30,40 +32,76 @@ protected:
 };
 
 struct IrqCase {
-    int32_t before; // irq_cycles before the call
-    int32_t n;      // cycles run
-    int32_t after;  // irq_cycles after
-    int requests;   // interrupts requested
+    int32_t before;  // irq_cycles before the call
+    int32_t n;       // cycles asked
+    int32_t after;   // irq_cycles after
+    int requests;    // interrupts requested
+    int32_t overrun; // cycles run past n, carried to the next call
 };
 
 class SchedulerIrq : public Scheduler, public ::testing::WithParamInterface<IrqCase> {};
 
-TEST_P(SchedulerIrq, FiresOnlyPastThePeriodAndCarriesTheRemainder)
+// The halted processor runs 4-cycle NOPs: the counters advance by what it ran, the period
+// lasts its length, and the request comes after the NOP that reaches it.
+TEST_P(SchedulerIrq, FiresWhenThePeriodIsReachedAndCountsWhatRan)
 {
     const IrqCase c = GetParam();
     machine.irq_cycles = c.before;
+    const int64_t start = machine.cycle_clock;
     run_cycles(vg5000, c.n);
     EXPECT_EQ(machine.irq_cycles, c.after);
     EXPECT_EQ(requests(), c.requests);
+    EXPECT_EQ(machine.overrun, c.overrun);
+    EXPECT_EQ(machine.cycle_clock - start, c.n + c.overrun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchedulerIrq,
-                         ::testing::Values(IrqCase{79900, 181, 81, 1},
-                                           IrqCase{79819, 181, 80000, 0}, // exactly the period
-                                           IrqCase{79820, 181, 1, 1}, IrqCase{0, 1, 1, 0}));
+                         ::testing::Values(IrqCase{79900, 100, 0, 1, 0}, // exactly the period
+                                           IrqCase{79896, 100, 79996, 0, 0},
+                                           IrqCase{79990, 100, 90, 1, 0},
+                                           IrqCase{79999, 1, 3, 1, 3}, IrqCase{0, 1, 4, 0, 3}));
 
-TEST_F(Scheduler, OneCycleRunsAWholeInstructionButCountsOne)
+// One cycle asked runs a whole instruction, counted in full; its overrun is taken off the
+// calls that follow, which run nothing until it is used up.
+TEST_F(Scheduler, AnOverrunIsCarriedIntoTheNextCalls)
 {
-    poke(0x6000, {0x3E, 0x42, 0x3E, 0x43}); // LD A,0x42 ; LD A,0x43
+    poke(0x6000, {0x3E, 0x42, 0x3E, 0x43}); // LD A,0x42 ; LD A,0x43 (7 cycles each)
     cpu.PC = 0x6000;
     machine.line_cycles = 10;
     machine.blink_cycles = 20;
+    const int64_t start = machine.cycle_clock;
     run_cycles(vg5000, 1);
     EXPECT_EQ(cpu.PC, 0x6002);
     EXPECT_EQ(cpu.A, 0x42);
-    EXPECT_EQ(machine.irq_cycles, 1);
-    EXPECT_EQ(machine.line_cycles, 11);
-    EXPECT_EQ(machine.blink_cycles, 21);
+    EXPECT_EQ(machine.irq_cycles, 7);
+    EXPECT_EQ(machine.line_cycles, 17);
+    EXPECT_EQ(machine.blink_cycles, 27);
+    EXPECT_EQ(machine.overrun, 6);
+    run_cycles(vg5000, 2);
+    run_cycles(vg5000, 4);
+    EXPECT_EQ(cpu.PC, 0x6002) << "the first instruction covered these calls";
+    EXPECT_EQ(machine.overrun, 0);
+    run_cycles(vg5000, 1);
+    EXPECT_EQ(cpu.A, 0x43);
+    EXPECT_EQ(machine.cycle_clock - start, 14);
+}
+
+// Over any sequence of calls the processor runs the cycles asked, give or take the
+// instruction in progress.
+TEST_F(Scheduler, ManyCallsRunTheCyclesAskedInAll)
+{
+    poke(0x6000, {0x00, 0x3E, 0x01, 0xDD, 0x21, 0x34, 0x12, 0xE3, 0x18, 0xF6}); // 4, 7, 14, 19, 12
+    cpu.PC = 0x6000;
+    cpu.SP = 0x7000;
+    int64_t asked = machine.cycle_clock;
+    for (int32_t n : {1, 3, 7, 181, 2, 5000, 1, 1, 1, 23, 182, 4}) {
+        for (int i = 0; i < 50; ++i) {
+            run_cycles(vg5000, n);
+            asked += n;
+            ASSERT_EQ(machine.cycle_clock, asked + machine.overrun);
+            ASSERT_LT(machine.overrun, 19);
+        }
+    }
 }
 
 TEST_F(Scheduler, NonPositiveStepsDoNothing)
@@ -78,7 +116,7 @@ TEST_F(Scheduler, NonPositiveStepsDoNothing)
 
 TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
 {
-    const int32_t step = machine.line_period + 1; // one row step per call
+    const int32_t step = machine.line_period; // one row step per call
     ASSERT_EQ(machine.line_period, 2580);
     for (int frame = 0; frame < 2; ++frame) {
         for (int r = 0; r < 31; ++r) {
@@ -89,38 +127,52 @@ TEST_F(Scheduler, RowStepsRunZeroToThirtyAndPresentAfterThirty)
         EXPECT_EQ(machine.line_number, 0);
         EXPECT_EQ(front_end_calls.present, frame + 1);
     }
-    EXPECT_EQ(machine.line_cycles, 62); // one cycle carried per step
+    EXPECT_EQ(machine.line_cycles, 0);
 }
 
-TEST_F(Scheduler, RowStepIsStrict)
+// Each period lasts its length, events fire where it ends within a call, and the busy
+// countdown stops at 0.
+TEST_F(Scheduler, PeriodsLastTheirLength)
 {
-    machine.line_cycles = 2580 - 181;
-    run_cycles(vg5000, 181);
-    EXPECT_EQ(machine.line_number, 0);
-    EXPECT_EQ(machine.line_cycles, 2580);
-    run_cycles(vg5000, 181);
-    EXPECT_EQ(machine.line_number, 1);
-    EXPECT_EQ(machine.line_cycles, 181);
-}
-
-TEST_F(Scheduler, BusyCountsDownOnlyWhilePositive)
-{
-    ef9345.busy = 100;
-    run_cycles(vg5000, 181);
-    EXPECT_EQ(ef9345.busy, -81);
-    run_cycles(vg5000, 181);
-    EXPECT_EQ(ef9345.busy, -81);
-}
-
-TEST_F(Scheduler, BlinkTogglesPastItsPeriod)
-{
+    machine.line_cycles = 2580 - 184;
+    machine.blink_cycles = 2000000 - 184;
     machine.blink_phase = false;
-    machine.blink_cycles = 2000000 - 181;
-    run_cycles(vg5000, 181);
+    ef9345.busy = 100;
+    run_cycles(vg5000, 180);
+    EXPECT_EQ(machine.line_number, 0);
+    EXPECT_EQ(machine.line_cycles, 2576);
     EXPECT_FALSE(machine.blink_phase);
-    run_cycles(vg5000, 181);
+    EXPECT_EQ(ef9345.busy, 0);
+    run_cycles(vg5000, 4);
+    EXPECT_EQ(machine.line_number, 1);
+    EXPECT_EQ(machine.line_cycles, 0);
     EXPECT_TRUE(machine.blink_phase);
-    EXPECT_EQ(machine.blink_cycles, 181);
+    EXPECT_EQ(machine.blink_cycles, 0);
+}
+
+// An accepted interrupt costs the processor its cycles, which every counter counts.
+TEST_F(Scheduler, InterruptAcceptanceIsCounted)
+{
+    cpu.iff = IFF1 | IFF2 | IM1;
+    machine.irq_cycles = kIrqPeriod - 4;
+    const int64_t start = machine.cycle_clock;
+    run_cycles(vg5000, 4);
+    EXPECT_EQ(cpu.PC, 0x0038);
+    EXPECT_EQ(machine.irq_cycles, kZ80Im1Cycles);
+    EXPECT_EQ(machine.cycle_clock - start, 4 + kZ80Im1Cycles);
+    EXPECT_EQ(machine.overrun, kZ80Im1Cycles);
+}
+
+TEST(SchedulerSample, CyclesPerSampleCarryTheirFraction)
+{
+    for (int32_t khz : {4000, 3579, 8000, 400}) {
+        const auto clock = std::make_unique<Machine>();
+        int64_t total = 0;
+        for (int i = 0; i < kSoundRate; ++i)
+            total += next_sample_cycles(*clock, khz);
+        EXPECT_EQ(total, int64_t(khz) * 1000) << khz;
+        EXPECT_EQ(clock->sample_remainder, 0) << khz;
+    }
 }
 
 // A second machine run a frame: its processor, counters, picture and front end move, and the

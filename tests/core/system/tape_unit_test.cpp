@@ -45,13 +45,11 @@ TEST(TapeUnit, TwoMachinesEachWorkOnTheirOwnTape)
     EXPECT_EQ(one->tape_traffic.bytes_read, 2u);
     EXPECT_EQ(two->tape_traffic.bytes_read, 1u);
 
-    // A sound tape in one machine: its motor steps that machine alone.
+    // A sound tape in one machine: the other's motor finds none.
     ASSERT_TRUE(tape_load_path(*one, "new.wav"));
     ASSERT_TRUE(one->wav_tape.mounted);
     cassette_out(*one, kCassetteMotor);
     cassette_out(*two, kCassetteMotor);
-    EXPECT_TRUE(one->machine.instruction_steps);
-    EXPECT_FALSE(two->machine.instruction_steps);
     EXPECT_FALSE(two->wav_tape.mounted);
 
     ASSERT_TRUE(tape_unload(*one));
