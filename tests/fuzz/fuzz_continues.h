@@ -1,7 +1,7 @@
 // The property the machine-level fuzz targets end with: a machine's whole state, restored into
 // a second machine, runs on exactly as the machine itself. Both run the same frames through the
-// scheduler, in calls of one audio sample; after each frame their pictures, and at the end
-// every byte of their states, must be the same. A difference stops the run with the first byte that
+// scheduler, one audio sample at a time; after each frame their pictures, and at the end every
+// byte of their states, must be the same. A difference stops the run with the first byte that
 // differs.
 //
 // Functions: fuzz_check_continues.
@@ -14,14 +14,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "devices/sound_out.h"
 #include "ef9345/screen_buffer.h"
 #include "fuzz/fuzz_support.h"
 #include "system/machine_state.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 
-// The cycles of one call: an audio sample's at 4,000 kHz, as the desktop runs the machine.
-constexpr int32_t kFuzzCallCycles = 181;
+// Audio samples in a frame of the 50 Hz interrupt.
+constexpr int kFuzzFrameSamples = kSoundRate / 50;
 
 // Where two states first differ, said before the check fails.
 inline bool fuzz_same_state(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -35,11 +36,11 @@ inline bool fuzz_same_state(const std::vector<uint8_t>& a, const std::vector<uin
     return false;
 }
 
-// One frame of machine m: the maskable interrupt's period, in calls of kFuzzCallCycles.
+// One frame of machine m, a sample at a time as the desktop runs it.
 inline void fuzz_run_frame(Vg5000& m)
 {
-    for (int32_t done = 0; done < m.machine.irq_period; done += kFuzzCallCycles)
-        run_cycles(m, kFuzzCallCycles);
+    for (int i = 0; i < kFuzzFrameSamples; i++)
+        run_sample(m);
 }
 
 // m's state restored into `other`, then `frames` frames run on both and compared.
