@@ -225,10 +225,11 @@ void glyph_pointer(V& v, M& m, P& p, size_t span)
     }
 }
 
-// Spans a glyph pointer reads from: a whole set from a set's start, a glyph's 16 lines from a
-// glyph's (the lowest code's first line to the highest code's last).
+// Spans a glyph pointer reads from: a whole set from a set's start; from a glyph's, its 16
+// lines, four bytes apart (line 0's byte to line 15's), which for the last glyphs of a set end
+// at the set's last byte.
 constexpr size_t kSetSpan = kGlyphSetSize;
-constexpr size_t kGlyphSpan = 4 * 16;
+constexpr size_t kGlyphSpan = 4 * 15 + 1;
 
 // Every field of the machine that changes while it runs, in the order of the bytes. The tapes'
 // contents are in tape_digests; the front end's pointer, the callbacks and the host's devices

@@ -12,6 +12,7 @@
 
 #include "debugger/debugger.h"
 #include "devices/key_sim.h"
+#include "ef9345/chargen.h"
 #include "ef9345/screen_text.h"
 #include "media/digest.h"
 #include "media/sound_file.h"
@@ -334,6 +335,31 @@ TEST_F(MachineState, TheRedrawAfterARestorePresentsTheRestoredPicture)
         EXPECT_TRUE(!differs || (presented >> row & 1)) << "row " << row;
     }
     EXPECT_GT(differing, 0);
+}
+
+// The renderer's glyph pointers (the chip's current glyph, a row's last) may point at any glyph,
+// the last ones of the last set of a region too: such a state is restored as it was.
+TEST_F(MachineState, GlyphsAtTheEndOfTheirRegionsAreRestored)
+{
+    TARVIK_LOAD_BASIC_ROM();
+    config.rom_version = 1;
+    hard_reset(vg5000);
+    auto fresh = std::make_unique<Vg5000>();
+    ASSERT_TRUE(rom_load_images(*fresh, shared_path("roms").c_str()).usable[1]);
+    const uint8_t* const last_glyphs[] = {
+        chargen + 3 * kGlyphSetSize + glyph_offset(0x7F, 0),
+        accent_sets + 3 * kGlyphSetSize + glyph_offset(0x7E, 0),
+        ef9345.vram + 7 * kGlyphSetSize + glyph_offset(0x7D, 0),
+    };
+    for (const uint8_t* glyph : last_glyphs) {
+        ef9345.glyph = glyph;
+        render_tracking.rows[3].glyph = glyph;
+        const std::vector<uint8_t> saved = machine_state_bytes(vg5000);
+        ASSERT_EQ(machine_state_restore(*fresh, saved.data(), saved.size()),
+                  MachineStateResult::loaded)
+            << glyph - chargen;
+        EXPECT_EQ(machine_state_bytes(*fresh), saved);
+    }
 }
 
 } // namespace
