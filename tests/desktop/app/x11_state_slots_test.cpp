@@ -43,10 +43,11 @@ protected:
         }
     }
 
-    // The program started in a folder of its own, its window active; false when it did not
-    // come up with BASIC's prompt.
+    // The program started in a folder of its own, its window active; false (why_ says why) when
+    // it did not come up with BASIC's prompt.
     bool start_program()
     {
+        why_ = "no roms/ link, no settings file or no X server";
         if (!QFile::link(QString::fromStdString(shared_path("roms")), dir_.filePath("roms")))
             return false;
         start_dir = dir_.path().toStdString() + "/";
@@ -60,9 +61,15 @@ protected:
         session_ = std::make_unique<XSession>(x_display);
         session_->set_home(dir_.path());
         window_ = session_->start_managed(QStringLiteral(TARVIK_PROGRAM), dir_.path());
+        why_ = session_->error();
         if (window_.isEmpty() || !read_geometry() || width_ <= 300)
             return false;
-        return screen_shows("Ok!");
+        why_ = "BASIC did not start:\n";
+        if (!screen_shows("Ok!")) {
+            why_ += last_screen_.toStdString();
+            return false;
+        }
+        return true;
     }
     // Types `line` through the X keyboard, one key every 80 ms, then Return.
     bool type_line(const QString& line)
@@ -70,6 +77,7 @@ protected:
         return session_->run("/usr/bin/xdotool", {"type", "--delay", "80", line}) &&
                session_->run("/usr/bin/xdotool", {"key", "Return"});
     }
+    // Presses the keys named (xdotool's names), 100 ms apart.
     bool keys(const QStringList& names)
     {
         return session_->run("/usr/bin/xdotool", QStringList{"key", "--delay", "100"} + names);
@@ -231,6 +239,7 @@ protected:
     std::unique_ptr<XSession> session_;
     int snapshots_ = 0;
     QString last_screen_;
+    std::string why_;                                 // what start_program missed
     QString window_;                                  // the program's window id
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0; // the window on the screen
 };
@@ -247,7 +256,7 @@ TEST_F(X11StateSlots, F2SavesASlotAndF3RestoresIt)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     TARVIK_REQUIRE_X_TOOLS();
-    ASSERT_TRUE(start_program()) << session_->error() << last_screen_.toStdString();
+    ASSERT_TRUE(start_program()) << why_;
 
     const QString slot = dir_.filePath("data/tarvik/slots/slot1.tvs");
     const QString thumbnail = dir_.filePath("data/tarvik/slots/slot1.png");
@@ -287,7 +296,7 @@ TEST_F(X11StateSlots, LoadStateRestoresThePictureExactlyAndRefusesADamagedState)
 {
     TARVIK_REQUIRE_SHARED(shared_path("roms/vg5k11.bin"));
     TARVIK_REQUIRE_X_TOOLS();
-    ASSERT_TRUE(start_program()) << session_->error() << last_screen_.toStdString();
+    ASSERT_TRUE(start_program()) << why_;
 
     const QString state = dir_.filePath("saved.tvs");
     ASSERT_TRUE(type_line("10 rem saved"));
