@@ -1,8 +1,8 @@
 // Speed of the whole machine: BASIC 1.1 idling at its prompt, then running `10 GOTO 10`, each
-// for 120 emulated seconds in the audio-sample steps of the sound output, at 4,000 and at
-// 40,000 kHz. Besides the factor over real time it says how many display rows a frame drew
-// on average (25 when every row is drawn again, 0 when the picture did not change).
-// argv[1]: the shared data directory (its roms/ holds vg5k11.bin); further arguments: the
+// for 120 emulated seconds as the sound output runs it (sound_tick: a buffer of 512 samples at
+// a time), at 4,000 and at 40,000 kHz. Besides the factor over real time it says how many display
+// rows a frame drew on average (25 when every row is drawn again, 0 when the picture did not
+// change). argv[1]: the shared data directory (its roms/ holds vg5k11.bin); further arguments: the
 // clock frequencies in kHz (default 4000 40000). Targets: 1,500 x real time idle, 300 x with
 // the loop running (at 4,000 kHz).
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "system/reset.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/sound_tick.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -75,17 +76,25 @@ void measure(int khz, const char* what, double target)
 {
     using clock = std::chrono::steady_clock;
     frames = rows_drawn = 0;
+    // The sound output's buffers, filled as the desktop fills them when its device asks: the
+    // ring is made free again before each, so that nothing waits.
+    sound_init(sound_out, true);
+    const int64_t buffers = int64_t(kSeconds) * kSoundRate / kSoundBufferSize;
+    const int64_t samples = buffers * kSoundBufferSize;
+    const int64_t cycles = machine.cycle_clock;
     const auto start = clock::now();
-    const int64_t samples = static_cast<int64_t>(kSeconds) * kSoundRate;
-    for (int64_t i = 0; i < samples; ++i)
-        run_cycles(vg5000, cycles_per_sample);
+    for (int64_t i = 0; i < buffers; ++i) {
+        sound_out.free_count = kSoundBuffers;
+        sound_tick(vg5000);
+    }
     const double host = std::chrono::duration<double>(clock::now() - start).count();
-    const double factor = kSeconds / host;
+    const double emulated = double(samples) / kSoundRate;
+    const double factor = emulated / host;
     const bool judged = khz == kTargetKhz;
     std::printf("bench_machine: %5d kHz %-20s %d emulated s in %.3f s: %7.1f M cycles/s, "
                 "%7.1f x real time, %4.1f rows drawn per frame%s\n",
-                khz, what, kSeconds, host, samples * double(cycles_per_sample) / host / 1e6, factor,
-                frames > 0 ? double(rows_drawn) / double(frames) : 0.0,
+                khz, what, kSeconds, host, double(machine.cycle_clock - cycles) / host / 1e6,
+                factor, frames > 0 ? double(rows_drawn) / double(frames) : 0.0,
                 !judged || factor >= target ? "" : "  (below the target)");
 }
 

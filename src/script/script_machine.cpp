@@ -8,6 +8,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "debugger/breakpoints.h"
+#include "debugger/debugger.h"
+#include "debugger/field_error.h"
+#include "debugger/trace_writer.h"
+#include "debugger/watching_cpu.h"
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
@@ -21,6 +26,7 @@
 #include "media/user_folders.h"
 #include "media/wav_tape.h"
 #include "system/basic_entry.h"
+#include "system/debugger_commands.h"
 #include "system/key_sim_steps.h"
 #include "system/key_wiring.h"
 #include "system/reset.h"
@@ -76,26 +82,58 @@ std::string upper(std::string s)
 struct WatchedRun {
     const SmWatches* watches = nullptr;
     SmStop hit;
+    uint16_t instruction_pc = 0; // where the instruction being run began
 };
 thread_local WatchedRun active;
 
+// The trace and the debugger list's checks of the instruction that ended; true on a stop.
+bool list_hits(Vg5000& m)
+{
+    Debugger& d = m.debugger;
+    WatchingCpu& z = m.watching_cpu;
+    const uint16_t pc = active.instruction_pc;
+    active.instruction_pc = z.PC;
+    if (d.trace.file != nullptr &&
+        !trace_step(d.trace, z, nullptr, m.machine.cycle_clock, m.machine.irq_count))
+        // Its count is reached: the file takes its name now.
+        d.view.trace_error = trace_stop(d.trace)
+                                 ? std::string()
+                                 : message_with(MsgWith::trace_cannot_write, d.trace.path);
+    if (d.breakpoints.items.empty())
+        return false;
+    int32_t index = -1;
+    uint16_t at = pc;
+    if (z.noted.count != 0)
+        index = breakpoints_check_accesses(d.breakpoints, z.noted, z, pc, nullptr, &d.log);
+    if (index < 0 && (d.breakpoints.memory_marks[z.PC] & kMarkExecute) != 0) {
+        index = breakpoints_check_execute(d.breakpoints, z, nullptr, &d.log);
+        at = z.PC;
+    }
+    if (index < 0)
+        return false;
+    active.hit = {SmStop::watch, at, index, 0};
+    return true;
+}
+
 bool watch_hits(Vg5000& m)
 {
+    if (list_hits(m))
+        return true;
     const SmWatches* watches = active.watches;
     SmStop& hit = active.hit;
     const uint16_t pc = m.cpu.PC;
     if (watches->pc >= 0 && pc == watches->pc) {
-        hit = {SmStop::pc, pc, 0};
+        hit = {SmStop::pc, pc, -1, 0};
         return true;
     }
     if (std::find(watches->breakpoints.begin(), watches->breakpoints.end(), pc) !=
         watches->breakpoints.end()) {
-        hit = {SmStop::breakpoint, pc, 0};
+        hit = {SmStop::breakpoint, pc, -1, 0};
         return true;
     }
     if (watches->memory >= 0 &&
         mem_read(m.cpu, static_cast<uint16_t>(watches->memory)) != watches->memory_was) {
-        hit = {SmStop::memory, static_cast<uint16_t>(watches->memory), 0};
+        hit = {SmStop::memory, static_cast<uint16_t>(watches->memory), -1, 0};
         return true;
     }
     return false;
@@ -115,9 +153,19 @@ int64_t sm_cycle_clock(const Vg5000& m)
 
 SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
 {
-    const bool watching = !watches.breakpoints.empty() || watches.pc >= 0 || watches.memory >= 0;
-    active = {&watches, {}};
+    const BreakpointList& list = m.debugger.breakpoints;
+    const bool checking = !list.items.empty() || m.debugger.trace.file != nullptr;
+    const bool watching =
+        !watches.breakpoints.empty() || watches.pc >= 0 || watches.memory >= 0 || checking;
+    active = {&watches, {}, m.cpu.PC};
     m.instruction_watch = watching ? watch_hits : nullptr;
+    // The checking bus while a line watches memory or ports; without one nothing of it is in
+    // the machine's path.
+    if ((list.watched & (kMarkRead | kMarkWrite)) != 0 || list.ports_watched != 0) {
+        m.watching_cpu.list = &m.debugger.breakpoints;
+        m.watching_cpu.noted.count = 0;
+        m.run_state.execute = debugger_execute_watching;
+    }
     int64_t done = 0;
     while (done < cycles) {
         const auto step =
@@ -128,6 +176,7 @@ SmStop sm_run(Vg5000& m, int64_t cycles, const SmWatches& watches)
             break;
     }
     m.instruction_watch = nullptr;
+    m.run_state.execute = nullptr;
     SmStop result = active.hit;
     active = {};
     result.cycles = done;
@@ -231,6 +280,80 @@ constexpr const char* kRegisterNames[] = {
 // clang-format on
 
 } // namespace
+
+std::vector<std::string> sm_register_names()
+{
+    return std::vector<std::string>(std::begin(kRegisterNames), std::end(kRegisterNames));
+}
+
+SmSavedWatches sm_watch_take(Vg5000& m)
+{
+    SmSavedWatches saved{m.debugger.breakpoints, m.debugger.log};
+    sm_watch_clear(m);
+    return saved;
+}
+
+void sm_watch_restore(Vg5000& m, const SmSavedWatches& saved)
+{
+    m.debugger.breakpoints = saved.list;
+    m.debugger.log = saved.log;
+}
+
+bool sm_watch_add(Vg5000& m, const std::string& line, std::string& error)
+{
+    BreakpointParse p = breakpoint_parse_line(line, nullptr);
+    if (!p.ok) {
+        error = field_error_text(p.error);
+        return false;
+    }
+    m.debugger.breakpoints.items.push_back(std::move(p.breakpoint));
+    breakpoints_changed(m.debugger.breakpoints);
+    return true;
+}
+
+void sm_watch_remove(Vg5000& m, int index)
+{
+    std::vector<Breakpoint>& items = m.debugger.breakpoints.items;
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    items.erase(items.begin() + index);
+    breakpoints_changed(m.debugger.breakpoints);
+}
+
+void sm_watch_clear(Vg5000& m)
+{
+    m.debugger.breakpoints.items.clear();
+    breakpoints_changed(m.debugger.breakpoints);
+    m.debugger.log.clear();
+}
+
+std::vector<std::string> sm_watch_log(Vg5000& m)
+{
+    std::vector<std::string> lines;
+    lines.swap(m.debugger.log);
+    return lines;
+}
+
+bool sm_trace_start(Vg5000& m, const std::string& path, int64_t count)
+{
+    sm_trace_stop(m);
+    m.debugger.view.trace_error.clear();
+    return trace_start(m.debugger.trace, path, count, m.cpu, nullptr, m.machine.cycle_clock,
+                       m.machine.irq_count);
+}
+
+bool sm_trace_stop(Vg5000& m)
+{
+    // A trace its count ended has already been closed: how that went is kept in trace_error.
+    const bool ended_well = m.debugger.view.trace_error.empty();
+    m.debugger.view.trace_error.clear();
+    return trace_stop(m.debugger.trace) && ended_well;
+}
+
+bool sm_tracing(const Vg5000& m)
+{
+    return m.debugger.trace.file != nullptr;
+}
 
 int sm_register_index(const std::string& name)
 {

@@ -10,7 +10,8 @@
 // sm_register_index, sm_register, sm_set_register, sm_peek, sm_poke, sm_port, sm_screen_rows,
 // sm_pixel, sm_picture_digest, sm_write_picture, sm_tape_mount, sm_tape_position,
 // sm_snapshot_load, sm_snapshot_save, sm_basic_load, sm_basic_listing, sm_printer_mark,
-// sm_printer_output, sm_cycle_clock.
+// sm_printer_output, sm_cycle_clock, sm_watch_add, sm_watch_remove, sm_watch_clear,
+// sm_watch_log, sm_trace_start, sm_trace_stop, sm_tracing, sm_register_names.
 //
 //   SmStop why = sm_run(m, 10 * sm_frame_cycles(m), watches);   // ten frames, or less on a watch
 //   sm_key(m, sm_key_index("RETURN"), true);                     // RETURN down
@@ -21,10 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "debugger/breakpoints.h"
+
 struct Vg5000;
 
 // What can stop a run before its time is up. The run checks them after every instruction
 // while any is set (the processor then runs one instruction at a time).
+// Besides these, the machine's debugger list (sm_watch_add) is checked while it is not empty,
+// and the trace (sm_trace_start) is told of every instruction while it runs.
 struct SmWatches {
     std::vector<uint16_t> breakpoints; // PC values that stop the run before that instruction
     int32_t pc = -1;                   // one more PC value; -1: none
@@ -34,10 +39,38 @@ struct SmWatches {
 
 // Why sm_run returned.
 struct SmStop {
-    enum Kind { time_up, breakpoint, pc, memory } kind = time_up;
-    uint16_t address = 0; // the breakpoint's or the watched PC, or the memory address
+    enum Kind { time_up, breakpoint, pc, memory, watch } kind = time_up;
+    uint16_t address = 0; // the breakpoint's or the watched PC, or the memory address; for a
+                          // watch, the address of the instruction that made it act
+    int32_t line = -1;    // a watch: the index of the line in the list that acted
     int64_t cycles = 0;   // cycles of emulated time run
 };
+
+// The breakpoints and watchpoints of the machine's debugger list, a line each in the
+// debugger's text form ("write 0x4800..0x4801 if A == 3", "in 0x80", "exec 0x5000 count 2
+// log"): sm_watch_add appends one (false, `error` saying why, when the line does not read),
+// sm_watch_remove takes the one at index away, sm_watch_clear empties the list. A line that
+// stops ends sm_run after the instruction (before it for exec) with SmStop::watch; the lines
+// of those that log are taken by sm_watch_log.
+// sm_watch_take gives the list as it was before a script and leaves it empty; sm_watch_restore
+// puts it back after.
+struct SmSavedWatches {
+    BreakpointList list;          // the machine's list
+    std::vector<std::string> log; // and its log lines
+};
+SmSavedWatches sm_watch_take(Vg5000& m);
+void sm_watch_restore(Vg5000& m, const SmSavedWatches& saved);
+bool sm_watch_add(Vg5000& m, const std::string& line, std::string& error);
+void sm_watch_remove(Vg5000& m, int index);
+void sm_watch_clear(Vg5000& m);
+std::vector<std::string> sm_watch_log(Vg5000& m);
+
+// A trace of the instructions run into a file (as tarvik-cli --trace writes it), for `count`
+// instructions (0: until sm_trace_stop); false when the file cannot be created. sm_trace_stop
+// ends it: false when the file could not be written (it is then not made).
+bool sm_trace_start(Vg5000& m, const std::string& path, int64_t count);
+bool sm_trace_stop(Vg5000& m);
+bool sm_tracing(const Vg5000& m);
 
 // Cycles of one frame: 31 row steps at the current clock.
 int64_t sm_frame_cycles(const Vg5000& m);
@@ -75,6 +108,8 @@ int sm_ram_kb(const Vg5000& m);
 // Registers by name (A ... L, AF ... HL, IX, IY, SP, PC, I, R, AF', BC', DE', HL'): an index,
 // -1 for none.
 int sm_register_index(const std::string& name);
+// Every register's name, in the order of their indexes.
+std::vector<std::string> sm_register_names();
 int sm_register(const Vg5000& m, int index);
 void sm_set_register(Vg5000& m, int index, int value);
 uint8_t sm_peek(const Vg5000& m, uint16_t address);

@@ -6,26 +6,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "script_machine.h"
 #include "text/messages.h"
 
 namespace {
 
-constexpr int64_t kMaxFrames = 50LL * 86400; // a day of emulated time
-constexpr int64_t kDefaultWaitFrames = 3000; // a minute: the time limit of a wait
-constexpr int kHookEvery = 1000;             // Lua instructions between two counts
-constexpr int kKeyFrames = 3;                // frames a key is held by default
-constexpr int kScreenRows = 25;              // text rows: the service row and 24
+constexpr int64_t kMaxFrames = 50LL * 86400;          // a day of emulated time
+constexpr int64_t kDefaultWaitFrames = 3000;          // a minute: the time limit of a wait
+constexpr int kHookEvery = 1000;                      // Lua instructions between two counts
+constexpr int kKeyFrames = 3;                         // frames a key is held by default
+constexpr int kScreenRows = 25;                       // text rows: the service row and 24
+constexpr int64_t kMaxTraceInstructions = 1000000000; // most instructions vg.trace counts
+
+// A line of the debugger list the script set (vg.watch), at the same place in the list.
+struct ScriptWatch {
+    lua_Integer id; // what vg.watch returned
+    int function;   // registry reference of its function; LUA_NOREF: a hit stops
+};
 
 // The state of one script's run.
 struct ScriptHost {
-    Vg5000* machine = nullptr;           // the machine the script drives
-    int64_t instructions = 0;            // Lua instructions counted
-    int64_t instruction_limit = 0;       // beyond it the script is stopped
-    bool in_callback = false;            // a breakpoint's function or a condition runs
-    std::map<uint16_t, int> breakpoints; // address -> registry reference of the function
+    Vg5000* machine = nullptr;            // the machine the script drives
+    int64_t instructions = 0;             // Lua instructions counted
+    int64_t instruction_limit = 0;        // beyond it the script is stopped
+    bool in_callback = false;             // a breakpoint's function or a condition runs
+    std::map<uint16_t, int> breakpoints;  // address -> registry reference of the function
+    std::vector<ScriptWatch> watch_lines; // the debugger list's lines, in its order
+    lua_Integer last_watch_id = 0;        // the id vg.watch gave last
     SmWatches watches;          // those of the run in progress (kept here, not on the stack)
     int64_t frames = 0;         // frames run since the script began
     int64_t printer_mark = 0;   // the printer file's length when the script began
@@ -127,22 +138,39 @@ SmWatches& prepare_watches(ScriptHost& h)
     return h.watches;
 }
 
-// Calls the breakpoint's function at `address`; true when it asked the run to stop.
-bool call_breakpoint(lua_State* L, ScriptHost& h, uint16_t address)
+// Calls the function of registry reference `function` with the integers given; true when it
+// asked the run to stop (a true result).
+bool call_stopping(lua_State* L, ScriptHost& h, int function,
+                   std::initializer_list<lua_Integer> arguments)
 {
-    const auto it = h.breakpoints.find(address);
-    if (it == h.breakpoints.end())
-        return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, it->second);
-    lua_pushinteger(L, address);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+    for (const lua_Integer a : arguments)
+        lua_pushinteger(L, a);
     h.in_callback = true;
-    const int status = lua_pcall(L, 1, 1, 0);
+    const int status = lua_pcall(L, static_cast<int>(arguments.size()), 1, 0);
     h.in_callback = false;
     if (status != LUA_OK)
         lua_error(L); // the function's own error, with its place
     const bool stop = lua_toboolean(L, -1);
     lua_pop(L, 1);
     return stop;
+}
+
+// Calls the breakpoint's function at `address`; true when it asked the run to stop.
+bool call_breakpoint(lua_State* L, ScriptHost& h, uint16_t address)
+{
+    const auto it = h.breakpoints.find(address);
+    return it != h.breakpoints.end() && call_stopping(L, h, it->second, {address});
+}
+
+// Calls the function of the list's line that acted, if it has one; true when the run is to stop
+// (a line without a function always stops it).
+bool call_watch(lua_State* L, ScriptHost& h, const SmStop& s)
+{
+    if (s.line < 0 || s.line >= static_cast<int>(h.watch_lines.size()))
+        return true;
+    const ScriptWatch& w = h.watch_lines[static_cast<size_t>(s.line)];
+    return w.function == LUA_NOREF || call_stopping(L, h, w.function, {w.id, s.address});
 }
 
 // Runs `cycles` with the host's watches (prepare_watches, then a watch of the caller's);
@@ -156,6 +184,17 @@ SmStop run_watched(lua_State* L, int64_t cycles, bool& stopped)
     for (;;) {
         const SmStop s = sm_run(machine_of(L), cycles - done, h.watches);
         done += s.cycles;
+        if (s.kind == SmStop::watch) {
+            if (call_watch(L, h, s)) {
+                stopped = true;
+                SmStop r = s;
+                r.cycles = done;
+                return r;
+            }
+            if (done >= cycles)
+                return {SmStop::time_up, 0, -1, done};
+            continue;
+        }
         if (s.kind != SmStop::breakpoint) {
             SmStop r = s;
             r.cycles = done;
@@ -168,7 +207,7 @@ SmStop run_watched(lua_State* L, int64_t cycles, bool& stopped)
             return r;
         }
         if (done >= cycles)
-            return {SmStop::time_up, 0, done};
+            return {SmStop::time_up, 0, -1, done};
     }
 }
 
@@ -719,6 +758,107 @@ int vg_breakpoint(lua_State* L)
     return 0;
 }
 
+// vg.watch(line, [function]): a breakpoint or watchpoint of the debugger's list in its text
+// form; returns its id. On each hit where it acts (its count and condition), the function is
+// called with the id and the address of the instruction; a true result stops the run in
+// progress. Without a function a hit stops it. A line that logs gives its lines to
+// vg.watch_log.
+int vg_watch(lua_State* L)
+{
+    ScriptHost& h = *host_of(L);
+    const char* line = luaL_checkstring(L, 1);
+    const bool with_function = !lua_isnoneornil(L, 2);
+    if (with_function)
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    bool added;
+    {
+        std::string error;
+        added = sm_watch_add(machine_of(L), line, error);
+        if (!added)
+            push_where(L, error);
+    }
+    if (!added)
+        return lua_error(L);
+    int function = LUA_NOREF;
+    if (with_function) {
+        lua_pushvalue(L, 2);
+        function = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    h.watch_lines.push_back({++h.last_watch_id, function});
+    lua_pushinteger(L, h.last_watch_id);
+    return 1;
+}
+
+// vg.unwatch(id): the line vg.watch gave that id goes; an id no longer set does nothing.
+int vg_unwatch(lua_State* L)
+{
+    ScriptHost& h = *host_of(L);
+    const lua_Integer id = luaL_checkinteger(L, 1);
+    for (size_t i = 0; i < h.watch_lines.size(); ++i) {
+        if (h.watch_lines[i].id != id)
+            continue;
+        luaL_unref(L, LUA_REGISTRYINDEX, h.watch_lines[i].function);
+        h.watch_lines.erase(h.watch_lines.begin() + static_cast<std::ptrdiff_t>(i));
+        sm_watch_remove(machine_of(L), static_cast<int>(i));
+        break;
+    }
+    return 0;
+}
+
+// vg.watch_log(): the lines the logging watches wrote since the last call, oldest first.
+int vg_watch_log(lua_State* L)
+{
+    std::vector<std::string> lines = sm_watch_log(machine_of(L));
+    lua_createtable(L, static_cast<int>(lines.size()), 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lua_pushlstring(L, lines[i].data(), lines[i].size());
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+// vg.peek_range(address, count): a table of count bytes from the address up (wrapping after
+// 0xFFFF).
+int vg_peek_range(lua_State* L)
+{
+    const uint16_t a = check_address(L, 1, "vg.peek_range");
+    const int64_t n = check_count(L, 2, "vg.peek_range", 0x10000);
+    lua_createtable(L, static_cast<int>(n), 0);
+    for (int64_t i = 0; i < n; ++i) {
+        lua_pushinteger(L, sm_peek(machine_of(L), static_cast<uint16_t>(a + i)));
+        lua_rawseti(L, -2, i + 1);
+    }
+    return 1;
+}
+
+// vg.regs(): every register by name.
+int vg_regs(lua_State* L)
+{
+    const std::vector<std::string> names = sm_register_names();
+    lua_createtable(L, 0, static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        lua_pushinteger(L, sm_register(machine_of(L), static_cast<int>(i)));
+        lua_setfield(L, -2, names[i].c_str());
+    }
+    return 1;
+}
+
+// vg.trace(path, [count]): a trace of the instructions run to the file, for count instructions
+// or until vg.trace() (or the script's end). vg.trace() ends it: true when the file was
+// written.
+int vg_trace(lua_State* L)
+{
+    if (lua_isnoneornil(L, 1)) {
+        lua_pushboolean(L, sm_trace_stop(machine_of(L)));
+        return 1;
+    }
+    const char* path = luaL_checkstring(L, 1);
+    const int64_t count = opt_count(L, 2, "vg.trace", kMaxTraceInstructions, 0);
+    if (sm_trace_start(machine_of(L), path, count))
+        return 0;
+    fail(L, [&] { return message_with(MsgWith::trace_cannot_write, path); });
+}
+
 int vg_instruction_limit(lua_State* L)
 {
     host_of(L)->instruction_limit = luaL_checkinteger(L, 1);
@@ -759,6 +899,8 @@ constexpr luaL_Reg kFunctions[] = {
     {"load_snapshot", vg_load_snapshot}, {"save_snapshot", vg_save_snapshot},
     {"load_bas", vg_load_bas}, {"listing", vg_listing},
     {"breakpoint", vg_breakpoint}, {"instruction_limit", vg_instruction_limit},
+    {"watch", vg_watch}, {"unwatch", vg_unwatch}, {"watch_log", vg_watch_log},
+    {"peek_range", vg_peek_range}, {"regs", vg_regs}, {"trace", vg_trace},
     {"exit", vg_exit},
     {nullptr, nullptr},
 };
@@ -786,6 +928,8 @@ ScriptResult script_run(Vg5000& m, const std::string& path, const std::vector<st
 {
     ScriptHost h;
     h.machine = &m;
+    // The script's lines make the debugger list of its run; the machine's own list waits.
+    const SmSavedWatches saved_list = sm_watch_take(m);
     h.instruction_limit = instruction_limit;
     h.printer_mark = sm_printer_mark(m);
     h.cycle_mark = sm_cycle_clock(m);
@@ -833,6 +977,9 @@ ScriptResult script_run(Vg5000& m, const std::string& path, const std::vector<st
     }
     for (const auto& [address, ref] : h.breakpoints)
         luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    // The trace ends with the script, and the machine's own list comes back.
+    sm_trace_stop(m);
+    sm_watch_restore(m, saved_list);
     lua_close(L);
     return result;
 }

@@ -3,19 +3,27 @@
 // Every input starts from the defaults. A file refused (shorter than the header, or not
 // starting with the format mark 4) changes nothing. A file taken gives each header field its
 // value when in range and its default otherwise, exactly as a model of the format says, and
-// the paths as read; saving and loading again gives the same record.
+// the paths as read, and the breakpoint list after them: the lines of the block that read, in
+// their order, each other line (blanks and comments aside) left out with a notice. Saving and
+// loading again gives the same record and list; a save writes this program's list whole,
+// whatever list the file held.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "debugger/breakpoints.h"
 #include "debugger/debugger.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "fuzz/fuzz_support.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "media/tape.h"
+#include "support/notice_recorder.h"
 #include "support/test_machine.h"
 #include "system/settings_file.h"
 #include "system/vg5000.h"
@@ -77,6 +85,51 @@ size_t model_path(const uint8_t* data, size_t size, size_t at, char* out)
     return at + n + 1; // past the zero (or past the end)
 }
 
+// The list a block gives: the block runs from `at` to its zero, the end of the file or 65535
+// bytes; each line, its white space (kSpaces) trimmed, is blank, a comment (#), a breakpoint that
+// reads (kept, as its line) or one that does not (left out, noticed).
+struct ListModel {
+    std::string text;                 // the lines kept, as breakpoints_text writes them
+    std::vector<std::string> dropped; // the lines left out
+};
+
+constexpr const char kSpaces[] = " \t\r\v\f";
+
+ListModel model_list(const uint8_t* data, size_t size, size_t at)
+{
+    std::string block;
+    while (at < size && data[at] != 0 && block.size() < 65535)
+        block += static_cast<char>(data[at++]);
+    ListModel list;
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = block.find('\n', start);
+        if (end == std::string::npos)
+            end = block.size();
+        std::string_view line(block.data() + start, end - start);
+        start = end + 1;
+        while (!line.empty() && std::strchr(kSpaces, line.front()) != nullptr)
+            line.remove_prefix(1);
+        while (!line.empty() && std::strchr(kSpaces, line.back()) != nullptr)
+            line.remove_suffix(1);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const BreakpointParse p = breakpoint_parse_line(line, nullptr);
+        if (p.ok)
+            list.text += breakpoint_line(p.breakpoint) + "\n";
+        else
+            list.dropped.emplace_back(line);
+    }
+    return list;
+}
+
+// Where the block starts: past the header and the two paths.
+size_t block_start(const uint8_t* d, size_t size)
+{
+    char path[260];
+    return model_path(d, size, model_path(d, size, 32, path), path);
+}
+
 Fields model(const uint8_t* d, size_t size, const Fields& defaults)
 {
     Fields f = defaults;
@@ -113,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string ini = start_dir + kSettingsFileName;
     fuzz_write_file(ini, data, size);
+    vg5000.front_end = &kNoticeRecorder;
+    recorded_notices.clear();
     settings_defaults(vg5000);
     const Fields defaults = current();
     const bool taken = settings_load(vg5000);
@@ -123,13 +178,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(loaded == model(data, size, defaults));
+    const ListModel list = model_list(data, size, block_start(data, size));
+    const std::string list_text = breakpoints_text(debugger.breakpoints);
+    FUZZ_CHECK(list_text == list.text);
+    FUZZ_CHECK(notices_of(MsgWith::settings_breakpoint_dropped) == list.dropped);
 
-    // Saved, it reads back the same; the file is the header and the two paths.
+    // Saved, it reads back the same; the file is the header, the two paths and the list
+    // (nothing when it is empty).
+    const size_t paths = 34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path);
     FUZZ_CHECK(settings_save(vg5000));
-    FUZZ_CHECK(read_file(ini).size() ==
-               34 + std::strlen(loaded.tape_path) + std::strlen(loaded.text_path));
+    FUZZ_CHECK(read_file(ini).size() == paths + (list_text.empty() ? 0 : list_text.size() + 1));
+    recorded_notices.clear();
     settings_defaults(vg5000);
     FUZZ_CHECK(settings_load(vg5000));
     FUZZ_CHECK(current() == loaded);
+    FUZZ_CHECK(breakpoints_text(debugger.breakpoints) == list_text);
+    FUZZ_CHECK(recorded_notices.empty());
+
+    // The file written again as it came, by another program: a save with this program's list
+    // emptied writes no list, whatever the file held.
+    fuzz_write_file(ini, data, size);
+    debugger.breakpoints.items.clear();
+    breakpoints_changed(debugger.breakpoints);
+    FUZZ_CHECK(settings_save(vg5000));
+    FUZZ_CHECK(read_file(ini).size() == paths);
+    vg5000.front_end = &kSilentFrontEnd;
     return 0;
 }

@@ -1,6 +1,7 @@
 // Scripts run in-process on BASIC 1.1: every kind of script error with its place, message and
 // status, and the input, watches and breakpoints the scripts rely on. Each test has its own
 // scratch folder, which is the current folder and the data folder while it runs.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "debugger/breakpoints.h"
+#include "debugger/debugger.h"
 #include "machine/machine.h"
 #include "media/start_dir.h"
 #include "script/script_run.h"
@@ -214,6 +217,60 @@ TEST_F(ScriptRun, WatchesStopWhereTheyHit)
     const ScriptResult second = run(script);
     EXPECT_EQ(second.status, 0) << second.message;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), first_out);
+}
+
+// The debugger's list from a script: a write watchpoint with a condition calls its function
+// after the instruction that wrote, a line without a function stops on its count, a logging
+// line gives its lines; a refused line is an error; memory ranges, the registers and a trace
+// of the instructions run; the machine's own list is back after the script.
+TEST_F(ScriptRun, WatchpointsTraceAndMemoryOfTheDebugger)
+{
+    ASSERT_TRUE(breakpoints_read("exec 0x1234\n", nullptr, debugger.breakpoints).ok);
+    const char* script = R"(
+        vg.wait_text('Ok')
+        -- 0x7000: INC A / LD (0x7100),A / JR 0x7000
+        vg.poke(0x7000, 0x3C, 0x32, 0x00, 0x71, 0x18, 0xFA)
+        vg.set_reg('PC', 0x7000)
+        vg.set_reg('A', 0x41)
+        local calls = {}
+        local w = vg.watch('write 0x7100 if A == 0x44', function(id, pc)
+            calls[#calls + 1] = pc
+            return true
+        end)
+        expect(vg.frames(10) == false, 'the watchpoint stops the frames')
+        expect(#calls == 1 and calls[1] == 0x7001, 'called once, with the LD')
+        expect(vg.reg('PC') == 0x7004 and vg.peek(0x7100) == 0x44, 'after the store')
+        vg.unwatch(w)
+        vg.watch('exec 0x7004 count 2')
+        expect(vg.frames(10) == false and vg.reg('PC') == 0x7004, 'stopped before the JR')
+        expect(vg.peek(0x7100) == 0x46, 'on the second pass after the one it starts at')
+        vg.unwatch(2)
+        vg.watch('exec 0x7000 log')
+        vg.frames(1)
+        local log = vg.watch_log()
+        expect(#log > 3 and log[1]:find('7000'), 'a line each pass: ' .. tostring(log[1]))
+        expect(#vg.watch_log() == 0, 'taken once')
+        vg.unwatch(3)
+        local bytes = vg.peek_range(0x7000, 3)
+        expect(#bytes == 3 and bytes[1] == 0x3C and bytes[3] == 0x00, 'the range')
+        local r = vg.regs()
+        expect(r.PC == vg.reg('PC') and r.HL == vg.reg('HL'), 'the registers')
+        vg.set_reg('PC', 0x7000)
+        vg.trace('run.trace', 3)
+        vg.frames(1)
+        expect(vg.trace() == true, 'written')
+        local ok, message = pcall(vg.watch, 'fly 3')
+        expect(not ok and message:find('"fly" is not a kind'), tostring(message))
+    )";
+    const ScriptResult r = run(script);
+    EXPECT_EQ(r.status, 0) << r.message;
+    const std::string trace = read_text(dir_.path + "/run.trace");
+    EXPECT_EQ(trace.rfind("7000  3C", 0), 0u) << trace;
+    EXPECT_NE(trace.find("\n7001  32 00 71"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\n7004  18 FA"), std::string::npos) << trace;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3) << trace;
+    EXPECT_EQ(breakpoints_text(debugger.breakpoints), "exec 0x1234\n");
+    debugger.breakpoints = BreakpointList{};
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 //
 //   Picture capture = read_xwd(file.readAll());
 //   double share = match(capture, read_bmp(ref), left, top);   // 1.0: the same at 200 %
+//   QImage image = to_image(capture);                           // to save as PNG
 //   QString display = free_display();                         // ":91", or empty
 //   QString own = start_xvfb(server, "1024x768x24");          // ":1" once it is ready
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <cerrno>
@@ -97,6 +99,16 @@ inline Picture read_bmp(const QByteArray& b)
             p.pixels[size_t(y) * p.width + x] =
                 le32(u + offset + (size_t(p.height - 1 - y) * p.width + x) * 4) & 0xFFFFFF;
     return p;
+}
+
+// The picture as an opaque image.
+inline QImage to_image(const Picture& p)
+{
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            image.setPixel(x, y, 0xFF000000u | p.at(x, y));
+    return image;
 }
 
 // Share of the reference's pixels, scaled by 2, found at (left, top) of the capture.

@@ -145,15 +145,15 @@ public:
             },
             deadline_ms, 100);
     }
-    // Starts the window manager, then `program` in `dir`, and waits for its window "TARVIK":
-    // its id once it is mapped and active, or empty (error() says why).
-    QString start_managed(const QString& program, const QString& dir)
+    // Starts the window manager, then `program` in `dir` with `args`, and waits for its window
+    // "TARVIK": its id once it is mapped and active, or empty (error() says why).
+    QString start_managed(const QString& program, const QString& dir, const QStringList& args = {})
     {
         if (!start("/usr/bin/openbox", {}) || !wait_for_window_manager()) {
             error_ = "no window manager";
             return QString();
         }
-        if (!start(program, {}, dir)) {
+        if (!start(program, args, dir)) {
             error_ = program.toStdString() + " did not start";
             return QString();
         }
@@ -168,6 +168,23 @@ public:
     bool dump_screen(const QString& path)
     {
         return run("/usr/bin/xwd", {"-root", "-silent", "-out", path});
+    }
+
+    // The 25 text rows of a snapshot's screen as the headless runner `cli` reads it back (the
+    // ROMs from `roms`), margin column taken off and trimmed; empty when it cannot.
+    std::vector<std::string> snapshot_rows(const QString& cli, const QString& roms,
+                                           const QString& snapshot)
+    {
+        QString screen;
+        if (!run(
+                cli,
+                {"--rom-dir", roms, "--load-snapshot", snapshot, "--seconds", "0", "--screen-text"},
+                &screen))
+            return {};
+        std::vector<std::string> rows;
+        for (const QString& row : screen.split('\n'))
+            rows.push_back(row.mid(1).trimmed().toStdString());
+        return rows;
     }
 
 private:

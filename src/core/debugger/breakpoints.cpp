@@ -51,6 +51,25 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
+// Calls take(line, number) for each line of text that is neither blank nor a comment, trimmed,
+// with its number from 1, until take returns false; false then, else true.
+template <class Take>
+bool each_line(std::string_view text, Take take)
+{
+    int32_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line[0] != '#' && !take(line, number))
+            return false;
+    }
+    return true;
+}
+
 // The next word of line from *pos (skipping spaces), *pos moved past it.
 std::string_view next_word(std::string_view line, size_t* pos)
 {
@@ -248,28 +267,38 @@ BreakpointRead breakpoints_read(std::string_view text, const SymbolTable* symbol
 {
     BreakpointRead result;
     std::vector<Breakpoint> items;
-    int32_t number = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = trimmed(text.substr(start, end - start));
-        start = end + 1;
-        ++number;
-        if (line.empty() || line[0] == '#')
-            continue;
+    const bool all_read = each_line(text, [&](std::string_view line, int32_t number) {
         BreakpointParse p = breakpoint_parse_line(line, symbols);
         if (!p.ok) {
             result.line = number;
             result.error = p.error;
-            return result;
+            return false;
         }
         items.push_back(std::move(p.breakpoint));
-    }
+        return true;
+    });
+    if (!all_read)
+        return result;
     list.items = std::move(items);
     breakpoints_changed(list);
     result.ok = true;
     return result;
+}
+
+void breakpoints_read_readable(std::string_view text, const SymbolTable* symbols,
+                               BreakpointList& list, std::vector<std::string>* dropped)
+{
+    std::vector<Breakpoint> items;
+    each_line(text, [&](std::string_view line, int32_t) {
+        BreakpointParse p = breakpoint_parse_line(line, symbols);
+        if (p.ok)
+            items.push_back(std::move(p.breakpoint));
+        else if (dropped != nullptr)
+            dropped->emplace_back(line);
+        return true;
+    });
+    list.items = std::move(items);
+    breakpoints_changed(list);
 }
 
 std::string breakpoints_read_error_text(const BreakpointRead& refused)

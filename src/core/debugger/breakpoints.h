@@ -12,6 +12,7 @@
 // label for instance; `#` starts a comment line).
 //
 // Functions: breakpoint_parse_line, breakpoint_line, breakpoints_text, breakpoints_read,
+// breakpoints_read_readable,
 // breakpoints_read_error_text, breakpoints_changed, breakpoints_check_execute,
 // breakpoints_check_memory, breakpoints_check_port, break_note_memory, break_note_port,
 // breakpoints_check_accesses, breakpoints_reset_hits.
@@ -100,6 +101,11 @@ std::string breakpoints_text(const BreakpointList& list);
 // not read leaves the list as it was.
 BreakpointRead breakpoints_read(std::string_view text, const SymbolTable* symbols,
                                 BreakpointList& list);
+// Replaces the list with the breakpoints of the lines of text that read, in their order, then
+// breakpoints_changed; each line that does not read (blank and comment lines aside) is left
+// out and, when dropped is not null, appended to *dropped as it was written.
+void breakpoints_read_readable(std::string_view text, const SymbolTable* symbols,
+                               BreakpointList& list, std::vector<std::string>* dropped);
 // "Breakpoint line 3: <what is wrong with it>", in the current language.
 std::string breakpoints_read_error_text(const BreakpointRead& refused);
 // Rebuilds the marks after items changed (added, removed, enabled, range changed).

@@ -91,7 +91,8 @@ void debugger_show_code(Debugger& debugger, const Vg5000Cpu& cpu)
     if (line.find("CALL") != std::string::npos || line.find("HALT") != std::string::npos)
         debugger.next_line = (cpu.PC + length) & 0xFFFF;
     // From PC on, wrapping after 0xFFFF: only the line count limits this list.
-    debugger_disassembly_lines(cpu, cpu.PC, INT32_MAX, DEBUGGER_CODE_LINES, debugger.view.code);
+    debugger_disassembly_lines(cpu, cpu.PC, INT32_MAX, DEBUGGER_CODE_LINES, debugger.view.code,
+                               debugger_labels(debugger));
     debugger.view.changed |= DEBUGGER_SHOWN_CODE;
 }
 
@@ -114,11 +115,27 @@ void debugger_show_dump(Debugger& debugger, const Vg5000Cpu& cpu, const Ef9345& 
     // The lower lists cover 4 KB, and stop at the top of the address space (the last line may
     // show bytes wrapped from 0x0000).
     const int32_t limit = std::min(start + DEBUGGER_DUMP_SPAN, DEBUGGER_ADDRESS_END);
-    debugger_disassembly_lines(cpu, start, limit, DEBUGGER_DUMP_SPAN, v.dump_code);
+    debugger_disassembly_lines(cpu, start, limit, DEBUGGER_DUMP_SPAN, v.dump_code,
+                               debugger_labels(debugger));
     debugger_memory_dump_lines(cpu, start, limit, v.dump_bytes);
 
     v.vram.clear();
     for (int32_t a = 0; a < kVramSize; a += DEBUGGER_DUMP_LINE_BYTES)
         v.vram.push_back(debugger_dump_line(a, &ef9345.vram[a]));
     v.changed |= DEBUGGER_SHOWN_DUMP;
+}
+
+void debugger_show_memory(Debugger& debugger, const Vg5000Cpu& cpu)
+{
+    std::vector<MemoryViewShown>& shown = debugger.view.memory;
+    shown.resize(debugger.memory_views.size());
+    const MemorySnapshot* before =
+        debugger.memory_before.bytes.empty() ? nullptr : &debugger.memory_before;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const MemoryView& view = debugger.memory_views[i];
+        shown[i].follow = view.follow_text;
+        shown[i].cursor = memory_view_cursor(view, cpu);
+        shown[i].rows = memory_view_rows(view, cpu, before);
+    }
+    debugger.view.changed |= DEBUGGER_SHOWN_MEMORY;
 }

@@ -4,8 +4,8 @@
 // system/debugger_commands.h.
 //
 // Functions: debugger_show_registers, debugger_show_code, debugger_show_breakpoint,
-// debugger_show_dump; line formats and field reading in debugger/listing.h and
-// debugger/fields.h, the clipboard text in debugger/clipboard.h.
+// debugger_show_dump, debugger_show_memory, debugger_labels; line formats and field reading in
+// debugger/listing.h and debugger/fields.h, the clipboard text in debugger/clipboard.h.
 //
 //   debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);   // fields, port lines
 //   debugger_show_code(m.debugger, m.cpu);    // next_line, then the disassembly at PC
@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "debugger/breakpoints.h"
+#include "debugger/memory_view.h"
 #include "debugger/pc_history.h"
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
+#include "debugger/trace_writer.h"
 #include "debugger/video_view.h"
 
 struct Ef9345;
@@ -51,6 +53,7 @@ inline constexpr uint32_t DEBUGGER_SHOWN_CODE = 0x02;       // disassembly at PC
 inline constexpr uint32_t DEBUGGER_SHOWN_BREAKPOINT = 0x04; // breakpoint field and mode button
 inline constexpr uint32_t DEBUGGER_SHOWN_DUMP = 0x08;       // lower fields, lists and video memory
 inline constexpr uint32_t DEBUGGER_SHOWN_STOP = 0x10;       // stop, stopwatch, history, stack, list
+inline constexpr uint32_t DEBUGGER_SHOWN_MEMORY = 0x20;     // the memory views
 
 // Number of register fields, cycle fields and EF9345 fields.
 inline constexpr int DEBUGGER_REGISTER_FIELDS = 15;
@@ -61,6 +64,14 @@ inline constexpr int DEBUGGER_EF9345_FIELDS = 15;
 extern const char* const debugger_register_labels[DEBUGGER_REGISTER_FIELDS];
 extern const char* const debugger_cycle_labels[DEBUGGER_CYCLE_FIELDS];
 extern const char* const debugger_ef9345_labels[DEBUGGER_EF9345_FIELDS];
+
+// One memory view as the window shows it.
+struct MemoryViewShown {
+    std::string follow;          // what it follows, as typed
+    std::string error;           // why the last text typed for it was refused ("" if none)
+    std::vector<MemoryRow> rows; // its rows from the one holding the cursor on
+    uint16_t cursor = 0;         // the address it follows now
+};
 
 // What the window shows; filled by the debugger_show_* operations.
 struct DebuggerView {
@@ -90,6 +101,9 @@ struct DebuggerView {
     std::string breakpoints_error;        // why the text typed for the list was refused
     std::string symbols_error;            // why the symbol file was refused
     std::string run_to_error;             // why the run-to-cursor address was refused
+    std::string trace_error;              // why the trace was refused or could not be written
+    bool tracing = false;                 // a trace to a file is on
+    std::vector<MemoryViewShown> memory;  // the memory views (DEBUGGER_SHOWN_MEMORY)
     VideoView video;                      // the video chip as the stop found it
 };
 
@@ -120,12 +134,24 @@ struct Debugger {
     int32_t hit = -1;               // the breakpoint that made the last stop, or -1
     int64_t run_from = 0;           // Machine.cycle_clock when the last run began
     std::vector<std::string> log{}; // the log actions' lines, oldest first
+    // The memory views and what they mark changed:
+    std::vector<MemoryView> memory_views = std::vector<MemoryView>(1); // at least one
+    MemorySnapshot memory_before{}; // memory when the last run or step began
+    // The trace to a file:
+    TraceWriter trace{};           // its writer (trace.file null: no trace)
+    bool trace_until_stop = false; // it ends at the next stop (else after its count)
 };
 
 // Cycles of each run_cycles call of a checked run (under every row period).
 inline constexpr int32_t kDebuggerRunChunk = 128;
 // Log lines kept (the oldest go first).
 inline constexpr size_t kDebuggerLogMax = 1000;
+
+// The program's labels, or null when none are loaded (lines and texts are then as without).
+inline const SymbolTable* debugger_labels(const Debugger& debugger)
+{
+    return debugger.symbols.by_name.empty() ? nullptr : &debugger.symbols;
+}
 
 // Register, cycle and EF9345 fields and the port list.
 void debugger_show_registers(Debugger& debugger, const Vg5000Cpu& cpu, const Machine& machine,
@@ -136,3 +162,5 @@ void debugger_show_code(Debugger& debugger, const Vg5000Cpu& cpu);
 void debugger_show_breakpoint(Debugger& debugger);
 // Lower fields, disassembly and dump lists from dump_address, and the video memory list.
 void debugger_show_dump(Debugger& debugger, const Vg5000Cpu& cpu, const Ef9345& ef9345);
+// The memory views' rows, the bytes changed since memory_before marked.
+void debugger_show_memory(Debugger& debugger, const Vg5000Cpu& cpu);

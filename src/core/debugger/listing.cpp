@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugger/labelled_disassembly.h"
+#include "debugger/symbols.h"
 #include "machine/machine.h"
 #include "z80/disassemble.h"
 #include "z80/z80.h"
@@ -43,7 +45,8 @@ std::string debugger_dump_line(int32_t address, const uint8_t* bytes)
     return std::string(text, n);
 }
 
-std::string debugger_disassembly_line(const Vg5000Cpu& cpu, uint16_t address, int32_t* length)
+std::string debugger_disassembly_line(const Vg5000Cpu& cpu, uint16_t address, int32_t* length,
+                                      const SymbolTable* symbols)
 {
     uint8_t bytes[kMaxInstructionBytes];
     for (int i = 0; i < kMaxInstructionBytes; ++i)
@@ -72,6 +75,17 @@ std::string debugger_disassembly_line(const Vg5000Cpu& cpu, uint16_t address, in
     line.resize(n);
     for (char& c : line)
         c = ascii_upper(c);
+    if (symbols != nullptr && !symbols->by_address.empty()) {
+        // The operands again, with the labels in their own case.
+        const std::string labelled = labelled_disassembly(cpu, address, symbols, nullptr);
+        const size_t gap = labelled.find(' ');
+        const size_t tab = line.find('\t', line.find('\t') + 1);
+        if (gap != std::string::npos && tab != std::string::npos) {
+            const size_t mark = line.find("\t;", tab + 1); // the undocumented mark, kept
+            line = line.substr(0, tab + 1) + labelled.substr(gap + 1) +
+                   (mark != std::string::npos ? line.substr(mark) : std::string());
+        }
+    }
     if (length != nullptr)
         *length = count;
     return line;
@@ -90,13 +104,25 @@ void debugger_memory_dump_lines(const Vg5000Cpu& cpu, int32_t start, int32_t lim
 }
 
 void debugger_disassembly_lines(const Vg5000Cpu& cpu, int32_t start, int32_t limit,
-                                int32_t max_lines, std::vector<std::string>& lines)
+                                int32_t max_lines, std::vector<std::string>& lines,
+                                const SymbolTable* symbols)
 {
     lines.clear();
     int32_t a = start;
     while (a < limit && static_cast<int32_t>(lines.size()) < max_lines) {
+        const uint16_t address = static_cast<uint16_t>(a);
+        if (symbols != nullptr) {
+            const SymbolNear near = symbol_near(*symbols, address);
+            if (near.symbol != nullptr && near.offset == 0) {
+                char at[8];
+                std::snprintf(at, sizeof at, "%04x  ", address);
+                lines.push_back(at + near.symbol->name + ":");
+                if (static_cast<int32_t>(lines.size()) >= max_lines)
+                    break;
+            }
+        }
         int32_t length = 1;
-        lines.push_back(debugger_disassembly_line(cpu, static_cast<uint16_t>(a), &length));
+        lines.push_back(debugger_disassembly_line(cpu, address, &length, symbols));
         a += length;
     }
 }

@@ -9,6 +9,7 @@
 #include "media/sound_file.h"
 #include "media/tape.h"
 #include "media/wav_tape.h"
+#include "system/sound_tick.h"
 #include "system/vg5000.h"
 
 namespace {
@@ -96,7 +97,7 @@ uint8_t cassette_in(Vg5000& m)
         return 0;
     follow(m);
     const bool high = wav_tape_level_now(m.wav_tape, m.cassette);
-    m.machine.sound_level = high;
+    sound_level_change(m, high);
     return high ? kCassetteDataIn : 0;
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "debugger/breakpoints.h"
@@ -13,9 +16,11 @@
 #include "debugger/expression.h"
 #include "debugger/fields.h"
 #include "debugger/labelled_disassembly.h"
+#include "debugger/memory_view.h"
 #include "debugger/pc_history.h"
 #include "debugger/stepping.h"
 #include "debugger/symbols.h"
+#include "debugger/trace_writer.h"
 #include "debugger/video_view.h"
 #include "devices/display.h"
 #include "machine/front_end.h"
@@ -34,26 +39,44 @@ void notify_window(Vg5000& m)
         front_end_refresh(*m.front_end, FrontEndView::debugger_window);
 }
 
-// Instructions of the history the stop shows, and stack words its call stack looks at.
-constexpr size_t kStopHistoryLines = 16;
+// Instructions of the history the stop shows (the whole ring), and stack words its call stack
+// looks at.
+constexpr size_t kStopHistoryLines = kPcHistorySize;
 // Emulated milliseconds a tick of the run timer runs a checked run for (ten times real time at
 // the timer's 100 ms).
 constexpr int64_t kDebuggerTickMs = 1000;
 constexpr int32_t kStopStackWords = 32;
 
-// The processor with the checking bus, one z80_execute call (system/vg5000.cpp compiles it).
-int32_t execute_watching(Vg5000Cpu& z, int32_t budget)
+// Ends the trace to a file: it takes its name, or view.trace_error says why not.
+void end_trace(Vg5000& m)
 {
-    return z80_execute(static_cast<WatchingCpu&>(z), budget);
+    Debugger& d = m.debugger;
+    if (d.trace.file == nullptr)
+        return;
+    const std::string path = d.trace.path;
+    d.view.trace_error =
+        trace_stop(d.trace) ? std::string() : message_with(MsgWith::trace_cannot_write, path);
+    d.view.tracing = false;
+    d.view.changed |= DEBUGGER_SHOWN_STOP;
 }
 
-// After each instruction of a checked run: its address into the history, then the checks.
+// Each memory view's rows again.
+void show_memory(Vg5000& m)
+{
+    debugger_show_memory(m.debugger, m.cpu);
+}
+
+// After each instruction of a checked run: its address into the history, the trace, then the
+// checks.
 bool check_instruction(Vg5000& m)
 {
     Debugger& d = m.debugger;
     WatchingCpu& z = m.watching_cpu;
     const uint16_t pc = d.instruction_pc;
     pc_history_push(d.history, pc);
+    if (d.trace.file != nullptr &&
+        !trace_step(d.trace, z, debugger_labels(d), m.machine.cycle_clock, m.machine.irq_count))
+        end_trace(m);
     int32_t hit = -1;
     if (z.noted.count != 0)
         hit = breakpoints_check_accesses(d.breakpoints, z.noted, z, pc, &d.symbols, &d.log);
@@ -98,6 +121,54 @@ void show_stop(Vg5000& m, const std::string& why)
         v.breakpoints.push_back(breakpoint_line(b));
     video_view_build(v.video, m.ef9345, m.charsets, m.machine.line_number);
     v.changed |= DEBUGGER_SHOWN_STOP;
+    show_memory(m);
+}
+
+// The list's lines, after a change of the list.
+void show_breakpoints(Vg5000& m)
+{
+    Debugger& d = m.debugger;
+    d.view.breakpoints.clear();
+    for (const Breakpoint& b : d.breakpoints.items)
+        d.view.breakpoints.push_back(breakpoint_line(b));
+    d.view.changed |= DEBUGGER_SHOWN_STOP;
+    notify_window(m);
+}
+
+// Reads one line of the list for an add or a replace; refused: the error shown, false.
+bool read_breakpoint_line(Vg5000& m, const char* line, Breakpoint& into)
+{
+    Debugger& d = m.debugger;
+    BreakpointParse p = breakpoint_parse_line(line, &d.symbols);
+    if (!p.ok) {
+        d.view.breakpoints_error = field_error_text(p.error);
+        d.view.changed |= DEBUGGER_SHOWN_STOP;
+        notify_window(m);
+        return false;
+    }
+    into = std::move(p.breakpoint);
+    d.view.breakpoints_error.clear();
+    return true;
+}
+
+bool breakpoint_index_ok(const Vg5000& m, int32_t index)
+{
+    return index >= 0 && index < static_cast<int32_t>(m.debugger.breakpoints.items.size());
+}
+
+bool memory_index_ok(const Vg5000& m, int32_t index)
+{
+    return index >= 0 && index < static_cast<int32_t>(m.debugger.memory_views.size());
+}
+
+// Shows the memory views, the error of view index set (or cleared when ok).
+bool memory_result(Vg5000& m, int32_t index, const FieldResult& r)
+{
+    show_memory(m);
+    m.debugger.view.memory[static_cast<size_t>(index)].error =
+        r.ok ? std::string() : field_error_text(r.error);
+    notify_window(m);
+    return r.ok;
 }
 
 // What made the run that ended stop.
@@ -142,14 +213,23 @@ void start_run(Vg5000& m, const StepGoal& goal, bool single)
     d.hit = -1;
     d.stopped = false;
     d.run_from = m.machine.cycle_clock;
+    memory_snapshot_take(d.memory_before, m.cpu);
 }
 
 } // namespace
 
+// The processor with the checking bus (system/vg5000.cpp compiles it).
+int32_t debugger_execute_watching(Vg5000Cpu& z, int32_t budget)
+{
+    return z80_execute(static_cast<WatchingCpu&>(z), budget);
+}
+
 void debugger_step(Vg5000& m)
 {
     m.debugger.timer_running = false;
+    memory_snapshot_take(m.debugger.memory_before, m.cpu);
     run_instruction(m);
+    show_memory(m);
     debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
     debugger_show_code(m.debugger, m.cpu);
     screen_redraw(m);
@@ -184,6 +264,7 @@ void debugger_close(Vg5000& m, const char* dump_address_text, const char* load_a
     m.debugger.load_address = debugger_read_address(load_address_text);
     m.debugger.fill_byte = debugger_read_byte(fill_byte_text);
     m.debugger.timer_running = false;
+    end_trace(m);
     m.run_state.debugger_open = false;
     set_pause(m.run_state, *m.front_end, m.debugger.saved_pause);
 }
@@ -229,6 +310,7 @@ void debugger_timer_tick(Vg5000& m)
         }
     }
     debugger_show_registers(m.debugger, m.cpu, m.machine, m.ef9345);
+    show_memory(m);
     notify_window(m);
 }
 
@@ -240,6 +322,8 @@ void debugger_stop(Vg5000& m)
     if (m.debugger.checked_run) {
         m.debugger.checked_run = false;
         m.debugger.hit = -1;
+        if (m.debugger.trace_until_stop)
+            end_trace(m);
         show_stop(m, "");
     }
     debugger_show_code(m.debugger, m.cpu);
@@ -265,6 +349,7 @@ void debugger_modify(Vg5000& m, const char* dump_address_text, const char* value
               static_cast<uint8_t>(debugger_read_byte(value_text)));
     m.debugger.dump_address = (m.debugger.dump_address + 1) & 0xFFFF;
     debugger_show_dump(m.debugger, m.cpu, m.ef9345);
+    show_memory(m);
     notify_window(m);
 }
 
@@ -298,6 +383,7 @@ int32_t debugger_load_binary(Vg5000& m, const char* load_address_text, const cha
     for (int64_t n = first; n < total; ++n)
         mem_write(m.cpu, static_cast<uint16_t>(m.debugger.load_address + n),
                   tail[static_cast<size_t>(n & 0xFFFF)]);
+    show_memory(m);
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
@@ -310,6 +396,7 @@ void debugger_load_4k(Vg5000& m, const char* load_address_text, const char* fill
     for (int32_t i = 0; i < DEBUGGER_FILL_SIZE; ++i)
         mem_write(m.cpu, static_cast<uint16_t>(m.debugger.load_address + i),
                   static_cast<uint8_t>(m.debugger.fill_byte));
+    show_memory(m);
 }
 
 int64_t debugger_run(Vg5000& m, int64_t cycles)
@@ -324,7 +411,7 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     if (watching) {
         m.watching_cpu.list = &d.breakpoints;
         m.watching_cpu.noted.count = 0;
-        m.run_state.execute = execute_watching;
+        m.run_state.execute = debugger_execute_watching;
     }
     d.instruction_pc = m.cpu.PC;
     d.stopped = false;
@@ -339,6 +426,8 @@ int64_t debugger_run(Vg5000& m, int64_t cycles)
     if (d.stopped) {
         d.checked_run = false;
         d.timer_running = false;
+        if (d.trace_until_stop)
+            end_trace(m);
         show_stop(m, stop_reason(m));
         debugger_show_code(d, m.cpu);
         show_picture(m);
@@ -413,11 +502,7 @@ bool debugger_set_breakpoints(Vg5000& m, const char* text)
     Debugger& d = m.debugger;
     const BreakpointRead r = breakpoints_read(text, &d.symbols, d.breakpoints);
     d.view.breakpoints_error = r.ok ? std::string() : breakpoints_read_error_text(r);
-    d.view.breakpoints.clear();
-    for (const Breakpoint& b : d.breakpoints.items)
-        d.view.breakpoints.push_back(breakpoint_line(b));
-    d.view.changed |= DEBUGGER_SHOWN_STOP;
-    notify_window(m);
+    show_breakpoints(m);
     return r.ok;
 }
 
@@ -439,4 +524,154 @@ bool debugger_load_symbols(Vg5000& m, const char* path)
     }
     notify_window(m);
     return r.ok;
+}
+
+bool debugger_breakpoint_add(Vg5000& m, const char* line)
+{
+    Breakpoint b;
+    if (!read_breakpoint_line(m, line, b))
+        return false;
+    m.debugger.breakpoints.items.push_back(std::move(b));
+    breakpoints_changed(m.debugger.breakpoints);
+    show_breakpoints(m);
+    return true;
+}
+
+bool debugger_breakpoint_replace(Vg5000& m, int32_t index, const char* line)
+{
+    Breakpoint b;
+    if (!breakpoint_index_ok(m, index) || !read_breakpoint_line(m, line, b))
+        return false;
+    m.debugger.breakpoints.items[static_cast<size_t>(index)] = std::move(b);
+    breakpoints_changed(m.debugger.breakpoints);
+    show_breakpoints(m);
+    return true;
+}
+
+bool debugger_breakpoint_remove(Vg5000& m, int32_t index)
+{
+    if (!breakpoint_index_ok(m, index))
+        return false;
+    BreakpointList& list = m.debugger.breakpoints;
+    list.items.erase(list.items.begin() + index);
+    breakpoints_changed(list);
+    m.debugger.view.breakpoints_error.clear();
+    show_breakpoints(m);
+    return true;
+}
+
+bool debugger_breakpoint_enable(Vg5000& m, int32_t index, bool enabled)
+{
+    if (!breakpoint_index_ok(m, index))
+        return false;
+    m.debugger.breakpoints.items[static_cast<size_t>(index)].enabled = enabled;
+    breakpoints_changed(m.debugger.breakpoints);
+    m.debugger.view.breakpoints_error.clear();
+    show_breakpoints(m);
+    return true;
+}
+
+void debugger_memory_add(Vg5000& m)
+{
+    std::vector<MemoryView>& views = m.debugger.memory_views;
+    views.push_back(views.empty() ? MemoryView{} : views.back());
+    show_memory(m);
+    m.debugger.view.memory.back().error.clear();
+    notify_window(m);
+}
+
+bool debugger_memory_remove(Vg5000& m, int32_t index)
+{
+    std::vector<MemoryView>& views = m.debugger.memory_views;
+    if (!memory_index_ok(m, index) || views.size() < 2)
+        return false;
+    views.erase(views.begin() + index);
+    std::vector<MemoryViewShown>& shown = m.debugger.view.memory;
+    if (index < static_cast<int32_t>(shown.size()))
+        shown.erase(shown.begin() + index);
+    show_memory(m);
+    notify_window(m);
+    return true;
+}
+
+bool debugger_memory_follow(Vg5000& m, int32_t index, const char* text)
+{
+    if (!memory_index_ok(m, index))
+        return false;
+    const FieldResult r = memory_view_follow(m.debugger.memory_views[static_cast<size_t>(index)],
+                                             text, &m.debugger.symbols);
+    return memory_result(m, index, r);
+}
+
+bool debugger_memory_edit(Vg5000& m, int32_t index, uint16_t address, const char* bytes)
+{
+    if (!memory_index_ok(m, index))
+        return false;
+    const MemoryEditResult edit = memory_edit(m.cpu, address, bytes);
+    FieldResult r;
+    r.ok = edit.ok;
+    r.error = edit.error;
+    return memory_result(m, index, r);
+}
+
+bool debugger_memory_search(Vg5000& m, int32_t index, const char* bytes, bool forward)
+{
+    if (!memory_index_ok(m, index))
+        return false;
+    MemoryView& view = m.debugger.memory_views[static_cast<size_t>(index)];
+    const MemoryBytes pattern = memory_bytes_parse(bytes, true);
+    FieldResult r;
+    r.error = pattern.error;
+    if (pattern.ok) {
+        // From the byte after the cursor on (or before it), so that a search again finds the
+        // next place.
+        const std::optional<uint16_t> at =
+            memory_search(m.cpu, pattern.bytes, memory_view_cursor(view, m.cpu), forward);
+        if (at) {
+            char text[8];
+            std::snprintf(text, sizeof text, "0x%04X", *at);
+            r = memory_view_follow(view, text, nullptr);
+        } else {
+            r.error = FieldError{};
+            r.error.message = Msg::memory_not_found;
+        }
+    }
+    return memory_result(m, index, r);
+}
+
+bool debugger_trace_start(Vg5000& m, const char* path, const char* count_text)
+{
+    Debugger& d = m.debugger;
+    end_trace(m);
+    int64_t count = 0;
+    const std::string text = count_text != nullptr ? count_text : "";
+    if (text.find_first_not_of(" \t") != std::string::npos) {
+        char* end = nullptr;
+        const long long n = std::strtoll(text.c_str(), &end, 10);
+        while (end != nullptr && (*end == ' ' || *end == '\t'))
+            ++end;
+        if (end == nullptr || *end != '\0' || n < 1 || n > kDebuggerTraceMax ||
+            text.find_first_of("+-") != std::string::npos) {
+            d.view.trace_error = message_text(Msg::trace_bad_count);
+            d.view.changed |= DEBUGGER_SHOWN_STOP;
+            notify_window(m);
+            return false;
+        }
+        count = n;
+    }
+    const bool ok = trace_start(d.trace, path, count, m.cpu, debugger_labels(d),
+                                m.machine.cycle_clock, m.machine.irq_count);
+    d.trace_until_stop = count == 0;
+    d.view.trace_error = ok ? std::string() : message_with(MsgWith::trace_cannot_write, path);
+    d.view.tracing = ok;
+    d.view.changed |= DEBUGGER_SHOWN_STOP;
+    notify_window(m);
+    return ok;
+}
+
+bool debugger_trace_stop(Vg5000& m)
+{
+    end_trace(m);
+    notify_window(m);
+    return m.debugger.view.trace_error.empty();
 }

@@ -11,7 +11,10 @@
 // debugger_timer_tick while `m.debugger.timer_running` is set.
 //
 // Functions: debugger_open, debugger_close, debugger_exec, debugger_timer_tick, debugger_stop,
-// debugger_refresh, debugger_modify, debugger_load_binary, debugger_load_4k, debugger_step.
+// debugger_refresh, debugger_modify, debugger_load_binary, debugger_load_4k, debugger_step; the
+// checked runs (debugger_step_into ... debugger_continue, debugger_run), the breakpoint list
+// (debugger_set_breakpoints, debugger_breakpoint_*), the symbols (debugger_load_symbols), the
+// memory views (debugger_memory_*) and the trace (debugger_trace_start, debugger_trace_stop).
 //
 //   debugger_open(m);                                 // pauses the machine, shows everything
 //   debugger_exec(m, DEBUGGER_NEXT_LINE, "5003");     // steps over a CALL, or one instruction
@@ -21,6 +24,7 @@
 #include <cstdint>
 
 struct Vg5000;
+struct Vg5000Cpu;
 
 // Opens the debugger: saves and sets the pause, selects Next step, shows everything and sets
 // run_state.debugger_open. Returns 0 (and does nothing) when it is already open, else 1.
@@ -78,6 +82,41 @@ bool debugger_set_breakpoints(Vg5000& m, const char* text);
 // Loads the symbol file at path, replacing the labels (refused: view.symbols_error, the
 // labels unchanged).
 bool debugger_load_symbols(Vg5000& m, const char* path);
+
+// The breakpoint list a line at a time, each line in its text form (debugger/breakpoints.h):
+// add one at the end, replace or remove the one at index, turn it on or off. A line that does
+// not read is refused: the list is unchanged and view.breakpoints_error says why (cleared by
+// the next change made). False when refused or index is outside the list.
+bool debugger_breakpoint_add(Vg5000& m, const char* line);
+bool debugger_breakpoint_replace(Vg5000& m, int32_t index, const char* line);
+bool debugger_breakpoint_remove(Vg5000& m, int32_t index);
+bool debugger_breakpoint_enable(Vg5000& m, int32_t index, bool enabled);
+
+// The memory views (debugger/memory_view.h), by index: add one (following what the last one
+// follows), remove one (the last one stays), make one follow a text (an expression: an
+// address, a label, a register, ...), write bytes typed into it from an address (edit in
+// place), search from its cursor for bytes or a quoted text, forward or backward (found: the
+// view follows the address found). A refused text changes nothing and the view's error says
+// why. Each shows the memory views again (DEBUGGER_SHOWN_MEMORY).
+void debugger_memory_add(Vg5000& m);
+bool debugger_memory_remove(Vg5000& m, int32_t index);
+bool debugger_memory_follow(Vg5000& m, int32_t index, const char* text);
+bool debugger_memory_edit(Vg5000& m, int32_t index, uint16_t address, const char* bytes);
+bool debugger_memory_search(Vg5000& m, int32_t index, const char* bytes, bool forward);
+
+// The trace to a file (debugger/trace_writer.h) of the instructions the checked runs run:
+// count_text is a number of instructions (1 to kDebuggerTraceMax; a label or expression
+// refused) or empty for "until the next stop". A trace already on is ended first. Refused
+// (view.trace_error says why): false, no file made. The trace ends after its count, at the
+// stop for an empty count, at debugger_trace_stop or when the debugger closes; a file that
+// could not be written is said in view.trace_error.
+inline constexpr int64_t kDebuggerTraceMax = 100000000;
+bool debugger_trace_start(Vg5000& m, const char* path, const char* count_text);
+bool debugger_trace_stop(Vg5000& m);
+
+// One z80_execute call of the processor through the checking bus, which notes the accesses
+// the list at m.watching_cpu.list watches (RunState.execute while a watchpoint is set).
+int32_t debugger_execute_watching(Vg5000Cpu& z, int32_t budget);
 
 // One instruction (run_cycles(m, 1)), then registers, code and the emulated screen refreshed;
 // stops the run timer first.

@@ -11,6 +11,7 @@
 #include "system/cassette_port.h"
 #include "system/key_wiring.h"
 #include "system/scheduler.h"
+#include "system/sound_tick.h"
 #include "system/vg5000.h"
 
 void port_out(Vg5000& m, uint16_t port, uint8_t value)
@@ -28,7 +29,7 @@ void port_out(Vg5000& m, uint16_t port, uint8_t value)
         break;
     case kPortSound:
         // Bit 0 (cassette data) and bit 3 (beeper) both drive the one sound level.
-        m.machine.sound_level = (value & 0x09) != 0;
+        sound_level_change(m, (value & 0x09) != 0);
         cassette_out(m, value);
         break;
     default:

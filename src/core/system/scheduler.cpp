@@ -114,59 +114,92 @@ int32_t run_stretch(Vg5000& m, int32_t budget, bool single)
     return advance(m, ran, video) + advance(m, nmi, 0);
 }
 
+// The end of a call: its overrun kept (left < 0) and the typing engine told the cycles run.
+inline void end_call(Vg5000& m, int32_t left, int32_t run)
+{
+    m.machine.overrun = left < 0 ? -left : 0;
+    if (m.run_state.key_sim_state == KeySimState::window_open &&
+        m.run_state.typing_clock != nullptr)
+        m.run_state.typing_clock(m, run);
+}
+
+// Runs one stretch of at most `budget` cycles (whole instructions) with the call's position
+// known to the port map, `to_event` being the cycles to the next event; returns the cycles
+// counted, with an interrupt's acceptance that fell due.
+inline int32_t run_to(Vg5000& m, int32_t budget, int32_t to_event)
+{
+    RunCall& position = m.run_state.call;
+    position = {true, budget, 0, budget, 0};
+    const int32_t ran =
+        budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
+                                                 : z80_execute(m.cpu, budget));
+    position.running = false;
+    if (m.run_state.nmi_requested) {
+        // DELTA, pressed from a port read: accepted before the stretch is counted.
+        const int32_t nmi = raise_requested_nmi(m);
+        return advance(m, ran, position.video) + advance(m, nmi, 0);
+    }
+    count(m, ran, position.video);
+    return ran >= to_event ? ran + fire_and_count(m) : ran;
+}
+
+// run_cycles while the instruction watch is set: one instruction at a time, the watch asked
+// after each; a hit ends the call there, carrying nothing. The cycles to the next event are
+// counted down here and found again after each firing: a watch that moved the counters (a
+// reset) only makes the next check come early, where nothing due is fired.
+[[gnu::noinline]] int32_t run_watched(Vg5000& m, int32_t n)
+{
+    Machine& c = m.machine;
+    RunCall& position = m.run_state.call;
+    int32_t left = n - c.overrun;
+    int32_t run = 0;
+    int32_t to_event = cycles_to_next_event(c);
+    bool stopped = false;
+    while (left > 0 && !stopped) {
+        position = {true, 1, 0, 1, 0};
+        int32_t ran = 1 - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, 1)
+                                                          : z80_execute(m.cpu, 1));
+        position.running = false;
+        if (m.run_state.nmi_requested) {
+            const int32_t nmi = raise_requested_nmi(m);
+            ran = advance(m, ran, position.video) + advance(m, nmi, 0);
+            to_event = cycles_to_next_event(c);
+        } else {
+            count(m, ran, position.video);
+            to_event -= ran;
+            if (to_event <= 0) {
+                ran += fire_and_count(m);
+                to_event = cycles_to_next_event(c);
+            }
+        }
+        run += ran;
+        left -= ran;
+        stopped = m.instruction_watch != nullptr && m.instruction_watch(m); // it may go
+    }
+    end_call(m, left, run);
+    return stopped && left > 0 ? n - left : n;
+}
+
 } // namespace
 
 int32_t run_cycles(Vg5000& m, int32_t n)
 {
     if (n <= 0)
         return 0;
-    Machine& counters = m.machine;
-    const bool per_instruction = m.instruction_watch != nullptr;
+    if (m.instruction_watch != nullptr)
+        return run_watched(m, n);
+    // The processor runs up to the next event, or to the call's end; the event is due when the
+    // stretch reached it. The path of every audio sample: kept lean.
+    const Machine& counters = m.machine;
     int32_t left = n - counters.overrun;
     int32_t run = 0;
-    bool stopped = false;
-    if (!per_instruction) {
-        // The processor runs up to the next event, or to the call's end; the event is due when
-        // the stretch reached it. The common path of every audio sample: kept lean.
-        RunCall& position = m.run_state.call;
-        while (left > 0) {
-            const int32_t to_event = cycles_to_next_event(counters);
-            const int32_t budget = std::max(1, std::min(left, to_event));
-            position = {true, budget, 0, budget, 0};
-            const int32_t ran =
-                budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
-                                                         : z80_execute(m.cpu, budget));
-            position.running = false;
-            int32_t counted = ran;
-            if (m.run_state.nmi_requested) {
-                // DELTA, pressed from a port read: accepted before the stretch is counted.
-                const int32_t nmi = raise_requested_nmi(m);
-                counted = advance(m, ran, position.video) + advance(m, nmi, 0);
-            } else {
-                count(m, ran, position.video);
-                if (ran >= to_event)
-                    counted += fire_and_count(m);
-            }
-            run += counted;
-            left -= counted;
-        }
+    while (left > 0) {
+        const int32_t to_event = cycles_to_next_event(counters);
+        const int32_t counted = run_to(m, std::max(1, std::min(left, to_event)), to_event);
+        run += counted;
+        left -= counted;
     }
-    while (left > 0 && !stopped) {
-        // A device follows the time of each instruction (a sound tape: the ROM times its bits
-        // by counting loops), or the instruction watch looks after each.
-        const int32_t ran = run_stretch(m, 1, false);
-        run += ran;
-        left -= ran;
-        stopped = m.instruction_watch != nullptr && m.instruction_watch(m);
-    }
-    // The cycles run past the call's length belong to the next call; a watch that ended the
-    // call early leaves nothing to carry.
-    counters.overrun = left < 0 ? -left : 0;
-    if (stopped && left > 0)
-        n -= left;
-    if (m.run_state.key_sim_state == KeySimState::window_open &&
-        m.run_state.typing_clock != nullptr)
-        m.run_state.typing_clock(m, run);
+    end_call(m, left, run);
     return n;
 }
 

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "debugger/breakpoints.h"
 #include "debugger/debugger.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
@@ -99,9 +102,34 @@ int put_path(uint8_t* out, const char* path)
     return static_cast<int>(n) + 1;
 }
 
-// Reads the settings file at `path` over `f`. False, `f` unchanged, when the file cannot be
-// opened, is shorter than its header or does not begin with the format mark.
-bool read_fields(const std::string& path, SettingsFields& out)
+// The breakpoint block after the paths: up to its zero, the end of the file or
+// kSettingsBreakpointsMax - 1 bytes.
+std::string read_block(std::FILE* f)
+{
+    std::string block;
+    for (int c = std::fgetc(f); c != EOF && c != 0; c = std::fgetc(f)) {
+        if (static_cast<int>(block.size()) == kSettingsBreakpointsMax - 1)
+            break;
+        block += static_cast<char>(c);
+    }
+    return block;
+}
+
+// The list's text as the block holds it: its whole lines that fit.
+std::string list_block(const BreakpointList& list)
+{
+    std::string text = breakpoints_text(list);
+    while (text.size() > kSettingsBreakpointsMax - 1) {
+        const size_t end = text.rfind('\n', text.size() - 2);
+        text.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return text;
+}
+
+// Reads the settings file at `path` over `f`, and its breakpoint block into *block when block
+// is not null. False, `f` unchanged, when the file cannot be opened, is shorter than its
+// header or does not begin with the format mark.
+bool read_fields(const std::string& path, SettingsFields& out, std::string* block = nullptr)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
@@ -129,6 +157,8 @@ bool read_fields(const std::string& path, SettingsFields& out)
 
     read_path(file, f.tape_path);
     read_path(file, f.text_path);
+    if (block != nullptr)
+        *block = read_block(file);
     std::fclose(file);
     out = f;
     return true;
@@ -215,6 +245,8 @@ void settings_scatter(Vg5000& m, const SettingsFields& f)
 void settings_defaults(Vg5000& m)
 {
     settings_scatter(m, kSettingsDefaults);
+    m.debugger.breakpoints.items.clear();
+    breakpoints_changed(m.debugger.breakpoints);
     settings_synced_valid = false; // a fresh start: the next save writes these values whole
 }
 
@@ -223,9 +255,14 @@ bool settings_load(Vg5000& m)
     const std::string path = config_file(kSettingsFileName);
     file_journal_recover(*m.front_end, path.c_str());
     SettingsFields f = settings_gather(m);
-    if (!read_fields(path, f))
+    std::string block;
+    if (!read_fields(path, f, &block))
         return false;
     settings_scatter(m, f);
+    std::vector<std::string> dropped;
+    breakpoints_read_readable(block, &m.debugger.symbols, m.debugger.breakpoints, &dropped);
+    for (const std::string& line : dropped)
+        front_end_post_notice(*m.front_end, MsgWith::settings_breakpoint_dropped, line.c_str());
     // A settings file taken over from the start folder may name any file as its tape: it is
     // mounted protected and written only once the user has agreed, as a snapshot's tape.
     for (const std::string& name : user_folders_taken_over)
@@ -248,8 +285,10 @@ bool settings_save(Vg5000& m)
     const SettingsFields f = settings_synced_valid && read_fields(path, theirs)
                                  ? merge_fields(mine, settings_synced, theirs)
                                  : mine;
-    uint8_t bytes[kSettingsMaxSize] = {};
-    uint8_t* h = bytes;
+    // The list is not merged: this program's list replaces the file's whole.
+    const std::string list = list_block(m.debugger.breakpoints);
+    std::vector<uint8_t> bytes(kSettingsMaxSize + list.size() + 1);
+    uint8_t* h = bytes.data();
     h[kAtMark] = kSettingsFormatMark;
     h[kAtLanguage] = fit8(f.language);
     h[kAtRomVersion] = fit8(f.rom_version);
@@ -267,9 +306,14 @@ bool settings_save(Vg5000& m)
     h[kAtFillByte] = static_cast<uint8_t>(f.fill_byte & 0xFF);
 
     int size = kSettingsHeaderSize;
-    size += put_path(bytes + size, f.tape_path);
-    size += put_path(bytes + size, f.text_path);
-    const FilePiece content[] = {{bytes, static_cast<size_t>(size)}};
+    size += put_path(h + size, f.tape_path);
+    size += put_path(h + size, f.text_path);
+    // Nothing after the paths when the list is empty: such a file is as it always was.
+    if (!list.empty()) {
+        std::memcpy(h + size, list.data(), list.size());
+        size += static_cast<int>(list.size()) + 1;
+    }
+    const FilePiece content[] = {{h, static_cast<size_t>(size)}};
     const FileReplaced result = file_replace_result(path.c_str(), content, 1);
     if (result == FileReplaced::read_only)
         front_end_post_warning(*m.front_end, Msg::settings_read_only);

@@ -3,16 +3,21 @@
 // scatters them back. It holds the machine's configuration (MachineConfig), the language
 // (text_language), the zoom (DisplayState), the volume (SoundOut), the tape's path and write
 // protection (TapeImage), the typing file (KeySim.text_path) and the debugger's breakpoint,
-// dump and load addresses and fill byte (Debugger). Desktop-only preferences are not here: the
-// desktop keeps its own file.
+// dump and load addresses, fill byte and breakpoint list (Debugger). Desktop-only preferences
+// are not here: the desktop keeps its own file.
 //
 // "tarvik.ini" is binary, numbers big-endian: a 32-byte header (offset: content)
 //   0 format mark 4 | 1 language | 2 rom_version | 3 ram_expansion | 4-5 cpu_khz |
 //   6 bit 0 tape write protection, bit 1 tape_audible | 7-8 zoom_width | 9-10 zoom_height |
 //   11 volume | 12-15 zero | 16-17 breakpoint | 18-19 dump_address | 20-21 load_address |
 //   22 fill_byte | 23-31 zero
-// followed by the tape path and the text path, each zero-terminated. A field outside its
-// accepted range keeps its default; the others are still taken.
+// followed by the tape path and the text path, each zero-terminated, then, when the debugger's
+// breakpoint list is not empty, the list in its text form (a line each, debugger/breakpoints.h)
+// ended by a zero. A field outside its accepted range keeps its default; the others are still
+// taken. The list is one block this program owns: a save writes the list it has, whole, over
+// whatever the file held; a load replaces the list with the lines of the block that read (up
+// to its zero, the end of the file or kSettingsBreakpointsMax - 1 bytes), each line that does
+// not read left out with a notice (MsgWith::settings_breakpoint_dropped).
 //
 // The file belongs to the process, not to a machine: the fields are gathered from and scattered
 // into the machine a function is given, and what the program last read or wrote is remembered
@@ -37,10 +42,12 @@
 struct Vg5000;
 
 constexpr const char* kSettingsFileName = "tarvik.ini";
-constexpr int kSettingsHeaderSize = 32;    // bytes before the two paths
-constexpr uint8_t kSettingsFormatMark = 4; // byte 0 of every settings file
-constexpr int kSettingsPathSize = 260;     // most bytes of one path in the file, terminator
-                                           // included (the size of the records' path fields)
+constexpr int kSettingsHeaderSize = 32;        // bytes before the two paths
+constexpr uint8_t kSettingsFormatMark = 4;     // byte 0 of every settings file
+constexpr int kSettingsPathSize = 260;         // most bytes of one path in the file, terminator
+                                               // included (the size of the records' path fields)
+constexpr int kSettingsBreakpointsMax = 65536; // most bytes of the breakpoint block, its zero
+                                               // included
 
 // Every value the file holds, as the owning records hold it.
 struct SettingsFields {
@@ -84,7 +91,7 @@ void settings_scatter(Vg5000& m, const SettingsFields& fields);
 
 // Every field of m kept in the settings file to its default: French, Basic 1.1, 16 KB, 4000 kHz,
 // tape audible and write-protected, zoom 200 % x 200 %, volume 4, no tape path, no text path,
-// breakpoint 0, dump address 0, load address 0x4000, fill byte 0xFF.
+// breakpoint 0, dump address 0, load address 0x4000, fill byte 0xFF, no breakpoint list.
 void settings_defaults(Vg5000& m);
 
 // Reads config_file("tarvik.ini") (the configuration folder, else start_dir) over m's current

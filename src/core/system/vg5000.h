@@ -22,6 +22,7 @@
 #include "devices/key_sim.h"
 #include "devices/keyboard.h"
 #include "devices/printer.h"
+#include "devices/sound_edges.h"
 #include "devices/sound_out.h"
 #include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
@@ -93,6 +94,9 @@ struct Vg5000 {
     PrinterPort printer_port{};
     // The sound ring the audio device plays.
     SoundOut sound_out;
+    // The sound level's changes with their cycles while a buffer of the ring is filled (empty
+    // between two fills).
+    SoundEdges sound_edges;
     // Full screen and zoom (snapshots keep them).
     DisplayState display{};
     // The typing engine.

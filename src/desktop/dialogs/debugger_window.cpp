@@ -12,18 +12,27 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,7 +44,10 @@
 #include "debugger/clipboard.h"
 #include "debugger/debugger.h"
 #include "debugger/listing.h"
+#include "debugger/memory_view.h"
+#include "debugger/video_view.h"
 #include "dialogs/file_dialog.h"
+#include "ef9345/chargen.h"
 #include "platform/qt_text.h"
 #include "system/debugger_commands.h"
 #include "system/scheduler.h"
@@ -85,7 +97,66 @@ enum Control {
     id_code_group = 970,
     id_code = 971,
     id_cycles_group = 990,
+    // Above the tabs: the checked runs, the symbols and what the last stop says.
+    id_step_into = 1001,
+    id_step_over = 1002,
+    id_step_out = 1003,
+    id_run_to_cursor = 1004,
+    id_continue = 1005,
+    id_load_symbols = 1006,
+    id_stop_reason = 1007,
+    id_stopwatch = 1008,
+    id_symbols_error = 1009,
+    id_tabs = 1010,
+    id_run_to_error = 1011,
+    // The memory views' tab; each view's page names its controls 1120-1126.
+    id_memory_views = 1100,
+    id_new_view = 1101,
+    id_close_view = 1102,
+    id_view_follow = 1120,
+    id_view_follow_button = 1121,
+    id_view_search = 1122,
+    id_view_search_button = 1123,
+    id_view_search_back = 1124,
+    id_view_error = 1125,
+    id_view_table = 1126,
+    // The breakpoints' tab.
+    id_breakpoint_list = 1200,
+    id_breakpoint_line = 1201,
+    id_breakpoint_add = 1202,
+    id_breakpoint_replace = 1203,
+    id_breakpoint_remove = 1204,
+    id_breakpoint_error = 1205,
+    id_breakpoint_log = 1206,
+    // The stop's tab.
+    id_history = 1300,
+    id_call_stack = 1301,
+    id_trace_start = 1302,
+    id_trace_count = 1303,
+    id_trace_stop = 1304,
+    id_trace_error = 1305,
+    // The video chip's tab: lists, then the six glyph sheets (four blocks, then the user
+    // set and the quadrichromes) and the beam's row.
+    id_video_registers = 1400,
+    id_video_memory = 1401,
+    id_video_characters = 1402,
+    id_video_attributes = 1403,
+    id_first_glyph_sheet = 1404,
+    id_beam_row = 1410,
 };
+
+// Pixels a glyph sheet's pixel is drawn as, each way: the user-defined sets, the blocks.
+constexpr int kUserSheetZoom = 2;
+constexpr int kBlockSheetZoom = 1;
+// Colours of a glyph sheet (lit and clear pixels), and the background of a byte a run changed.
+constexpr QRgb kGlyphLit = 0xFF000000;
+constexpr QRgb kGlyphClear = 0xFFFFFFFF;
+constexpr QRgb kChangedByte = 0xFFFFC8C8;
+// Rows the lists of the other tabs show at first.
+constexpr int kTabListRows = 12;
+// Characters of the field a breakpoint line is typed in, and of the other text fields.
+constexpr int kLineFieldChars = 40;
+constexpr int kTextFieldChars = 16;
 
 // Messages of the window's own texts.
 constexpr Msg kTitleMessage = Msg::debugger_caption;
@@ -245,6 +316,20 @@ private:
     int rows_height_ = 0;                                  // height that shows the rows asked for
 };
 
+// A field whose Return is its own: returnPressed, without the dialog's default button.
+class ReturnField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
 class DebuggerWindow : public QDialog {
 public:
     DebuggerWindow(QWidget* parent, Vg5000& m);
@@ -259,7 +344,8 @@ protected:
 
 private:
     QGroupBox* add_group(int id, const QString& title);
-    QLineEdit* add_edit(int id, int chars);
+    // keeps_return: Return acts on the field alone (returnPressed), not on Exec as well.
+    QLineEdit* add_edit(int id, int chars, bool keeps_return = false);
     QLabel* add_label(int id, const QString& label);
     QPushButton* add_button(int id, int message);
     LineList* add_list(int id, int tab_quarters, const std::string& widest, int rows);
@@ -271,6 +357,25 @@ private:
     void build_execution(QGridLayout* top);
     void build_lower_group(QGridLayout* top);
     void build_ef9345(QGridLayout* top);
+    QWidget* build_run_row();
+    QWidget* build_memory_tab();
+    QWidget* build_breakpoints_tab();
+    QWidget* build_stop_tab();
+    QWidget* build_video_tab();
+    // A page of the memory views' tab, and its controls.
+    QWidget* add_memory_page();
+    // Copies the memory views, the stop's group and the video chip into their widgets.
+    void show_memory();
+    void show_stop();
+    void show_video();
+    // A label that says why a field was refused (empty and hidden when nothing was).
+    QLabel* add_error_label(int id);
+    static void set_error(QLabel* label, const std::string& text);
+
+    void run_to_cursor_pressed();
+    void load_symbols_pressed();
+    void trace_pressed();
+    void memory_cell_edited(int view, int row, int column);
 
     void exec_pressed();
     void load_binary_pressed();
@@ -282,20 +387,39 @@ private:
     QLineEdit* registers_[DEBUGGER_REGISTER_FIELDS] = {};
     QLineEdit* cycles_[DEBUGGER_CYCLE_FIELDS] = {};
     QLineEdit* ef9345_[DEBUGGER_EF9345_FIELDS] = {};
-    QLineEdit* breakpoint_ = nullptr;   // 932
-    QLineEdit* dump_address_ = nullptr; // 944
-    QLineEdit* value_ = nullptr;        // 947
-    QLineEdit* load_address_ = nullptr; // 950
-    QLineEdit* fill_byte_ = nullptr;    // 953
-    LineList* ports_ = nullptr;         // 961
-    LineList* code_ = nullptr;          // 971
-    LineList* dump_code_ = nullptr;     // 941
-    LineList* dump_bytes_ = nullptr;    // 942
-    LineList* vram_ = nullptr;          // 959
-    QButtonGroup modes_;                // radio buttons 935-938 by mode 0-3
-    QTimer run_timer_;                  // calls debugger_timer_tick while running
-    bool finished_ = false;             // the debugger has been closed for this window
-    Vg5000& m_;                         // the machine debugged
+    QLineEdit* breakpoint_ = nullptr;        // 932
+    QLineEdit* dump_address_ = nullptr;      // 944
+    QLineEdit* value_ = nullptr;             // 947
+    QLineEdit* load_address_ = nullptr;      // 950
+    QLineEdit* fill_byte_ = nullptr;         // 953
+    LineList* ports_ = nullptr;              // 961
+    LineList* code_ = nullptr;               // 971
+    LineList* dump_code_ = nullptr;          // 941
+    LineList* dump_bytes_ = nullptr;         // 942
+    LineList* vram_ = nullptr;               // 959
+    QButtonGroup modes_;                     // radio buttons 935-938 by mode 0-3
+    QLabel* stop_reason_ = nullptr;          // 1007
+    QLabel* stopwatch_ = nullptr;            // 1008
+    QLabel* symbols_error_ = nullptr;        // 1009
+    QLabel* run_to_error_ = nullptr;         // 1011
+    LineList* cursor_list_ = nullptr;        // the listing last clicked: where Run to cursor goes
+    QTabWidget* memory_views_ = nullptr;     // 1100, a page per view
+    QListWidget* breakpoint_list_ = nullptr; // 1200
+    QLineEdit* breakpoint_line_ = nullptr;   // 1201
+    QLabel* breakpoint_error_ = nullptr;     // 1205
+    LineList* breakpoint_log_ = nullptr;     // 1206
+    LineList* history_ = nullptr;            // 1300
+    LineList* call_stack_ = nullptr;         // 1301
+    QLineEdit* trace_count_ = nullptr;       // 1303
+    QLabel* trace_error_ = nullptr;          // 1305
+    QPushButton* trace_stop_ = nullptr;      // 1304
+    LineList* video_lists_[4] = {};          // 1400-1403
+    QLabel* glyph_sheets_[6] = {};           // 1404-1409
+    QLabel* beam_row_ = nullptr;             // 1410
+    bool filling_memory_ = false;            // the tables are being filled, not edited
+    QTimer run_timer_;                       // calls debugger_timer_tick while running
+    bool finished_ = false;                  // the debugger has been closed for this window
+    Vg5000& m_;                              // the machine debugged
 };
 
 // The one window, nullptr while closed.
@@ -320,7 +444,14 @@ DebuggerWindow::DebuggerWindow(QWidget* parent, Vg5000& m) : QDialog(parent), m_
     setWindowTitle(ui_text(kTitleMessage));
     setSizeGripEnabled(true);
 
-    auto* top = new QGridLayout(this);
+    auto* whole = new QVBoxLayout(this);
+    whole->addWidget(build_run_row());
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QString::number(id_tabs));
+    whole->addWidget(tabs, 1);
+    auto* processor = new QWidget(tabs);
+    auto* top = new QGridLayout(processor);
+    top->setContentsMargins(0, 0, 0, 0);
     build_registers(top);
     build_execution(top);
     build_lower_group(top);
@@ -328,6 +459,16 @@ DebuggerWindow::DebuggerWindow(QWidget* parent, Vg5000& m) : QDialog(parent), m_
     QLabel* help = add_label(id_help_text, ui_text(Msg::debugger_copy_hint));
     help->setWordWrap(true);
     top->addWidget(help, 5, 0, 1, 2);
+    tabs->addTab(processor, ui_text(Msg::debugger_tab_processor));
+    tabs->addTab(build_memory_tab(), ui_text(Msg::debugger_tab_memory));
+    tabs->addTab(build_breakpoints_tab(), ui_text(Msg::debugger_tab_breakpoints));
+    tabs->addTab(build_stop_tab(), ui_text(Msg::debugger_tab_stop));
+    tabs->addTab(build_video_tab(), ui_text(Msg::debugger_tab_video));
+    cursor_list_ = code_;
+    code_->setFocus(); // the listing, where the tabs' Alt keys and Run to cursor act
+    for (LineList* listing : {code_, dump_code_})
+        connect(listing, &QAbstractItemView::clicked, this,
+                [this, listing] { cursor_list_ = listing; });
     top->setRowStretch(2, 1);
     top->setRowStretch(3, 2);
     top->setRowStretch(4, 1);
@@ -349,9 +490,9 @@ QGroupBox* DebuggerWindow::add_group(int id, const QString& title)
     return g;
 }
 
-QLineEdit* DebuggerWindow::add_edit(int id, int chars)
+QLineEdit* DebuggerWindow::add_edit(int id, int chars, bool keeps_return)
 {
-    auto* e = new QLineEdit(this);
+    auto* e = keeps_return ? new ReturnField(this) : new QLineEdit(this);
     e->setObjectName(QString::number(id));
     const QFontMetrics metrics(e->font());
     e->setFixedWidth(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) +
@@ -536,6 +677,492 @@ void DebuggerWindow::build_ef9345(QGridLayout* top)
     top->addWidget(group, 4, 0, 1, 2);
 }
 
+QLabel* DebuggerWindow::add_error_label(int id)
+{
+    QLabel* l = add_label(id, QString());
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(p);
+    l->hide();
+    return l;
+}
+
+void DebuggerWindow::set_error(QLabel* label, const std::string& text)
+{
+    label->setText(QString::fromStdString(text));
+    label->setVisible(!text.empty());
+}
+
+// Above the tabs: the checked runs' buttons, Load symbols, and what the last stop says.
+QWidget* DebuggerWindow::build_run_row()
+{
+    auto* row = new QWidget(this);
+    auto* grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    // Each with the key the usual debuggers give it, shown in its tip.
+    struct Button {
+        int id;
+        Msg message;
+        void (*command)(Vg5000&);
+        QKeySequence key;
+    };
+    const Button buttons[] = {
+        {id_step_into, Msg::debugger_step_into, debugger_step_into, QKeySequence(Qt::Key_F7)},
+        {id_step_over, Msg::debugger_step_over, debugger_step_over, QKeySequence(Qt::Key_F8)},
+        {id_step_out, Msg::debugger_step_out, debugger_step_out,
+         QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+        {id_continue, Msg::debugger_continue, debugger_continue, QKeySequence(Qt::Key_F5)},
+    };
+    auto give_key = [](QPushButton* button, const QKeySequence& key) {
+        button->setShortcut(key);
+        button->setToolTip(key.toString(QKeySequence::NativeText));
+    };
+    int column = 0;
+    for (const Button& b : buttons) {
+        QPushButton* button = add_button(b.id, static_cast<int>(b.message));
+        button->setAutoDefault(false);
+        give_key(button, b.key);
+        grid->addWidget(button, 0, column++);
+        connect(button, &QPushButton::clicked, this, [this, command = b.command] {
+            command(m_);
+            refresh();
+        });
+    }
+    QPushButton* to_cursor =
+        add_button(id_run_to_cursor, static_cast<int>(Msg::debugger_run_to_cursor));
+    to_cursor->setAutoDefault(false);
+    give_key(to_cursor, QKeySequence(Qt::Key_F4));
+    grid->addWidget(to_cursor, 0, column++);
+    connect(to_cursor, &QPushButton::clicked, this, [this] { run_to_cursor_pressed(); });
+    QPushButton* symbols =
+        add_button(id_load_symbols, static_cast<int>(Msg::debugger_load_symbols));
+    symbols->setAutoDefault(false);
+    grid->addWidget(symbols, 0, column++);
+    connect(symbols, &QPushButton::clicked, this, [this] { load_symbols_pressed(); });
+    grid->setColumnStretch(column, 1);
+
+    auto* stopwatch_label = add_label(0, ui_text(Msg::debugger_stopwatch));
+    stopwatch_ = add_label(id_stopwatch, QString());
+    stopwatch_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stop_reason_ = add_label(id_stop_reason, QString());
+    stop_reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(stopwatch_label, 1, 0);
+    grid->addWidget(stopwatch_, 1, 1, 1, 2);
+    grid->addWidget(stop_reason_, 1, 3, 1, column - 2);
+    run_to_error_ = add_error_label(id_run_to_error);
+    symbols_error_ = add_error_label(id_symbols_error);
+    grid->addWidget(run_to_error_, 2, 0, 1, column + 1);
+    grid->addWidget(symbols_error_, 3, 0, 1, column + 1);
+    return row;
+}
+
+// The memory views, a page each, with New view and Close view.
+QWidget* DebuggerWindow::build_memory_tab()
+{
+    auto* page = new QWidget(this);
+    auto* box = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* add = add_button(id_new_view, static_cast<int>(Msg::debugger_new_view));
+    QPushButton* remove = add_button(id_close_view, static_cast<int>(Msg::typing_quit));
+    for (QPushButton* b : {add, remove}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+    memory_views_ = new QTabWidget(page);
+    memory_views_->setObjectName(QString::number(id_memory_views));
+    box->addWidget(memory_views_, 1);
+    connect(add, &QPushButton::clicked, this, [this] {
+        debugger_memory_add(m_);
+        refresh();
+        memory_views_->setCurrentIndex(memory_views_->count() - 1);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        debugger_memory_remove(m_, memory_views_->currentIndex());
+        refresh();
+    });
+    return page;
+}
+
+QWidget* DebuggerWindow::add_memory_page()
+{
+    const int view = memory_views_->count();
+    auto* page = new QWidget(memory_views_);
+    auto* box = new QVBoxLayout(page);
+    auto* fields = new QHBoxLayout;
+    auto* follow = add_edit(id_view_follow, kTextFieldChars, true);
+    auto* follow_button = add_button(id_view_follow_button, static_cast<int>(Msg::debugger_follow));
+    auto* search = add_edit(id_view_search, kTextFieldChars, true);
+    auto* search_button = add_button(id_view_search_button, static_cast<int>(Msg::debugger_search));
+    auto* back = add_button(id_view_search_back, static_cast<int>(Msg::debugger_search_back));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{follow, follow_button, search, search_button, back}) {
+        w->setParent(page);
+        fields->addWidget(w);
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            b->setAutoDefault(false);
+    }
+    fields->addStretch(1);
+    box->addLayout(fields);
+    QLabel* error = add_error_label(id_view_error);
+    error->setParent(page);
+    box->addWidget(error);
+
+    auto* table = new QTableWidget(kMemoryViewRows, kMemoryRowBytes + 1, page);
+    table->setObjectName(QString::number(id_view_table));
+    table->setFont(list_font());
+    table->horizontalHeader()->setFont(list_font());
+    table->verticalHeader()->setFont(list_font());
+    QStringList columns;
+    for (int i = 0; i < kMemoryRowBytes; ++i)
+        columns << QString::asprintf("%X", i);
+    columns << QString();
+    table->setHorizontalHeaderLabels(columns);
+    const QFontMetrics metrics(list_font());
+    const int cell = metrics.horizontalAdvance(QStringLiteral("000"));
+    for (int i = 0; i < kMemoryRowBytes; ++i)
+        table->setColumnWidth(i, cell);
+    table->setColumnWidth(kMemoryRowBytes,
+                          metrics.horizontalAdvance(QString(18, QLatin1Char('W'))));
+    table->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setMinimumWidth(cell * kMemoryRowBytes +
+                           metrics.horizontalAdvance(QString(24, QLatin1Char('W'))));
+    box->addWidget(table, 1);
+    memory_views_->addTab(page, QString::number(view + 1));
+
+    // The view's index is its page's place, read when used: pages before it may go.
+    auto index = [this, page] { return memory_views_->indexOf(page); };
+    auto follow_now = [this, index, follow] {
+        debugger_memory_follow(m_, index(), field_text(follow).c_str());
+        refresh();
+    };
+    connect(follow_button, &QPushButton::clicked, this, follow_now);
+    connect(follow, &QLineEdit::returnPressed, this, follow_now);
+    connect(search_button, &QPushButton::clicked, this, [this, index, search] {
+        debugger_memory_search(m_, index(), field_text(search).c_str(), true);
+        refresh();
+    });
+    connect(search, &QLineEdit::returnPressed, search_button, &QPushButton::click);
+    connect(back, &QPushButton::clicked, this, [this, index, search] {
+        debugger_memory_search(m_, index(), field_text(search).c_str(), false);
+        refresh();
+    });
+    connect(table, &QTableWidget::cellChanged, this,
+            [this, index](int row, int column) { memory_cell_edited(index(), row, column); });
+    return page;
+}
+
+void DebuggerWindow::memory_cell_edited(int view, int row, int column)
+{
+    if (filling_memory_ || view < 0 || view >= static_cast<int>(m_.debugger.view.memory.size()))
+        return;
+    const std::vector<MemoryRow>& rows = m_.debugger.view.memory[static_cast<size_t>(view)].rows;
+    auto* table =
+        memory_views_->widget(view)->findChild<QTableWidget*>(QString::number(id_view_table));
+    if (row < 0 || row >= static_cast<int>(rows.size()) || table == nullptr)
+        return;
+    const std::string typed = table->item(row, column)->text().toLatin1().toStdString();
+    // A byte cell takes hexadecimal bytes from its address; the characters' cell a text from
+    // the row's start.
+    const bool characters = column == kMemoryRowBytes;
+    const uint16_t address =
+        static_cast<uint16_t>(rows[static_cast<size_t>(row)].address + (characters ? 0 : column));
+    const std::string bytes = characters ? "\"" + typed + "\"" : typed;
+    // Written after the signal's handling: the write rebuilds the table, the item edited with it.
+    QTimer::singleShot(0, this, [this, view, address, bytes] {
+        debugger_memory_edit(m_, view, address, bytes.c_str());
+        debugger_show_registers(m_.debugger, m_.cpu, m_.machine, m_.ef9345);
+        debugger_show_dump(m_.debugger, m_.cpu, m_.ef9345);
+        refresh();
+    });
+}
+
+// The breakpoint and watchpoint list: a line each, ticked when on; the field below takes a
+// line to add or to replace the selected one with; the log of the lines that log.
+QWidget* DebuggerWindow::build_breakpoints_tab()
+{
+    auto* page = new QWidget(this);
+    auto* box = new QVBoxLayout(page);
+    breakpoint_list_ = new QListWidget(page);
+    breakpoint_list_->setObjectName(QString::number(id_breakpoint_list));
+    breakpoint_list_->setFont(list_font());
+    box->addWidget(breakpoint_list_, 2);
+    auto* fields = new QHBoxLayout;
+    breakpoint_line_ = add_edit(id_breakpoint_line, kLineFieldChars, true);
+    breakpoint_line_->setFont(list_font());
+    fields->addWidget(breakpoint_line_, 1);
+    QPushButton* add = add_button(id_breakpoint_add, static_cast<int>(Msg::debugger_add));
+    QPushButton* replace =
+        add_button(id_breakpoint_replace, static_cast<int>(Msg::debugger_replace));
+    QPushButton* remove = add_button(id_breakpoint_remove, static_cast<int>(Msg::debugger_remove));
+    for (QPushButton* b : {add, replace, remove}) {
+        b->setAutoDefault(false);
+        fields->addWidget(b);
+    }
+    box->addLayout(fields);
+    breakpoint_error_ = add_error_label(id_breakpoint_error);
+    box->addWidget(breakpoint_error_);
+    box->addWidget(add_label(0, ui_text(Msg::debugger_log)));
+    breakpoint_log_ =
+        add_list(id_breakpoint_log, kCodeTabQuarters, std::string(80, 'W'), kFewestRows);
+    box->addWidget(breakpoint_log_, 1);
+
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (debugger_breakpoint_add(m_, field_text(breakpoint_line_).c_str()))
+            breakpoint_line_->clear();
+        refresh();
+    });
+    connect(breakpoint_line_, &QLineEdit::returnPressed, add, &QPushButton::click);
+    connect(replace, &QPushButton::clicked, this, [this] {
+        debugger_breakpoint_replace(m_, breakpoint_list_->currentRow(),
+                                    field_text(breakpoint_line_).c_str());
+        refresh();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        debugger_breakpoint_remove(m_, breakpoint_list_->currentRow());
+        refresh();
+    });
+    connect(breakpoint_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < static_cast<int>(m_.debugger.view.breakpoints.size()))
+            breakpoint_line_->setText(
+                QString::fromStdString(m_.debugger.view.breakpoints[static_cast<size_t>(row)]));
+    });
+    connect(breakpoint_list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = breakpoint_list_->row(item);
+        if (row < 0 || row >= static_cast<int>(m_.debugger.breakpoints.items.size()))
+            return;
+        const bool on = item->checkState() == Qt::Checked;
+        if (m_.debugger.breakpoints.items[static_cast<size_t>(row)].enabled != on)
+            QTimer::singleShot(0, this, [this, row, on] {
+                debugger_breakpoint_enable(m_, row, on);
+                refresh();
+            });
+    });
+    return page;
+}
+
+// The last instructions run and the call stack, as the stop found them; the trace to a file.
+QWidget* DebuggerWindow::build_stop_tab()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    const std::string widest = std::string(60, 'W');
+    grid->addWidget(add_label(0, ui_text(Msg::debugger_last_instructions)), 0, 0);
+    grid->addWidget(add_label(0, ui_text(Msg::debugger_call_stack)), 0, 1);
+    history_ = add_list(id_history, kCodeTabQuarters, widest, kTabListRows);
+    call_stack_ = add_list(id_call_stack, kCodeTabQuarters, std::string(40, 'W'), kTabListRows);
+    grid->addWidget(history_, 1, 0);
+    grid->addWidget(call_stack_, 1, 1);
+    grid->setRowStretch(1, 1);
+
+    auto* trace = new QHBoxLayout;
+    QLabel* count_label = add_label(0, ui_text(Msg::debugger_trace_count));
+    trace_count_ = add_edit(id_trace_count, kDecimalFieldChars, true);
+    count_label->setBuddy(trace_count_);
+    QPushButton* start = add_button(id_trace_start, static_cast<int>(Msg::debugger_trace_to_file));
+    trace_stop_ = add_button(id_trace_stop, static_cast<int>(Msg::debugger_trace_stop));
+    trace_stop_->setEnabled(false);
+    for (QPushButton* b : {start, trace_stop_})
+        b->setAutoDefault(false);
+    trace->addWidget(count_label);
+    trace->addWidget(trace_count_);
+    trace->addWidget(start);
+    trace->addWidget(trace_stop_);
+    trace->addStretch(1);
+    grid->addLayout(trace, 2, 0, 1, 2);
+    trace_error_ = add_error_label(id_trace_error);
+    grid->addWidget(trace_error_, 3, 0, 1, 2);
+    connect(start, &QPushButton::clicked, this, [this] { trace_pressed(); });
+    connect(trace_stop_, &QPushButton::clicked, this, [this] {
+        debugger_trace_stop(m_);
+        refresh();
+    });
+    return page;
+}
+
+// The video chip: its registers decoded, its memory, the page's two planes, the glyph sheets.
+QWidget* DebuggerWindow::build_video_tab()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    beam_row_ = add_label(id_beam_row, QString());
+    grid->addWidget(beam_row_, 0, 0, 1, 2);
+
+    // The user-defined sets first, larger; the four blocks below them.
+    auto* sheets = new QGridLayout;
+    sheets->addWidget(add_label(0, ui_text(Msg::debugger_user_characters)), 0, 0, 1, 4);
+    sheets->addWidget(add_label(0, ui_text(Msg::debugger_character_blocks)), 2, 0, 1, 4);
+    for (int i = 0; i < 6; ++i) {
+        const bool user = i >= 4;
+        const int zoom = user ? kUserSheetZoom : kBlockSheetZoom;
+        glyph_sheets_[i] = add_label(id_first_glyph_sheet + i, QString());
+        glyph_sheets_[i]->setFixedSize(kGlyphSheetColumns * kGlyphCellWidth * zoom,
+                                       (kGlyphCodes / kGlyphSheetColumns) * kGlyphCellHeight *
+                                           zoom);
+        if (user)
+            sheets->addWidget(glyph_sheets_[i], 1, 2 * (i - 4), 1, 2);
+        else
+            sheets->addWidget(glyph_sheets_[i], 3, i);
+    }
+    sheets->setColumnStretch(4, 1);
+    grid->addLayout(sheets, 1, 0, 1, 2);
+
+    // The chip's registers and memory, then the page's two planes.
+    const QString titles[4] = {QStringLiteral("EF9345"), ui_text(Msg::debugger_video_memory),
+                               ui_text(Msg::debugger_planes), QString()};
+    const std::string widest[4] = {std::string(48, 'W'), std::string(54, 'W'), std::string(40, 'W'),
+                                   std::string(80, 'W')};
+    for (int i = 0; i < 4; ++i) {
+        video_lists_[i] =
+            add_list(id_video_registers + i, kCodeTabQuarters, widest[i], kFewestRows);
+        grid->addWidget(add_label(0, titles[i]), 2 + 2 * (i / 2), i % 2);
+        grid->addWidget(video_lists_[i], 3 + 2 * (i / 2), i % 2);
+    }
+    grid->setRowStretch(3, 1);
+    grid->setRowStretch(5, 1);
+
+    // Within a scroll area: the whole tab is reached on a small screen too.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
+}
+
+void DebuggerWindow::show_stop()
+{
+    const DebuggerView& v = m_.debugger.view;
+    stopwatch_->setText(QString::fromStdString(v.stopwatch));
+    stop_reason_->setText(QString::fromStdString(v.stop));
+    set_error(run_to_error_, v.run_to_error);
+    set_error(symbols_error_, v.symbols_error);
+    history_->set_lines(v.history);
+    if (!v.history.empty())
+        history_->scrollToBottom();
+    call_stack_->set_lines(v.call_stack);
+    breakpoint_log_->set_lines(m_.debugger.log);
+
+    const QSignalBlocker quiet(breakpoint_list_);
+    const int current = breakpoint_list_->currentRow();
+    breakpoint_list_->clear();
+    for (size_t i = 0; i < v.breakpoints.size(); ++i) {
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(v.breakpoints[i]), breakpoint_list_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool on =
+            i < m_.debugger.breakpoints.items.size() && m_.debugger.breakpoints.items[i].enabled;
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    breakpoint_list_->setCurrentRow(std::min(current, breakpoint_list_->count() - 1));
+    set_error(breakpoint_error_, v.breakpoints_error);
+
+    set_error(trace_error_, v.trace_error);
+    trace_stop_->setEnabled(v.tracing);
+    show_video();
+}
+
+void DebuggerWindow::show_video()
+{
+    const VideoView& video = m_.debugger.view.video;
+    video_lists_[0]->set_lines(video.registers);
+    video_lists_[1]->set_lines(video.vram_rows);
+    video_lists_[2]->set_lines(video.characters);
+    video_lists_[3]->set_lines(video.attributes);
+    const GlyphSheet* sheets[6] = {&video.blocks[0], &video.blocks[1], &video.blocks[2],
+                                   &video.blocks[3], &video.user[0],   &video.user[1]};
+    for (int i = 0; i < 6; ++i) {
+        const GlyphSheet& sheet = *sheets[i];
+        QImage image(std::max(sheet.width, 1), std::max(sheet.height, 1), QImage::Format_RGB32);
+        image.fill(kGlyphClear);
+        for (int y = 0; y < sheet.height; ++y)
+            for (int x = 0; x < sheet.width; ++x)
+                if (sheet.pixels[static_cast<size_t>(y * sheet.width + x)] != 0)
+                    image.setPixel(x, y, kGlyphLit);
+        const int zoom = i >= 4 ? kUserSheetZoom : kBlockSheetZoom;
+        glyph_sheets_[i]->setPixmap(
+            QPixmap::fromImage(image.scaled(image.width() * zoom, image.height() * zoom)));
+    }
+    beam_row_->setText(QString::fromStdString(
+        message_with(MsgWith::debugger_beam_row, std::to_string(video.beam_row))));
+}
+
+void DebuggerWindow::show_memory()
+{
+    const std::vector<MemoryViewShown>& shown = m_.debugger.view.memory;
+    while (memory_views_->count() > static_cast<int>(shown.size()))
+        delete memory_views_->widget(memory_views_->count() - 1);
+    while (memory_views_->count() < static_cast<int>(shown.size()))
+        add_memory_page();
+    filling_memory_ = true;
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        const MemoryViewShown& view = shown[static_cast<size_t>(i)];
+        QWidget* page = memory_views_->widget(i);
+        memory_views_->setTabText(i, QString::asprintf("%d: ", i + 1) +
+                                         QString::fromStdString(view.follow));
+        auto* follow = page->findChild<QLineEdit*>(QString::number(id_view_follow));
+        if (!follow->hasFocus())
+            follow->setText(QString::fromStdString(view.follow));
+        set_error(page->findChild<QLabel*>(QString::number(id_view_error)), view.error);
+        auto* table = page->findChild<QTableWidget*>(QString::number(id_view_table));
+        table->setRowCount(static_cast<int>(view.rows.size()));
+        for (int r = 0; r < static_cast<int>(view.rows.size()); ++r) {
+            const MemoryRow& row = view.rows[static_cast<size_t>(r)];
+            auto* header = new QTableWidgetItem(QString::asprintf("%04X", row.address));
+            table->setVerticalHeaderItem(r, header);
+            QString characters;
+            for (int c = 0; c < kMemoryRowBytes; ++c) {
+                const uint8_t b = row.bytes[c];
+                auto* item = new QTableWidgetItem(QString::asprintf("%02X", b));
+                if (row.changed & (1u << c)) {
+                    item->setBackground(QColor::fromRgb(kChangedByte));
+                    QFont bold = list_font();
+                    bold.setBold(true);
+                    item->setFont(bold);
+                }
+                table->setItem(r, c, item);
+                characters += b >= 0x20 && b < 0x7F ? QChar(b) : QChar('.');
+            }
+            table->setItem(r, kMemoryRowBytes, new QTableWidgetItem(characters));
+        }
+    }
+    filling_memory_ = false;
+}
+
+void DebuggerWindow::run_to_cursor_pressed()
+{
+    // The address that starts the line selected in the listing last clicked.
+    const std::vector<std::string> lines = cursor_list_->selected_lines();
+    const std::string address = lines.empty() ? std::string() : lines.front().substr(0, 4);
+    debugger_run_to(m_, ("0x" + address).c_str());
+    refresh();
+}
+
+void DebuggerWindow::load_symbols_pressed()
+{
+    std::string name;
+    QPointer<DebuggerWindow> alive(this);
+    const bool chosen = file_dialog(FileKind::symbols, name) == 0;
+    if (!alive || !chosen)
+        return;
+    debugger_load_symbols(m_, name.c_str());
+    refresh();
+}
+
+void DebuggerWindow::trace_pressed()
+{
+    const std::string count = field_text(trace_count_);
+    std::string name = "run.trace";
+    QPointer<DebuggerWindow> alive(this);
+    const bool chosen = file_dialog(FileKind::trace, name) == 0;
+    if (!alive || !chosen)
+        return;
+    debugger_trace_start(m_, name.c_str(), count.c_str());
+    refresh();
+}
+
 void DebuggerWindow::refresh()
 {
     DebuggerView& v = m_.debugger.view;
@@ -566,6 +1193,10 @@ void DebuggerWindow::refresh()
         dump_bytes_->set_lines(v.dump_bytes);
         vram_->set_lines(v.vram);
     }
+    if (changed & DEBUGGER_SHOWN_STOP)
+        show_stop();
+    if (changed & DEBUGGER_SHOWN_MEMORY)
+        show_memory();
 
     const bool running = m_.debugger.timer_running && m_.run_state.debugger_open;
     if (running && !run_timer_.isActive()) {

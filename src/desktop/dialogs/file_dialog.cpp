@@ -45,6 +45,10 @@ constexpr FileKindInfo kFileKinds[] = {
      Folder::home},
     {"state", Msg::save_state, kStateFilter, "tvs", true, false, Folder::data},
     {"state", Msg::load_state, kStateFilter, "tvs", false, true, Folder::data},
+    {"symbols", Msg::choose_symbols,
+     "Symbol files (*.lbl *.sym *.map *.txt);;All files (*)", "lbl", false, true, Folder::home},
+    {"trace", Msg::debugger_trace_to_file, "Traces (*.trace *.txt);;All files (*)", "trace", true,
+     false, Folder::home},
 };
 // clang-format on
 

@@ -27,6 +27,8 @@ enum class FileKind {
     script,
     state,      // a machine state (.tvs) to write
     state_open, // a machine state to restore
+    symbols,    // an assembler's symbol or map file to read
+    trace,      // a trace of the instructions run, to write
 };
 
 // 0 when a file was chosen (its full path is then in `name`), -1 when cancelled. `name` may be

@@ -225,7 +225,7 @@ TEST_F(DebuggerTest, OpenAndCloseKeepThePause)
         EXPECT_EQ(v.mode, DEBUGGER_NEXT_STEP);
         EXPECT_EQ(v.changed, DEBUGGER_SHOWN_REGISTERS | DEBUGGER_SHOWN_CODE |
                                  DEBUGGER_SHOWN_BREAKPOINT | DEBUGGER_SHOWN_DUMP |
-                                 DEBUGGER_SHOWN_STOP);
+                                 DEBUGGER_SHOWN_STOP | DEBUGGER_SHOWN_MEMORY);
         EXPECT_GE(refresh_calls, 1);
 
         debugger_close(vg5000, "c000", "-1", "1ab");
@@ -282,8 +282,8 @@ TEST_F(DebuggerTest, NextStepExecutesOneInstruction)
     EXPECT_EQ(debugger.view.registers[0], "5002");
     EXPECT_EQ(debugger.view.code[0].substr(0, 4), "5002");
     EXPECT_EQ(debugger.view.breakpoint, "6000");
-    EXPECT_EQ(debugger.view.changed,
-              DEBUGGER_SHOWN_REGISTERS | DEBUGGER_SHOWN_CODE | DEBUGGER_SHOWN_BREAKPOINT);
+    EXPECT_EQ(debugger.view.changed, DEBUGGER_SHOWN_REGISTERS | DEBUGGER_SHOWN_CODE |
+                                         DEBUGGER_SHOWN_BREAKPOINT | DEBUGGER_SHOWN_MEMORY);
     EXPECT_EQ(present_calls, 1) << "the emulated screen is redrawn after a step";
 }
 

@@ -1,6 +1,7 @@
 // run_cycles: the counters advance by the cycles run, interrupt acceptance included, periods
 // last their length, an overrun is carried into the next call, on the machine it is given;
-// the cycles per audio sample; set_pause.
+// the cycles per audio sample and the samples of a buffer each read at its own cycle;
+// set_pause.
 #include <memory>
 
 #include "devices/sound_out.h"
@@ -10,6 +11,7 @@
 #include "support/machine_fixture.h"
 #include "support/test_machine.h"
 #include "system/scheduler.h"
+#include "system/sound_tick.h"
 #include "z80/z80.h"
 
 namespace {
@@ -225,6 +227,34 @@ TEST(SchedulerFrequency, LinePeriodKeepsFiftyFrames)
     // Out of range: taken into 400-40000 first, so the period is never 0 or overflowed.
     EXPECT_EQ(scheduler_line_period(0), 258);
     EXPECT_EQ(scheduler_line_period(2000000000), 25806);
+}
+
+// A program toggles the beeper every 28 cycles (OUT, XOR, JP), interrupts off: the buffers the
+// sound output fills in one stretch each hold, for every sample, the level at the cycle the
+// sample ends on (1/22050 s of 4000 kHz, the fraction carried), the change made by an OUT
+// counting from the end of that instruction.
+TEST_F(MachineTest, SoundBuffersHoldTheLevelAtEachSamplesCycle)
+{
+    poke(0x5000, {0x3E, 0x00, 0xD3, 0xAF, 0xEE, 0x08, 0xC3, 0x02, 0x50}); // LD A,0; loop
+    cpu.PC = 0x5000;
+    cpu.iff = 0;
+    sound_init(sound_out, true);
+    const int64_t start = machine.cycle_clock;
+    // The k-th OUT (k >= 1 changes the level, first to high) ends 18 + 28k cycles in.
+    auto level_at = [&](int64_t cycle) {
+        const int64_t in = cycle - start;
+        const int64_t changes = in < 46 ? 0 : (in - 18) / 28;
+        return (changes & 1) != 0;
+    };
+    for (int b = 0; b < 2; ++b) {
+        sound_tick(vg5000);
+        for (int i = 0; i < kSoundBufferSize; ++i) {
+            const int64_t sample = int64_t(b) * kSoundBufferSize + i + 1;
+            const int64_t end = start + sample * 4000000 / kSoundRate;
+            ASSERT_EQ(sound_out.buffers[b][i], sound_sample_value(sound_out.volume, level_at(end)))
+                << "buffer " << b << ", sample " << i;
+        }
+    }
 }
 
 struct PauseCase {

@@ -2,6 +2,7 @@
 // made into a K7 and loaded by the ROM's CLOAD, its labels read from the assembler's file; a
 // write watchpoint, a conditional breakpoint, step over, step out and the stopwatch, seen
 // through the view model; and a run stopped and resumed by watchpoints ends as a free run does.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,6 +128,9 @@ TEST_F(DebuggerK7, WatchpointAndConditionStopWhereTheyHold)
     run_to_stop();
     EXPECT_EQ(vg5000.cpu.PC, at("done"));
     EXPECT_EQ(vg5000.debugger.breakpoints.items[1].hits, 1u);
+    // The stop shows the whole ring of the last instructions run, the latest last.
+    EXPECT_EQ(v.history.size(), std::min<uint64_t>(kPcHistorySize, vg5000.debugger.history.count));
+    EXPECT_GT(v.history.size(), 40u);
     // A label that does not exist is refused next to the field, nothing runs.
     EXPECT_FALSE(debugger_run_to(vg5000, "nowhere"));
     EXPECT_FALSE(v.run_to_error.empty());
@@ -159,6 +163,61 @@ TEST_F(DebuggerK7, StepOverAndOutStopAfterTheRoutineWithItsCycles)
     run_to_stop();
     EXPECT_EQ(vg5000.cpu.PC, at("back"));
     EXPECT_EQ(v.stopwatch.rfind("14 cycles", 0), 0u) << v.stopwatch;
+}
+
+// What the window adds over the commands: a trace to a file of the steps (the count's end, and
+// the stop's end for an empty count), a memory view following a label with the byte the
+// step wrote marked, the listing with labels, and the list edited a line at a time.
+TEST_F(DebuggerK7, TraceMemoryViewsListingAndListLines)
+{
+    const DebuggerView& v = vg5000.debugger.view;
+    debugger_show_code(vg5000.debugger, vg5000.cpu);
+    EXPECT_EQ(v.code[0].rfind("6000  start:", 0), 0u) << v.code[0];
+    EXPECT_NE(v.code[5].find("CALL   \tstore"), std::string::npos) << v.code[5];
+
+    ASSERT_TRUE(debugger_memory_follow(vg5000, 0, "counter"));
+    EXPECT_FALSE(debugger_memory_follow(vg5000, 0, "nowhere"));
+    EXPECT_FALSE(v.memory[0].error.empty());
+    EXPECT_EQ(v.memory[0].cursor, at("counter")) << "a refused text changes nothing";
+
+    EXPECT_FALSE(debugger_trace_start(vg5000, "steps.trace", "0"));
+    EXPECT_FALSE(v.trace_error.empty());
+    ASSERT_TRUE(debugger_trace_start(vg5000, "steps.trace", "4"));
+    for (int i = 0; i < 4; ++i)
+        debugger_step_into(vg5000); // DI, LD B,5, LD A,B, CALL store: the count's end
+    EXPECT_FALSE(v.tracing);
+    const std::string trace = read_text("steps.trace");
+    const char* const ran[] = {"6000  F3", "6001  06 05", "6003  78", "6004  CD"};
+    size_t at_line = 0;
+    for (const char* start : ran) {
+        EXPECT_EQ(trace.compare(at_line, std::strlen(start), start), 0) << trace;
+        at_line = trace.find('\n', at_line) + 1;
+    }
+    EXPECT_EQ(at_line, trace.size()) << trace;
+
+    // LD (counter),A writes 5: marked in the view after the step, and only that byte.
+    ASSERT_TRUE(debugger_trace_start(vg5000, "store.trace", ""));
+    debugger_step_into(vg5000);
+    EXPECT_FALSE(v.tracing) << "an empty count ends at the stop";
+    EXPECT_EQ(read_text("store.trace").rfind("600B  32", 0), 0u);
+    const size_t column = at("counter") & 0xF;
+    ASSERT_FALSE(v.memory[0].rows.empty());
+    EXPECT_EQ(v.memory[0].rows[0].changed, 1u << column);
+    EXPECT_EQ(v.memory[0].rows[0].bytes[column], 5);
+
+    // The list a line at a time; a refused line changes nothing and says why.
+    ASSERT_TRUE(debugger_breakpoint_add(vg5000, "exec done"));
+    EXPECT_FALSE(debugger_breakpoint_add(vg5000, "exec done if A =="));
+    EXPECT_FALSE(v.breakpoints_error.empty());
+    ASSERT_TRUE(debugger_breakpoint_replace(vg5000, 0, "write counter count 2"));
+    ASSERT_EQ(v.breakpoints.size(), 1u);
+    EXPECT_EQ(v.breakpoints[0], breakpoint_line(vg5000.debugger.breakpoints.items[0]));
+    EXPECT_TRUE(v.breakpoints_error.empty());
+    ASSERT_TRUE(debugger_breakpoint_enable(vg5000, 0, false));
+    EXPECT_NE(v.breakpoints[0].find("off"), std::string::npos) << v.breakpoints[0];
+    EXPECT_FALSE(debugger_breakpoint_remove(vg5000, 1));
+    ASSERT_TRUE(debugger_breakpoint_remove(vg5000, 0));
+    EXPECT_TRUE(v.breakpoints.empty());
 }
 
 // The machine's state after a run: processor, RAM, the scheduler's counters, the video chip.
@@ -214,6 +273,9 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     ASSERT_EQ(debugger_open(vg5000), 1);
     ASSERT_TRUE(debugger_set_breakpoints(
         vg5000, "write 0x4800..0x4FFF\nout 0x8F log\nexec 0x0038 count 3 if (HL) != 0\n"));
+    // A trace across the runs and their stops, which leaves the course alone too.
+    ScratchDir dir;
+    ASSERT_TRUE(debugger_trace_start(vg5000, "course.trace", "20000"));
     int64_t total = 0;
     int32_t stops = 0;
     while (total < kChunks * kDebuggerRunChunk) {
@@ -223,6 +285,12 @@ TEST(DebuggerRun, WatchpointsLeaveTheMachinesCourseAsItWas)
     }
     debugger_stop(vg5000);
     EXPECT_GT(stops, 100);
+    EXPECT_FALSE(vg5000.debugger.view.tracing);
+    const std::string trace = read_text("course.trace");
+    int64_t instructions = 0;
+    for (size_t at = 0; at < trace.size(); at = trace.find('\n', at) + 1)
+        instructions += trace.compare(at, 4, "INT ") != 0;
+    EXPECT_EQ(instructions, 20000);
     EXPECT_FALSE(vg5000.debugger.log.empty());
     const RunEnd checked = run_end();
     debugger_close(vg5000, "0", "0", "0");

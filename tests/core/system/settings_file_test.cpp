@@ -14,14 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "debugger/breakpoints.h"
 #include "debugger/debugger.h"
 #include "devices/display.h"
 #include "devices/key_sim.h"
 #include "devices/sound_out.h"
 #include "machine/config.h"
+#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "media/tape.h"
 #include "media/user_folders.h"
+#include "support/notice_recorder.h"
 #include "support/scratch_dir.h"
 #include "support/test_machine.h"
 #include "system/settings_file.h"
@@ -449,6 +452,56 @@ TEST_F(SettingsFile, ASaveKeepsWhatAnotherProgramWroteMeanwhile)
     // The next save does not take back the other program's values either.
     ASSERT_TRUE(settings_save(vg5000));
     EXPECT_EQ(read_file(ini), expected);
+}
+
+// The breakpoint list is a block after the paths that a save writes whole: another program's
+// list in the file does not survive this program's save, a line that no longer reads is left
+// out with a notice and the others kept, and an empty list writes nothing after the paths.
+TEST_F(SettingsFile, BreakpointListIsOneBlockASaveWritesWhole)
+{
+    const FrontEnd* saved_front_end = vg5000.front_end;
+    vg5000.front_end = &kNoticeRecorder;
+    recorded_notices.clear();
+    write_file(ini, kDefaultFile);
+    ASSERT_TRUE(settings_load(vg5000));
+    ASSERT_TRUE(breakpoints_read("exec 0x5000\nwrite 0x4800..0x4801 count 3 log if A == 3\n",
+                                 nullptr, debugger.breakpoints)
+                    .ok);
+    ASSERT_TRUE(settings_save(vg5000));
+    const std::string list = breakpoints_text(debugger.breakpoints);
+    Bytes expected = kDefaultFile;
+    expected.insert(expected.end(), list.begin(), list.end());
+    expected.push_back(0);
+    EXPECT_EQ(read_file(ini), expected);
+
+    // Another program writes its own list; this one's save puts its list back whole.
+    Bytes other = kDefaultFile;
+    const std::string theirs = "in 0x80..0x87\n";
+    other.insert(other.end(), theirs.begin(), theirs.end());
+    other.push_back(0);
+    write_file(ini, other);
+    ASSERT_TRUE(settings_save(vg5000));
+    EXPECT_EQ(read_file(ini), expected);
+
+    // A line that no longer reads (a label, an unknown kind) is left out and said; the rest
+    // is kept in its order.
+    Bytes damaged = kDefaultFile;
+    const std::string lines = "exec 0x5000\nexec counter\n# a comment\nfly 3\nout 0x10 off\n";
+    damaged.insert(damaged.end(), lines.begin(), lines.end());
+    write_file(ini, damaged); // cut by the end of the file, without its zero
+    ASSERT_TRUE(settings_load(vg5000));
+    EXPECT_EQ(breakpoints_text(debugger.breakpoints), "exec 0x5000\nout 0x10 off\n");
+    EXPECT_EQ(notices_of(MsgWith::settings_breakpoint_dropped),
+              (std::vector<std::string>{"exec counter", "fly 3"}));
+    EXPECT_TRUE((debugger.breakpoints.port_marks[0x10] & kMarkOut) == 0) << "off watches nothing";
+
+    // A file without a block empties the list; an empty list saves the file as it was.
+    write_file(ini, kDefaultFile);
+    ASSERT_TRUE(settings_load(vg5000));
+    EXPECT_TRUE(debugger.breakpoints.items.empty());
+    ASSERT_TRUE(settings_save(vg5000));
+    EXPECT_EQ(read_file(ini), kDefaultFile);
+    vg5000.front_end = saved_front_end;
 }
 
 } // namespace

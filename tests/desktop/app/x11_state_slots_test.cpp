@@ -186,11 +186,7 @@ protected:
             return QImage();
         QFile f(xwd);
         f.open(QIODevice::ReadOnly);
-        const xcapture::Picture p = xcapture::read_xwd(f.readAll());
-        QImage image(p.width, p.height, QImage::Format_RGB32);
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                image.setPixel(x, y, 0xFF000000u | p.at(x, y));
+        const QImage image = xcapture::to_image(xcapture::read_xwd(f.readAll()));
         keep(image, name + ".png");
         return image;
     }

@@ -58,16 +58,7 @@ public:
 std::vector<std::string> snapshot_rows(XSession& x, const QTemporaryDir& dir,
                                        const QString& snapshot)
 {
-    QString screen;
-    if (!x.run(QStringLiteral(TARVIK_CLI),
-               {"--rom-dir", dir.filePath("roms"), "--load-snapshot", snapshot, "--seconds", "0",
-                "--screen-text"},
-               &screen))
-        return {};
-    std::vector<std::string> rows;
-    for (const QString& row : screen.split('\n'))
-        rows.push_back(row.mid(1).trimmed().toStdString());
-    return rows;
+    return x.snapshot_rows(QStringLiteral(TARVIK_CLI), dir.filePath("roms"), snapshot);
 }
 
 bool has_row(const std::vector<std::string>& rows, const std::string& text)

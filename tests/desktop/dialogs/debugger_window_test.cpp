@@ -1,6 +1,7 @@
 // The debugger window on the offscreen platform: opening paused with the texts of its
 // language, stepping, keys kept from the emulated keyboard, the run timer, a breakpoint in the
-// real BASIC, the clipboard copy of a selection, and Load binary file.
+// real BASIC, the clipboard copy of a selection, and Load binary file; the tabs over the
+// checked runs: memory views, the breakpoint list, stepping with the stopwatch, the video chip.
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -9,9 +10,13 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +29,7 @@
 #include "app/main_window.h"
 #include "debugger/debugger.h"
 #include "dialogs/debugger_window.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "machine/config.h"
 #include "machine/front_end.h"
@@ -90,6 +96,11 @@ protected:
         debugger.dump_address = 0x4000;
         debugger.load_address = 0x4000;
         debugger.fill_byte = 0xFF;
+        debugger.symbols = SymbolTable{};
+        debugger.breakpoints = BreakpointList{};
+        debugger.memory_views = std::vector<MemoryView>(1);
+        debugger.memory_before = MemorySnapshot{};
+        debugger.log.clear();
     }
 
     void TearDown() override
@@ -386,6 +397,220 @@ TEST_F(DebuggerWindowTest, LoadsABinaryFileAndSaysWhenItCannotBeRead)
     EXPECT_EQ(seen.texts.size(), 0);
     EXPECT_EQ(debugger.load_address, 0x4300);
     EXPECT_EQ(mem_read(cpu, 0x4300), 0x00);
+}
+
+// The memory views: following an address typed, edited in place, the byte a step wrote
+// marked, a search moving the view, a refused text said next to the field, a second view.
+TEST_F(DebuggerWindowTest, MemoryViewsFollowEditMarkAndSearch)
+{
+    place(0x5000, "\x3E\x07\x32\x05\x48\x00"); // LD A,07h; LD (4805h),A; NOP
+    place(0x4830, "SCORE");
+    open_at(0x5000);
+    auto* views = control<QTabWidget>(1100);
+    ASSERT_EQ(views->count(), 1);
+    QWidget* page = views->widget(0);
+    auto in_page = [](QWidget* p, int id) { return p->findChild<QWidget*>(QString::number(id)); };
+    auto* follow = static_cast<QLineEdit*>(in_page(page, 1120));
+    auto* table = static_cast<QTableWidget*>(in_page(page, 1126));
+    auto* error = static_cast<QLabel*>(in_page(page, 1125));
+    follow->setText("0x4800");
+    static_cast<QAbstractButton*>(in_page(page, 1121))->click();
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "4800");
+    EXPECT_TRUE(error->isHidden());
+
+    // A byte typed over a cell is written at its address; the characters' cell takes text.
+    table->item(0, 2)->setText("a5");
+    table->item(1, 16)->setText("Hi");
+    QTest::qWait(0);
+    EXPECT_EQ(mem_read(cpu, 0x4802), 0xA5);
+    EXPECT_EQ(mem_read(cpu, 0x4810), 'H');
+    EXPECT_EQ(mem_read(cpu, 0x4811), 'i');
+    EXPECT_EQ(table->item(0, 2)->text(), "A5");
+
+    // Two steps: the byte LD (4805h),A wrote is marked, the others are not.
+    press(1001);
+    press(1001);
+    EXPECT_EQ(cpu.PC, 0x5005);
+    EXPECT_EQ(table->item(0, 5)->text(), "07");
+    EXPECT_NE(table->item(0, 5)->background(), table->item(0, 4)->background());
+    EXPECT_EQ(table->item(0, 2)->background(), table->item(0, 4)->background())
+        << "the edit made before the step is not the step's";
+
+    // A search for a text moves the view there; a bad pattern is said and changes nothing.
+    static_cast<QLineEdit*>(in_page(page, 1122))->setText("\"SCORE\"");
+    static_cast<QAbstractButton*>(in_page(page, 1123))->click();
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "4830");
+    EXPECT_EQ(follow->text(), "0x4830");
+    follow->setText("HL +");
+    static_cast<QAbstractButton*>(in_page(page, 1121))->click();
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(error->text().isEmpty());
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "4830");
+
+    // New view: a second page following the same; Close view removes it.
+    press(1101);
+    ASSERT_EQ(views->count(), 2);
+    EXPECT_EQ(debugger.memory_views.size(), 2u);
+    press(1102);
+    EXPECT_EQ(views->count(), 1);
+}
+
+// The breakpoint list in its text form: a line added, a refused one said next to the field
+// with the list unchanged, a line turned off by its tick, Continue stopping at a breakpoint.
+TEST_F(DebuggerWindowTest, BreakpointListAddsRefusesTurnsOffAndStops)
+{
+    place(0x5000, "\x3C\x3C\x3C\x18\xFB"); // INC A (3 times); JR 5000h
+    open_at(0x5000);
+    auto* list = control<QListWidget>(1200);
+    set_field(1201, "exec 0x5002 if A == 4");
+    QTest::keyClick(control<QLineEdit>(1201), Qt::Key_Return); // adds it, and only that
+    EXPECT_EQ(cpu.PC, 0x5000) << "Return in the field is not Exec";
+    set_field(1201, "exec 0x5001 if A ==");
+    press(1202);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "exec 0x5002 if A == 4");
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(control<QLabel>(1205)->isHidden());
+    EXPECT_EQ(field(1201), "exec 0x5001 if A ==") << "the refused line stays to be mended";
+
+    cpu.A = 0;
+    press(1005); // Continue: A is 4 the second time round
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
+    EXPECT_EQ(cpu.PC, 0x5002);
+    EXPECT_EQ(cpu.A, 4);
+    EXPECT_TRUE(control<QLabel>(1007)->text().contains("exec 0x5002"))
+        << control<QLabel>(1007)->text().toStdString();
+
+    list->item(0)->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.breakpoints.items[0].enabled; }, 1000));
+    EXPECT_TRUE(list->item(0)->text().endsWith("off") || list->item(0)->text().contains(" off"));
+    list->setCurrentRow(0);
+    press(1204);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(debugger.breakpoints.items.empty());
+}
+
+// Step over a CALL runs the routine whole and shows its cycles; run to cursor goes to the
+// line selected in the listing.
+TEST_F(DebuggerWindowTest, StepOverAndRunToCursorWithTheStopwatch)
+{
+    // CALL 5010h; NOP; NOP; ... 5010: LD A,01h; RET
+    place(0x5000, "\xCD\x10\x50\x00\x00\x00");
+    place(0x5010, "\x3E\x01\xC9");
+    cpu.SP = 0x7000;
+    open_at(0x5000);
+    press(1002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
+    EXPECT_EQ(cpu.PC, 0x5003);
+    EXPECT_EQ(cpu.A, 1);
+    EXPECT_TRUE(control<QLabel>(1008)->text().startsWith("34 cycles"))
+        << control<QLabel>(1008)->text().toStdString(); // CALL 17, LD 7, RET 10
+
+    QListView* code = control<QListView>(971);
+    ASSERT_TRUE(lines(971)[2].startsWith("5005"));
+    code->selectionModel()->setCurrentIndex(code->model()->index(2, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    press(1004);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running; }, 5000));
+    EXPECT_EQ(cpu.PC, 0x5005);
+    EXPECT_TRUE(control<QLabel>(1011)->isHidden());
+
+    // The keys (a button's key clicks it a moment later): F7 steps into one NOP, and back at
+    // the CALL F8 steps over it.
+    QWidget* window = control<QLabel>(1008)->window();
+    QTest::keyClick(window, Qt::Key_F7);
+    EXPECT_TRUE(QTest::qWaitFor([] { return cpu.PC == 0x5006; }, 5000)) << cpu.PC;
+    cpu.PC = 0x5000;
+    QTest::keyClick(window, Qt::Key_F8);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !debugger.timer_running && cpu.PC == 0x5003; }, 5000))
+        << cpu.PC;
+}
+
+// The video chip's tab: the user-defined set drawn from video memory as a glyph sheet.
+TEST_F(DebuggerWindowTest, VideoTabDrawsTheUserSetFromVideoMemory)
+{
+    ef9345.dor = 0x01; // the user set at 0x0800
+    for (int line = 0; line < 10; ++line)
+        ef9345.vram[0x0800 + glyph_offset(3, line)] = line == 4 ? 0x81 : 0x00;
+    place(0x5000, "\x00");
+    open_at(0x5000);
+    press(1001);
+    const QPixmap sheet = control<QLabel>(1408)->pixmap();
+    ASSERT_FALSE(sheet.isNull());
+    const QImage image = sheet.toImage();
+    const int zoom = image.width() / (16 * 8);
+    ASSERT_GE(zoom, 1);
+    // Code 3: the fourth cell of the first row; line 4 has its leftmost and rightmost pixels.
+    auto lit = [&](int x, int y) { return qGray(image.pixel(x * zoom, y * zoom)) < 128; };
+    EXPECT_TRUE(lit(3 * 8 + 0, 4));
+    EXPECT_TRUE(lit(3 * 8 + 7, 4));
+    EXPECT_FALSE(lit(3 * 8 + 3, 4));
+    EXPECT_FALSE(lit(3 * 8 + 0, 3));
+    EXPECT_TRUE(control<QLabel>(1410)->text().startsWith("The beam is on row"));
+}
+
+// Load symbols: a file chooser; a file in no known format is said above the tabs and changes
+// nothing; a z80asm label file names the listing's lines and operands.
+TEST_F(DebuggerWindowTest, LoadSymbolsNamesTheListingOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return dir.filePath(name);
+    };
+    const QString bad = write("notes.txt", "this is not a symbol file\n");
+    const QString good = write("prog.lbl", "start: equ $5000\nsub1: equ $5010\n");
+    place(0x5000, "\xCD\x10\x50"); // CALL 5010h
+    open_at(0x5000);
+    const auto choosing = [](const QString& path) {
+        return replying(QMessageBox::Yes, path, true);
+    };
+
+    answering_modals(choosing(bad), [] { press(1006); });
+    EXPECT_FALSE(control<QLabel>(1009)->isHidden());
+    EXPECT_FALSE(control<QLabel>(1009)->text().isEmpty());
+    EXPECT_TRUE(lines(971)[0].startsWith("5000  CD1050"));
+
+    answering_modals(choosing(good), [] { press(1006); });
+    EXPECT_TRUE(control<QLabel>(1009)->isHidden());
+    EXPECT_EQ(lines(971)[0], "5000  start:");
+    EXPECT_TRUE(lines(971)[1].endsWith("\tsub1")) << lines(971)[1].toStdString();
+}
+
+// Trace to file: a count that is no number is said and makes no file; a count of 2 writes the
+// two instructions stepped, the file named once the count is reached.
+TEST_F(DebuggerWindowTest, TraceToFileWritesTheInstructionsStepped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("steps.trace");
+    place(0x5000, "\x3E\x42\x06\x07\x00"); // LD A,42h; LD B,07h; NOP
+    open_at(0x5000);
+    const auto choosing = [&] { return replying(QMessageBox::Yes, path, true); };
+
+    set_field(1303, "two");
+    answering_modals(choosing(), [] { press(1302); });
+    EXPECT_FALSE(control<QLabel>(1305)->isHidden());
+    EXPECT_FALSE(control<QAbstractButton>(1304)->isEnabled());
+
+    set_field(1303, "2");
+    answering_modals(choosing(), [] { press(1302); });
+    EXPECT_TRUE(control<QLabel>(1305)->isHidden());
+    EXPECT_TRUE(control<QAbstractButton>(1304)->isEnabled()) << "Stop trace while it runs";
+    EXPECT_FALSE(QFile::exists(path));
+    press(1001);
+    press(1001);
+    EXPECT_FALSE(control<QAbstractButton>(1304)->isEnabled());
+    QFile trace(path);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QStringList written =
+        QString::fromLatin1(trace.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written[0].startsWith("5000  3E 42")) << written[0].toStdString();
+    EXPECT_TRUE(written[1].startsWith("5002  06 07")) << written[1].toStdString();
 }
 
 } // namespace
