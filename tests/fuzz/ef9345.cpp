@@ -8,8 +8,10 @@
 // tracking; a step that skips its row is made again from the same state as a full redraw, and
 // the pixels and the chip record must be the same. Every step must change nothing but the
 // rendering state, and every pixel drawn must be one of the eight colours of the palette.
-// One input in eight ends with the chip saved as a machine state and restored into a second
-// machine: a frame's row steps must leave both in the same state with the same picture.
+// One input in eight starts from the machine as it was before any input and ends with its
+// whole state restored into a second machine: both run kContinueFrames frames through the
+// scheduler (the processor on a ROM of NOPs, the chip drawing its rows from the state the input
+// left) and must stay the same, state and picture.
 // Inputs are short and draw little, so that the target runs many of them. Any access outside
 // video memory, the glyph sets or the screen buffer is caught by the sanitizers; the checks of
 // palette and record catch those that stay inside the records' neighbouring fields.
@@ -24,9 +26,10 @@
 #include "ef9345/render.h"
 #include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
+#include "fuzz/fuzz_continues.h"
 #include "fuzz/fuzz_support.h"
 #include "support/test_machine.h"
-#include "system/machine_state.h"
+#include "system/rom_traps.h"
 #include "system/scheduler.h"
 #include "system/vg5000.h"
 
@@ -238,27 +241,9 @@ const uint8_t* vram_pattern(uint8_t seed)
     return patterns[seed];
 }
 
-std::unique_ptr<Vg5000> second; // restored from the chip's state at the end of some inputs
-
-// The row step of one machine's parts.
-void row_step(Vg5000& m, int row, int blink)
-{
-    ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row, blink);
-}
-
-// The chip as a machine state, restored into a second machine: a frame's row steps there give
-// the same state and picture as here.
-void check_continues(int blink)
-{
-    const std::vector<uint8_t> state = machine_state_bytes(vg5000);
-    FUZZ_CHECK(machine_state_restore(*second, state.data(), state.size()) ==
-               MachineStateResult::loaded);
-    for (int row = 0; row < kRowSteps; row++) {
-        row_step(vg5000, row, blink);
-        row_step(*second, row, blink);
-    }
-    FUZZ_CHECK(machine_state_bytes(*second) == machine_state_bytes(vg5000));
-}
+std::unique_ptr<Vg5000> second; // restored from the machine's state at the end of some inputs
+constexpr int kContinueFrames = 2;
+std::vector<uint8_t> initial_state; // the machine before any input
 
 } // namespace
 
@@ -274,9 +259,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     machine.blink_period = kBlinkPeriod;
     machine.line_period = 2580;
     machine.rom_usable[0] = true;
+    rom_patch(vg5000); // the ROM as a restore leaves it: the patches its settings choose
     second = std::make_unique<Vg5000>();
     second->machine.rom_usable[0] = true;
     ef9345_init(second->ef9345, second->charsets, second->render_tracking); // its glyph sets
+    initial_state = machine_state_bytes(vg5000);
     return 0;
 }
 
@@ -284,6 +271,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    // An input that runs the machine starts from the machine as it was at the start (its
+    // counters, processor and rows' records), so that it does the same run alone.
+    const bool continues = (data[0] & 7) == 0;
+    if (continues)
+        FUZZ_CHECK(machine_state_restore(vg5000, initial_state.data(), initial_state.size()) ==
+                   MachineStateResult::loaded);
     // ef9345_init without its cost: the power-on fields, then video memory from the pattern.
     restore_fields(power_on);
     std::memcpy(ef9345.vram, vram_pattern(data[0]), kVramSize);
@@ -361,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(std::memcmp(screen.palette, palette_built, sizeof palette_built) == 0);
     // One input in eight: the whole state saved, restored elsewhere, run on both.
-    if ((data[0] & 7) == 0)
-        check_continues(blink);
+    if (continues)
+        fuzz_check_continues(vg5000, *second, kContinueFrames);
     return 0;
 }

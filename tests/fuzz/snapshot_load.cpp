@@ -6,7 +6,8 @@
 // processor, video chip, palette, tape and its bytes, typing path). An accepted file must give
 // a machine within the ranges the rest of the program relies on, save back to the same bytes
 // (apart from the fields the reader skips), and survive tape traffic and some running; its
-// whole state restored into a second machine must run on exactly as it does.
+// whole state restored into a second machine must run on exactly as it does, frame after
+// frame, picture and state.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,11 @@
 
 #include "devices/display.h"
 #include "devices/key_sim.h"
+#include "ef9345/chargen.h"
 #include "ef9345/ef9345.h"
 #include "ef9345/render_tracking.h"
 #include "ef9345/screen_buffer.h"
+#include "fuzz/fuzz_continues.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/snapshot_compact.h"
 #include "machine/config.h"
@@ -200,9 +203,11 @@ void exercise()
 }
 
 std::unique_ptr<Vg5000> second; // restored from the restored machine's state
+constexpr int kContinueFrames = 2;
 
 // The restored machine's whole state, restored into a second machine (holding the same tape,
-// whose file the state names but this target never writes), runs on exactly as this one.
+// whose file the state names but this target never writes), runs on exactly as this one, its
+// picture drawn.
 void check_continues()
 {
     std::free(second->tape.data);
@@ -216,15 +221,7 @@ void check_continues()
     std::memcpy(second->machine.rom_images, machine.rom_images, sizeof machine.rom_images);
     second->machine.rom_usable[0] = second->machine.rom_usable[1] = true;
     machine.rom_usable[0] = machine.rom_usable[1] = true;
-    const std::vector<uint8_t> state = machine_state_bytes(vg5000);
-    const MachineStateResult r = machine_state_restore(*second, state.data(), state.size());
-    if (r != MachineStateResult::loaded)
-        std::fprintf(stderr, "refused: %d\n", int(r));
-    FUZZ_CHECK(r == MachineStateResult::loaded);
-    FUZZ_CHECK(machine_state_bytes(*second) == state);
-    z80_execute(cpu, 4 * 181);
-    z80_execute(second->cpu, 4 * 181);
-    FUZZ_CHECK(machine_state_bytes(*second) == machine_state_bytes(vg5000));
+    fuzz_check_continues(vg5000, *second, kContinueFrames);
     tape.modified = false;
     second->tape.modified = false;
 }
@@ -276,6 +273,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     template_header.resize(kCompactHeaderSize);
     second = std::make_unique<Vg5000>();
     second->front_end = &kSilentFrontEnd;
+    // Its glyph sets, built as loading the ROM images builds them.
+    ef9345_set_chargen(second->ef9345, second->charsets, second->render_tracking, nullptr);
     return 0;
 }
 

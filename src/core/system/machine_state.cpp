@@ -2,6 +2,8 @@
 // appends them as little-endian bytes and by a reader that takes them back.
 #include "system/machine_state.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "media/sound_file.h"
 #include "system/key_sim_steps.h"
 #include "system/rom_traps.h"
+#include "system/slot_commands.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -149,6 +152,8 @@ template <class V, class T>
 void field(V& v, T& x)
 {
     using U = std::remove_const_t<T>;
+    static_assert(!std::is_floating_point_v<std::remove_all_extents_t<U>>,
+                  "a floating-point field needs an encoding of its own");
     if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>)
         v.scalar(x);
     else if constexpr (std::is_array_v<U>) {
@@ -234,10 +239,11 @@ void glyph_pointer(V& v, M& m, P& p, size_t span)
     }
 }
 
-// Spans a glyph pointer reads from: a whole set from a set's start, a glyph's 16 lines from a
-// glyph's (the lowest code's first line to the highest code's last).
+// Spans a glyph pointer reads from: a whole set from a set's start; from a glyph's, its 16
+// lines, four bytes apart (line 0's byte to line 15's), which for the last glyphs of a set end
+// at the set's last byte.
 constexpr size_t kSetSpan = kGlyphSetSize;
-constexpr size_t kGlyphSpan = 4 * 16;
+constexpr size_t kGlyphSpan = 4 * 15 + 1;
 
 // Every field of the machine that changes while it runs, in the order of the bytes. The tapes'
 // contents are in tape_digests; the front end's pointer, the callbacks and the host's devices
@@ -687,6 +693,7 @@ MachineStateResult machine_state_restore(Vg5000& m, const uint8_t* bytes, size_t
     front_end_refresh(*m.front_end, FrontEndView::tape_protection);
     front_end_refresh(*m.front_end, FrontEndView::tape_menu);
     front_end_refresh(*m.front_end, FrontEndView::debugger_window);
+    front_end_refresh(*m.front_end, FrontEndView::pause_mark); // the state holds the pause
     front_end_status_update(*m.front_end);
     return MachineStateResult::loaded;
 }
@@ -753,5 +760,6 @@ bool slot_read(Vg5000& m, const char* path, FileBox* refusal)
 
 } // namespace
 
+// A slot saved before the slots held states holds a snapshot.
 const StateSlotContent kMachineStateSlotContent = {kMachineStateExtension, machine_state_save,
-                                                   slot_read};
+                                                   slot_read, &kSnapshotSlotContent};

@@ -110,5 +110,5 @@ FileBox machine_state_refusal(MachineStateResult r, const char* path, const std:
 // left out, so that two runs of the same inputs give the same digests however they were run.
 MachineStateDigests machine_state_part_digests(const Vg5000& m);
 
-// Machine states as the slots' content.
+// Machine states as the slots' content (the slots' older snapshots through kSnapshotSlotContent).
 extern const StateSlotContent kMachineStateSlotContent;

@@ -17,6 +17,10 @@ void screen_redraw(Vg5000& m)
         ef9345_render_row(m.ef9345, m.charsets, m.row_reads, m.render_tracking, m.screen, row,
                           m.machine.blink_phase);
     m.ef9345 = *chip;
+    // Every row is named as changed: a row the renderer skips (drawn from the same inputs as
+    // when it was last drawn) may still differ from what the front end shows, as after a
+    // restore, which brings the picture and the rows' records together.
+    m.render_tracking.drawn |= (1u << kEf9345Rows) - 1;
     ef9345_frame_done(m.render_tracking);
     front_end_screen_present(*m.front_end);
 }

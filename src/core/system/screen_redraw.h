@@ -10,7 +10,8 @@
 
 struct Vg5000;
 
-// Draws display rows 0-24 of `m` from its chip's current state and presents the picture. The
+// Draws display rows 0-24 of `m` from its chip's current state and presents the whole picture
+// (ef9345_frame_changes names every row), so that the front end shows m.screen as it is. The
 // chip's own state (busy flag, row latches) is left as it was: a redraw changes nothing of
 // what the machine does next.
 void screen_redraw(Vg5000& m);

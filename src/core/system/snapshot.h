@@ -76,8 +76,9 @@ void snapshot_find_last(Vg5000& m);
 // 135; when all 99 exist, 136 under 137; when the write fails, 47 with the name under 137.
 // Nothing is shown in full screen.
 FileBox snapshot_quick_save(Vg5000& m);
-// F8: restores m.last_snapshot, paused meanwhile. No box when it is restored or when there is
-// none; a refused file gives its message with the path under title 137.
+// F8: restores m.last_snapshot (a state slot's .tvs through machine_state_load), paused
+// meanwhile. No box when it is restored or when there is none; a refused file gives its
+// message with the path under title 137 (480 for a state).
 FileBox snapshot_quick_load(Vg5000& m);
 // Menu "Save snapshot" once the user has chosen `path`: the path under title 135, or 47 with
 // the path under 137 when the write fails.

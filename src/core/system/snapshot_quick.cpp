@@ -6,6 +6,7 @@
 #include "machine/front_end.h"
 #include "media/numbered_name.h"
 #include "media/tape.h"
+#include "system/machine_state.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
@@ -26,6 +27,14 @@ FileBox refusal_box(const Vg5000& m, SnapshotResult result, const std::string& s
 {
     return file_box_message(Msg::snapshot_error, snapshot_refusal_message(result),
                             result == kSnapshotTapeUnsaved ? std::string(m.tape.path) : snapshot);
+}
+
+// Whether `path` names a machine state (a state slot's file) rather than a snapshot.
+bool is_machine_state(const std::string& path)
+{
+    const std::string extension = kMachineStateExtension;
+    return path.size() >= extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 } // namespace
@@ -69,12 +78,20 @@ FileBox snapshot_quick_load(Vg5000& m)
         return FileBox{};
     const bool was_paused = m.run_state.paused;
     set_pause(m.run_state, *m.front_end, 1);
-    const SnapshotResult result = snapshot_load(m, m.last_snapshot.c_str());
-    set_pause(m.run_state, *m.front_end, was_paused);
     // A restore says nothing; a damaged file says why it was refused.
-    if (snapshot_refused(result))
-        return refusal_box(m, result, m.last_snapshot);
-    return FileBox{};
+    FileBox box;
+    if (is_machine_state(m.last_snapshot)) {
+        std::string tape_path;
+        const MachineStateResult r = machine_state_load(m, m.last_snapshot.c_str(), &tape_path);
+        if (r != MachineStateResult::loaded)
+            box = machine_state_refusal(r, m.last_snapshot.c_str(), tape_path);
+    } else {
+        const SnapshotResult result = snapshot_load(m, m.last_snapshot.c_str());
+        if (snapshot_refused(result))
+            box = refusal_box(m, result, m.last_snapshot);
+    }
+    set_pause(m.run_state, *m.front_end, was_paused);
+    return box;
 }
 
 FileBox snapshot_save_as_path(Vg5000& m, const char* path)

@@ -47,13 +47,21 @@ StateSlotEntry state_slot_entry(int n, const StateSlotContent& content)
     entry.number = n;
     entry.path = state_slot_path(n, content);
     entry.thumbnail = state_slot_thumbnail_path(n);
-    // The file's date through stat: every standard library has it (file_clock::to_sys is
-    // missing from some).
-    struct stat st {};
-    if (stat(entry.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return entry;
-    entry.used = true;
-    entry.saved = st.st_mtime;
+    // The newest file of the contents: the slot's own, or one an earlier version wrote (and
+    // wrote again after this one, when both programs share the data folder). The file's date
+    // through stat: every standard library has it (file_clock::to_sys is missing from some).
+    for (const StateSlotContent* c = &content; c != nullptr; c = c->older) {
+        const std::string path = state_slot_path(n, *c);
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (entry.used && st.st_mtime <= entry.saved)
+            continue;
+        entry.used = true;
+        entry.saved = st.st_mtime;
+        entry.path = path;
+        entry.content = c;
+    }
     return entry;
 }
 
@@ -65,6 +73,9 @@ bool state_slot_save(Vg5000& m, int n, const StateSlotContent& content)
     std::filesystem::create_directories(data_file(kSlotFolder), ec);
     if (!content.write(m, state_slot_path(n, content).c_str()))
         return false;
+    // The slot now holds this state: a file of an older content would stand beside it.
+    for (const StateSlotContent* c = content.older; c != nullptr; c = c->older)
+        std::filesystem::remove(state_slot_path(n, *c), ec);
     m.state_slot = n;
     const std::vector<uint8_t> picture = screenshot_thumbnail_png(m.screen);
     const std::string thumbnail = state_slot_thumbnail_path(n);
@@ -81,7 +92,7 @@ bool state_slot_load(Vg5000& m, int n, const StateSlotContent& content, FileBox*
     const StateSlotEntry entry = state_slot_entry(n, content);
     if (!entry.used)
         return false;
-    if (!content.read(m, entry.path.c_str(), refusal))
+    if (!entry.content->read(m, entry.path.c_str(), refusal))
         return false;
     m.state_slot = n;
     return true;

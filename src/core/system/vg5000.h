@@ -116,8 +116,9 @@ struct Vg5000 {
         .timer_running = false,
         .view = {},
     };
-    // The snapshot F8 restores: the last one F11 saved or one loaded, else the highest-numbered
-    // one found at start-up; empty when there is none.
+    // The snapshot F8 restores: the last one F11 saved or one loaded, or the state slot last
+    // saved or restored (a .tvs), else the highest-numbered one found at start-up; empty when
+    // there is none.
     std::string last_snapshot;
     // A BASIC listing being entered through the ROM's line editor.
     BasicEntry basic_entry;

@@ -12,8 +12,9 @@
 #include "app/ui_actions.h"
 #include "devices/display.h"
 #include "platform/qt_text.h"
+#include "system/machine_state.h"
 #include "system/screen_redraw.h"
-#include "system/snapshot_slots.h"
+#include "system/slot_commands.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
 
@@ -55,7 +56,7 @@ void fill_slot_menu(QMenu* menu, CommandWindow& window, bool save)
 {
     menu->clear();
     for (int n = 1; n <= kStateSlotCount; ++n) {
-        const StateSlotEntry e = state_slot_entry(n, kSnapshotSlotContent);
+        const StateSlotEntry e = state_slot_entry(n, kMachineStateSlotContent);
         QAction* a =
             menu->addAction(entry_text(e, window.machine().state_slot, save ? "F2" : "F3"));
         a->setData(n);
@@ -73,7 +74,7 @@ void fill_slot_menu(QMenu* menu, CommandWindow& window, bool save)
 
 void show_step(CommandWindow& window, int n)
 {
-    const StateSlotEntry e = state_slot_entry(n, kSnapshotSlotContent);
+    const StateSlotEntry e = state_slot_entry(n, kMachineStateSlotContent);
     QString what = QString::number(n) + " (";
     what +=
         e.used ? QString::fromStdString(state_slot_time_text(e.saved)) : ui_text(Msg::slot_empty);
@@ -140,7 +141,7 @@ void state_slot_menu_retitle(QMenu* menu)
 void state_slot_save_command(CommandWindow& window, int n)
 {
     Vg5000& m = window.machine();
-    const SlotResult r = snapshot_slot_save(m, n);
+    const SlotResult r = slot_command_save(m, n);
     prefs.state_slot = m.state_slot;
     if (r.done)
         window.show_notice(
@@ -152,7 +153,7 @@ void state_slot_save_command(CommandWindow& window, int n)
 void state_slot_load_command(CommandWindow& window, int n)
 {
     Vg5000& m = window.machine();
-    const SlotResult r = snapshot_slot_load(m, n);
+    const SlotResult r = slot_command_load(m, n);
     prefs.state_slot = m.state_slot;
     screen_redraw(m);
     if (r.done)

@@ -50,8 +50,8 @@
 #include "system/screen_redraw.h"
 #include "system/screenshot_quick.h"
 #include "system/settings_file.h"
+#include "system/slot_commands.h"
 #include "system/snapshot.h"
-#include "system/snapshot_slots.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 #include "text/messages.h"
@@ -65,7 +65,8 @@ void show_file_box(const FileBox& box)
 {
     if (!box.show)
         return;
-    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error;
+    const bool failed = box.title == Msg::snapshot_error || box.title == Msg::screenshot_error ||
+                        box.title == Msg::state_error;
     QMessageBox message(failed ? QMessageBox::Warning : QMessageBox::Information,
                         QString::fromStdString(file_box_title(box)),
                         QString::fromStdString(file_box_text(box)), QMessageBox::Ok);
@@ -171,7 +172,7 @@ bool ui_startup(CommandWindow& window, const CommandLine& command)
     window.update_keyboard_mark();
     window.apply_language();
     snapshot_find_last(m);
-    snapshot_slots_startup(m, prefs.state_slot);
+    slot_commands_startup(m, prefs.state_slot);
 
     // Without an audio device the emulation is paced by the clock: said, not asked.
     const bool audio = sound_device_open(m.sound_out);

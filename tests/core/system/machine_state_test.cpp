@@ -2,6 +2,7 @@
 // typing, a running BASIC program and a debugger stop, then restored into a fresh machine, it
 // continues exactly (every byte of the state and every picture over 500 frames); the same
 // state gives the same bytes; a damaged or foreign state is refused and changes nothing.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "debugger/debugger.h"
 #include "devices/key_sim.h"
+#include "ef9345/chargen.h"
 #include "ef9345/screen_text.h"
 #include "media/digest.h"
 #include "media/sound_file.h"
@@ -25,6 +27,7 @@
 #include "system/machine_state.h"
 #include "system/rom_images.h"
 #include "system/scheduler.h"
+#include "system/screen_redraw.h"
 #include "system/tape_unit.h"
 #include "system/vg5000.h"
 
@@ -303,6 +306,60 @@ TEST_F(MachineState, AStateOutOfRangeOrNamingAChangedTapeIsRefused)
     EXPECT_EQ(machine_state_restore(vg5000, bad.data(), bad.size()), MachineStateResult::value);
     EXPECT_EQ(machine_state_bytes(vg5000), good);
     std::remove("s.tvs");
+}
+
+// A restore brings back the picture with the rows' records it was drawn from: the redraw
+// after it must name the rows whose pixels the front end shows differently.
+TEST_F(MachineState, TheRedrawAfterARestorePresentsTheRestoredPicture)
+{
+    TARVIK_BOOT_BASIC();
+    const std::vector<uint8_t> saved = machine_state_bytes(vg5000);
+    type_text("10 REM OTHER\r");
+    run_frames(100);
+    ASSERT_TRUE(on_screen("10 REM OTHER"));
+    const std::vector<uint32_t> shown(screen.pixels, screen.pixels + kScreenWidth * kScreenHeight);
+    ASSERT_EQ(machine_state_restore(vg5000, saved.data(), saved.size()),
+              MachineStateResult::loaded);
+    screen_redraw(vg5000);
+    const uint32_t presented = ef9345_frame_changes(render_tracking);
+    int differing = 0;
+    for (int row = 0; row < kEf9345Rows; row++) {
+        // The buffer lines of display row `row`: its cell row, and the borders of the first
+        // and last rows.
+        const int from = row == 0 ? 0 : (row + 1) * kCellHeight;
+        const int to = row == kEf9345Rows - 1 ? kScreenHeight : (row + 2) * kCellHeight;
+        const bool differs =
+            !std::equal(screen.pixels + from * kScreenWidth, screen.pixels + to * kScreenWidth,
+                        shown.begin() + from * kScreenWidth);
+        differing += differs;
+        EXPECT_TRUE(!differs || (presented >> row & 1)) << "row " << row;
+    }
+    EXPECT_GT(differing, 0);
+}
+
+// The renderer's glyph pointers (the chip's current glyph, a row's last) may point at any glyph,
+// the last ones of the last set of a region too: such a state is restored as it was.
+TEST_F(MachineState, GlyphsAtTheEndOfTheirRegionsAreRestored)
+{
+    TARVIK_LOAD_BASIC_ROM();
+    config.rom_version = 1;
+    hard_reset(vg5000);
+    auto fresh = std::make_unique<Vg5000>();
+    ASSERT_TRUE(rom_load_images(*fresh, shared_path("roms").c_str()).usable[1]);
+    const uint8_t* const last_glyphs[] = {
+        chargen + 3 * kGlyphSetSize + glyph_offset(0x7F, 0),
+        accent_sets + 3 * kGlyphSetSize + glyph_offset(0x7E, 0),
+        ef9345.vram + 7 * kGlyphSetSize + glyph_offset(0x7D, 0),
+    };
+    for (const uint8_t* glyph : last_glyphs) {
+        ef9345.glyph = glyph;
+        render_tracking.rows[3].glyph = glyph;
+        const std::vector<uint8_t> saved = machine_state_bytes(vg5000);
+        ASSERT_EQ(machine_state_restore(*fresh, saved.data(), saved.size()),
+                  MachineStateResult::loaded)
+            << glyph - chargen;
+        EXPECT_EQ(machine_state_bytes(*fresh), saved);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The state slots: the store's files, dates and thumbnails with any content, the snapshot slots
-// saved and restored (and taken by the quick restore), empty and damaged slots, the current
-// slot going round.
+// The state slots: the store's files, dates and thumbnails with any content, the slots saved and
+// restored as machine states (and taken by the quick restore), the snapshots earlier versions
+// left in them listed and restored, empty and damaged slots, the current slot going round.
 #include <zlib.h>
 
 #include <chrono>
@@ -13,9 +13,11 @@
 #include "media/user_folders.h"
 #include "support/storage_fixture.h"
 #include "support/test_machine.h"
+#include "system/machine_state.h"
+#include "system/reset.h"
 #include "system/scheduler.h"
+#include "system/slot_commands.h"
 #include "system/snapshot.h"
-#include "system/snapshot_slots.h"
 #include "system/state_slots.h"
 #include "system/vg5000.h"
 #include "z80/z80.h"
@@ -124,26 +126,33 @@ TEST_F(StateSlotsTest, StoreNamesDatesAndPicturesAnyContent)
     EXPECT_EQ(state_slot_current, 4);
 }
 
-TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
+TEST_F(StateSlotsTest, SlotHoldsTheMachineStateAndBecomesTheQuickOne)
 {
+    hard_reset(vg5000);
+    machine.rom_usable[0] = machine.rom_usable[1] = true; // the state names the ROM it runs
     machine.ram[100] = 0x5A;
     cpu.PC = 0x4321;
-    SlotResult r = snapshot_slot_save(vg5000, 2);
+    cpu.WZ = 0x1234; // beyond what a snapshot holds
+    SlotResult r = slot_command_save(vg5000, 2);
     ASSERT_TRUE(r.done);
     EXPECT_FALSE(run_state.paused);
-    EXPECT_EQ(last_snapshot, dir + "/slots/slot2.mrx");
+    EXPECT_EQ(last_snapshot, dir + "/slots/slot2.tvs");
     EXPECT_EQ(state_slot_current, 2);
-    EXPECT_EQ(read_file(last_snapshot).size(), size_t(kSnapshotHeaderSize));
+    EXPECT_EQ(read_file(last_snapshot), machine_state_bytes(vg5000));
+    EXPECT_EQ(entries("slots"), (std::vector<std::string>{"slot2.png", "slot2.tvs"}));
 
     machine.ram[100] = 0;
     cpu.PC = 0;
+    cpu.WZ = 0;
     state_slot_current = 7;
     last_snapshot.clear();
-    r = snapshot_slot_load(vg5000, 2);
+    r = slot_command_load(vg5000, 2);
     ASSERT_TRUE(r.done);
     EXPECT_EQ(machine.ram[100], 0x5A);
     EXPECT_EQ(cpu.PC, 0x4321);
+    EXPECT_EQ(cpu.WZ, 0x1234);
     EXPECT_EQ(state_slot_current, 2);
+    EXPECT_EQ(last_snapshot, dir + "/slots/slot2.tvs");
 
     // The quick restore (F8) now takes the slot last used.
     machine.ram[100] = 0;
@@ -151,40 +160,112 @@ TEST_F(StateSlotsTest, SnapshotSlotRestoresTheMachineAndBecomesTheQuickOne)
     EXPECT_EQ(machine.ram[100], 0x5A);
 }
 
+TEST_F(StateSlotsTest, SnapshotsOfEarlierVersionsAreListedRestoredAndReplaced)
+{
+    namespace fs = std::filesystem;
+    hard_reset(vg5000);
+    machine.rom_usable[0] = machine.rom_usable[1] = true;
+    fs::create_directories(dir + "/slots");
+    const std::string mrx = dir + "/slots/slot6.mrx";
+    const std::string tvs = dir + "/slots/slot6.tvs";
+    machine.ram[100] = 0x6B;
+    ASSERT_TRUE(snapshot_save(vg5000, mrx.c_str()));
+    machine.ram[100] = 0x7C;
+    ASSERT_TRUE(machine_state_save(vg5000, tvs.c_str()));
+    const auto now = fs::file_time_type::clock::now();
+    // Which file the slot shows and restores: the newer one, the state on a tie, the one
+    // there when alone.
+    // clang-format off
+    const struct { int mrx_age, tvs_age; std::string want; uint8_t ram; } cases[] = {
+        {10, -1, mrx, 0x6B}, {-1, 10, tvs, 0x7C}, {10, 20, mrx, 0x6B}, {20, 10, tvs, 0x7C},
+        {10, 10, tvs, 0x7C},
+    };
+    // clang-format on
+    const std::vector<uint8_t> mrx_bytes = read_file(mrx), tvs_bytes = read_file(tvs);
+    for (const auto& c : cases) {
+        fs::remove(mrx);
+        fs::remove(tvs);
+        if (c.mrx_age >= 0) {
+            write_file(mrx, mrx_bytes);
+            fs::last_write_time(mrx, now - std::chrono::seconds(c.mrx_age));
+        }
+        if (c.tvs_age >= 0) {
+            write_file(tvs, tvs_bytes);
+            fs::last_write_time(tvs, now - std::chrono::seconds(c.tvs_age));
+        }
+        const StateSlotEntry e = state_slot_entry(6, kMachineStateSlotContent);
+        EXPECT_TRUE(e.used);
+        EXPECT_EQ(e.path, c.want) << c.mrx_age << " " << c.tvs_age;
+        EXPECT_EQ(e.content, c.want == mrx ? &kSnapshotSlotContent : &kMachineStateSlotContent);
+        machine.ram[100] = 0;
+        last_snapshot.clear();
+        const SlotResult r = slot_command_load(vg5000, 6);
+        EXPECT_TRUE(r.done) << file_box_text(r.box);
+        EXPECT_EQ(machine.ram[100], c.ram) << c.mrx_age << " " << c.tvs_age;
+        EXPECT_EQ(last_snapshot, c.want);
+        // F8 restores the same file, whatever its kind.
+        machine.ram[100] = 0;
+        EXPECT_EQ(snapshot_quick_load(vg5000).show, 0);
+        EXPECT_EQ(machine.ram[100], c.ram);
+    }
+
+    // Saving the slot again replaces the old snapshot with a state.
+    fs::remove(tvs);
+    write_file(mrx, mrx_bytes);
+    machine.ram[100] = 0x8D;
+    ASSERT_TRUE(slot_command_save(vg5000, 6).done);
+    EXPECT_EQ(entries("slots"), (std::vector<std::string>{"slot6.png", "slot6.tvs"}));
+    EXPECT_EQ(state_slot_entry(6, kMachineStateSlotContent).content, &kMachineStateSlotContent);
+}
+
 TEST_F(StateSlotsTest, EmptyAndDamagedSlotsChangeNothing)
 {
     machine.ram[100] = 0x11;
-    SlotResult r = snapshot_slot_load(vg5000, 5);
+    SlotResult r = slot_command_load(vg5000, 5);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.box.show, 0); // empty: nothing to say but that
     EXPECT_EQ(state_slot_current, 1);
 
+    // A damaged state, and a damaged snapshot of an earlier version: each refused with its
+    // own message, the file kept.
     std::filesystem::create_directories(dir + "/slots");
-    write_file(dir + "/slots/slot5.mrx", std::vector<uint8_t>(100, 0));
-    r = snapshot_slot_load(vg5000, 5);
-    EXPECT_FALSE(r.done);
-    EXPECT_EQ(r.box.show, 1);
-    EXPECT_EQ(r.box.text, msg_plain(MsgWith::snapshot_too_short));
-    EXPECT_EQ(r.box.detail, dir + "/slots/slot5.mrx");
-    EXPECT_EQ(machine.ram[100], 0x11);
-    EXPECT_EQ(state_slot_current, 1);
-    EXPECT_TRUE(last_snapshot.empty());
+    const std::vector<uint8_t> damaged(100, 0);
+    const struct {
+        const char* file;
+        MsgWith message;
+    } files[] = {{"slot5.tvs", MsgWith::state_foreign}, {"slot5.mrx", MsgWith::snapshot_too_short}};
+    for (const auto& f : files) {
+        const std::string path = dir + "/slots/" + f.file;
+        write_file(path, damaged);
+        r = slot_command_load(vg5000, 5);
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(r.box.show, 1);
+        EXPECT_EQ(r.box.text, msg_plain(f.message)) << f.file;
+        EXPECT_EQ(r.box.detail, path);
+        EXPECT_EQ(machine.ram[100], 0x11);
+        EXPECT_EQ(state_slot_current, 1);
+        EXPECT_TRUE(last_snapshot.empty());
+        EXPECT_EQ(read_file(path), damaged);
+        std::filesystem::remove(path);
+    }
 
-    // A slot whose state cannot be written says so and stays as it was.
-    std::filesystem::remove(dir + "/slots/slot5.mrx");
-    std::filesystem::create_directories(dir + "/slots/slot5.mrx/x");
-    r = snapshot_slot_save(vg5000, 5);
+    // A slot whose state cannot be written says so and stays as it was, its old snapshot
+    // with it.
+    write_file(dir + "/slots/slot5.mrx", damaged);
+    std::filesystem::create_directories(dir + "/slots/slot5.tvs/x");
+    r = slot_command_save(vg5000, 5);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.box.text, msg_plain(MsgWith::file_write_error));
     EXPECT_EQ(state_slot_current, 1);
     EXPECT_FALSE(std::filesystem::exists(dir + "/slots/slot5.png"));
+    EXPECT_EQ(read_file(dir + "/slots/slot5.mrx"), damaged);
 }
 
 TEST_F(StateSlotsTest, StartupTakesTheNewerOfSlotAndNumberedSnapshot)
 {
     namespace fs = std::filesystem;
     fs::create_directories(dir + "/slots");
-    const std::string slot = dir + "/slots/slot3.mrx";
+    const std::string slot = dir + "/slots/slot3.tvs";
     const std::string numbered = dir + "/tarvik01.mrx";
     write_file(slot, {1});
     write_file(numbered, {1});
@@ -202,13 +283,13 @@ TEST_F(StateSlotsTest, StartupTakesTheNewerOfSlotAndNumberedSnapshot)
         fs::last_write_time(slot, now - std::chrono::seconds(c.slot_age));
         fs::last_write_time(numbered, now - std::chrono::seconds(c.numbered_age));
         snapshot_find_last(vg5000);
-        snapshot_slots_startup(vg5000, c.current);
+        slot_commands_startup(vg5000, c.current);
         EXPECT_EQ(state_slot_current, c.want_current) << c.current;
         EXPECT_EQ(last_snapshot, c.want) << c.current;
     }
     fs::remove(numbered);
     snapshot_find_last(vg5000);
-    snapshot_slots_startup(vg5000, 3);
+    slot_commands_startup(vg5000, 3);
     EXPECT_EQ(last_snapshot, slot); // no numbered snapshot at all
 }
 

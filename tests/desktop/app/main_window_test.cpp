@@ -275,22 +275,30 @@ TEST_F(MainWindowTest, CtrlShiftCommandsAreTheProgramsAndCtrlLettersTheMachines)
 TEST_F(MainWindowTest, FileBoxesShowTheirKindAndNoticesGoToTheStatusBar)
 {
     text_language = 1;
-    const QString bad = dir_.filePath("bad.mrx");
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("too short");
-    f.close();
-    last_snapshot = bad.toStdString();
-    std::vector<QMessageBox::Icon> icons;
-    const auto icon_of = [&](QDialog* d) {
-        if (auto* box = qobject_cast<QMessageBox*>(d))
-            icons.push_back(box->icon());
-        d->done(0);
-    };
-    Modals boxes = answering_modals(icon_of, [&] { QTest::keyClick(window_, Qt::Key_F8); });
-    ASSERT_EQ(boxes.titles.size(), 1);
-    EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(Msg::snapshot_error)));
-    EXPECT_EQ(icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
+    // F8 on a damaged snapshot, and on a damaged state (a state slot's file): a warning each.
+    const struct {
+        const char* file;
+        Msg title;
+    } damaged[] = {{"bad.mrx", Msg::snapshot_error}, {"bad.tvs", Msg::state_error}};
+    for (const auto& d : damaged) {
+        const QString bad = dir_.filePath(d.file);
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("too short");
+        f.close();
+        last_snapshot = bad.toStdString();
+        std::vector<QMessageBox::Icon> icons;
+        const auto icon_of = [&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                icons.push_back(box->icon());
+            dialog->done(0);
+        };
+        Modals boxes = answering_modals(icon_of, [&] { QTest::keyClick(window_, Qt::Key_F8); });
+        ASSERT_EQ(boxes.titles.size(), 1) << d.file;
+        EXPECT_EQ(boxes.titles[0], QString::fromUtf8(message_text(d.title)));
+        EXPECT_TRUE(boxes.texts[0].contains(bad)) << boxes.texts[0].toStdString();
+        EXPECT_EQ(icons, std::vector<QMessageBox::Icon>{QMessageBox::Warning}) << d.file;
+    }
 
     front_end_post_notice(*front_end, MsgWith::printer_failed, "/tmp/x: No space left on device");
     QTest::qWait(20);

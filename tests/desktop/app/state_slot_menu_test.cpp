@@ -1,6 +1,7 @@
 // The state slots in the real main window: the slot keys (save, restore, next and previous
 // slot) with their notices, a damaged slot's box, the File menu's slot entries with their
-// thumbnails, times and keys, and the current slot kept in the desktop preferences.
+// thumbnails, times and keys, the current slot kept in the desktop preferences, and the pause
+// sign following a restored state's pause.
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -14,8 +15,9 @@
 #include "support/desktop_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/test_machine.h"
+#include "system/machine_state.h"
+#include "system/slot_commands.h"
 #include "system/snapshot.h"
-#include "system/snapshot_slots.h"
 #include "system/state_slots.h"
 #include "text/messages.h"
 
@@ -31,6 +33,8 @@ protected:
         state_slot_current = 1;
         last_snapshot.clear();
         start_machine();
+        machine.rom_usable[0] = machine.rom_usable[1] =
+            true; // a state names the ROM it runs, which must be there
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -50,7 +54,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     Modals boxes = closing_boxes([&] {
         key(Qt::Key_F2);
         EXPECT_EQ(window_->notice(), "State saved to slot 1");
-        EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.mrx")));
+        EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.tvs")));
         EXPECT_TRUE(QFile::exists(dir_.filePath("slots/slot1.png")));
         machine.ram[0x100] = 0;
 
@@ -77,7 +81,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     EXPECT_EQ(boxes.texts.size(), 0);
 
     // A damaged slot is refused in a box and changes nothing.
-    QFile damaged(dir_.filePath("slots/slot9.mrx"));
+    QFile damaged(dir_.filePath("slots/slot9.tvs"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("short");
     damaged.close();
@@ -85,7 +89,7 @@ TEST_F(StateSlotMenuTest, SlotKeysSaveChooseAndRestore)
     machine.ram[0x100] = 0x33;
     boxes = closing_boxes([&] { key(Qt::Key_F3); });
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].contains("slot9.mrx")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains("slot9.tvs")) << boxes.texts[0].toStdString();
     EXPECT_EQ(machine.ram[0x100], 0x33);
     EXPECT_EQ(state_slot_current, 9);
 }
@@ -98,7 +102,7 @@ TEST_F(StateSlotMenuTest, MenuShowsThumbnailTimeAndKeyOfEachSlot)
     EXPECT_EQ(window_->notice(), "State saved to slot 3");
     EXPECT_EQ(state_slot_current, 3);
 
-    const StateSlotEntry e = state_slot_entry(3, kSnapshotSlotContent);
+    const StateSlotEntry e = state_slot_entry(3, kMachineStateSlotContent);
     const QString time = QString::fromStdString(state_slot_time_text(e.saved));
     save = submenu("slotsave");
     QMenu* load = submenu("slotload");
@@ -130,6 +134,23 @@ TEST_F(StateSlotMenuTest, MenuShowsThumbnailTimeAndKeyOfEachSlot)
     EXPECT_EQ(window_->slots_menu()->title(), QString::fromUtf8("Emplacements d'état"));
     EXPECT_EQ(window_->slots_menu()->findChild<QAction*>("slotprevious")->text(),
               QString::fromUtf8("Emplacement précédent\tMaj+F4"));
+}
+
+// A state holds the pause: the window's sign and menu mark follow it both ways.
+TEST_F(StateSlotMenuTest, RestoredStateBringsItsPauseSign)
+{
+    set_pause(run_state, *front_end, true);
+    const std::vector<uint8_t> paused = machine_state_bytes(vg5000);
+    set_pause(run_state, *front_end, false);
+    const std::vector<uint8_t> running = machine_state_bytes(vg5000);
+    ASSERT_FALSE(window_->pause_sign_shown());
+    ASSERT_EQ(machine_state_restore(vg5000, paused.data(), paused.size()),
+              MachineStateResult::loaded);
+    EXPECT_TRUE(run_state.paused);
+    EXPECT_TRUE(window_->pause_sign_shown());
+    ASSERT_EQ(machine_state_restore(vg5000, running.data(), running.size()),
+              MachineStateResult::loaded);
+    EXPECT_FALSE(window_->pause_sign_shown());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-// Snapshots in the state slots.
-#include "system/snapshot_slots.h"
+// The slot commands, and the snapshots earlier versions kept in the slots.
+#include "system/slot_commands.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "media/tape.h"
+#include "system/machine_state.h"
 #include "system/scheduler.h"
 #include "system/snapshot.h"
 #include "system/vg5000.h"
@@ -28,10 +28,10 @@ bool read_snapshot(Vg5000& m, const char* path, FileBox* refusal)
 
 const StateSlotContent kSnapshotSlotContent = {".mrx", snapshot_save, read_snapshot};
 
-void snapshot_slots_startup(Vg5000& m, int current)
+void slot_commands_startup(Vg5000& m, int current)
 {
     m.state_slot = current >= 1 && current <= kStateSlotCount ? current : 1;
-    const StateSlotEntry slot = state_slot_entry(m.state_slot, kSnapshotSlotContent);
+    const StateSlotEntry slot = state_slot_entry(m.state_slot, kMachineStateSlotContent);
     if (!slot.used)
         return;
     std::error_code ec;
@@ -41,29 +41,29 @@ void snapshot_slots_startup(Vg5000& m, int current)
     m.last_snapshot = slot.path;
 }
 
-SlotResult snapshot_slot_save(Vg5000& m, int n)
+SlotResult slot_command_save(Vg5000& m, int n)
 {
-    const bool was_paused = m.run_state.paused;
-    set_pause(m.run_state, *m.front_end, 1);
+    // Not paused meanwhile: the state holds the pause, and a slot's file loaded through
+    // File > Load state must not come paused.
     SlotResult result;
-    result.done = state_slot_save(m, n, kSnapshotSlotContent);
+    result.done = state_slot_save(m, n, kMachineStateSlotContent);
     if (result.done)
-        m.last_snapshot = state_slot_path(n, kSnapshotSlotContent);
+        m.last_snapshot = state_slot_path(n, kMachineStateSlotContent);
     else
-        result.box = file_box_message(Msg::snapshot_error, MsgWith::file_write_error,
-                                      state_slot_path(n, kSnapshotSlotContent));
-    set_pause(m.run_state, *m.front_end, was_paused);
+        result.box = file_box_message(Msg::state_error, MsgWith::file_write_error,
+                                      state_slot_path(n, kMachineStateSlotContent));
     return result;
 }
 
-SlotResult snapshot_slot_load(Vg5000& m, int n)
+SlotResult slot_command_load(Vg5000& m, int n)
 {
     const bool was_paused = m.run_state.paused;
     set_pause(m.run_state, *m.front_end, 1);
     SlotResult result;
-    result.done = state_slot_load(m, n, kSnapshotSlotContent, &result.box);
+    const StateSlotEntry slot = state_slot_entry(n, kMachineStateSlotContent);
+    result.done = state_slot_load(m, n, kMachineStateSlotContent, &result.box);
     if (result.done)
-        m.last_snapshot = state_slot_path(n, kSnapshotSlotContent);
+        m.last_snapshot = slot.path;
     set_pause(m.run_state, *m.front_end, was_paused);
     return result;
 }
