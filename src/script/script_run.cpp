@@ -186,26 +186,13 @@ SmStop run_watched(lua_State* L, int64_t cycles, bool& stopped)
     for (;;) {
         const SmStop s = sm_run(machine_of(L), cycles - done, h.watches);
         done += s.cycles;
-        if (s.kind == SmStop::watch) {
-            if (call_watch(L, h, s)) {
-                stopped = true;
-                SmStop r = s;
-                r.cycles = done;
-                return r;
-            }
-            if (done >= cycles)
-                return {SmStop::time_up, 0, -1, done};
-            continue;
-        }
-        if (s.kind != SmStop::breakpoint) {
-            SmStop r = s;
-            r.cycles = done;
+        SmStop r = s;
+        r.cycles = done;
+        if (s.kind != SmStop::watch && s.kind != SmStop::breakpoint)
             return r;
-        }
-        if (call_breakpoint(L, h, s.address)) {
+        // A hit: its function says whether the run stops there.
+        if (s.kind == SmStop::watch ? call_watch(L, h, s) : call_breakpoint(L, h, s.address)) {
             stopped = true;
-            SmStop r = s;
-            r.cycles = done;
             return r;
         }
         if (done >= cycles)
