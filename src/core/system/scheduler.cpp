@@ -97,42 +97,34 @@ int32_t raise_requested_nmi(Vg5000& m)
     return z80_interrupt(m.cpu, Z80_NMI);
 }
 
-// Runs one stretch of at most `budget` cycles (whole instructions: one of them while `single`),
-// with the call's position known to the port map; returns the cycles counted.
-int32_t run_stretch(Vg5000& m, int32_t budget, bool single)
+// The typing engine, while a window is open, is told the cycles run.
+inline void tell_typing(Vg5000& m, int32_t run)
 {
-    RunCall& position = m.run_state.call;
-    position = {true, budget, 0, single ? 1 : budget, 0};
-    int32_t ran;
-    if (m.run_state.execute != nullptr)
-        ran = budget - m.run_state.execute(m.cpu, single ? 1 : budget);
-    else
-        ran = single ? z80_step(m.cpu) : budget - z80_execute(m.cpu, budget);
-    position.running = false;
-    const int32_t video = position.video;
-    const int32_t nmi = raise_requested_nmi(m);
-    return advance(m, ran, video) + advance(m, nmi, 0);
+    if (m.run_state.key_sim_state == KeySimState::window_open &&
+        m.run_state.typing_clock != nullptr)
+        m.run_state.typing_clock(m, run);
 }
 
 // The end of a call: its overrun kept (left < 0) and the typing engine told the cycles run.
 inline void end_call(Vg5000& m, int32_t left, int32_t run)
 {
     m.machine.overrun = left < 0 ? -left : 0;
-    if (m.run_state.key_sim_state == KeySimState::window_open &&
-        m.run_state.typing_clock != nullptr)
-        m.run_state.typing_clock(m, run);
+    tell_typing(m, run);
 }
 
-// Runs one stretch of at most `budget` cycles (whole instructions) with the call's position
-// known to the port map, `to_event` being the cycles to the next event; returns the cycles
-// counted, with an interrupt's acceptance that fell due.
-inline int32_t run_to(Vg5000& m, int32_t budget, int32_t to_event)
+// Runs one stretch of at most `budget` cycles (whole instructions; exactly one while
+// `single`, a halted processor's NOP) with the call's position known to the port map,
+// `to_event` being the cycles to the next event. Returns the cycles counted, with an
+// interrupt's acceptance that fell due: at least `to_event` when an event fired.
+inline int32_t run_to(Vg5000& m, int32_t budget, int32_t to_event, bool single = false)
 {
     RunCall& position = m.run_state.call;
     position = {true, budget, 0, budget, 0};
-    const int32_t ran =
-        budget - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, budget)
-                                                 : z80_execute(m.cpu, budget));
+    int32_t ran;
+    if (m.run_state.execute != nullptr)
+        ran = budget - m.run_state.execute(m.cpu, budget);
+    else
+        ran = single ? z80_step(m.cpu) : budget - z80_execute(m.cpu, budget);
     position.running = false;
     if (m.run_state.nmi_requested) {
         // DELTA, pressed from a port read: accepted before the stretch is counted.
@@ -149,29 +141,14 @@ inline int32_t run_to(Vg5000& m, int32_t budget, int32_t to_event)
 // reset) only makes the next check come early, where nothing due is fired.
 [[gnu::noinline]] int32_t run_watched(Vg5000& m, int32_t n)
 {
-    Machine& c = m.machine;
-    RunCall& position = m.run_state.call;
+    const Machine& c = m.machine;
     int32_t left = n - c.overrun;
     int32_t run = 0;
     int32_t to_event = cycles_to_next_event(c);
     bool stopped = false;
     while (left > 0 && !stopped) {
-        position = {true, 1, 0, 1, 0};
-        int32_t ran = 1 - (m.run_state.execute != nullptr ? m.run_state.execute(m.cpu, 1)
-                                                          : z80_execute(m.cpu, 1));
-        position.running = false;
-        if (m.run_state.nmi_requested) {
-            const int32_t nmi = raise_requested_nmi(m);
-            ran = advance(m, ran, position.video) + advance(m, nmi, 0);
-            to_event = cycles_to_next_event(c);
-        } else {
-            count(m, ran, position.video);
-            to_event -= ran;
-            if (to_event <= 0) {
-                ran += fire_and_count(m);
-                to_event = cycles_to_next_event(c);
-            }
-        }
+        const int32_t ran = run_to(m, 1, to_event);
+        to_event = ran >= to_event ? cycles_to_next_event(c) : to_event - ran;
         run += ran;
         left -= ran;
         stopped = m.instruction_watch != nullptr && m.instruction_watch(m); // it may go
@@ -205,10 +182,8 @@ int32_t run_cycles(Vg5000& m, int32_t n)
 
 int32_t run_instruction(Vg5000& m)
 {
-    const int32_t ran = run_stretch(m, 1, true);
-    if (m.run_state.key_sim_state == KeySimState::window_open &&
-        m.run_state.typing_clock != nullptr)
-        m.run_state.typing_clock(m, ran);
+    const int32_t ran = run_to(m, 1, cycles_to_next_event(m.machine), true);
+    tell_typing(m, ran);
     return ran;
 }
 
