@@ -39,12 +39,9 @@ TEST(DesktopListing, AListingGivenOnTheCommandLineRunsAtOnce)
     ASSERT_FALSE(x_display.isEmpty());
     XSession x(x_display);
     x.set_home(dir.path());
-    ASSERT_TRUE(x.start("/usr/bin/openbox", {}));
-    ASSERT_TRUE(x.wait_for_window_manager());
-    ASSERT_TRUE(x.start(QStringLiteral(TARVIK_PROGRAM), {dir.filePath("prog.bas")}, dir.path()));
-    const QString window = x.wait_for_window("TARVIK");
+    const QString window =
+        x.start_managed(QStringLiteral(TARVIK_PROGRAM), dir.path(), {dir.filePath("prog.bas")});
     ASSERT_FALSE(window.isEmpty()) << x.error();
-    x.run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
 
     // F11 saves the machine as tarvik01.mrx, tarvik02.mrx... in the data folder; each is read
     // back until the program's output is on its screen.
