@@ -11,12 +11,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,34 @@ private:
     QProcessEnvironment env_;
     std::vector<QProcess*> running_;
     std::string error_;
+};
+
+// `image` saved as `file` in `dir`, and copied to the folder TARVIK_KEEP_CAPTURES names, if any.
+inline void keep_capture(const QImage& image, const QString& dir, const QString& file)
+{
+    image.save(dir + "/" + file);
+    const QString folder = qEnvironmentVariable("TARVIK_KEEP_CAPTURES");
+    if (folder.isEmpty())
+        return;
+    QFile::remove(folder + "/" + file);
+    QFile::copy(dir + "/" + file, folder + "/" + file);
+}
+
+// A test with an X server of its own and a session on it, stopped in that order at its end:
+// the program and the window manager first, then the server.
+class XServerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        session_.reset();
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+
+    QProcess server_;                   // the X server
+    std::unique_ptr<XSession> session_; // the session on it
 };
 
 } // namespace xsession

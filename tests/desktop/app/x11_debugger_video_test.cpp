@@ -37,17 +37,8 @@ constexpr const char* kLines = "FF8181BDA5A5BD8181FF";
 // Pixels a glyph sheet's pixel is drawn as in the window, each way.
 constexpr int kZoom = 2;
 
-class X11DebuggerVideo : public ::testing::Test {
+class X11DebuggerVideo : public xsession::XServerTest {
 protected:
-    void TearDown() override
-    {
-        session_.reset(); // the program and the window manager first, then the server
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-
     // The screen as it is now, also kept as `name`.png.
     QImage capture(const QString& name)
     {
@@ -57,18 +48,11 @@ protected:
         QFile f(xwd);
         f.open(QIODevice::ReadOnly);
         QImage image = xcapture::to_image(xcapture::read_xwd(f.readAll()));
-        image.save(dir_.filePath(name + ".png"));
-        const QString keep = qEnvironmentVariable("TARVIK_KEEP_CAPTURES");
-        if (!keep.isEmpty()) {
-            QFile::remove(keep + "/" + name + ".png");
-            QFile::copy(dir_.filePath(name + ".png"), keep + "/" + name + ".png");
-        }
+        xsession::keep_capture(image, dir_.path(), name + ".png");
         return image;
     }
 
     QTemporaryDir dir_;
-    QProcess server_;
-    std::unique_ptr<XSession> session_;
 };
 
 // Whether `glyph` (8 x 10, 1 lit) is drawn in `image` somewhere, lit pixels black and the

@@ -32,17 +32,8 @@ namespace {
 using xsession::wait_until;
 using xsession::XSession;
 
-class X11StateSlots : public ::testing::Test {
+class X11StateSlots : public xsession::XServerTest {
 protected:
-    void TearDown() override
-    {
-        session_.reset(); // the program and the window manager first, then the server
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-
     // The program started in a folder of its own, its window active; false (why_ says why) when
     // it did not come up with BASIC's prompt.
     bool start_program()
@@ -174,7 +165,7 @@ protected:
         read_geometry();
         QImage image = capture_window(QString(), name + "-screen");
         image = image.copy(left_, top_ + 30, width_, std::max(0, height_ - 70));
-        keep(image, name + ".png");
+        xsession::keep_capture(image, dir_.path(), name + ".png");
         return image;
     }
     // Window `id` alone (the whole screen for an empty id), as `name`.png (kept as the others).
@@ -187,19 +178,8 @@ protected:
         QFile f(xwd);
         f.open(QIODevice::ReadOnly);
         const QImage image = xcapture::to_image(xcapture::read_xwd(f.readAll()));
-        keep(image, name + ".png");
+        xsession::keep_capture(image, dir_.path(), name + ".png");
         return image;
-    }
-    // `image` saved as `file` in the test's folder, and copied to TARVIK_KEEP_CAPTURES when
-    // that names a folder.
-    void keep(const QImage& image, const QString& file)
-    {
-        image.save(dir_.filePath(file));
-        const QString folder = qEnvironmentVariable("TARVIK_KEEP_CAPTURES");
-        if (folder.isEmpty())
-            return;
-        QFile::remove(folder + "/" + file);
-        QFile::copy(dir_.filePath(file), folder + "/" + file);
     }
     // The window's picture once two captures a moment apart are the same (a paused machine,
     // its window painted); a null image when it does not settle within 10 seconds.
@@ -231,8 +211,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QProcess server_;
-    std::unique_ptr<XSession> session_;
     int snapshots_ = 0;
     QString last_screen_;
     std::string why_;                                 // what start_program missed
